@@ -1,0 +1,12 @@
+// Text of a PackedDate: format_date.
+#ifndef GN_DBASE_DATE_FORMAT_H_
+#define GN_DBASE_DATE_FORMAT_H_
+
+#include <cstdint>
+#include <string>
+
+// Day (or three blanks), a blank, month name (or four blanks), a blank, the
+// year (or nothing), and "-" year + b3 when b3 > 0. Month 13: "SEE NOTES".
+std::string format_date(const uint8_t date[4]);
+
+#endif  // GN_DBASE_DATE_FORMAT_H_

@@ -1,0 +1,23 @@
+// Names and places from name records: format_name_parts.
+#ifndef GN_DBASE_NAME_FORMAT_H_
+#define GN_DBASE_NAME_FORMAT_H_
+
+#include <cstdint>
+#include <string>
+
+// Name form (place_form false): the texts of the non-zero parts, each of the
+// first three followed by a blank, the last word in capitals, then "-" and
+// the Rin. Place form: four levels always separated by three commas.
+// Name records are read from database.name.
+std::string format_name_parts(uint16_t part1, uint16_t part2, uint16_t part3,
+                              uint16_t part4, uint16_t rin, bool place_form);
+
+struct IndividualRecord;
+// given1 given2 given3 surname, name form.
+std::string full_name(const IndividualRecord& r, uint16_t rin);
+// given1 given2 surname, name form (headings).
+std::string short_name(const IndividualRecord& r, uint16_t rin);
+// The four places of an Event, place form.
+std::string event_place_text(const uint8_t* event);
+
+#endif  // GN_DBASE_NAME_FORMAT_H_

@@ -1,0 +1,26 @@
+// Decoding of note text: one body at a time, and an individual's whole chain.
+#ifndef GN_DBASE_NOTE_CHAIN_H_
+#define GN_DBASE_NOTE_CHAIN_H_
+
+#include <cstdint>
+#include <string>
+
+// The calling program's line sink (its save_line): an empty text for a
+// paragraph mark, else the line's characters. Lines hold no 0 byte.
+typedef void (*NoteLineSink)(const std::string& line, void* context);
+
+// The decoder's state between records: the unfinished line, if any.
+struct NoteDecoder {
+  std::string unfinished;
+  bool has_unfinished = false;
+};
+
+void decode_note_record(NoteDecoder* decoder, const uint8_t body[254], bool last,
+                        NoteLineSink save_line, void* context);
+
+// Decodes the chain from first_note, reading database.notes record by record.
+// Stops at next_record 0, at a record that repeats, or after as many records
+// as the file holds.
+void read_note_chain(uint16_t first_note, NoteLineSink save_line, void* context);
+
+#endif  // GN_DBASE_NOTE_CHAIN_H_

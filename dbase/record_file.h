@@ -1,0 +1,66 @@
+// The open database files, record access from disk or from a memory copy,
+// the header record count, and the memory-copy policy of the report.
+#ifndef GN_DBASE_RECORD_FILE_H_
+#define GN_DBASE_RECORD_FILE_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "platform/host.h"
+
+// One database file: its handle and, for the report, its memory copy.
+struct DatabaseFile {
+  const char* name = "";          // bare file name, e.g. "INDIV2.DAT"
+  size_t record_size = 0;         // 92, 28, 21 or 256
+  HostFile* file = nullptr;       // open from start-up to the end of the run
+  const uint8_t* copy = nullptr;  // whole records from offset 0, or none
+  uint64_t copy_size = 0;         // bytes in the copy (whole records only)
+};
+
+// The four files of the database, as both programs see them (GNMEMOS leaves
+// `marr` closed). One instance for the whole run.
+struct Database {
+  DatabaseFile indiv{"INDIV2.DAT", 92};
+  DatabaseFile marr{"MARR2.DAT", 28};
+  DatabaseFile name{"NAME2.DAT", 21};
+  DatabaseFile notes{"NOTES2.DAT", 256};
+};
+extern Database database;
+
+// Places record n of `db` (record_size bytes) in dest, from the memory copy
+// when there is one, else from disk. The part of the record that lies beyond
+// the end of the file (or of the copy) reads as zero bytes. Returns the number
+// of bytes that came from the file.
+size_t read_record(DatabaseFile* db, uint16_t n, void* dest, size_t record_size);
+
+// Writes record n whole at n * record size (GNMEMOS only). False on error.
+bool write_record(DatabaseFile* db, uint16_t n, const void* src, size_t record_size);
+
+// The header's record_count: leading blanks skipped, then decimal digits up
+// to the first non-digit, taken as a 16-bit number; no digits give 0.
+uint16_t read_record_count(DatabaseFile* db);
+uint16_t parse_record_count(const uint8_t* header, size_t n);
+
+// Rewrites bytes 0..11 of record 0: byte 0 kept, digits from byte 1, blanks
+// through byte 11.
+bool write_header_count(DatabaseFile* db, uint16_t count);
+void format_header_count(uint8_t header12[12], uint16_t count);
+
+// Number of whole records in the file (length / record size).
+uint32_t file_record_total(DatabaseFile* db);
+
+// Opens one file as dir + name with the given access; on failure prints
+// "Open of %s failed." (bare name, no line end) on standard output and ends
+// the program with status 1.
+void open_database_file(DatabaseFile* db, const std::string& dir, HostOpenMode mode);
+
+// The report's opening: all four, read only, in the order INDIV2, MARR2,
+// NAME2, NOTES2.
+void open_database_files(const std::string& data_dir);
+// The report's memory copies (NAME2, INDIV2, MARR2, NOTES2 against the budget)
+// with their messages and the closing "Memory available" line.
+void copy_files_to_memory();
+void close_database_files();  // INDIV2, MARR2, NAME2, NOTES2; those open
+
+#endif  // GN_DBASE_RECORD_FILE_H_

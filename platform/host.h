@@ -1,0 +1,158 @@
+// The host layer: everything the two programs need from the machine they run
+// on (files under DOS path rules, text mode, the console, the PRN and CON
+// devices, the memory budget, the command interpreter, signals and exit).
+// Nothing above this layer calls the operating system.
+//
+// The layer is one table of functions, `host`. The POSIX implementation fills
+// it at start; a test swaps single entries (or installs the fake of
+// host_fake.h) to script the keyboard, capture the screen, set a budget, make
+// a file fail on its k-th write, or get control back from an exit.
+#ifndef GN_PLATFORM_HOST_H_
+#define GN_PLATFORM_HOST_H_
+
+#include <cstdarg>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct HostFile;  // an open file; opaque above this layer
+
+enum HostOpenMode {
+  kOpenRead,       // existing file, reading only            ("rb" / "r")
+  kOpenReadWrite,  // existing file, reading and writing     ("r+b" / "r+")
+  kOpenCreate,     // created or truncated, read and write   ("w+b" / "w+")
+};
+
+// Text mode: writes store every '\n' as CR LF; positions are offsets in the
+// stored file. Reads through host_read_line turn CR LF (or a bare LF) into a
+// line.  Binary mode: raw bytes.
+enum HostFileKind { kBinary, kText };
+
+enum HostStream { kStdout, kStderr };
+
+enum HostDevice { kDevicePrn, kDeviceCon };
+
+// Keys returned by read_key besides the bytes 0..255.
+enum : int {
+  kKeyEnd = -1,        // standard input is at its end, for good (pipe/file)
+  kKeyFunction = 256,  // a function or arrow key (one escape sequence)
+};
+
+// Results of read_line.
+enum HostLineResult {
+  kLineRead,         // a line (without its line end) was read
+  kLineEndTyped,     // Ctrl-D at a terminal: the line so far, input goes on
+  kLineEndForGood,   // standard input is at its end and stays there
+};
+
+struct HostTable {
+  // ---- files (paths are DOS paths: host_resolve rules) ----
+  HostFile* (*open)(const char* dos_path, HostOpenMode mode, HostFileKind kind);
+  // Bytes read (0 at end). Never reads past the end.
+  size_t (*read)(HostFile* f, void* buf, size_t n);
+  // Writes n bytes (text mode: '\n' stored as CR LF). Returns false on error.
+  bool (*write)(HostFile* f, const void* buf, size_t n);
+  bool (*seek)(HostFile* f, int64_t offset);  // from the start of the file
+  int64_t (*tell)(HostFile* f);
+  int64_t (*length)(HostFile* f);
+  bool (*flush)(HostFile* f);   // to the operating system
+  bool (*sync)(HostFile* f);    // to the disk (fsync)
+  bool (*close)(HostFile* f);
+  bool (*remove)(const char* dos_path);
+  bool (*make_dir)(const char* dos_path);
+  bool (*sync_dir_of)(const char* dos_path);  // fsync the folder holding it
+  bool (*exists)(const char* dos_path);
+
+  // ---- console ----
+  // Writes text to a stream; the layer tracks the cursor from what it writes.
+  void (*console_write)(HostStream s, const char* text, size_t n);
+  void (*clear_screen)(HostStream s);
+  void (*move_cursor)(HostStream s, int column, int row);  // both from 1
+  void (*clear_to_eol)(HostStream s);
+  void (*cursor)(int* column, int* row);                     // as tracked
+  int (*read_key)();        // without echo; byte, kKeyFunction or kKeyEnd
+  void (*discard_typeahead)();
+  HostLineResult (*read_line)(std::string* line);  // with the system's editing
+
+  // ---- devices PRN and CON ----
+  // PRN is opened on its first write (GN_PRN, section 5 rules); CON is
+  // standard output. Text is written in text mode ('\n' as CR LF on PRN).
+  bool (*device_write)(HostDevice d, const void* buf, size_t n);
+  // Ends the device. For PRN: closes the file or pipe and checks the print
+  // command's status. False when the printer failed at any point; the failure
+  // has then been reported in one line on standard error.
+  bool (*device_close)(HostDevice d);
+
+  // ---- memory budget ----
+  // Charge / give back bytes against the free memory of the run. charge
+  // returns false (and charges nothing) when the budget would be exceeded.
+  bool (*budget_charge)(uint64_t bytes);
+  void (*budget_release)(uint64_t bytes);
+  uint64_t (*budget_left)();
+
+  // ---- command interpreter ----
+  // Runs a command line as the DOS command interpreter would (internal
+  // `copy`, the program word found case-blind, PATH lookup). extra_args reach
+  // the program one argument each, quoted. Returns false only when the shell
+  // could not be started; host_error_text then says why.
+  bool (*run_command)(const char* command, const std::vector<std::string>& extra_args);
+  // The internal copy with the two paths handed over apart from any text.
+  bool (*copy_file)(const char* dos_from, const char* dos_to);
+  // The host path of the program that a command line would run, or "".
+  std::string (*command_program)(const char* command);
+
+  // ---- the rest ----
+  std::string (*program_path)();   // absolute host path of the executable
+  std::string (*current_dir)();    // host path
+  bool (*change_dir)(const char* dos_path);
+  void (*today)(int* year, int* month, int* day);  // GN_TODAY or local date
+  void (*sleep_ms)(int ms);
+  const char* (*error_text)();     // strerror of the last failure
+  const char* (*getenv)(const char* name);
+  // Ends the program: exit hooks (last armed first), terminal restored, then
+  // the process ends with `status`. A test's exit returns control instead.
+  [[noreturn]] void (*exit)(int status);
+};
+
+extern HostTable host;
+
+// Installs the POSIX table into `host` (done before main by the library).
+void host_install_posix();
+
+// ---- helpers over the table (same for every implementation) ----
+
+// printf to a console stream.
+void host_printf(HostStream s, const char* fmt, ...)
+    __attribute__((format(printf, 2, 3)));
+void host_vprintf(HostStream s, const char* fmt, va_list ap);
+// printf to a file (text or binary as the file was opened).
+bool host_fprintf(HostFile* f, const char* fmt, ...)
+    __attribute__((format(printf, 2, 3)));
+void host_puts(HostStream s, const char* text);
+
+// Reads one text line of a text-mode file: CR LF or LF ends it; a last line
+// without a line end is a line. Ctrl-Z (26) ends the file only where nothing
+// but line ends and Ctrl-Z bytes follow it. False at the end.
+bool host_read_line(HostFile* f, std::string* line);
+
+// Prints `text` unchanged (no line end added) and ends the program with
+// status 1: every fatal message of both programs ends this way.
+[[noreturn]] void host_fatal(HostStream s, const char* text);
+
+// Exit hooks, run by exit() in reverse order of arming.
+void host_at_exit(void (*hook)());
+
+// Signals: the handler only sets a flag. host_check_signal() ends the program
+// with 128 + the signal through host.exit when one is pending and not held.
+// read_key and read_line check it themselves.
+void host_check_signal();
+void host_hold_signals(bool hold);
+int host_pending_signal();  // 0 when none
+
+// DOS path → host path (section 2 rules): separators, drives through
+// GN_DRIVE_X, case-blind components (exact spelling first, else the first
+// match in byte order). A component that does not exist keeps its spelling.
+std::string host_resolve(const char* dos_path);
+
+#endif  // GN_PLATFORM_HOST_H_
