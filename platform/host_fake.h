@@ -1,0 +1,74 @@
+// A fake host for tests: a scripted keyboard, captured console streams with a
+// modelled 80x25 screen and cursor, a memory budget, a captured printer, a
+// recorded command interpreter, a fixed date, file writes that fail or stop at
+// the k-th write, and an exit that returns control to the test (by throwing
+// FakeExit after the exit hooks have run). Files themselves stay real (tests
+// work in a temporary folder).
+#ifndef GN_PLATFORM_HOST_FAKE_H_
+#define GN_PLATFORM_HOST_FAKE_H_
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/host.h"
+
+// Thrown by the fake exit (after the exit hooks ran).
+struct FakeExit {
+  int status;
+};
+// Thrown by a write that the fault plan stops at (a power cut: no exit hooks).
+struct FakeStop {};
+
+struct FakeCommand {
+  std::string command;
+  std::vector<std::string> extra_args;
+};
+
+struct HostFake {
+  // Keyboard: read_key takes one byte; read_line takes bytes up to '\n' (a CR
+  // before it dropped). At the end: kKeyEnd / kLineEndForGood.
+  std::string keys;
+  size_t key_pos = 0;
+
+  // Everything written to each stream, as written (cursor operations write
+  // nothing here, as for a non-terminal).
+  std::string out, err;
+  // The modelled screen (80 columns x 25 rows) and cursor, both from 1.
+  std::string screen[25];
+  int column = 1, row = 1;
+  int bells = 0;  // bell bytes written to either stream
+
+  uint64_t budget = 1u << 30;  // bytes left
+  std::string prn;             // what reached PRN
+  bool prn_fails = false;      // device_write to PRN fails
+  std::string con;             // what reached CON (also appended to `out`)
+
+  std::vector<FakeCommand> commands;  // every run_command, in order
+  // Optional: runs instead of a real command (e.g. a scripted editor).
+  // Return false to report that the shell could not be started.
+  bool (*on_command)(const FakeCommand& c) = nullptr;
+
+  int year = 2026, month = 12, day = 22;  // today()
+  std::string program_path;               // "" keeps the real one
+
+  // Fault plan over host.write calls on files (devices not counted).
+  int writes = 0;          // writes so far
+  int fail_at = 0;         // the k-th write (from 1) and later ones fail; 0 never
+  int stop_at = 0;         // after the k-th write, throw FakeStop; 0 never
+  size_t torn_bytes = 0;   // with stop_at: the k-th write stores only this many
+                           // bytes (0 = the whole write)
+};
+
+extern HostFake fake;
+
+// Resets `fake` and swaps the console, devices, budget, command interpreter,
+// date, sleep, exit and file-write entries of `host` for the fake ones.
+void fake_install();
+// Puts the POSIX table back.
+void fake_uninstall();
+
+// Row `row` (1..25) of the modelled screen, trailing blanks removed.
+std::string fake_screen_row(int row);
+
+#endif  // GN_PLATFORM_HOST_FAKE_H_
