@@ -28,6 +28,9 @@ struct Database {
 };
 extern Database database;
 
+// Forgets the handles and copies (for tests; closes nothing).
+void reset_database();
+
 // Places record n of `db` (record_size bytes) in dest, from the memory copy
 // when there is one, else from disk. The part of the record that lies beyond
 // the end of the file (or of the copy) reads as zero bytes. Returns the number

@@ -1,0 +1,48 @@
+// The writer's rules: the edited text lines become the note stream, and the
+// stream is cut into the 254-byte bodies of a chain's records.
+#include "dbase/note_writer.h"
+
+#include "dbase/record_layout.h"
+
+// A 0 byte counts as nothing here as well: it is dropped when the line is
+// stored, so a line of blanks and 0 bytes would otherwise be stored as an
+// empty line, which reads back as a paragraph mark.
+bool is_blank_line(const std::string& line) {
+  for (char c : line) {
+    if (c != ' ' && c != '\0') return false;
+  }
+  return true;
+}
+
+// Note stream: stored lines one after another, no gaps.
+//   byte   lead: 1 = paragraph mark (an empty line comes first), 0 = plain
+//   n      the line's characters, none of them 0
+//   byte   0, closing the line
+std::vector<uint8_t> encode_note_stream(const std::vector<std::string>& lines) {
+  std::vector<uint8_t> stream;
+  bool paragraph = true;  // the first stored line opens a paragraph
+  for (const std::string& line : lines) {
+    if (is_blank_line(line)) {
+      paragraph = true;  // any number of blank lines: one mark
+      continue;
+    }
+    stream.push_back(paragraph ? 1 : 0);
+    for (char c : line) {
+      if (c != '\0') stream.push_back(static_cast<uint8_t>(c));
+    }
+    stream.push_back(0);
+    paragraph = false;
+  }
+  return stream;
+}
+
+std::vector<std::array<uint8_t, 254>> split_note_stream(const std::vector<uint8_t>& stream) {
+  std::vector<std::array<uint8_t, 254>> bodies;
+  for (size_t at = 0; at < stream.size(); at += kNoteBodySize) {
+    std::array<uint8_t, 254> body{};  // the last one stays zero-filled
+    size_t n = stream.size() - at < kNoteBodySize ? stream.size() - at : kNoteBodySize;
+    for (size_t i = 0; i < n; ++i) body[i] = stream[at + i];
+    bodies.push_back(body);
+  }
+  return bodies;
+}

@@ -1,0 +1,184 @@
+// The open database files: record reads from disk or from a memory copy,
+// record writes, the header's record count, and the report's memory copies.
+#include "dbase/record_file.h"
+
+#include <cstdio>
+#include <cstring>
+#include <list>
+#include <new>
+#include <vector>
+
+Database database;
+
+namespace {
+// The blocks behind the memory copies: made once, kept to the end of the run.
+std::list<std::vector<uint8_t>> copy_blocks;
+}  // namespace
+
+void reset_database() {
+  database = Database();
+  copy_blocks.clear();
+}
+
+namespace {
+
+// Places up to n bytes from byte `offset` of the file (or its copy) in dest
+// and clears the rest, so that what lies beyond the end never shows a
+// previous record's bytes. Returns the bytes that came from the file.
+size_t read_at(DatabaseFile* db, uint64_t offset, uint8_t* dest, size_t n) {
+  size_t got = 0;
+  if (db->copy != nullptr) {
+    if (offset < db->copy_size) {
+      uint64_t left = db->copy_size - offset;
+      got = left < n ? static_cast<size_t>(left) : n;
+      std::memcpy(dest, db->copy + offset, got);
+    }
+  } else if (db->file != nullptr && host.seek(db->file, static_cast<int64_t>(offset))) {
+    while (got < n) {
+      size_t r = host.read(db->file, dest + got, n - got);
+      if (r == 0) break;
+      got += r;
+    }
+  }
+  std::memset(dest + got, 0, n - got);
+  return got;
+}
+
+}  // namespace
+
+size_t read_record(DatabaseFile* db, uint16_t n, void* dest, size_t record_size) {
+  // The record number is unsigned here: 32768..65535 address past 32767.
+  uint64_t offset = static_cast<uint64_t>(n) * record_size;
+  return read_at(db, offset, static_cast<uint8_t*>(dest), record_size);
+}
+
+bool write_record(DatabaseFile* db, uint16_t n, const void* src, size_t record_size) {
+  if (db->file == nullptr) return false;
+  uint64_t offset = static_cast<uint64_t>(n) * record_size;
+  return host.seek(db->file, static_cast<int64_t>(offset)) &&
+         host.write(db->file, src, record_size);
+}
+
+// HeaderRecord, bytes 0..11 of record 0 (the rest of record 0 is not used):
+//   off  width  field
+//   0    1      a blank; skipped when read, kept as read when rewritten
+//   1    11     record_count: decimal digits, left-aligned, then blanks
+//                through byte 11 (1234 is " 1234       ")
+uint16_t parse_record_count(const uint8_t* header, size_t n) {
+  size_t i = 0;
+  while (i < n && header[i] == ' ') ++i;
+  uint16_t count = 0;  // 16-bit arithmetic, as the count is stored for
+  for (; i < n && header[i] >= '0' && header[i] <= '9'; ++i) {
+    count = static_cast<uint16_t>(count * 10 + (header[i] - '0'));
+  }
+  return count;
+}
+
+uint16_t read_record_count(DatabaseFile* db) {
+  uint8_t header[12];
+  read_at(db, 0, header, sizeof header);
+  return parse_record_count(header, sizeof header);
+}
+
+void format_header_count(uint8_t header12[12], uint16_t count) {
+  char digits[8];
+  int len = std::snprintf(digits, sizeof digits, "%u", static_cast<unsigned>(count));
+  for (int i = 1; i < 12; ++i) {
+    header12[i] = i - 1 < len ? static_cast<uint8_t>(digits[i - 1]) : ' ';
+  }
+}
+
+bool write_header_count(DatabaseFile* db, uint16_t count) {
+  if (db->file == nullptr) return false;
+  uint8_t header[12];
+  read_at(db, 0, header, sizeof header);
+  format_header_count(header, count);
+  return host.seek(db->file, 0) && host.write(db->file, header, sizeof header);
+}
+
+uint32_t file_record_total(DatabaseFile* db) {
+  if (db->record_size == 0) return 0;
+  if (db->file != nullptr) {
+    int64_t length = host.length(db->file);
+    return length > 0 ? static_cast<uint32_t>(static_cast<uint64_t>(length) / db->record_size) : 0;
+  }
+  return static_cast<uint32_t>(db->copy_size / db->record_size);
+}
+
+void open_database_file(DatabaseFile* db, const std::string& dir, HostOpenMode mode) {
+  std::string path = dir + db->name;
+  db->file = host.open(path.c_str(), mode, kBinary);
+  if (db->file == nullptr) {
+    std::string message = std::string("Open of ") + db->name + " failed.";
+    host_fatal(kStdout, message.c_str());
+  }
+}
+
+void open_database_files(const std::string& data_dir) {
+  open_database_file(&database.indiv, data_dir, kOpenRead);
+  open_database_file(&database.marr, data_dir, kOpenRead);
+  open_database_file(&database.name, data_dir, kOpenRead);
+  open_database_file(&database.notes, data_dir, kOpenRead);
+}
+
+namespace {
+
+const size_t kCopyChunk = 32752;  // bytes per read call while copying
+
+// Copies one file whole (whole records only) when the free memory is
+// strictly greater than the file's length.
+void copy_file_to_memory(DatabaseFile* db) {
+  uint64_t free_memory = host.budget_left();
+  int64_t length = db->file != nullptr ? host.length(db->file) : 0;
+  uint64_t file_length = length > 0 ? static_cast<uint64_t>(length) : 0;
+  if (db->file == nullptr || !(free_memory > file_length)) {
+    host_printf(kStderr, "%s will be processed from disk.\n", db->name);
+    return;
+  }
+  uint64_t block = file_length / db->record_size * db->record_size;
+  bool allocated = host.budget_charge(block);
+  if (allocated) {
+    try {
+      // Never empty, so that `copy` is set even for a file of no whole record.
+      copy_blocks.emplace_back(block > 0 ? block : 1, 0);
+    } catch (const std::bad_alloc&) {
+      host.budget_release(block);
+      allocated = false;
+    }
+  }
+  if (!allocated) {
+    host_fatal(kStderr, "Far heap allocation failed, terminating program.");
+  }
+  host.seek(db->file, 0);
+  uint8_t* at = copy_blocks.back().data();
+  uint64_t left = block;
+  while (left > 0) {
+    size_t chunk = left > kCopyChunk ? kCopyChunk : static_cast<size_t>(left);
+    host.read(db->file, at, chunk);  // a short read leaves zeros, unreported
+    at += chunk;
+    left -= chunk;
+  }
+  db->copy = copy_blocks.back().data();
+  db->copy_size = block;
+  host_printf(kStderr, "%s HAS BEEN COPIED TO MEMORY.\n", db->name);
+}
+
+}  // namespace
+
+void copy_files_to_memory() {
+  copy_file_to_memory(&database.name);
+  copy_file_to_memory(&database.indiv);
+  copy_file_to_memory(&database.marr);
+  copy_file_to_memory(&database.notes);
+  uint64_t left = host.budget_left();
+  if (left > 0xFFFFFFFFu) left = 0xFFFFFFFFu;  // an unsigned 32-bit count
+  host_printf(kStderr, "Memory available = %lu.\n", static_cast<unsigned long>(left));
+}
+
+void close_database_files() {
+  DatabaseFile* files[] = {&database.indiv, &database.marr, &database.name, &database.notes};
+  for (DatabaseFile* db : files) {
+    if (db->file != nullptr) host.close(db->file);
+    db->file = nullptr;
+  }
+}
