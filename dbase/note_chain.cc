@@ -1,0 +1,107 @@
+// Decoding of note text: the stored lines of one record body, and an
+// individual's whole chain of note records.
+#include "dbase/note_chain.h"
+
+#include <vector>
+
+#include "dbase/record_file.h"
+#include "dbase/record_layout.h"
+
+// Note stream (the bodies of a chain, in chain order):
+//   byte   lead: 1 = paragraph mark (an empty line first), 0 = line start;
+//          any other byte is already the line's first character
+//   n      characters, none of them 0
+//   byte   0, closing the line
+// A stored line may be split between two bodies at any byte; runs of 0
+// bytes between lines are skipped. Lines are held whole, however long
+// (another program may write lines of more than 100 characters).
+namespace {
+
+const int kLast = static_cast<int>(kNoteBodySize) - 1;  // position 253
+
+// Where the next line starts after the 0 at t: the last 0 of a run of zeros
+// (it acts as the plain line start), or 253 when only zeros follow.
+int next_line_start(const uint8_t* body, int t) {
+  int p = t + 1;
+  while (p < kLast && body[p + 1] == 0) ++p;
+  return p;
+}
+
+// Lines from position p to the end of the body; an unfinished last line is
+// kept in the decoder.
+void decode_lines(NoteDecoder* decoder, const uint8_t* body, int p,
+                  NoteLineSink save_line, void* context) {
+  for (;;) {
+    int c = p;
+    if (body[p] == 1) {
+      save_line(std::string(), context);
+      c = p + 1;
+    } else if (body[p] == 0) {
+      c = p + 1;
+    }
+    std::string line;
+    while (c <= kLast && body[c] != 0) line += static_cast<char>(body[c++]);
+    if (c > kLast) {
+      // Only characters make an unfinished line: a lead byte at 253 with
+      // nothing after it leaves the next record to begin with a line start.
+      if (!line.empty()) {
+        decoder->unfinished = line;
+        decoder->has_unfinished = true;
+      }
+      return;
+    }
+    save_line(line, context);
+    if (c == kLast) return;
+    p = next_line_start(body, c);
+  }
+}
+
+}  // namespace
+
+void decode_note_record(NoteDecoder* decoder, const uint8_t body[254], bool last,
+                        NoteLineSink save_line, void* context) {
+  if (decoder->has_unfinished) {
+    int t = 0;
+    while (t <= kLast && body[t] != 0) decoder->unfinished += static_cast<char>(body[t++]);
+    if (t <= kLast) {
+      std::string line;
+      line.swap(decoder->unfinished);
+      decoder->has_unfinished = false;
+      save_line(line, context);
+      if (t < kLast) decode_lines(decoder, body, next_line_start(body, t), save_line, context);
+    }
+  } else {
+    // A body of zeros alone (a released record, or one beyond the end of the
+    // file) holds no line, not even the empty line its first 0 would open.
+    bool all_zero = true;
+    for (int i = 0; i <= kLast && all_zero; ++i) all_zero = body[i] == 0;
+    if (!all_zero) decode_lines(decoder, body, 0, save_line, context);
+  }
+
+  if (last) {
+    decoder->unfinished.clear();  // a chain that ends inside a line drops it
+    decoder->has_unfinished = false;
+  }
+}
+
+void read_note_chain(uint16_t first_note, NoteLineSink save_line, void* context) {
+  // A chain that loops is cut where a record would repeat, or once as many
+  // records as the file holds have been decoded; the record before the cut
+  // is then treated as the chain's last. Records beyond the end of the file,
+  // record 1 of a file shorter than 512 bytes included, read as zeros and
+  // so end the chain.
+  uint32_t limit = file_record_total(&database.notes);
+  std::vector<bool> visited(65536, false);
+  NoteDecoder decoder;
+  uint32_t decoded = 0;
+  for (uint16_t r = first_note; r != 0;) {
+    NoteRecord record;
+    read_record(&database.notes, r, record.bytes, kNoteSize);
+    visited[r] = true;
+    ++decoded;
+    uint16_t n = note_next(record);
+    if (n != 0 && (visited[n] || decoded >= limit)) n = 0;
+    decode_note_record(&decoder, note_body(record), n == 0, save_line, context);
+    r = n;
+  }
+}
