@@ -142,17 +142,35 @@ bool host_read_line(HostFile* f, std::string* line);
 
 // Exit hooks, run by exit() in reverse order of arming.
 void host_at_exit(void (*hook)());
+// Runs the armed hooks, last armed first; each is disarmed before it runs, so
+// a hook that ends the program itself is not run twice. Used by the exits.
+void host_run_exit_hooks();
+// Disarms every hook without running it (tests).
+void host_clear_exit_hooks();
 
 // Signals: the handler only sets a flag. host_check_signal() ends the program
 // with 128 + the signal through host.exit when one is pending and not held.
 // read_key and read_line check it themselves.
 void host_check_signal();
+// Holds may nest; the last release checks at once, so a signal that came
+// during the held writes ends the program right after them.
 void host_hold_signals(bool hold);
 int host_pending_signal();  // 0 when none
+// Forgets a pending signal (tests).
+void host_clear_signal();
 
 // DOS path → host path (section 2 rules): separators, drives through
 // GN_DRIVE_X, case-blind components (exact spelling first, else the first
 // match in byte order). A component that does not exist keeps its spelling.
 std::string host_resolve(const char* dos_path);
+
+// ---- settings read once at start, which tests may set ----
+
+// Standard input and output are taken as a terminal or not once, at start;
+// tests force either mode (output to a terminal: ANSI cursor sequences).
+void host_set_terminal(bool is_terminal);
+bool host_is_terminal();  // standard input is a terminal
+// Reads the memory budget again (GN_FREE_MEMORY, else MemAvailable).
+void host_budget_reset();
 
 #endif  // GN_PLATFORM_HOST_H_

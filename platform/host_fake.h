@@ -37,6 +37,7 @@ struct HostFake {
   // The modelled screen (80 columns x 25 rows) and cursor, both from 1.
   std::string screen[25];
   int column = 1, row = 1;
+  bool wrap_pending = false;  // a character went into column 80 last
   int bells = 0;  // bell bytes written to either stream
 
   uint64_t budget = 1u << 30;  // bytes left
@@ -44,9 +45,12 @@ struct HostFake {
   bool prn_fails = false;      // device_write to PRN fails
   std::string con;             // what reached CON (also appended to `out`)
 
-  std::vector<FakeCommand> commands;  // every run_command, in order
+  std::vector<FakeCommand> commands;  // every run_command, in order; a
+                                      // copy_file is {"copy", {from, to}}
   // Optional: runs instead of a real command (e.g. a scripted editor).
-  // Return false to report that the shell could not be started.
+  // Return false to report that the shell could not be started. Without it
+  // an internal copy really copies (files are real) and anything else runs
+  // nothing.
   bool (*on_command)(const FakeCommand& c) = nullptr;
 
   int year = 2026, month = 12, day = 22;  // today()
@@ -62,7 +66,7 @@ struct HostFake {
 
 extern HostFake fake;
 
-// Resets `fake` and swaps the console, devices, budget, command interpreter,
+// Resets `fake`, disarms the exit hooks, and swaps the console, devices, budget, command interpreter,
 // date, sleep, exit and file-write entries of `host` for the fake ones.
 void fake_install();
 // Puts the POSIX table back.

@@ -1,0 +1,287 @@
+// The command interpreter, run as the DOS one would run a command line: the
+// internal `copy`, else the program word found case-blind (a bare name along
+// PATH) and the line handed to /bin/sh -c with that program's host path.
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/host.h"
+#include "platform/host_posix.h"
+
+extern char** environ;
+
+namespace {
+
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
+
+bool is_executable_file(const std::string& path) {
+  struct stat st;
+  return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+         access(path.c_str(), X_OK) == 0;
+}
+
+bool has_separator(const std::string& word) {
+  return word.find_first_of("\\/") != std::string::npos ||
+         (word.size() >= 2 && word[1] == ':');
+}
+
+struct ProgramWord {
+  std::string host_path;  // "" when no program is found
+  std::string rest_of_word;
+  std::string rest_of_line;  // from the blank after the word, as written
+};
+
+// The first blank-delimited word names the program: its longest prefix that
+// is the whole word or ends just before a '/', and that names an executable.
+ProgramWord split_program_word(const char* command) {
+  std::string line = command ? command : "";
+  size_t start = 0;
+  while (start < line.size() && is_blank(line[start])) ++start;
+  size_t end = start;
+  while (end < line.size() && !is_blank(line[end])) ++end;
+  std::string word = line.substr(start, end - start);
+  ProgramWord found;
+  found.rest_of_line = line.substr(end);
+  for (size_t cut = word.size(); cut > 0; --cut) {
+    if (cut < word.size() && word[cut] != '/') continue;
+    std::string prefix = word.substr(0, cut);
+    std::string path = has_separator(prefix) ? host_resolve(prefix.c_str()) : find_on_path(prefix);
+    if (is_executable_file(path)) {
+      found.host_path = path;
+      found.rest_of_word = word.substr(cut);
+      return found;
+    }
+  }
+  return found;
+}
+
+struct CopyOperands {
+  std::vector<std::string> names;
+};
+
+void copy_message(const std::string& text) {
+  std::string line = text + "\n";
+  host.console_write(kStderr, line.data(), line.size());
+}
+
+// The copy itself; a failure prints the interpreter's one line on standard
+// error and is not a failure to start (the command ran, and failed).
+void internal_copy(const std::string& dos_from, const std::string& dos_to) {
+  std::string from = host_resolve(dos_from.c_str());
+  std::string to = host_resolve(dos_to.c_str());
+  struct stat from_st, to_st;
+  int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0 || fstat(in, &from_st) != 0 || S_ISDIR(from_st.st_mode)) {
+    if (in >= 0) close(in);
+    note_error(in < 0 ? errno : EISDIR);
+    copy_message("File not found - " + dos_from);
+    return;
+  }
+  if (stat(to.c_str(), &to_st) == 0 && S_ISDIR(to_st.st_mode)) {
+    size_t slash = from.find_last_of('/');
+    to = join_host_path(to, slash == std::string::npos ? from : from.substr(slash + 1));
+  }
+  if (stat(to.c_str(), &to_st) == 0 && to_st.st_dev == from_st.st_dev &&
+      to_st.st_ino == from_st.st_ino) {
+    close(in);
+    copy_message("File cannot be copied onto itself");
+    return;
+  }
+  int out = open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (out < 0) {
+    note_error(errno);
+    close(in);
+    copy_message("File creation error - " + dos_to);
+    return;
+  }
+  char buf[65536];
+  bool ok = true;
+  int err = 0;
+  for (;;) {
+    ssize_t r = read(in, buf, sizeof buf);
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) {
+      ok = false;
+      err = errno;
+      break;
+    }
+    if (r == 0) break;
+    for (ssize_t done = 0; done < r;) {
+      ssize_t w = write(out, buf + done, static_cast<size_t>(r - done));
+      if (w < 0 && errno == EINTR) continue;
+      if (w <= 0) {
+        ok = false;
+        err = errno;
+        break;
+      }
+      done += w;
+    }
+    if (!ok) break;
+  }
+  if (close(out) != 0 && ok) {
+    ok = false;
+    err = errno;
+  }
+  close(in);
+  if (!ok) {
+    note_error(err);
+    copy_message(err == ENOSPC ? "Insufficient disk space" : "File creation error - " + dos_to);
+  }
+}
+
+std::vector<std::string> words_after_first(const char* command) {
+  std::vector<std::string> words;
+  std::string line = command;
+  size_t i = 0;
+  while (i < line.size() && is_blank(line[i])) ++i;
+  while (i < line.size() && !is_blank(line[i])) ++i;
+  while (i < line.size()) {
+    while (i < line.size() && is_blank(line[i])) ++i;
+    size_t start = i;
+    while (i < line.size() && !is_blank(line[i])) ++i;
+    if (i > start) words.push_back(line.substr(start, i - start));
+  }
+  return words;
+}
+
+void copy_with_operands(const std::vector<std::string>& names) {
+  if (names.empty()) {
+    copy_message("Required parameter missing");
+    return;
+  }
+  if (names.size() > 2) {
+    copy_message("Too many parameters - " + names[2]);
+    return;
+  }
+  if (names.size() == 2) {
+    internal_copy(names[0], names[1]);
+    return;
+  }
+  // "copy A" copies A into the current folder, as the interpreter does.
+  internal_copy(names[0], ".");
+}
+
+}  // namespace
+
+std::string shell_quote(const std::string& text) {
+  std::string out = "'";
+  for (char c : text) {
+    if (c == '\'')
+      out += "'\\''";
+    else
+      out += c;
+  }
+  return out + "'";
+}
+
+std::string find_on_path(const std::string& name) {
+  if (name.empty()) return "";
+  const char* path = host.getenv("PATH");
+  std::string list = path ? path : "/usr/local/bin:/usr/bin:/bin";
+  size_t start = 0;
+  while (start <= list.size()) {
+    size_t colon = list.find(':', start);
+    if (colon == std::string::npos) colon = list.size();
+    std::string dir = list.substr(start, colon - start);
+    start = colon + 1;
+    // Only absolute folders: an empty or relative entry would name the
+    // current folder, where a file beside NOTES.TXT must not run.
+    if (dir.empty() || dir[0] != '/') continue;
+    std::string entry = case_blind_entry(dir, name);
+    if (!entry.empty() && is_executable_file(join_host_path(dir, entry)))
+      return join_host_path(dir, entry);
+  }
+  return "";
+}
+
+bool is_internal_copy(const char* command) {
+  const char* p = command;
+  while (is_blank(*p)) ++p;
+  static const char kCopy[] = "copy";
+  for (int i = 0; i < 4; ++i, ++p)
+    if (*p == '\0' || (*p | 0x20) != kCopy[i]) return false;
+  return *p == '\0' || is_blank(*p);
+}
+
+bool run_shell(const std::string& line) {
+  console_flush();
+  posix_flush_all_files();
+  terminal_restore();
+  // As system() does: the child gets Ctrl-C, the waiting program ignores it.
+  struct sigaction ignore, old_int, old_quit;
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  ignore.sa_flags = 0;
+  sigaction(SIGINT, &ignore, &old_int);
+  sigaction(SIGQUIT, &ignore, &old_quit);
+
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  sigset_t defaults, empty;
+  sigemptyset(&defaults);
+  for (int s : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGPIPE}) sigaddset(&defaults, s);
+  sigemptyset(&empty);
+  posix_spawnattr_setsigdefault(&attr, &defaults);
+  posix_spawnattr_setsigmask(&attr, &empty);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+  char* argv[] = {const_cast<char*>("sh"), const_cast<char*>("-c"),
+                  const_cast<char*>(line.c_str()), nullptr};
+  pid_t pid;
+  int err = posix_spawn(&pid, "/bin/sh", nullptr, &attr, argv, environ);
+  posix_spawnattr_destroy(&attr);
+  if (err == 0) {
+    int status;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+  } else {
+    note_error(err);
+  }
+  sigaction(SIGINT, &old_int, nullptr);
+  sigaction(SIGQUIT, &old_quit, nullptr);
+  return err == 0;
+}
+
+bool posix_run_command(const char* command, const std::vector<std::string>& extra_args) {
+  if (command == nullptr) command = "";
+  console_flush();
+  if (is_internal_copy(command)) {
+    std::vector<std::string> names = words_after_first(command);
+    names.insert(names.end(), extra_args.begin(), extra_args.end());
+    copy_with_operands(names);
+    return true;
+  }
+  ProgramWord w = split_program_word(command);
+  std::string line;
+  if (w.host_path.empty()) {
+    line = command;
+  } else {
+    line = shell_quote(w.host_path);
+    // A switch glued to the program name (wp/M-gnmmwp51) is its own argument.
+    if (!w.rest_of_word.empty()) line += " " + w.rest_of_word;
+    line += w.rest_of_line;
+  }
+  for (const std::string& arg : extra_args) {
+    std::string value = host.exists(arg.c_str()) ? host_resolve(arg.c_str()) : arg;
+    line += " " + shell_quote(value);
+  }
+  return run_shell(line);
+}
+
+bool posix_copy_file(const char* dos_from, const char* dos_to) {
+  console_flush();
+  internal_copy(dos_from ? dos_from : "", dos_to ? dos_to : "");
+  return true;
+}
+
+std::string posix_command_program(const char* command) {
+  if (command == nullptr || is_internal_copy(command)) return "";
+  return split_program_word(command).host_path;
+}

@@ -1,0 +1,309 @@
+// The console: standard output and standard error as the screen, standard
+// input as the keyboard, with the terminal rules (ANSI cursor sequences, key
+// reads without echo, the terminal's own line editing) and the pipe rules
+// (a key is a byte, a line is bytes up to LF, nothing read ahead).
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <string>
+
+#include "platform/host.h"
+#include "platform/host_posix.h"
+
+namespace {
+
+struct ConsoleState {
+  bool detected = false;
+  bool input_terminal = false;
+  bool output_terminal[2] = {false, false};  // kStdout, kStderr
+  bool have_saved_mode = false;
+  termios saved_mode;       // the terminal's normal mode, taken at start
+  bool raw = false;         // echo and line mode are off right now
+  bool input_ended = false;  // pipe or file input met its end, for good
+  // The tracked cursor; column width + 1 means the next character wraps
+  // first, as a terminal does after writing into the last column.
+  int column = 1, row = 1;
+  int width = 80, height = 25;
+};
+
+ConsoleState console;
+
+FILE* stream_of(HostStream s) { return s == kStderr ? stderr : stdout; }
+
+void detect() {
+  if (console.detected) return;
+  console.detected = true;
+  console.input_terminal = isatty(0) == 1;
+  console.output_terminal[kStdout] = isatty(1) == 1;
+  console.output_terminal[kStderr] = isatty(2) == 1;
+  if (console.input_terminal && tcgetattr(0, &console.saved_mode) == 0)
+    console.have_saved_mode = true;
+  // The row and column at which the screen scrolls and wraps: the window's
+  // size when standard output is a terminal, else the 80x25 text screen.
+  winsize ws;
+  if (console.output_terminal[kStdout] && ioctl(1, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 &&
+      ws.ws_row > 0) {
+    console.width = ws.ws_col;
+    console.height = ws.ws_row;
+  }
+}
+
+void track(const char* text, size_t n) {
+  for (size_t i = 0; i < n; ++i) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c == '\n') {
+      console.column = 1;
+      ++console.row;
+    } else if (c == '\r') {
+      console.column = 1;
+    } else if (c == '\b') {
+      if (console.column > console.width) console.column = console.width;
+      if (console.column > 1) --console.column;
+    } else if (c == '\t') {
+      int next = ((console.column - 1) / 8 + 1) * 8 + 1;
+      console.column = next > console.width ? console.width : next;
+    } else if (c < 32 || c == 127) {
+      // the bell and other control bytes do not move the cursor
+    } else {
+      if (console.column > console.width) {
+        console.column = 1;
+        ++console.row;
+      }
+      ++console.column;
+    }
+    if (console.row > console.height) console.row = console.height;  // scrolled
+  }
+}
+
+void write_raw(HostStream s, const char* text, size_t n) {
+  if (n > 0) fwrite(text, 1, n, stream_of(s));
+}
+
+void enter_raw() {
+  if (!console.have_saved_mode || console.raw) return;
+  termios t = console.saved_mode;
+  t.c_lflag &= ~(ICANON | ECHO);
+  t.c_lflag |= ISIG;  // Ctrl-C still interrupts
+  t.c_cc[VMIN] = 1;
+  t.c_cc[VTIME] = 0;
+  if (tcsetattr(0, TCSANOW, &t) == 0) console.raw = true;
+}
+
+// Waits until standard input can be read. 1: ready; 0: the timeout passed;
+// -1: a signal is pending that ends the program (the caller checks it).
+int wait_input(int timeout_ms) {
+  sigset_t old_mask;
+  signals_block(&old_mask);
+  if (host_pending_signal() != 0 && !signals_held()) {
+    sigprocmask(SIG_SETMASK, &old_mask, nullptr);
+    return -1;
+  }
+  pollfd p = {0, POLLIN, 0};
+  timespec ts = {timeout_ms / 1000, (timeout_ms % 1000) * 1000000L};
+  int r = ppoll(&p, 1, timeout_ms < 0 ? nullptr : &ts, &old_mask);
+  int err = errno;
+  sigprocmask(SIG_SETMASK, &old_mask, nullptr);
+  if (r < 0) return err == EINTR ? -1 : 1;  // a poll error: let read report it
+  return r > 0 ? 1 : 0;
+}
+
+// One byte of standard input: 1 read, 0 at its end, -1 interrupted.
+int read_byte(unsigned char* b) {
+  if (wait_input(-1) < 0) return -1;
+  ssize_t r = read(0, b, 1);
+  if (r == 1) return 1;
+  if (r < 0 && (errno == EINTR || errno == EAGAIN)) return -1;
+  if (r < 0) note_error(errno);
+  return 0;
+}
+
+// The rest of an escape sequence that arrives together with its ESC.
+void swallow_escape_sequence() {
+  unsigned char b;
+  if (wait_input(25) != 1 || read(0, &b, 1) != 1) return;
+  if (b == '[') {
+    // CSI: parameters and intermediates, then a final byte 0x40..0x7E
+    while (wait_input(25) == 1 && read(0, &b, 1) == 1)
+      if (b >= 0x40 && b <= 0x7E) return;
+  } else if (b == 'O') {
+    if (wait_input(25) == 1) read(0, &b, 1);
+  }
+}
+
+int read_key_terminal() {
+  for (;;) {
+    host_check_signal();
+    enter_raw();
+    unsigned char b;
+    int r = read_byte(&b);
+    if (r < 0) {
+      terminal_restore();
+      continue;  // host_check_signal ends the program, unless held
+    }
+    if (r == 0) {
+      terminal_restore();
+      return kKeyEnd;
+    }
+    if (b == 27 && wait_input(25) == 1) {
+      swallow_escape_sequence();
+      terminal_restore();
+      return kKeyFunction;
+    }
+    terminal_restore();
+    return b;
+  }
+}
+
+HostLineResult read_line_terminal(std::string* line) {
+  terminal_restore();
+  for (;;) {
+    host_check_signal();
+    if (wait_input(-1) < 0) continue;
+    // In line mode one read returns one line: up to and with its LF, or the
+    // text before a Ctrl-D, or nothing for a Ctrl-D on an empty line.
+    char buf[4096];
+    ssize_t r = read(0, buf, sizeof buf);
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) note_error(errno);
+    if (r <= 0) return kLineEndTyped;
+    line->append(buf, static_cast<size_t>(r));
+    if (line->back() == '\n') {
+      line->pop_back();
+      track(line->data(), line->size());  // the terminal's echo
+      track("\n", 1);
+      return kLineRead;
+    }
+    if (static_cast<size_t>(r) == sizeof buf) continue;  // a very long line
+    track(line->data(), line->size());
+    return kLineEndTyped;
+  }
+}
+
+}  // namespace
+
+void console_start() { detect(); }
+
+void console_flush() {
+  fflush(stdout);
+  fflush(stderr);
+}
+
+void terminal_restore() {
+  if (console.raw && console.have_saved_mode) tcsetattr(0, TCSANOW, &console.saved_mode);
+  console.raw = false;
+}
+
+void host_set_terminal(bool is_terminal) {
+  detect();
+  console.input_terminal = is_terminal;
+  console.output_terminal[kStdout] = is_terminal;
+  console.output_terminal[kStderr] = is_terminal;
+  console.column = 1;
+  console.row = 1;
+  console.input_ended = false;
+}
+
+bool host_is_terminal() {
+  detect();
+  return console.input_terminal;
+}
+
+void posix_console_write(HostStream s, const char* text, size_t n) {
+  detect();
+  write_raw(s, text, n);
+  track(text, n);
+}
+
+void posix_clear_screen(HostStream s) {
+  detect();
+  console_flush();
+  if (console.output_terminal[s]) {
+    write_raw(s, "\x1b[H\x1b[2J", 7);
+    fflush(stream_of(s));
+  }
+  console.column = 1;
+  console.row = 1;
+}
+
+void posix_move_cursor(HostStream s, int column, int row) {
+  detect();
+  console_flush();
+  if (column < 1) column = 1;
+  if (row < 1) row = 1;
+  if (column > console.width) column = console.width;
+  if (row > console.height) row = console.height;
+  if (console.output_terminal[s]) {
+    char seq[32];
+    int len = snprintf(seq, sizeof seq, "\x1b[%d;%dH", row, column);
+    write_raw(s, seq, static_cast<size_t>(len));
+    fflush(stream_of(s));
+  }
+  console.column = column;
+  console.row = row;
+}
+
+void posix_clear_to_eol(HostStream s) {
+  detect();
+  console_flush();
+  if (console.output_terminal[s]) {
+    write_raw(s, "\x1b[K", 3);
+    fflush(stream_of(s));
+  }
+}
+
+void posix_cursor(int* column, int* row) {
+  detect();
+  *column = console.column > console.width ? console.width : console.column;
+  *row = console.row;
+}
+
+int posix_read_key() {
+  detect();
+  console_flush();
+  if (console.input_terminal) return read_key_terminal();
+  for (;;) {
+    host_check_signal();
+    if (console.input_ended) return kKeyEnd;
+    unsigned char b;
+    int r = read_byte(&b);
+    if (r == 1) return b;
+    if (r == 0) console.input_ended = true;
+  }
+}
+
+void posix_discard_typeahead() {
+  detect();
+  if (console.input_terminal) tcflush(0, TCIFLUSH);
+}
+
+HostLineResult posix_read_line(std::string* line) {
+  detect();
+  console_flush();
+  line->clear();
+  if (console.input_terminal) return read_line_terminal(line);
+  // Byte by byte, so that a program started later reads what follows.
+  for (;;) {
+    host_check_signal();
+    if (console.input_ended) break;
+    unsigned char b;
+    int r = read_byte(&b);
+    if (r < 0) continue;
+    if (r == 0) {
+      console.input_ended = true;
+      break;
+    }
+    if (b == '\n') {
+      if (!line->empty() && line->back() == '\r') line->pop_back();
+      return kLineRead;
+    }
+    line->push_back(static_cast<char>(b));
+  }
+  // A last line without its LF is still a line; the end comes after it.
+  if (!line->empty()) return kLineRead;
+  return kLineEndForGood;
+}

@@ -1,0 +1,179 @@
+// The devices PRN and CON. PRN is what GN_PRN names: a file (created or
+// truncated) or "|command", a pipe to a command run by /bin/sh. Unset, it is
+// "|lp" when lp is on PATH, else the file PRN.TXT in the current folder.
+// PRN is opened on its first write, so a run that prints nothing starts no
+// print job, and it gets CR LF line ends; CON is standard output (LF).
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "platform/host.h"
+#include "platform/host_posix.h"
+
+extern char** environ;
+
+namespace {
+
+struct PrinterState {
+  bool open = false;
+  bool failed = false;  // reported already; later writes fail quietly
+  int fd = -1;
+  pid_t pid = -1;       // the print command, when PRN is a pipe
+  std::string target;   // as GN_PRN gives it (or the default)
+};
+
+PrinterState printer;
+
+void report(const std::string& what, int err) {
+  std::string text = "Printer error (" + printer.target + "): " + what;
+  if (err != 0) text += std::string(": ") + strerror(err);
+  text += "\n";
+  host.console_write(kStderr, text.data(), text.size());
+  printer.failed = true;
+}
+
+std::string printer_target() {
+  const char* prn = host.getenv("GN_PRN");
+  if (prn != nullptr && *prn != '\0') return prn;
+  if (!find_on_path("lp").empty()) return "|lp";
+  return "PRN.TXT";
+}
+
+bool open_printer() {
+  printer.target = printer_target();
+  printer.failed = false;
+  if (printer.target[0] != '|') {
+    printer.fd = open(printer.target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (printer.fd < 0) {
+      note_error(errno);
+      report("cannot open", errno);
+      return false;
+    }
+    printer.open = true;
+    return true;
+  }
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) {
+    note_error(errno);
+    report("cannot start the print command", errno);
+    return false;
+  }
+  console_flush();
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, fds[0], 0);
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  sigset_t defaults, empty;
+  sigemptyset(&defaults);
+  for (int s : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGPIPE}) sigaddset(&defaults, s);
+  sigemptyset(&empty);
+  posix_spawnattr_setsigdefault(&attr, &defaults);
+  posix_spawnattr_setsigmask(&attr, &empty);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+  std::string command = printer.target.substr(1);
+  char* argv[] = {const_cast<char*>("sh"), const_cast<char*>("-c"),
+                  const_cast<char*>(command.c_str()), nullptr};
+  int err = posix_spawn(&printer.pid, "/bin/sh", &actions, &attr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attr);
+  close(fds[0]);
+  if (err != 0) {
+    close(fds[1]);
+    note_error(err);
+    report("cannot start the print command", err);
+    return false;
+  }
+  printer.fd = fds[1];
+  printer.open = true;
+  return true;
+}
+
+bool write_all(int fd, const char* p, size_t n) {
+  while (n > 0) {
+    ssize_t w = write(fd, p, n);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) return false;  // EPIPE (SIGPIPE is ignored) lands here
+    p += w;
+    n -= static_cast<size_t>(w);
+  }
+  return true;
+}
+
+bool printer_write(const char* p, size_t n) {
+  if (printer.failed) return false;
+  if (!printer.open && !open_printer()) return false;
+  std::string stored;
+  stored.reserve(n + n / 16 + 2);
+  for (size_t i = 0; i < n; ++i) {
+    if (p[i] == '\n') stored += '\r';
+    stored += p[i];
+  }
+  if (!write_all(printer.fd, stored.data(), stored.size())) {
+    note_error(errno);
+    report("cannot write", errno);
+    return false;
+  }
+  return true;
+}
+
+bool printer_close() {
+  if (!printer.open) {
+    bool ok = !printer.failed;
+    printer.failed = false;
+    return ok;
+  }
+  bool ok = !printer.failed;
+  if (close(printer.fd) != 0 && ok) {
+    note_error(errno);
+    report("cannot write", errno);
+    ok = false;
+  }
+  printer.fd = -1;
+  if (printer.pid > 0) {
+    int status = 0;
+    pid_t r;
+    do {
+      r = waitpid(printer.pid, &status, 0);
+    } while (r < 0 && errno == EINTR);
+    printer.pid = -1;
+    if (ok && (r < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)) {
+      std::string what = "the print command ended with status ";
+      what += std::to_string(r < 0 ? -1
+                             : WIFEXITED(status) ? WEXITSTATUS(status)
+                                                 : 128 + WTERMSIG(status));
+      report(what, 0);
+      ok = false;
+    }
+  }
+  printer.open = false;
+  printer.failed = false;  // a later first write opens the device anew
+  return ok;
+}
+
+}  // namespace
+
+bool prn_is_open() { return printer.open; }
+
+bool posix_device_write(HostDevice d, const void* buf, size_t n) {
+  const char* p = static_cast<const char*>(buf);
+  if (d == kDeviceCon) {
+    host.console_write(kStdout, p, n);
+    return true;
+  }
+  return printer_write(p, n);
+}
+
+bool posix_device_close(HostDevice d) {
+  if (d == kDeviceCon) {
+    console_flush();
+    return true;
+  }
+  return printer_close();
+}

@@ -1,0 +1,91 @@
+// DOS paths on the host: both separators, drives through GN_DRIVE_X, and
+// names found case-blind, one component at a time.
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/host.h"
+#include "platform/host_posix.h"
+
+namespace {
+
+char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
+
+bool same_ignoring_case(const char* a, const std::string& b) {
+  size_t i = 0;
+  for (; a[i] != '\0' && i < b.size(); ++i)
+    if (ascii_lower(a[i]) != ascii_lower(b[i])) return false;
+  return a[i] == '\0' && i == b.size();
+}
+
+bool is_separator(char c) { return c == '\\' || c == '/'; }
+
+}  // namespace
+
+std::string join_host_path(const std::string& dir, const std::string& name) {
+  if (dir.empty()) return name;
+  if (dir.back() == '/') return dir + name;
+  return dir + "/" + name;
+}
+
+std::string case_blind_entry(const std::string& dir, const std::string& name) {
+  struct stat st;
+  std::string exact = join_host_path(dir, name);
+  if (lstat(exact.c_str(), &st) == 0) return name;
+  DIR* d = opendir(dir.empty() ? "." : dir.c_str());
+  if (d == nullptr) return "";
+  std::string best;
+  bool found = false;
+  while (dirent* e = readdir(d)) {
+    if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+    if (!same_ignoring_case(e->d_name, name)) continue;
+    // Several names may differ only in case: the first in byte order wins,
+    // so the choice does not depend on the order the folder lists them in.
+    if (!found || std::strcmp(e->d_name, best.c_str()) < 0) best = e->d_name;
+    found = true;
+  }
+  closedir(d);
+  return best;
+}
+
+std::string host_resolve(const char* dos_path) {
+  std::string path = dos_path ? dos_path : "";
+  size_t i = 0;
+  std::string out;  // "" while relative and no component is placed yet
+  bool rooted = false;
+  if (path.size() >= 2 && path[1] == ':' &&
+      ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'))) {
+    char letter = path[0] >= 'a' ? char(path[0] - 'a' + 'A') : path[0];
+    std::string var = std::string("GN_DRIVE_") + letter;
+    const char* root = host.getenv(var.c_str());
+    // "X:FOO" is "X:\FOO": every drive path starts at that drive's root.
+    out = (root != nullptr && *root != '\0') ? root : "/";
+    rooted = true;
+    i = 2;
+  } else if (!path.empty() && is_separator(path[0])) {
+    out = "/";
+    rooted = true;
+  }
+
+  bool looking = true;  // once a component is missing, the rest keep spelling
+  while (i < path.size()) {
+    while (i < path.size() && is_separator(path[i])) ++i;
+    size_t start = i;
+    while (i < path.size() && !is_separator(path[i])) ++i;
+    if (i == start) break;
+    std::string name = path.substr(start, i - start);
+    if (looking) {
+      std::string found = case_blind_entry(out, name);
+      if (found.empty())
+        looking = false;
+      else
+        name = found;
+    }
+    out = join_host_path(out, name);
+  }
+  (void)rooted;
+  return out;
+}

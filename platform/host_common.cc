@@ -1,0 +1,72 @@
+// Helpers over the host table, the same for every implementation: printf to
+// the console and to files, the fatal end, and the exit hooks.
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/host.h"
+
+namespace {
+
+std::vector<void (*)()>& exit_hooks() {
+  static std::vector<void (*)()> hooks;
+  return hooks;
+}
+
+std::string format(const char* fmt, va_list ap) {
+  va_list copy;
+  va_copy(copy, ap);
+  char small[512];
+  int n = vsnprintf(small, sizeof small, fmt, copy);
+  va_end(copy);
+  if (n < 0) return "";
+  if (static_cast<size_t>(n) < sizeof small) return std::string(small, static_cast<size_t>(n));
+  std::string big(static_cast<size_t>(n) + 1, '\0');
+  vsnprintf(&big[0], big.size(), fmt, ap);
+  big.resize(static_cast<size_t>(n));
+  return big;
+}
+
+}  // namespace
+
+void host_vprintf(HostStream s, const char* fmt, va_list ap) {
+  std::string text = format(fmt, ap);
+  host.console_write(s, text.data(), text.size());
+}
+
+void host_printf(HostStream s, const char* fmt, ...) {
+  va_list ap;
+  va_start(ap, fmt);
+  host_vprintf(s, fmt, ap);
+  va_end(ap);
+}
+
+bool host_fprintf(HostFile* f, const char* fmt, ...) {
+  va_list ap;
+  va_start(ap, fmt);
+  std::string text = format(fmt, ap);
+  va_end(ap);
+  return host.write(f, text.data(), text.size());
+}
+
+void host_puts(HostStream s, const char* text) { host.console_write(s, text, std::strlen(text)); }
+
+void host_fatal(HostStream s, const char* text) {
+  host.console_write(s, text, std::strlen(text));
+  host.exit(1);
+}
+
+void host_at_exit(void (*hook)()) { exit_hooks().push_back(hook); }
+
+void host_run_exit_hooks() {
+  std::vector<void (*)()>& hooks = exit_hooks();
+  while (!hooks.empty()) {
+    void (*hook)() = hooks.back();
+    hooks.pop_back();
+    hook();
+  }
+}
+
+void host_clear_exit_hooks() { exit_hooks().clear(); }

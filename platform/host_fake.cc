@@ -1,0 +1,253 @@
+// The fake host for tests: scripted keys, captured streams and an 80x25
+// screen model, budget, printer, recorded commands, a fixed date, write
+// faults, and an exit that throws FakeExit after the exit hooks.
+#include "platform/host_fake.h"
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "platform/host_posix.h"
+
+HostFake fake;
+
+namespace {
+
+const int kColumns = 80, kRows = 25;
+
+void scroll() {
+  for (int r = 0; r + 1 < kRows; ++r) fake.screen[r] = fake.screen[r + 1];
+  fake.screen[kRows - 1].clear();
+}
+
+void next_row() {
+  fake.column = 1;
+  if (fake.row == kRows)
+    scroll();
+  else
+    ++fake.row;
+}
+
+void place(char c) {
+  if (fake.wrap_pending) {
+    fake.wrap_pending = false;
+    next_row();
+  }
+  std::string& line = fake.screen[fake.row - 1];
+  if (line.size() < static_cast<size_t>(fake.column)) line.resize(fake.column, ' ');
+  line[fake.column - 1] = c;
+  // Writing into the last column leaves the cursor there; the next
+  // character wraps first (a '\n' then moves just one row), as a terminal.
+  if (fake.column == kColumns)
+    fake.wrap_pending = true;
+  else
+    ++fake.column;
+}
+
+void show(const char* text, size_t n) {
+  for (size_t i = 0; i < n; ++i) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c == '\n') {
+      fake.wrap_pending = false;
+      next_row();
+    } else if (c == '\r') {
+      fake.wrap_pending = false;
+      fake.column = 1;
+    } else if (c == '\a') {
+      ++fake.bells;
+    } else if (c == '\b') {
+      fake.wrap_pending = false;
+      if (fake.column > 1) --fake.column;
+    } else if (c == '\t') {
+      fake.wrap_pending = false;
+      int next = ((fake.column - 1) / 8 + 1) * 8 + 1;
+      fake.column = next > kColumns ? kColumns : next;
+    } else if (c >= 32 && c != 127) {
+      place(static_cast<char>(c));
+    }
+  }
+}
+
+void fake_console_write(HostStream s, const char* text, size_t n) {
+  (s == kStderr ? fake.err : fake.out).append(text, n);
+  show(text, n);
+}
+
+void fake_clear_screen(HostStream) {
+  for (std::string& line : fake.screen) line.clear();
+  fake.column = 1;
+  fake.row = 1;
+  fake.wrap_pending = false;
+}
+
+void fake_move_cursor(HostStream, int column, int row) {
+  fake.column = column < 1 ? 1 : column > kColumns ? kColumns : column;
+  fake.row = row < 1 ? 1 : row > kRows ? kRows : row;
+  fake.wrap_pending = false;
+}
+
+void fake_clear_to_eol(HostStream) {
+  std::string& line = fake.screen[fake.row - 1];
+  if (line.size() >= static_cast<size_t>(fake.column)) line.resize(fake.column - 1);
+}
+
+void fake_cursor(int* column, int* row) {
+  *column = fake.column;
+  *row = fake.row;
+}
+
+int fake_read_key() {
+  if (fake.key_pos >= fake.keys.size()) return kKeyEnd;
+  return static_cast<unsigned char>(fake.keys[fake.key_pos++]);
+}
+
+void fake_discard_typeahead() {}
+
+HostLineResult fake_read_line(std::string* line) {
+  line->clear();
+  if (fake.key_pos >= fake.keys.size()) return kLineEndForGood;
+  size_t end = fake.keys.find('\n', fake.key_pos);
+  bool whole = end != std::string::npos;
+  if (!whole) end = fake.keys.size();
+  *line = fake.keys.substr(fake.key_pos, end - fake.key_pos);
+  fake.key_pos = whole ? end + 1 : end;
+  if (whole && !line->empty() && line->back() == '\r') line->pop_back();
+  // The terminal's echo: the typed text, then Enter.
+  show(line->data(), line->size());
+  show("\n", 1);
+  return kLineRead;
+}
+
+bool prn_reported = false;
+
+bool fake_device_write(HostDevice d, const void* buf, size_t n) {
+  const char* p = static_cast<const char*>(buf);
+  if (d == kDeviceCon) {
+    fake.con.append(p, n);
+    fake_console_write(kStdout, p, n);
+    return true;
+  }
+  if (fake.prn_fails) {
+    if (!prn_reported) {
+      const char kText[] = "Printer error (fake): cannot write\n";
+      fake_console_write(kStderr, kText, sizeof kText - 1);
+      prn_reported = true;
+    }
+    return false;
+  }
+  for (size_t i = 0; i < n; ++i) {
+    if (p[i] == '\n') fake.prn += '\r';
+    fake.prn += p[i];
+  }
+  return true;
+}
+
+bool fake_device_close(HostDevice d) {
+  if (d == kDeviceCon) return true;
+  bool ok = !prn_reported;
+  prn_reported = false;
+  return ok;
+}
+
+bool fake_budget_charge(uint64_t bytes) {
+  if (bytes > fake.budget) return false;
+  fake.budget -= bytes;
+  return true;
+}
+
+void fake_budget_release(uint64_t bytes) { fake.budget += bytes; }
+
+uint64_t fake_budget_left() { return fake.budget; }
+
+// Without on_command an internal copy still copies (the files are real, and
+// a test of the set-up swap looks at them); any other command runs nothing.
+bool fake_run_command(const char* command, const std::vector<std::string>& extra_args) {
+  FakeCommand c{command ? command : "", extra_args};
+  fake.commands.push_back(c);
+  if (fake.on_command != nullptr) return fake.on_command(c);
+  if (is_internal_copy(c.command.c_str())) return kPosixHost.run_command(command, extra_args);
+  return true;
+}
+
+bool fake_copy_file(const char* dos_from, const char* dos_to) {
+  FakeCommand c{"copy", {dos_from ? dos_from : "", dos_to ? dos_to : ""}};
+  fake.commands.push_back(c);
+  if (fake.on_command != nullptr) return fake.on_command(c);
+  return kPosixHost.copy_file(dos_from, dos_to);
+}
+
+std::string fake_program_path() {
+  return fake.program_path.empty() ? kPosixHost.program_path() : fake.program_path;
+}
+
+void fake_today(int* year, int* month, int* day) {
+  *year = fake.year;
+  *month = fake.month;
+  *day = fake.day;
+}
+
+void fake_sleep_ms(int) {}
+
+[[noreturn]] void fake_exit(int status) {
+  host_run_exit_hooks();
+  throw FakeExit{status};
+}
+
+bool fake_write(HostFile* f, const void* buf, size_t n) {
+  int k = ++fake.writes;
+  if (fake.fail_at != 0 && k >= fake.fail_at) {
+    errno = EIO;
+    note_error(EIO);
+    return false;
+  }
+  if (fake.stop_at != 0 && k == fake.stop_at) {
+    size_t keep = fake.torn_bytes != 0 && fake.torn_bytes < n ? fake.torn_bytes : n;
+    kPosixHost.write(f, buf, keep);
+    // What was written before the cut reached the files: flush them all, so
+    // the test sees exactly the writes up to this one.
+    posix_flush_all_files();
+    throw FakeStop{};
+  }
+  return kPosixHost.write(f, buf, n);
+}
+
+}  // namespace
+
+void fake_install() {
+  fake = HostFake{};
+  prn_reported = false;
+  host_clear_exit_hooks();
+  host = kPosixHost;
+  host.write = fake_write;
+  host.console_write = fake_console_write;
+  host.clear_screen = fake_clear_screen;
+  host.move_cursor = fake_move_cursor;
+  host.clear_to_eol = fake_clear_to_eol;
+  host.cursor = fake_cursor;
+  host.read_key = fake_read_key;
+  host.discard_typeahead = fake_discard_typeahead;
+  host.read_line = fake_read_line;
+  host.device_write = fake_device_write;
+  host.device_close = fake_device_close;
+  host.budget_charge = fake_budget_charge;
+  host.budget_release = fake_budget_release;
+  host.budget_left = fake_budget_left;
+  host.run_command = fake_run_command;
+  host.copy_file = fake_copy_file;
+  host.program_path = fake_program_path;
+  host.today = fake_today;
+  host.sleep_ms = fake_sleep_ms;
+  host.exit = fake_exit;
+}
+
+void fake_uninstall() {
+  host_clear_exit_hooks();
+  host_install_posix();
+}
+
+std::string fake_screen_row(int row) {
+  if (row < 1 || row > kRows) return "";
+  std::string line = fake.screen[row - 1];
+  while (!line.empty() && line.back() == ' ') line.pop_back();
+  return line;
+}

@@ -1,0 +1,128 @@
+// The POSIX host table, constant-initialised so that it is ready before any
+// constructor runs, and the entries that fit nowhere else: program path,
+// current folder, date, sleep, error text, environment and exit.
+#include <limits.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string>
+
+#include "platform/host.h"
+#include "platform/host_posix.h"
+
+#define GN_POSIX_TABLE { \
+    posix_open,          posix_read,           posix_write,        posix_seek, \
+    posix_tell,          posix_length,         posix_flush,        posix_sync, \
+    posix_close,         posix_remove,         posix_make_dir,     posix_sync_dir_of, \
+    posix_exists,        posix_console_write,  posix_clear_screen, posix_move_cursor, \
+    posix_clear_to_eol,  posix_cursor,         posix_read_key,     posix_discard_typeahead, \
+    posix_read_line,     posix_device_write,   posix_device_close, posix_budget_charge, \
+    posix_budget_release, posix_budget_left,   posix_run_command,  posix_copy_file, \
+    posix_command_program, posix_program_path, posix_current_dir,  posix_change_dir, \
+    posix_today,         posix_sleep_ms,       posix_error_text,   posix_getenv, \
+    posix_exit \
+}
+
+// Both from the same list of constants: `host` is then filled at compile time.
+const HostTable kPosixHost = GN_POSIX_TABLE;
+HostTable host = GN_POSIX_TABLE;
+
+void host_install_posix() { host = kPosixHost; }
+
+namespace {
+
+int g_last_error = 0;
+
+// An end of the program that bypasses host.exit (a return from main): the
+// exit hooks still run and the terminal is put back.
+void end_of_process() {
+  if (host.exit == kPosixHost.exit) host_run_exit_hooks();
+  if (prn_is_open()) posix_device_close(kDevicePrn);
+  console_flush();
+  terminal_restore();
+}
+
+// Before main: the terminal's normal mode is saved, the signals are caught
+// and the memory budget is read.
+const bool g_started = [] {
+  console_start();
+  signals_start();
+  host_budget_reset();
+  std::atexit(end_of_process);
+  return true;
+}();
+
+}  // namespace
+
+void note_error(int err) { g_last_error = err; }
+
+const char* posix_error_text() { return strerror(g_last_error); }
+
+const char* posix_getenv(const char* name) { return std::getenv(name); }
+
+std::string posix_program_path() {
+  char buf[PATH_MAX];
+  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+  if (n < 0) {
+    note_error(errno);
+    return "";
+  }
+  return std::string(buf, static_cast<size_t>(n));
+}
+
+std::string posix_current_dir() {
+  char buf[PATH_MAX];
+  if (getcwd(buf, sizeof buf) == nullptr) {
+    note_error(errno);
+    return "";
+  }
+  return buf;
+}
+
+bool posix_change_dir(const char* dos_path) {
+  std::string path = host_resolve(dos_path);
+  if (path.empty()) path = ".";
+  if (chdir(path.c_str()) != 0) {
+    note_error(errno);
+    return false;
+  }
+  return true;
+}
+
+void posix_today(int* year, int* month, int* day) {
+  const char* given = host.getenv("GN_TODAY");
+  int y, m, d;
+  char extra;
+  if (given != nullptr && std::strlen(given) == 10 && given[4] == '-' && given[7] == '-' &&
+      std::sscanf(given, "%4d-%2d-%2d%c", &y, &m, &d, &extra) == 3 && m >= 1 && m <= 12 &&
+      d >= 1 && d <= 31) {
+    *year = y;
+    *month = m;
+    *day = d;
+    return;
+  }
+  time_t now = time(nullptr);
+  tm local;
+  localtime_r(&now, &local);
+  *year = local.tm_year + 1900;
+  *month = local.tm_mon + 1;
+  *day = local.tm_mday;
+}
+
+void posix_sleep_ms(int ms) {
+  if (ms <= 0) return;
+  timespec left = {ms / 1000, (ms % 1000) * 1000000L};
+  while (nanosleep(&left, &left) != 0 && errno == EINTR) {
+  }
+}
+
+void posix_exit(int status) {
+  host_run_exit_hooks();
+  if (prn_is_open()) posix_device_close(kDevicePrn);
+  console_flush();
+  terminal_restore();
+  std::exit(status);
+}

@@ -1,0 +1,93 @@
+// Private to platform/: the POSIX entries of the host table and the little
+// state the POSIX files share (terminal mode, last error, open files).
+#ifndef GN_PLATFORM_HOST_POSIX_H_
+#define GN_PLATFORM_HOST_POSIX_H_
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/host.h"
+
+// The POSIX table, constant-initialised; host starts as a copy of it.
+extern const HostTable kPosixHost;
+
+// ---- files (file_posix.cc) ----
+HostFile* posix_open(const char* dos_path, HostOpenMode mode, HostFileKind kind);
+size_t posix_read(HostFile* f, void* buf, size_t n);
+bool posix_write(HostFile* f, const void* buf, size_t n);
+bool posix_seek(HostFile* f, int64_t offset);
+int64_t posix_tell(HostFile* f);
+int64_t posix_length(HostFile* f);
+bool posix_flush(HostFile* f);
+bool posix_sync(HostFile* f);
+bool posix_close(HostFile* f);
+bool posix_remove(const char* dos_path);
+bool posix_make_dir(const char* dos_path);
+bool posix_sync_dir_of(const char* dos_path);
+bool posix_exists(const char* dos_path);
+// Hands every buffered write of every open file to the operating system.
+void posix_flush_all_files();
+
+// ---- paths (dos_path_posix.cc) ----
+// The entry of host folder `dir` named `name`: exact spelling first, else the
+// first case-blind match in byte order; "" when there is none.
+std::string case_blind_entry(const std::string& dir, const std::string& name);
+// "a" + "/" + "b" without doubling the separator.
+std::string join_host_path(const std::string& dir, const std::string& name);
+
+// ---- console (console_posix.cc) ----
+void posix_console_write(HostStream s, const char* text, size_t n);
+void posix_clear_screen(HostStream s);
+void posix_move_cursor(HostStream s, int column, int row);
+void posix_clear_to_eol(HostStream s);
+void posix_cursor(int* column, int* row);
+int posix_read_key();
+void posix_discard_typeahead();
+HostLineResult posix_read_line(std::string* line);
+void console_start();          // detects the terminal, saves its mode
+void console_flush();          // stdout and stderr to the operating system
+void terminal_restore();       // back to the mode saved at start, if changed
+
+// ---- devices (device_posix.cc) ----
+bool posix_device_write(HostDevice d, const void* buf, size_t n);
+bool posix_device_close(HostDevice d);
+bool prn_is_open();
+
+// ---- budget (budget_posix.cc) ----
+bool posix_budget_charge(uint64_t bytes);
+void posix_budget_release(uint64_t bytes);
+uint64_t posix_budget_left();
+
+// ---- commands (command_posix.cc) ----
+bool posix_run_command(const char* command, const std::vector<std::string>& extra_args);
+bool posix_copy_file(const char* dos_from, const char* dos_to);
+std::string posix_command_program(const char* command);
+// The absolute executable `name` found along PATH, case-blind, or "".
+std::string find_on_path(const std::string& name);
+// True when the line's first word is the internal `copy`.
+bool is_internal_copy(const char* command);
+// Runs `line` through /bin/sh -c and waits (Ctrl-C ignored meanwhile, the
+// terminal in its normal mode). False when the shell could not be started.
+bool run_shell(const std::string& line);
+// 'text' for /bin/sh.
+std::string shell_quote(const std::string& text);
+
+// ---- signals (signals_posix.cc) ----
+void signals_start();
+bool signals_held();
+// The signals the program ends on (SIGINT, SIGTERM, SIGHUP, SIGQUIT).
+void signals_block(void* old_mask /* sigset_t* */);
+
+// ---- the rest (host_posix.cc) ----
+void note_error(int err);  // remembers errno for error_text
+std::string posix_program_path();
+std::string posix_current_dir();
+bool posix_change_dir(const char* dos_path);
+void posix_today(int* year, int* month, int* day);
+void posix_sleep_ms(int ms);
+const char* posix_error_text();
+const char* posix_getenv(const char* name);
+[[noreturn]] void posix_exit(int status);
+
+#endif  // GN_PLATFORM_HOST_POSIX_H_
