@@ -1,0 +1,124 @@
+// GN_TREES.CFG, read by line position.
+//
+// File format (text, CR LF or LF line ends; each line "label: value", the
+// label ignored up to the first colon; at most 83 characters a line):
+//   line  value      effect
+//   1     bytes      printer_init = value
+//   2-4   bytes      printer_init += value
+//   5     bytes      normal_mode = value
+//   6     bytes      normal_mode += value
+//   7     bytes      notes_mode = value
+//   8     bytes      notes_mode += value
+//   9     bytes      printer_reset = value
+//   10    Y/other    form_setup on when the value begins with 'Y'
+//   11    Y/other    b_s        (two-sided printing)
+//   12    Y/other    s_b        (leave out empty names and events)
+//   13    Y/other    p_n        (print notes)
+//   14    P/other    t_p        on when the value begins with 'P' (printer)
+//   15    path       data_dir
+//   16    path       page_dir
+//   17    any        checked for length only
+// Value decoding: blanks dropped everywhere; "ESC" -> byte 27; "{digits}" ->
+// one byte, the number mod 256 ({0} ends the value). In the path lines 15
+// and 16 "ESC" and braces stay literal, so a folder such as C:\ESCROW keeps
+// its name. Lines after the seventeenth are not read.
+#include "report/configuration.h"
+
+#include "platform/host.h"
+#include "report/report_settings.h"
+
+namespace {
+
+const int kConfigLines = 17;
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
+std::string decode_config_value(const std::string& line, bool literal) {
+  std::string value;
+  size_t colon = line.find(':');
+  // A line without a colon has nothing after its label: its value is empty.
+  if (colon == std::string::npos) return value;
+  size_t i = colon + 1;
+  while (i < line.size()) {
+    char c = line[i];
+    if (c == ' ') {
+      ++i;
+      continue;
+    }
+    if (!literal && line.compare(i, 3, "ESC") == 0) {
+      value += '\x1b';
+      i += 3;
+      continue;
+    }
+    if (!literal && c == '{') {
+      // Only "{digits}" is a byte code; a brace without digits or without
+      // its closing brace is taken as the characters it is.
+      size_t j = i + 1;
+      unsigned number = 0;
+      while (j < line.size() && is_digit(line[j])) {
+        number = (number * 10 + static_cast<unsigned>(line[j] - '0')) % 256;
+        ++j;
+      }
+      if (j > i + 1 && j < line.size() && line[j] == '}') {
+        if (number == 0) return value;  // a zero byte ends the stored string
+        value += static_cast<char>(number);
+        i = j + 1;
+        continue;
+      }
+    }
+    value += c;
+    ++i;
+  }
+  return value;
+}
+
+void read_configuration(const std::string& program_path) {
+  // The folder of the executable as the host spells it; the file name itself
+  // is found case-blind by the host layer. A path without any separator
+  // (not produced by the host) means the current folder.
+  size_t slash = program_path.find_last_of("/\\");
+  std::string dir = slash == std::string::npos ? std::string() : program_path.substr(0, slash + 1);
+  std::string path = dir + "GN_TREES.CFG";
+  HostFile* file = host.open(path.c_str(), kOpenRead, kText);
+  if (file == nullptr) {
+    host_fatal(kStdout, "Unable to open file GN_TREES.CFG, terminating program.");
+  }
+  ReportSettings& s = report_settings;
+  for (int n = 1; n <= kConfigLines; ++n) {
+    std::string line;
+    if (!host_read_line(file, &line)) {
+      // Every line has its fixed meaning, so a short file would silently
+      // leave the directories empty (the root folder): refuse it instead.
+      host.close(file);
+      host_fatal(kStdout, "GN_TREES.CFG has fewer than 17 lines, terminating program.");
+    }
+    if (line.size() > kConfigLineMax) {
+      host.close(file);
+      host_puts(kStderr, "Configuration line > 83 characters, terminating program.\n");
+      host_fatal(kStderr, "Check GN_TREES.CFG for a line extended by spaces.\n");
+    }
+    std::string v = decode_config_value(line, n == 15 || n == 16);
+    bool starts_y = !v.empty() && v[0] == 'Y';
+    switch (n) {
+      case 1: s.printer_init = v; break;
+      case 2: case 3: case 4: s.printer_init += v; break;
+      case 5: s.normal_mode = v; break;
+      case 6: s.normal_mode += v; break;
+      case 7: s.notes_mode = v; break;
+      case 8: s.notes_mode += v; break;
+      case 9: s.printer_reset = v; break;
+      case 10: s.form_setup = starts_y; break;
+      case 11: s.b_s = starts_y; break;
+      case 12: s.s_b = starts_y; break;
+      case 13: s.p_n = starts_y; break;
+      case 14: s.t_p = !v.empty() && v[0] == 'P'; break;
+      case 15: s.data_dir = v; break;
+      case 16: s.page_dir = v; break;
+      default: break;  // line 17: read for its length only
+    }
+  }
+  // Nothing more is read from the file; it is not needed again.
+  host.close(file);
+}

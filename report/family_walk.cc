@@ -1,0 +1,123 @@
+// The descendants walk. The further marriages of printed spouses are served
+// before any child's family, so every family of one generation is printed
+// before the next generation starts.
+#include "report/family_walk.h"
+
+#include "dbase/record_file.h"
+#include "dbase/record_layout.h"
+#include "platform/host.h"
+#include "report/family_block.h"
+#include "report/generation_queue.h"
+#include "report/index_pages.h"
+#include "report/name_index.h"
+#include "report/notes_section.h"
+#include "report/page_layout.h"
+#include "report/report_settings.h"
+
+FamilyWalk family_walk;
+
+namespace {
+
+bool already_printed(int mrin) {
+  const std::vector<bool>& p = family_walk.printed;
+  return mrin > 0 && static_cast<size_t>(mrin) < p.size() && p[static_cast<size_t>(mrin)];
+}
+
+void mark_printed(int mrin) {
+  std::vector<bool>& p = family_walk.printed;
+  if (mrin <= 0) return;
+  if (p.size() <= static_cast<size_t>(mrin)) p.resize(static_cast<size_t>(mrin) + 1, false);
+  p[static_cast<size_t>(mrin)] = true;
+}
+
+// A spouse for whom the family in the buffer counts as known: the entry
+// found for the Rin carries this Mrin.
+bool known_spouse(uint16_t rin, int mrin) {
+  if (rin == 0) return false;
+  int j = find_index_entry(rin);
+  return j != -1 && name_index.entries[static_cast<size_t>(j)].mrin == mrin;
+}
+
+void index_spouse(const std::string& name, uint16_t rin) {
+  if (rin == 0) return;
+  FamilyWalk& w = family_walk;
+  save_index_data(name, false, static_cast<uint16_t>(w.current_mrin), rin,
+                  page_state.page_number);
+  patch_page_reference(rin, page_state.page_number);
+}
+
+}  // namespace
+
+int take_next_unprinted(int* generation) {
+  for (;;) {
+    int m = take_next(&other_marriage_queue, generation);
+    if (m <= 0) return m;
+    MarriageRecord& f = family_block.family;
+    read_record(&database.marr, static_cast<uint16_t>(m), f.bytes, kMarriageSize);
+    int count = (known_spouse(mar_husband(f), m) ? 1 : 0) + (known_spouse(mar_wife(f), m) ? 1 : 0);
+    if (count == 0 && !already_printed(m)) return m;
+  }
+}
+
+int collect_children(uint16_t first_child) {
+  std::vector<uint16_t>& c = family_walk.child_rins;
+  c.clear();
+  c.push_back(first_child);
+  // A sibling chain that comes back to an earlier child, or runs longer
+  // than the file has records, ends there.
+  std::vector<bool> seen(65536, false);
+  uint32_t limit = file_record_total(&database.indiv);
+  IndividualRecord& child = family_block.child;
+  size_t i = 0;
+  while (c[i] != 0) {
+    if (seen[c[i]] || i >= limit) {
+      c[i] = 0;
+      break;
+    }
+    seen[c[i]] = true;
+    read_record(&database.indiv, c[i], child.bytes, kIndividualSize);
+    c.push_back(ind_next_sibling(child));
+    ++i;
+  }
+  return static_cast<int>(i);
+}
+
+void walk_descendants() {
+  FamilyWalk& w = family_walk;
+  FamilyBlock& fb = family_block;
+  int g = w.current_generation;
+  for (;;) {
+    w.current_generation = g;
+    mark_printed(w.current_mrin);
+    read_record(&database.marr, static_cast<uint16_t>(w.current_mrin), fb.family.bytes,
+                kMarriageSize);
+    compose_spouse_blocks();
+    place_stored_lines('P', 0, 0);
+    uint16_t first_child = mar_first_child(fb.family);
+    page_state.children_continuation = first_child != 0;
+    index_spouse(fb.husband_index_name, fb.husband_index_rin);
+    index_spouse(fb.wife_index_name, fb.wife_index_rin);
+    if (first_child != 0) {
+      save_line("CHILDREN", true);
+      store_separator('=', 73, 'P');
+      int n = collect_children(first_child);
+      compose_children(n);
+    }
+    if (report_settings.p_n) {
+      print_family_notes();
+    } else {
+      fb.notes_rins.clear();
+    }
+    ++w.families_done;
+    host.move_cursor(kStderr, 1, 5);
+    host_printf(kStderr, "Memory available = %lu.\n",
+                static_cast<unsigned long>(host.budget_left()));
+    w.current_mrin = take_next_unprinted(&g);
+    while (w.current_mrin == -1 || already_printed(w.current_mrin)) {
+      w.current_mrin = take_next(&child_family_queue, &g);
+      if (w.current_mrin == -1) break;
+    }
+    if (w.current_mrin == -1 || g > w.generation_limit) break;
+  }
+  end_page();
+}

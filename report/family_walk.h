@@ -1,0 +1,29 @@
+// The report's main loop: the descendants' families generation by
+// generation, each composed, placed, indexed and followed by its notes.
+#ifndef GN_REPORT_FAMILY_WALK_H_
+#define GN_REPORT_FAMILY_WALK_H_
+
+#include <cstdint>
+#include <vector>
+
+struct FamilyWalk {
+  int current_mrin = 0;        // -1 when no family is left
+  int current_generation = 1;
+  int generation_limit = 1;
+  int families_done = 0;
+  // The current family's children in sibling-chain order, ended by 0; a
+  // list that grows, so a family of any size is printed whole.
+  std::vector<uint16_t> child_rins;
+  // Families already composed. A damaged database whose marriage or child
+  // links lead back to a printed family would otherwise be walked forever.
+  std::vector<bool> printed;
+};
+extern FamilyWalk family_walk;
+
+void walk_descendants();
+// The next family of other_marriage_queue not printed yet, or -1.
+int take_next_unprinted(int* generation);
+// Fills child_rins from the first child; returns the number of children.
+int collect_children(uint16_t first_child);
+
+#endif  // GN_REPORT_FAMILY_WALK_H_

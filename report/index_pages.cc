@@ -1,0 +1,98 @@
+// The index pages. Layout (printed lines; page_line as on report pages):
+//   1       page_string
+//   2       empty
+//   3       "%-49s %s" ("NAME", "CHILD PARENT RIN   MRIN")
+//   4       "%61s" (" PAGE  PAGE")
+//   5-60    up to 56 entries (page_line 9..64)
+//   61-65   empty
+//   66      footer, as on report pages
+// Entry line: name "%-52s" (every fifth entry of the whole index filled with
+// hyphens instead of blanks), child page "%-6d" or 6 blanks, parent page the
+// same, rin "%-6d", mrin "%-4d" or nothing, line end.
+#include "report/index_pages.h"
+
+#include "platform/host.h"
+#include "report/name_index.h"
+#include "report/page_layout.h"
+#include "report/report_text.h"
+
+namespace {
+
+int upper(unsigned char c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; }
+
+void quicksort(std::vector<IndexEntry>& e, int left, int right) {
+  int i = left, j = right;
+  // The pivot is the entry, not its place: its name is kept while it moves.
+  const std::string pivot = e[static_cast<size_t>((left + right) / 2)].name;
+  do {
+    while (compare_index_names(e[static_cast<size_t>(i)].name, pivot) < 0 && i < right) ++i;
+    while (compare_index_names(e[static_cast<size_t>(j)].name, pivot) > 0 && j > left) --j;
+    if (i <= j) {
+      std::swap(e[static_cast<size_t>(i)], e[static_cast<size_t>(j)]);
+      ++i;
+      --j;
+    }
+  } while (i <= j);
+  if (left < j) quicksort(e, left, j);
+  if (i < right) quicksort(e, i, right);
+}
+
+std::string page_column(uint16_t page) {
+  return page != 0 ? strprintf("%-6d", page) : std::string(6, ' ');
+}
+
+}  // namespace
+
+int compare_index_names(const std::string& a, const std::string& b) {
+  size_t n = a.size() < b.size() ? a.size() : b.size();
+  for (size_t i = 0; i < n; ++i) {
+    int d = upper(static_cast<unsigned char>(a[i])) - upper(static_cast<unsigned char>(b[i]));
+    if (d != 0) return d;
+  }
+  return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
+}
+
+void sort_index() {
+  host.move_cursor(kStderr, 18, 7);
+  host.clear_to_eol(kStderr);
+  host_puts(kStderr, "SORTING INDEX");
+  std::vector<IndexEntry>& e = name_index.entries;
+  if (e.size() > 1) quicksort(e, 0, static_cast<int>(e.size()) - 1);
+  host.sleep_ms(200);
+}
+
+void begin_index_page() {
+  PageState& ps = page_state;
+  ++ps.page_number;
+  ps.page_out = page_file_for(ps.page_number);
+  page_write(ps.page_string);
+  page_write(strprintf("\n\n%-49s %s\n", "NAME", "CHILD PARENT RIN   MRIN"));
+  page_write(strprintf("%61s\n", " PAGE  PAGE"));
+  ps.page_line = 9;
+}
+
+std::string index_entry_line(const IndexEntry& e, bool hyphens) {
+  std::string line = e.name;
+  if (line.size() < 52) line.append(52 - line.size(), hyphens ? '-' : ' ');
+  line += page_column(e.child_page);
+  line += page_column(e.parent_page);
+  line += strprintf("%-6d", e.rin);
+  if (e.mrin != 0) line += strprintf("%-4d", e.mrin);
+  return line + "\n";
+}
+
+void print_index() {
+  begin_index_page();
+  std::vector<IndexEntry>& e = name_index.entries;
+  for (size_t i = 0; i < e.size(); ++i) {
+    if (page_state.page_line % 65 == 0) {
+      end_page();
+      begin_index_page();
+    }
+    page_write(index_entry_line(e[i], i % 5 == 0));
+    release_index_entry_memory();
+    ++page_state.page_line;
+  }
+  e.clear();
+  end_page();
+}

@@ -1,0 +1,5 @@
+// GN_TREES: the descendants report.
+#include "platform/host.h"
+#include "report/report_main.h"
+
+int main(int argc, char** argv) { host.exit(report_main(argc, argv)); }

@@ -1,0 +1,17 @@
+// The notes section that follows a family group when notes are printed.
+#ifndef GN_REPORT_NOTES_SECTION_H_
+#define GN_REPORT_NOTES_SECTION_H_
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+// Prints the notes of family_block.notes_rins and empties the list.
+void print_family_notes();
+// Places the stored lines paragraph by paragraph and empties the store.
+void place_note_lines();
+// Lengths of the paragraphs of `lines`: each empty line opens one, and so
+// does the first line.
+std::vector<size_t> note_paragraphs(const std::vector<std::string>& lines);
+
+#endif  // GN_REPORT_NOTES_SECTION_H_

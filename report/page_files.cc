@@ -1,0 +1,163 @@
+// Page files GN_TREE0.TMP and GN_TREE1.TMP in page_dir (text files: each
+// newline stored as CR LF; a line position is its byte offset):
+//   preamble (printer_init, normal_mode, [form set-up]) ; pages of the file in
+//   increasing order ; at closing printer_reset (GN_TREE1.TMP: and a newline)
+// What is printed, by t_p and b_s:
+//   t_p b_s  output
+//   on  off  PRN: preamble, GN_TREE1.TMP whole; page files deleted
+//   on  on   PRN: preamble, GN_TREE1.TMP, "\f\r"; operator pause; GN_TREE0.TMP;
+//            page files deleted
+//   off off  CON: GN_TREE1.TMP whole; the file remains
+//   off on   CON: GN_TREE1.TMP (odd pages); both files remain
+// A printer that fails has been reported by the host in one line; the page
+// files are then kept so the report is not lost, and the status is 1.
+#include "report/page_files.h"
+
+#include <vector>
+
+#include "platform/host.h"
+#include "report/page_layout.h"
+#include "report/report_settings.h"
+
+PageFiles page_files;
+
+namespace {
+
+HostFile* create_page_file(const std::string& path) {
+  HostFile* f = host.open(path.c_str(), kOpenCreate, kText);
+  if (f == nullptr) {
+    // The report is composed into the page files from its first page on:
+    // without them there is no report, and nothing is printed.
+    std::string message = "Unable to create page file " + path + ", terminating program.";
+    host_fatal(kStdout, message.c_str());
+  }
+  page_write_to(f, compose_preamble());
+  return f;
+}
+
+bool device_out(bool to_printer, const std::string& bytes) {
+  if (bytes.empty()) return true;
+  if (to_printer) {
+    if (page_files.printer_failed) return false;
+    if (!host.device_write(kDevicePrn, bytes.data(), bytes.size())) {
+      page_files.printer_failed = true;
+      return false;
+    }
+    return true;
+  }
+  return host.device_write(kDeviceCon, bytes.data(), bytes.size());
+}
+
+void status_line(const char* text) {
+  host.move_cursor(kStderr, 10, 7);
+  host.clear_to_eol(kStderr);
+  host_puts(kStderr, text);
+}
+
+}  // namespace
+
+void open_page_files() {
+  ReportSettings& s = report_settings;
+  host.make_dir(s.page_dir.c_str());  // most often it exists already
+  s.page_dir += "\\";
+  if (s.b_s) {
+    page_files.tree0_path = s.page_dir + "GN_TREE0.TMP";
+    page_files.tree0 = create_page_file(page_files.tree0_path);
+  }
+  page_files.tree1_path = s.page_dir + "GN_TREE1.TMP";
+  page_files.tree1 = create_page_file(page_files.tree1_path);
+  // PRN and CON are opened by the host on their first write, so a run that
+  // shows the report on the console starts no print job.
+}
+
+bool copy_page_file(HostFile* file, bool to_printer) {
+  if (file == nullptr || !host.seek(file, 0)) return false;
+  std::vector<char> buf(32768);
+  bool carried_cr = false;  // a CR at the end of the previous chunk
+  bool ok = true;
+  for (;;) {
+    size_t n = host.read(file, buf.data(), buf.size());
+    if (n == 0) break;
+    std::string out;
+    out.reserve(n + 1);
+    size_t i = 0;
+    if (carried_cr) {
+      if (buf[0] != '\n') out += '\r';
+      carried_cr = false;
+    }
+    for (; i < n; ++i) {
+      char c = buf[i];
+      if (c == '\r') {
+        if (i + 1 == n) {
+          carried_cr = true;
+        } else if (buf[i + 1] != '\n') {
+          out += c;
+        }
+        continue;  // CR LF: the LF that follows is written as the newline
+      }
+      out += c;
+    }
+    if (!device_out(to_printer, out)) ok = false;
+  }
+  if (carried_cr && !device_out(to_printer, "\r")) ok = false;
+  // Later writes (printer_reset) go at the end, where the copy stopped.
+  host.seek(file, host.length(file));
+  return ok;
+}
+
+void print_odd_or_all_pages() {
+  const ReportSettings& s = report_settings;
+  if (s.t_p) {
+    status_line(s.b_s ? "Printing odd numbered pages" : "Printing all pages in numerical order");
+    device_out(true, compose_preamble());
+    copy_page_file(page_files.tree1, true);
+  } else {
+    copy_page_file(page_files.tree1, false);
+  }
+}
+
+void print_even_pages() {
+  // A printer that has already failed cannot take the even pages: no
+  // operator pause, the page files are kept.
+  if (page_files.printer_failed) return;
+  device_out(true, "\f\r");
+  host.discard_typeahead();
+  host.clear_screen(kStderr);
+  host_puts(kStderr,
+            "Prepare the printer for even numbered pages.\n"
+            " 1. Tear off odd numbered pages as one sheet.\n"
+            " 2. Remove unused paper from the printer.\n"
+            " 3. Thread the odd numbered pages into the printer\n"
+            "    to print the first even numbered page on the back\n"
+            "    side of page 1.\n"
+            " 4. Close the printer covers and place it 'on line'.\n"
+            " 5. Hit key 'c' or 'C' to continue printing.");
+  for (;;) {
+    int key = host.read_key();
+    if (key == 'c' || key == 'C' || key == kKeyEnd) break;  // the end of input acts as 'c'
+  }
+  host.clear_screen(kStderr);
+  status_line("Printing even numbered pages.");
+  copy_page_file(page_files.tree0, true);
+}
+
+int close_page_files() {
+  const ReportSettings& s = report_settings;
+  if (s.t_p && !host.device_close(kDevicePrn)) page_files.printer_failed = true;
+  bool keep = !s.t_p || page_files.printer_failed;
+  bool ok = true;
+  if (s.b_s && page_files.tree0 != nullptr) {
+    page_write_to(page_files.tree0, s.printer_reset);
+    ok = host.close(page_files.tree0);
+    page_files.tree0 = nullptr;
+    if (!keep) ok = host.remove(page_files.tree0_path.c_str());
+  }
+  if (page_files.tree1 != nullptr) {
+    page_write_to(page_files.tree1, s.printer_reset + "\n");
+    ok = host.close(page_files.tree1);
+    page_files.tree1 = nullptr;
+    if (!keep) ok = host.remove(page_files.tree1_path.c_str());
+  }
+  if (page_files.printer_failed) return 1;
+  return ok ? 0 : 255;
+}

@@ -1,0 +1,59 @@
+// The report's line store and page composition: stored lines placed on
+// 66-line pages with a running heading and a dated footer.
+#ifndef GN_REPORT_PAGE_LAYOUT_H_
+#define GN_REPORT_PAGE_LAYOUT_H_
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct HostFile;
+
+enum {
+  kReportWidth = 73,
+  kFirstPageLine = 5,  // page_line of the first printed line of a page
+  kFooterLine = 70,    // page_line at which the footer is written
+};
+
+// The page state of the run (one instance).
+struct PageState {
+  // Composed lines not yet placed (line_store_count is its size). Each line
+  // is charged to the memory budget until it is written.
+  std::vector<std::string> line_store;
+  int page_number = 0;              // 0 before the first page
+  int page_line = kFirstPageLine;   // next line of the page, first line = 5
+  HostFile* page_out = nullptr;     // page file of the current page
+  std::string page_string;          // printer mode written at each page start
+  bool children_continuation = false;
+  std::string heading_name;         // starting family, in every heading
+  std::string continuation_name;    // current family, in the continuation line
+};
+extern PageState page_state;
+
+// Stores a line; with wrap, a line over 73 characters is split once at the
+// last blank or comma in columns 0..72.
+void save_line(const std::string& text, bool wrap);
+// Gives back the memory of every stored line and empties the store.
+void clear_line_store();
+
+// Writes bytes to the current page file; a failed write ends the program,
+// so a report with holes in it is never printed.
+void page_write(const std::string& bytes);
+void page_write_to(HostFile* file, const std::string& bytes);
+
+// Places the stored lines as one unit ('P' parents block, 'C' a child's
+// block with the child's rin and own mrin) and empties the store.
+void place_stored_lines(char kind, uint16_t rin, uint16_t mrin);
+void begin_page();
+void end_page();
+// Writes one stored line and a newline, releasing its memory.
+void write_stored_line(const std::string& line);
+
+// The preamble: printer_init, normal_mode and, with form_setup, the form
+// set-up sequence. Sets page_string to normal_mode.
+std::string compose_preamble();
+
+// The page file (GN_TREE0.TMP for even pages with two-sided printing).
+HostFile* page_file_for(int page_number);
+
+#endif  // GN_REPORT_PAGE_LAYOUT_H_

@@ -1,0 +1,182 @@
+// The start dialogue: Mrin, Rin or Quit, the starting number, and the number
+// of generations. Questions stand at column 10 of row 7, messages at rows 9
+// and 11; a wrong key or a mistyped number only rings the bell.
+#include "report/start_dialogue.h"
+
+#include <cstdint>
+
+#include "dbase/record_file.h"
+#include "dbase/record_layout.h"
+#include "platform/host.h"
+
+namespace {
+
+const int kColumn = 10;
+const int kQuestionRow = 7;
+
+const char* const kStartMessages[] = {
+    "Entered Rin is out of range.",
+    "Record identified by Rin has been deleted.",
+    "Individual identified by Rin is not married.",
+    "Marriage record identified by Rin has been deleted.",
+    "Entered Mrin is out of range.",
+    "Selected marriage record has been deleted.",
+    "Generation numbers must be greater than 0.",
+};
+
+void write_out(const char* text) { host_puts(kStdout, text); }
+
+// The user's quit request: the program ends at once, nothing more printed.
+[[noreturn]] void quit() { host.exit(0); }
+
+}  // namespace
+
+NumberParse parse_number_line(const std::string& line, int* value) {
+  int v = 0;
+  int sign = 0;  // 0 none, 1 plus, -1 minus
+  bool digits = false;
+  bool error = false;
+  for (size_t i = 0; i < line.size(); ++i) {
+    char c = line[i];
+    if (i == 0 && (c == 'q' || c == 'Q')) return kNumberQuit;
+    if (c == ' ' || c == '\t' || c == ',') continue;
+    if (c == '+' || c == '-') {
+      if (sign == 0 && !digits) {
+        sign = c == '-' ? -1 : 1;
+      } else {
+        error = true;
+      }
+      continue;
+    }
+    if (c >= '0' && c <= '9') {
+      digits = true;
+      int d = c - '0';
+      int next = sign < 0 ? v * 10 - d : v * 10 + d;
+      if (next > 32767 || next < -32768) {
+        error = true;  // the value stays as it was
+      } else {
+        v = next;
+      }
+      continue;
+    }
+    error = true;  // every other character, a later q included
+  }
+  if (error) return kNumberError;
+  *value = v;
+  return kNumberOk;
+}
+
+bool read_number(int* value) {
+  for (;;) {
+    int column, row;
+    host.cursor(&column, &row);
+    std::string line;
+    HostLineResult r = host.read_line(&line);
+    if (r == kLineEndForGood) return false;
+    NumberParse p = parse_number_line(line, value);
+    if (p == kNumberQuit) return false;
+    // Ctrl-D at a terminal stands for DOS's Ctrl-Z line end: a character
+    // that is no part of a number, so it is a typing error.
+    if (p == kNumberOk && r == kLineRead) return true;
+    write_out("\a");
+    host.move_cursor(kStdout, column, row);
+    host.clear_to_eol(kStdout);
+  }
+}
+
+void show_start_error(int message) {
+  host.move_cursor(kStdout, kColumn, 9);
+  write_out(kStartMessages[message - 1]);
+  host.move_cursor(kStdout, kColumn, 11);
+  write_out("Hit any key to continue.\a");
+  host.read_key();  // any key, the end of input included
+  host.move_cursor(kStdout, kColumn, 9);
+  host.clear_to_eol(kStdout);
+  host.move_cursor(kStdout, kColumn, 11);
+  host.clear_to_eol(kStdout);
+}
+
+int choose_starting_family() {
+  int highest_rin = read_record_count(&database.indiv);
+  int highest_mrin = read_record_count(&database.marr);
+  for (;;) {
+    host.move_cursor(kStdout, kColumn, kQuestionRow);
+    host.clear_to_eol(kStdout);
+    write_out("Start with Mrin, Rin, or Quit?  M/R/Q :");
+    host.clear_to_eol(kStdout);
+    int column, row;
+    host.cursor(&column, &row);
+    int key = host.read_key();
+    if (key == kKeyEnd) quit();
+    if (key >= 'a' && key <= 'z') key = key - 'a' + 'A';
+    if (key != 'M' && key != 'R' && key != 'Q') {
+      host.discard_typeahead();
+      write_out("\a");
+      host.move_cursor(kStdout, column, row);
+      host.clear_to_eol(kStdout);
+      continue;
+    }
+    if (key == 'Q') quit();
+    host.move_cursor(kStdout, kColumn, kQuestionRow);
+    host.clear_to_eol(kStdout);
+    int number = 0;
+    if (key == 'R') {
+      host_printf(kStdout, "Enter starting Rin Number (1 to %d) :", highest_rin);
+      if (!read_number(&number)) quit();
+      if (number < 1 || number > highest_rin) {
+        show_start_error(1);
+        continue;
+      }
+      IndividualRecord person;
+      read_record(&database.indiv, static_cast<uint16_t>(number), person.bytes, kIndividualSize);
+      if (individual_deleted(person)) {
+        show_start_error(2);
+        continue;
+      }
+      uint16_t own = ind_own_mrin(person);
+      if (own == 0) {
+        show_start_error(3);
+        continue;
+      }
+      MarriageRecord family;
+      read_record(&database.marr, own, family.bytes, kMarriageSize);
+      if (marriage_deleted(family)) {
+        show_start_error(4);
+        continue;
+      }
+      return own;
+    }
+    host_printf(kStdout, "Enter starting Mrin number (1 to %d) :", highest_mrin);
+    if (!read_number(&number)) quit();
+    if (number < 1 || number > highest_mrin) {
+      show_start_error(5);
+      continue;
+    }
+    MarriageRecord family;
+    read_record(&database.marr, static_cast<uint16_t>(number), family.bytes, kMarriageSize);
+    if (marriage_deleted(family)) {
+      show_start_error(6);
+      continue;
+    }
+    return number;
+  }
+}
+
+int ask_generation_count() {
+  host.move_cursor(kStdout, kColumn, kQuestionRow);
+  write_out("Enter the number of generations to be printed ( >0 ) :");
+  int column, row;
+  host.cursor(&column, &row);
+  for (;;) {
+    int number = 0;
+    if (!read_number(&number)) quit();
+    if (number > 0) {
+      host.move_cursor(kStdout, kColumn, kQuestionRow);
+      host.clear_to_eol(kStdout);
+      return number;
+    }
+    show_start_error(7);
+    host.move_cursor(kStdout, column, row);
+    host.clear_to_eol(kStdout);
+  }
+}
