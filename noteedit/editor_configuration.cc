@@ -1,0 +1,115 @@
+// GNMEMOS.CFG and the command line of GNMEMOS.
+//
+// GNMEMOS.CFG: a text file beside the program, read by line position. Each
+// line is "label: value": the label runs to the first colon and is not read;
+// the blanks after the colon are skipped; the value is the rest of the line,
+// trailing blanks included, upper-cased. Lines after the eleventh are not read.
+//   line  setting         rule
+//   1     wp_name         as is ("WP51"/"WP50" start the set-up swap)
+//   2     data_dir        '\' appended unless it ends in one
+//   3     -               ignored
+//   4     gnvfy_command   '\' appended unless it ends in one, then "gnvfy"
+//   5     -               ignored
+//   6     edit_dir        '\' appended unless it ends in one
+//   7     -               ignored
+//   8     wp_options      as is
+//   9     check_pointers  set when the value starts with Y
+//   10    run_gnvfy       set when the value starts with Y
+//   11    wp_command      as is; + wp_options when wp_name begins with "WP"
+//
+// Command line: at most three arguments, each upper-cased and compared whole:
+//   S / H   the last character of wp_command becomes S / H
+//   C       check_pointers and run_gnvfy both set
+//   other   as the first argument: the data directory ('\' appended);
+//           later: "Argument %d not in refernce list.\n" on stderr, ignored
+#include "noteedit/editor_configuration.h"
+
+#include "noteedit/editor_settings.h"
+#include "platform/host.h"
+
+namespace {
+
+// The value of one configuration line. A line without a colon has an empty
+// value (there is nothing after a label); a value longer than its setting's
+// room on DOS is kept whole.
+std::string config_value(const std::string& line) {
+  size_t colon = line.find(':');
+  if (colon == std::string::npos) return "";
+  size_t start = colon + 1;
+  while (start < line.size() && line[start] == ' ') ++start;
+  return to_upper_ascii(line.substr(start));
+}
+
+bool starts_with_y(const std::string& value) {
+  return !value.empty() && value[0] == 'Y';
+}
+
+}  // namespace
+
+std::string wp_dir_of(const std::string& wp_command) {
+  size_t slash = wp_command.rfind('\\');
+  if (slash != std::string::npos) return wp_command.substr(0, slash + 1);
+  std::string program = host.command_program(wp_command.c_str());
+  size_t host_slash = program.rfind('/');
+  if (host_slash == std::string::npos) return "";
+  return program.substr(0, host_slash + 1);
+}
+
+void apply_editor_configuration_lines(const std::vector<std::string>& lines) {
+  EditorSettings& s = editor_settings;
+  // A file of fewer than eleven lines: the missing lines count as lines with
+  // an empty value, so the run goes on with what the file does say.
+  std::string value[12];
+  for (size_t i = 0; i < 11 && i < lines.size(); ++i) value[i + 1] = config_value(lines[i]);
+
+  s.wp_name = value[1];
+  s.data_dir = with_final_backslash(value[2]);
+  s.gnvfy_command = with_final_backslash(value[4]) + "gnvfy";
+  s.edit_dir = with_final_backslash(value[6]);
+  s.wp_options = value[8];
+  s.check_pointers = starts_with_y(value[9]);
+  s.run_gnvfy = starts_with_y(value[10]);
+  s.wp_command = value[11];
+  if (s.wp_name.size() >= 2 && s.wp_name[0] == 'W' && s.wp_name[1] == 'P') {
+    s.wp_command += s.wp_options;
+  }
+  s.wp_dir = wp_dir_of(s.wp_command);
+}
+
+void read_editor_configuration(const std::string& program_path) {
+  // The folder is used as the host spells it; only the file name is looked
+  // up case-blind (by the path layer).
+  size_t slash = program_path.rfind('/');
+  std::string folder = slash == std::string::npos ? "" : program_path.substr(0, slash + 1);
+  std::string path = folder + "gnmemos.CFG";
+  HostFile* f = host.open(path.c_str(), kOpenRead, kText);
+  if (!f) {
+    host_puts(kStdout, "Unable to open file GNMEMOS.CFG, terminating program\n.");
+    host_fatal(kStdout, "GNMEMOS.CFG must be in the same subdirectory as GNMEMOS.EXE");
+  }
+  std::vector<std::string> lines;
+  std::string line;
+  while (lines.size() < 11 && host_read_line(f, &line)) lines.push_back(line);
+  host.close(f);
+  apply_editor_configuration_lines(lines);
+}
+
+void read_editor_command_line(const std::vector<std::string>& args) {
+  if (args.size() > 3) {
+    host_fatal(kStdout, "To many arguments on command line, terminating program.");
+  }
+  EditorSettings& s = editor_settings;
+  for (size_t i = 0; i < args.size(); ++i) {
+    std::string arg = to_upper_ascii(args[i]);
+    if (arg == "S" || arg == "H") {
+      if (!s.wp_command.empty()) s.wp_command.back() = arg[0];
+    } else if (arg == "C") {
+      s.check_pointers = true;
+      s.run_gnvfy = true;
+    } else if (i == 0) {
+      s.data_dir = with_final_backslash(arg);
+    } else {
+      host_printf(kStderr, "Argument %d not in refernce list.\n", static_cast<int>(i + 1));
+    }
+  }
+}

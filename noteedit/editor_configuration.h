@@ -1,0 +1,24 @@
+// Reading GNMEMOS.CFG and the command line into editor_settings.
+#ifndef GN_NOTEEDIT_EDITOR_CONFIGURATION_H_
+#define GN_NOTEEDIT_EDITOR_CONFIGURATION_H_
+
+#include <string>
+#include <vector>
+
+// Fills editor_settings from GNMEMOS.CFG in the folder of `program_path` (a
+// host path, used as spelled; the file name is found case-blind). Ends the
+// program with its message when the file cannot be opened.
+void read_editor_configuration(const std::string& program_path);
+
+// The configuration's text itself, line by line (for tests and the reader).
+void apply_editor_configuration_lines(const std::vector<std::string>& lines);
+
+// wp_dir for a command: up to and including its last backslash; without one,
+// up to the last '/' of the program the command layer finds for it.
+std::string wp_dir_of(const std::string& wp_command);
+
+// Applies the arguments (argv[1..]) to editor_settings. More than three end
+// the program before any is applied.
+void read_editor_command_line(const std::vector<std::string>& args);
+
+#endif  // GN_NOTEEDIT_EDITOR_CONFIGURATION_H_

@@ -1,0 +1,15 @@
+// The error-report form shared by the editor's command steps.
+#include "noteedit/error_report.h"
+
+#include "platform/host.h"
+
+void report_error(const char* message) {
+  host_printf(kStderr, "%s: %s\n", message, host.error_text());
+}
+
+void report_error_and_terminate(const char* message) {
+  report_error(message);
+  host_puts(kStdout, "\nHit any key to terminate program.\n");
+  host.read_key();  // the end of input counts as a key
+  host.exit(1);
+}

@@ -1,0 +1,66 @@
+// Bounded chain walks over NOTES2.DAT and the owner scan of INDIV2.DAT.
+#include "noteedit/note_owners.h"
+
+#include "dbase/record_file.h"
+#include "dbase/record_layout.h"
+#include "platform/host.h"
+
+uint32_t notes_first_beyond_end() {
+  int64_t length = database.notes.file ? host.length(database.notes.file) : 0;
+  if (length < 0) length = 0;
+  uint64_t records = (static_cast<uint64_t>(length) + kNoteSize - 1) / kNoteSize;
+  if (records < 2) records = 2;  // records 0 and 1 are never note records
+  if (records > 0x10000) records = 0x10000;
+  return static_cast<uint32_t>(records);
+}
+
+bool note_link_in_file(uint32_t record, uint32_t first_beyond) {
+  return record >= 2 && record <= 32767 && record < first_beyond;
+}
+
+uint16_t read_note_link(uint16_t record) {
+  NoteRecord r;
+  read_record(&database.notes, record, &r, kNoteSize);
+  return note_next(r);
+}
+
+FollowedChain follow_note_chain(uint16_t start, uint32_t first_beyond) {
+  FollowedChain chain;
+  if (start == 0) return chain;
+  if (!note_link_in_file(start, first_beyond)) {
+    chain.sound = false;
+    return chain;
+  }
+  std::vector<bool> seen(first_beyond, false);
+  uint16_t r = start;
+  for (;;) {
+    seen[r] = true;
+    chain.records.push_back(r);
+    uint16_t next = read_note_link(r);
+    if (next == 0) return chain;
+    if (!note_link_in_file(next, first_beyond) || seen[next]) {
+      chain.sound = false;
+      return chain;
+    }
+    r = next;
+  }
+}
+
+std::vector<uint16_t> scan_note_owners(uint32_t first_beyond, uint16_t except_rin) {
+  std::vector<uint16_t> owner(first_beyond, 0);
+  uint32_t individuals = file_record_total(&database.indiv);
+  if (individuals > 0x10000) individuals = 0x10000;
+  for (uint32_t rin = 1; rin < individuals; ++rin) {
+    if (rin == except_rin) continue;
+    IndividualRecord ind;
+    read_record(&database.indiv, static_cast<uint16_t>(rin), &ind, kIndividualSize);
+    // Walks stop at a record already owned: beyond it the chain is the other
+    // owner's, already marked (a shared record is found all the same).
+    uint16_t r = ind_first_note(ind);
+    while (note_link_in_file(r, first_beyond) && owner[r] == 0) {
+      owner[r] = static_cast<uint16_t>(rin);
+      r = read_note_link(r);
+    }
+  }
+  return owner;
+}

@@ -1,0 +1,66 @@
+// Writing NOTES.TXT for one individual.
+//
+// NOTES.TXT, as written (text mode: every line ends in CR LF):
+//   line 1   empty
+//   line 2   the title: the full name ("Given1 Given2 Given3 SURNAME-Rin")
+//            followed by " (notes)"
+//   line 3.. the decoded note lines; an empty line for each paragraph mark,
+//            so notes stored by this program start with an empty line
+#include "noteedit/notes_export.h"
+
+#include "dbase/name_format.h"
+#include "dbase/note_chain.h"
+#include "dbase/record_file.h"
+#include "dbase/record_layout.h"
+#include "noteedit/error_report.h"
+#include "platform/host.h"
+
+EditLines edit_lines;
+
+namespace {
+void decoder_sink(const std::string& line, void*) { save_line(line); }
+}  // namespace
+
+void save_line(const std::string& text) {
+  uint64_t size = text.size() + 1;
+  if (!host.budget_charge(size)) {
+    host_fatal(kStdout, "MALLOC returned NULL in save_line(),2.");
+  }
+  edit_lines.charged += size;
+  edit_lines.lines.push_back(text);
+}
+
+void clear_edit_lines() {
+  if (edit_lines.charged) host.budget_release(edit_lines.charged);
+  edit_lines = EditLines();
+}
+
+void export_notes(uint16_t rin) {
+  clear_edit_lines();
+  IndividualRecord record;
+  read_record(&database.indiv, rin, &record, kIndividualSize);
+  save_line("");
+  save_line(full_name(record, rin) + " (notes)");
+  read_note_chain(ind_first_note(record), decoder_sink, nullptr);
+
+  // An edit file that cannot be written whole ends the run before the word
+  // processor: importing a stale or cut-off NOTES.TXT would store another
+  // individual's text, or part of this one's, as these notes.
+  HostFile* f = host.open("NOTES.TXT", kOpenCreate, kText);
+  if (!f) {
+    clear_edit_lines();
+    report_error("Unable to create the edit file NOTES.TXT, terminating");
+    host.exit(1);
+  }
+  bool ok = true;
+  for (const std::string& line : edit_lines.lines) {
+    std::string text = line + "\n";
+    if (ok) ok = host.write(f, text.data(), text.size());
+  }
+  clear_edit_lines();
+  ok = host.close(f) && ok;
+  if (!ok) {
+    report_error("Unable to write the edit file NOTES.TXT, terminating");
+    host.exit(1);
+  }
+}

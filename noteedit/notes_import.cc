@@ -1,0 +1,274 @@
+// Importing the edited NOTES.TXT into NOTES2.DAT, planned before it is written.
+//
+// Records for the new text come first from the individual's old chain, then
+// from the reuse chain, then from beyond the real end of the file. Old records
+// the text no longer needs are cleared and put in front of the reuse chain; an
+// empty text gives all of them back and sets first_note to 0. The header's
+// record_count (file length / 256 - 1 after the writes) and reuse_head (the
+// first word of record 1) are rewritten every time.
+//
+// Order of writes:
+//   1  INDIV2.DAT record Rin with its new first_note   (no notes before)
+//   2  the records of the new text, in chain order
+//   3  the released records, in chain order
+//   4  bytes 0..11 of NOTES2.DAT record 0               (record_count)
+//   5  bytes 256..257 of NOTES2.DAT                    (reuse_head)
+//   6  INDIV2.DAT record Rin with first_note 0          (empty text only)
+// Of an individual record only first_note ever changes.
+//
+// Before the first write the plan is checked: the old chain and the reuse
+// chain are followed only as far as they are sound (note_owners.h), must not
+// share a record, no planned record may be in another individual's chain, the
+// reuse chain left behind must not lead into the new text, and no record above
+// 32767 may be needed. A plan that fails writes nothing.
+#include "noteedit/notes_import.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+#include "dbase/note_writer.h"
+#include "dbase/record_file.h"
+#include "dbase/record_layout.h"
+#include "noteedit/error_report.h"
+#include "noteedit/note_owners.h"
+#include "platform/host.h"
+
+namespace {
+
+const size_t kMaxEditedLine = 79;
+
+void plan_write(ImportPlan* plan, DatabaseFile* file, int64_t offset, const void* bytes,
+                size_t n) {
+  const uint8_t* b = static_cast<const uint8_t*>(bytes);
+  plan->writes.push_back(PlannedWrite{file, offset, std::vector<uint8_t>(b, b + n)});
+}
+
+void plan_note_record(ImportPlan* plan, uint16_t record, uint16_t next, const uint8_t* body) {
+  NoteRecord r{};
+  note_set_next(&r, next);
+  if (body) std::copy(body, body + kNoteBodySize, note_body(&r));
+  plan_write(plan, &database.notes, static_cast<int64_t>(record) * kNoteSize, r.bytes, kNoteSize);
+}
+
+void plan_individual(ImportPlan* plan, uint16_t rin, IndividualRecord record, uint16_t first_note) {
+  ind_set_first_note(&record, first_note);
+  plan_write(plan, &database.indiv, static_cast<int64_t>(rin) * kIndividualSize, record.bytes,
+             kIndividualSize);
+}
+
+// The reuse chain as it will be after the plan: followed from `head` with the
+// planned note records in place of the file's, until 0, a repeat, or a link
+// out of the file.
+std::vector<uint16_t> reuse_chain_after(const ImportPlan& plan, uint16_t head,
+                                        uint32_t first_beyond) {
+  std::map<uint16_t, uint16_t> planned_next;
+  for (const PlannedWrite& w : plan.writes) {
+    if (w.file == &database.notes && w.bytes.size() == kNoteSize) {
+      planned_next[static_cast<uint16_t>(w.offset / kNoteSize)] = get_u16(w.bytes.data(), 0);
+    }
+  }
+  std::vector<uint16_t> chain;
+  std::set<uint16_t> seen;
+  uint16_t r = head;
+  while (note_link_in_file(r, first_beyond) && seen.insert(r).second) {
+    chain.push_back(r);
+    auto p = planned_next.find(r);
+    r = p != planned_next.end() ? p->second : read_note_link(r);
+  }
+  return chain;
+}
+
+}  // namespace
+
+EditedText read_edited_text(std::vector<std::string>* lines) {
+  lines->clear();
+  // Opened for reading only: nothing is written to the edit file.
+  HostFile* f = host.open("NOTES.TXT", kOpenRead, kText);
+  if (!f) return kTextNoFile;
+  std::string line;
+  bool title_found = false;
+  while (host_read_line(f, &line)) {
+    if (title_found) {
+      lines->push_back(line);
+    } else if (!line.empty()) {
+      title_found = true;  // the first line with anything on it is dropped
+    }
+  }
+  host.close(f);
+  if (!title_found) return kTextNoTitle;
+  // Every line is tested before anything is written, so a refused text leaves
+  // the database exactly as it was.
+  for (const std::string& l : *lines) {
+    if (l.size() > kMaxEditedLine) return kTextLineTooLong;
+  }
+  return kTextRead;
+}
+
+void release_note_chain(const std::vector<uint16_t>& chain, uint16_t reuse_head,
+                        ImportPlan* plan) {
+  // The chain's records keep their order; the last one now leads into the
+  // reuse chain (also when the old chain ended in a loop or a bad link).
+  for (size_t i = 0; i < chain.size(); ++i) {
+    uint16_t next = i + 1 < chain.size() ? chain[i + 1] : reuse_head;
+    plan_note_record(plan, chain[i], next, nullptr);
+  }
+}
+
+void write_notes_header(uint16_t count, uint16_t reuse_head, ImportPlan* plan) {
+  NoteRecord header;
+  read_record(&database.notes, 0, &header, kNoteSize);
+  format_header_count(header.bytes, count);
+  plan_write(plan, &database.notes, 0, header.bytes, 12);
+  // A file shorter than two records gets its record 1 whole, so the header's
+  // count (which counts record 1) matches the file.
+  NoteRecord anchor;
+  size_t got = read_record(&database.notes, 1, &anchor, kNoteSize);
+  put_u16(anchor.bytes, 0, reuse_head);
+  plan_write(plan, &database.notes, kNoteSize, anchor.bytes, got < kNoteSize ? size_t{kNoteSize} : size_t{2});
+}
+
+ImportCheck plan_import(uint16_t rin, const std::vector<std::string>& lines, ImportPlan* plan) {
+  plan->writes.clear();
+  std::vector<std::array<uint8_t, 254>> bodies = split_note_stream(encode_note_stream(lines));
+  const size_t k = bodies.size();
+
+  const uint32_t first_beyond = notes_first_beyond_end();
+  // New records always lie beyond the real end of the file, even when the
+  // header counts fewer records than the file holds.
+  uint32_t next_new = std::max<uint32_t>(read_record_count(&database.notes) + 1u, first_beyond);
+
+  IndividualRecord ind;
+  read_record(&database.indiv, rin, &ind, kIndividualSize);
+  FollowedChain old_chain = follow_note_chain(ind_first_note(ind), first_beyond);
+  FollowedChain reuse = follow_note_chain(read_note_link(1), first_beyond);
+  const std::vector<uint16_t>& old_records = old_chain.records;
+  const size_t n = old_records.size();
+  const size_t m = reuse.records.size();
+
+  bool pointer_error = false;
+  std::set<uint16_t> old_set(old_records.begin(), old_records.end());
+  for (uint16_t r : reuse.records) {
+    if (old_set.count(r)) pointer_error = true;  // a record both in use and free
+  }
+
+  // The records of the new chain: old chain, then reuse chain, then new ones.
+  // A text without lines for an individual without notes still takes one
+  // record, which goes straight back to the reuse chain, cleared.
+  const size_t need = (k == 0 && n == 0) ? 1 : k;
+  std::vector<uint32_t> chain;
+  size_t taken_from_reuse = 0;
+  for (size_t i = 0; i < need; ++i) {
+    if (i < n) {
+      chain.push_back(old_records[i]);
+    } else if (i - n < m) {
+      chain.push_back(reuse.records[i - n]);
+      ++taken_from_reuse;
+    } else {
+      chain.push_back(next_new++);
+    }
+  }
+  bool full = false;
+  for (uint32_t r : chain) full = full || r > 32767;
+  if (full) {
+    // Only new records can lie above 32767; the others still need the
+    // owner scan, whose finding is reported first.
+    chain.erase(std::remove_if(chain.begin(), chain.end(), [](uint32_t r) { return r > 32767; }),
+                chain.end());
+  }
+  std::vector<uint16_t> records(chain.begin(), chain.end());
+  // The first free record not taken: the reuse chain's head after the text.
+  const uint16_t reuse_after = taken_from_reuse < m ? reuse.records[taken_from_reuse] : 0;
+
+  std::vector<uint16_t> released;
+  uint16_t new_head = reuse_after;
+  if (k == 0) {
+    released = n == 0 ? records : old_records;
+    new_head = released.empty() ? 0 : released[0];
+  } else if (k < n) {
+    released.assign(old_records.begin() + k, old_records.end());
+    new_head = released[0];
+  }
+
+  // No record written may be in another individual's chain.
+  std::vector<uint16_t> owner = scan_note_owners(first_beyond, rin);
+  for (const std::vector<uint16_t>* list : {&records, &released}) {
+    for (uint16_t r : *list) {
+      if (r < owner.size() && owner[r] != 0) pointer_error = true;
+    }
+  }
+  if (pointer_error) return kPlanPointerError;
+  if (full) return kPlanFileFull;
+
+  if (n == 0) plan_individual(plan, rin, ind, records[0]);
+  for (size_t i = 0; i < k; ++i) {
+    plan_note_record(plan, records[i], i + 1 < k ? records[i + 1] : 0, bodies[i].data());
+  }
+  release_note_chain(released, reuse_after, plan);
+
+  int64_t length = host.length(database.notes.file);
+  uint64_t final_length = std::max<int64_t>(length, 2 * kNoteSize);
+  for (uint16_t r : records) final_length = std::max<uint64_t>(final_length, (r + 1ull) * kNoteSize);
+  write_notes_header(static_cast<uint16_t>(final_length / kNoteSize - 1), new_head, plan);
+  if (k == 0) plan_individual(plan, rin, ind, 0);
+
+  // The free records left behind must not lead into the new text (a reuse
+  // chain that looped back to a record now taken).
+  if (k > 0) {
+    std::set<uint16_t> text(records.begin(), records.end());
+    uint32_t beyond_after = static_cast<uint32_t>(final_length / kNoteSize);
+    for (uint16_t r : reuse_chain_after(*plan, new_head, beyond_after)) {
+      if (text.count(r)) {
+        plan->writes.clear();
+        return kPlanPointerError;
+      }
+    }
+  }
+  return kPlanSound;
+}
+
+bool execute_import_plan(const ImportPlan& plan) {
+  host_hold_signals(true);
+  bool ok = true;
+  for (const PlannedWrite& w : plan.writes) {
+    if (!ok) break;
+    ok = host.seek(w.file->file, w.offset) && host.write(w.file->file, w.bytes.data(), w.bytes.size());
+  }
+  ok = host.flush(database.notes.file) && ok;
+  ok = host.flush(database.indiv.file) && ok;
+  host_hold_signals(false);
+  return ok;
+}
+
+void import_notes(uint16_t rin) {
+  std::vector<std::string> lines;
+  switch (read_edited_text(&lines)) {
+    case kTextNoFile:
+      host_fatal(kStdout, "Unable to open edited NOTES.TXT file, terminating.\n");
+    case kTextNoTitle:
+      host_fatal(kStdout, "Edited note file ended with out a none blank line.");
+    case kTextLineTooLong:
+      host_puts(kStdout,
+                "Edited line greater than 79 text characters, program terminated.\n"
+                "Word processor margins and type size must be selected to limit\n"
+                "line length to 79 text characters. Set values in startup macro.\n"
+                "\a\a\a\a");
+      host.exit(254);
+    case kTextRead:
+      break;
+  }
+  ImportPlan plan;
+  switch (plan_import(rin, lines, &plan)) {
+    case kPlanPointerError:
+      host_fatal(kStdout, "Notes file pointer error, run the pointer check; nothing was written.");
+    case kPlanFileFull:
+      host_fatal(kStdout, "Notes file is full; nothing was written.");
+    case kPlanSound:
+      break;
+  }
+  if (!execute_import_plan(plan)) {
+    // Until now a failed write went unnoticed and the run carried on.
+    report_error("Error writing the notes to NOTES2.DAT or INDIV2.DAT, terminating");
+    host.exit(1);
+  }
+}

@@ -1,0 +1,92 @@
+// The WordPerfect set-up swap and its restore at program end.
+//
+// Set-up files, all in wp_dir:
+//   wp{wp}.set    the set-up WordPerfect reads
+//   wp{pw}.set    the user's set-up, saved at start and copied back at the end
+//   wp{gnmm}.set  the editor's own set-up, made once by the start-up macro
+//                 gnmmwp51 / gnmmwp50 and reused by every later run
+#include "noteedit/word_processor_setup.h"
+
+#include "noteedit/editor_settings.h"
+#include "noteedit/error_report.h"
+#include "platform/host.h"
+
+namespace {
+
+struct WordProcessorSetup {
+  bool armed = false;           // the swap has been made and not yet undone
+  std::string wp_dir;
+};
+WordProcessorSetup setup;
+
+// The copies go through the command layer's internal copy with both paths
+// handed over apart from any command text, so a wp_dir holding blanks works.
+bool copy_setup_file(const std::string& wp_dir, const char* from, const char* to) {
+  std::string a = wp_dir + from;
+  std::string b = wp_dir + to;
+  return host.copy_file(a.c_str(), b.c_str());
+}
+
+void restore_hook() { restore_word_processor(); }
+
+}  // namespace
+
+bool wants_setup_swap(const std::string& wp_name) {
+  return wp_name == "WP51" || wp_name == "WP50";
+}
+
+void prepare_word_processor(const std::string& wp_dir, const std::string& wp_name) {
+  std::string remembered = host.current_dir();
+  if (!copy_setup_file(wp_dir, "wp{wp}.set", "wp{pw}.set")) {
+    report_error("Error copying WordPerfect setup file.");
+  }
+  std::string own = wp_dir + "wp{gnmm}.set";
+  HostFile* f = host.open(own.c_str(), kOpenRead, kBinary);
+  if (f) {
+    host.close(f);
+    if (!copy_setup_file(wp_dir, "wp{gnmm}.set", "wp{wp}.set")) {
+      report_error("Error copying wp{gnmm}.set to wp{wp}.set");
+    }
+  } else {
+    std::string macro = wp_dir + "wp/M-gnmmwp" + wp_name.substr(2, 3);
+    if (!host.run_command(macro.c_str(), {})) {
+      report_error("Error calling WordPerfect to change setup paths.");
+    }
+    if (!copy_setup_file(wp_dir, "wp{wp}.set", "wp{gnmm}.set")) {
+      report_error("Error copying WordPerfect setup file.");
+    }
+  }
+  host.change_dir(remembered.c_str());
+  setup.wp_dir = wp_dir;
+  setup.armed = true;
+  // Armed by the flag as well as the hook, so a hook left from an earlier
+  // run in the same process (tests) does nothing.
+  host_at_exit(restore_hook);
+}
+
+void restore_word_processor() {
+  if (!setup.armed) return;
+  setup.armed = false;  // never runs a second time, also when its copy fails
+  if (copy_setup_file(setup.wp_dir, "wp{pw}.set", "wp{wp}.set")) return;
+  host_fatal(kStdout,
+      "Error calling system to restore WORDPERFECT setup to its\n"
+      "origional condtion.  The path to documents and the path to macros\n"
+      "has been changed in the file wp{wp}.set.  When gnmemos started it\n"
+      "copied wp{wp}.set to wp{pw}.set.  Both of these files should be in\n"
+      "the same directory as the WORDPERFECT files (wp.exe etc.).  To\n"
+      "restore WORDPERFECT to its origional configuration gnmemos copies\n"
+      "wp{pw}.set to wp{wp}.set just before the program terminates.  The\n"
+      "failure occured while attempting that copy operation.  If wp{pw}.set\n"
+      "is in the directory with the other wordperfect files it can be copied\n"
+      "to wp{wp}.set or it can be renamed to that name using the DOS copy or\n"
+      "rename command.\n"
+      "\n"
+      "The WORDPERFECT configuration can also be restored by starting\n"
+      "wordperfect , and selecting SETUP then LOCATIONS and enter the\n"
+      "path to the keyboard/macro files and the path to the document files.\n");
+}
+
+void disarm_word_processor_restore() {
+  setup.armed = false;
+  setup.wp_dir.clear();
+}
