@@ -1,0 +1,825 @@
+// The database builder: reads a description (tools/db_text_format.md) line by
+// line into records, resolves the links and note chains, and writes the four
+// files. Damage is described with the same lines as sound data.
+#include "tools/db_builder.h"
+
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <vector>
+
+#include "dbase/note_writer.h"
+#include "dbase/record_layout.h"
+#include "tools/description_line.h"
+
+namespace {
+
+enum FileId { kIndiv, kMarr, kName, kNotes, kFileCount };
+const size_t kRecordSizes[kFileCount] = {kIndividualSize, kMarriageSize, kNameSize, kNoteSize};
+const char* const kFileNames[kFileCount] = {"INDIV2.DAT", "MARR2.DAT", "NAME2.DAT", "NOTES2.DAT"};
+const char* const kFileWords[kFileCount] = {"indiv", "marr", "name", "notes"};
+
+// Record numbers are 16-bit on disk; the builder lets a description use the
+// whole unsigned range so that numbers above 32767 can be tested.
+const int64_t kMaxRecord = 65535;
+
+struct PersonSpec {
+  int line = 0;
+  uint16_t rin = 0;
+  std::array<uint8_t, kIndividualSize> rec{};
+  bool parents_set = false, own_set = false, sibling_set = false, first_note_set = false;
+  bool events_set[4] = {false, false, false, false};
+  bool has_note = false;
+  int note_line = 0;
+  std::vector<std::string> note_lines;
+};
+
+struct FamilySpec {
+  int line = 0;
+  uint16_t mrin = 0;
+  std::array<uint8_t, kMarriageSize> rec{};
+  std::vector<uint16_t> children;
+  bool marriage_set = false;
+};
+
+struct ChainSpec {
+  int line = 0;
+  uint16_t rin = 0;
+  std::vector<uint16_t> records;
+};
+
+struct NoteRecordSpec {
+  int line = 0;
+  uint16_t record = 0;
+  bool has_next = false;
+  uint16_t next = 0;
+  bool has_body = false;
+  std::vector<uint8_t> body;
+};
+
+struct HeaderSpec {
+  bool set = false;
+  std::vector<uint8_t> bytes;  // from offset 0 of record 0
+};
+
+struct RawSpec {
+  int line = 0;
+  FileId file = kIndiv;
+  uint32_t record = 0;
+  size_t offset = 0;
+  std::vector<uint8_t> bytes;
+};
+
+struct SizeSpec {
+  bool set = false;
+  uint64_t bytes = 0;
+};
+
+// Everything a description says, gathered before any file is laid out.
+struct Description {
+  std::vector<PersonSpec> persons;
+  std::map<uint16_t, size_t> person_at;  // Rin -> index in persons
+  std::vector<FamilySpec> families;
+  std::map<uint16_t, size_t> family_at;
+  std::vector<std::string> names;  // NAME2.DAT records 1.. in first-use order
+  std::map<std::string, uint16_t> name_number;
+  std::vector<ChainSpec> chains;
+  bool reuse_set = false;
+  int reuse_line = 0;
+  std::vector<uint16_t> reuse;
+  std::vector<NoteRecordSpec> note_records;
+  HeaderSpec headers[kFileCount];
+  std::vector<RawSpec> raws;
+  uint32_t min_records[kFileCount] = {0, 0, 0, 0};
+  SizeSpec sizes[kFileCount];
+  // The person and family that event and note lines apply to.
+  PersonSpec* last_person() { return last_person_at < 0 ? nullptr : &persons[size_t(last_person_at)]; }
+  FamilySpec* last_family() { return last_family_at < 0 ? nullptr : &families[size_t(last_family_at)]; }
+  long last_person_at = -1, last_family_at = -1;
+};
+
+// ---- parsing ----
+
+struct Parser {
+  Description* d;
+  int line = 0;
+  std::string error;
+  // A note text being read: its person (index), or -1.
+  long note_person = -1;
+
+  bool fail(const std::string& message) {
+    error = message;
+    return false;
+  }
+
+  bool number(const std::string& text, int64_t min, int64_t max, const std::string& what,
+              int64_t* v) {
+    if (!parse_number(text, min, max, v)) {
+      return fail("bad " + what + " '" + text + "' (" + std::to_string(min) + ".." +
+                  std::to_string(max) + ")");
+    }
+    return true;
+  }
+
+  bool intern(const std::string& text, uint16_t* number_out) {
+    if (text.empty()) {
+      *number_out = 0;
+      return true;
+    }
+    if (text.size() > kNameTextSize) {
+      return fail("name or place text '" + text + "' is longer than 19 characters");
+    }
+    auto it = d->name_number.find(text);
+    if (it != d->name_number.end()) {
+      *number_out = it->second;
+      return true;
+    }
+    if (d->names.size() >= static_cast<size_t>(kMaxRecord)) return fail("too many name texts");
+    d->names.push_back(text);
+    *number_out = static_cast<uint16_t>(d->names.size());
+    d->name_number[text] = *number_out;
+    return true;
+  }
+
+  bool file_word(const std::string& word, FileId* file) {
+    std::string w = lower_case(word);
+    for (int f = 0; f < kFileCount; ++f) {
+      if (w == kFileWords[f]) {
+        *file = static_cast<FileId>(f);
+        return true;
+      }
+    }
+    return fail("unknown file '" + word + "' (indiv, marr, name or notes)");
+  }
+
+  bool byte_value(const std::string& text, const std::string& what, uint8_t* out) {
+    // One character is that character; anything longer is a number.
+    if (text.size() == 1) {
+      *out = static_cast<uint8_t>(text[0]);
+      return true;
+    }
+    int64_t v;
+    if (!number(text, 0, 255, what, &v)) return false;
+    *out = static_cast<uint8_t>(v);
+    return true;
+  }
+
+  // `name="Given1 Given2 Given3 /Surname/"`.
+  bool full_name(const std::string& text, PersonSpec* p) {
+    std::string given = text, surname;
+    size_t slash = text.find('/');
+    if (slash != std::string::npos) {
+      size_t end = text.find('/', slash + 1);
+      if (end == std::string::npos) return fail("surname in name=\"...\" lacks its closing /");
+      if (!trim_blanks(text.substr(end + 1)).empty()) {
+        return fail("text after the surname in name=\"...\"");
+      }
+      given = text.substr(0, slash);
+      surname = trim_blanks(text.substr(slash + 1, end - slash - 1));
+    }
+    std::vector<std::string> words;
+    std::istringstream in(given);
+    for (std::string w; in >> w;) words.push_back(w);
+    if (words.size() > 3) return fail("more than three given names in name=\"...\"");
+    const size_t offsets[3] = {kIndGiven1, kIndGiven2, kIndGiven3};
+    for (size_t i = 0; i < 3; ++i) {
+      uint16_t n = 0;
+      if (i < words.size() && !intern(words[i], &n)) return false;
+      put_u16(p->rec.data(), offsets[i], n);
+    }
+    uint16_t s = 0;
+    if (!intern(surname, &s)) return false;
+    put_u16(p->rec.data(), kIndSurname, s);
+    return true;
+  }
+
+  bool person_line(const std::vector<DescriptionWord>& w) {
+    if (w.size() < 2 || w[1].has_value) return fail("person needs its Rin: person RIN ...");
+    int64_t rin;
+    if (!number(w[1].key, 1, kMaxRecord, "Rin", &rin)) return false;
+    auto seen = d->person_at.find(static_cast<uint16_t>(rin));
+    if (seen != d->person_at.end()) {
+      return fail("person " + std::to_string(rin) + " given twice (first on line " +
+                  std::to_string(d->persons[seen->second].line) + ")");
+    }
+    PersonSpec p;
+    p.line = line;
+    p.rin = static_cast<uint16_t>(rin);
+    for (size_t i = 2; i < w.size(); ++i) {
+      const DescriptionWord& word = w[i];
+      const std::string& k = word.key;
+      if (!word.has_value) return fail("'" + k + "' needs a value (key=value)");
+      int64_t v;
+      uint16_t n;
+      if (k == "sex") {
+        if (!byte_value(word.value, "sex", &p.rec[kIndSex])) return false;
+      } else if (k == "name") {
+        if (!full_name(word.value, &p)) return false;
+      } else if (k == "given1" || k == "given2" || k == "given3" || k == "surname") {
+        size_t off = k == "surname" ? kIndSurname
+                     : k == "given1" ? kIndGiven1
+                     : k == "given2" ? kIndGiven2
+                                     : kIndGiven3;
+        if (!intern(word.value, &n)) return false;
+        put_u16(p.rec.data(), off, n);
+      } else if (k == "parents" || k == "own" || k == "sibling" || k == "first_note") {
+        if (!number(word.value, 0, kMaxRecord, k, &v)) return false;
+        size_t off = k == "parents" ? kIndParentsMrin
+                     : k == "own"   ? kIndOwnMrin
+                     : k == "sibling" ? kIndNextSibling
+                                      : kIndFirstNote;
+        put_u16(p.rec.data(), off, static_cast<uint16_t>(v));
+        (k == "parents" ? p.parents_set
+         : k == "own"   ? p.own_set
+         : k == "sibling" ? p.sibling_set
+                          : p.first_note_set) = true;
+      } else {
+        return fail("unknown key '" + k + "' for person");
+      }
+    }
+    d->person_at[p.rin] = d->persons.size();
+    d->persons.push_back(p);
+    d->last_person_at = static_cast<long>(d->persons.size() - 1);
+    return true;
+  }
+
+  bool family_line(const std::vector<DescriptionWord>& w) {
+    if (w.size() < 2 || w[1].has_value) return fail("family needs its Mrin: family MRIN ...");
+    int64_t mrin;
+    if (!number(w[1].key, 1, kMaxRecord, "Mrin", &mrin)) return false;
+    auto seen = d->family_at.find(static_cast<uint16_t>(mrin));
+    if (seen != d->family_at.end()) {
+      return fail("family " + std::to_string(mrin) + " given twice (first on line " +
+                  std::to_string(d->families[seen->second].line) + ")");
+    }
+    FamilySpec f;
+    f.line = line;
+    f.mrin = static_cast<uint16_t>(mrin);
+    for (size_t i = 2; i < w.size(); ++i) {
+      const DescriptionWord& word = w[i];
+      const std::string& k = word.key;
+      if (!word.has_value) return fail("'" + k + "' needs a value (key=value)");
+      int64_t v;
+      if (k == "husband" || k == "wife" || k == "husband_next" || k == "wife_next") {
+        if (!number(word.value, 0, kMaxRecord, k, &v)) return false;
+        size_t off = k == "husband"        ? kMarHusband
+                     : k == "wife"         ? kMarWife
+                     : k == "husband_next" ? kMarHusbandNextMrin
+                                           : kMarWifeNextMrin;
+        put_u16(f.rec.data(), off, static_cast<uint16_t>(v));
+      } else if (k == "children") {
+        std::vector<int64_t> list;
+        if (!parse_number_list(word.value, 1, kMaxRecord, &list)) {
+          return fail("bad children list '" + word.value + "' (Rins 1..65535, comma-separated)");
+        }
+        for (int64_t c : list) f.children.push_back(static_cast<uint16_t>(c));
+      } else if (k == "status") {
+        if (!byte_value(word.value, "status", &f.rec[kMarStatus])) return false;
+      } else {
+        return fail("unknown key '" + k + "' for family");
+      }
+    }
+    d->family_at[f.mrin] = d->families.size();
+    d->families.push_back(f);
+    d->last_family_at = static_cast<long>(d->families.size() - 1);
+    return true;
+  }
+
+  // birth|chr|death|burial|marr DATE [@ PLACE]; `rest` is the text after the
+  // keyword.
+  bool event_line(const std::string& keyword, const std::string& rest) {
+    uint8_t* event;
+    bool* set;
+    std::string owner;
+    if (keyword == "marr") {
+      if (!d->last_family()) return fail("marr before any family");
+      event = d->last_family()->rec.data() + kMarMarriage;
+      set = &d->last_family()->marriage_set;
+      owner = "family " + std::to_string(d->last_family()->mrin);
+    } else {
+      if (!d->last_person()) return fail(keyword + " before any person");
+      int which = keyword == "birth" ? 0 : (keyword == "chr" || keyword == "christening") ? 1
+                                       : keyword == "death"                               ? 2
+                                                                                          : 3;
+      const size_t offsets[4] = {kIndBirth, kIndChristening, kIndDeath, kIndBurial};
+      event = d->last_person()->rec.data() + offsets[which];
+      set = &d->last_person()->events_set[which];
+      owner = "person " + std::to_string(d->last_person()->rin);
+    }
+    if (*set) return fail(keyword + " given twice for " + owner);
+    *set = true;
+    size_t at = rest.find('@');
+    std::string date_text = trim_blanks(rest.substr(0, at));
+    std::string date_error;
+    if (!parse_date_text(date_text, event + kEvtDate, &date_error)) return fail(date_error);
+    if (at == std::string::npos) return true;
+    std::vector<std::string> levels;
+    std::string place = rest.substr(at + 1);
+    size_t start = 0;
+    while (true) {
+      size_t comma = place.find(',', start);
+      levels.push_back(trim_blanks(place.substr(start, comma == std::string::npos
+                                                           ? std::string::npos
+                                                           : comma - start)));
+      if (comma == std::string::npos) break;
+      start = comma + 1;
+    }
+    if (levels.size() > 4) return fail("a place has at most four levels");
+    for (size_t i = 0; i < levels.size(); ++i) {
+      uint16_t n;
+      if (!intern(levels[i], &n)) return false;
+      put_u16(event, kEvtPlace1 + 2 * i, n);
+    }
+    return true;
+  }
+
+  bool record_list(const std::vector<DescriptionWord>& w, size_t from, int64_t min,
+                   std::vector<uint16_t>* out) {
+    std::string joined;
+    for (size_t i = from; i < w.size(); ++i) {
+      if (w[i].has_value) return fail("unexpected '" + w[i].key + "=' in a record list");
+      joined += w[i].key;
+    }
+    std::vector<int64_t> list;
+    if (joined.empty() || !parse_number_list(joined, min, kMaxRecord, &list)) {
+      return fail("bad record list '" + joined + "' (numbers " + std::to_string(min) +
+                  "..65535, comma-separated)");
+    }
+    out->clear();
+    for (int64_t v : list) out->push_back(static_cast<uint16_t>(v));
+    return true;
+  }
+
+  bool notes_line(const std::vector<DescriptionWord>& w) {
+    if (w.size() < 4 || w[1].key != "chain" || w[1].has_value) {
+      return fail("expected: notes chain RIN RECORD,RECORD,...");
+    }
+    int64_t rin;
+    if (!number(w[2].key, 1, kMaxRecord, "Rin", &rin)) return false;
+    for (const ChainSpec& c : d->chains) {
+      if (c.rin == rin) {
+        return fail("notes chain for Rin " + std::to_string(rin) + " given twice (first on line " +
+                    std::to_string(c.line) + ")");
+      }
+    }
+    ChainSpec c;
+    c.line = line;
+    c.rin = static_cast<uint16_t>(rin);
+    if (!record_list(w, 3, 2, &c.records)) return false;
+    d->chains.push_back(c);
+    return true;
+  }
+
+  bool reuse_line(const std::vector<DescriptionWord>& w) {
+    if (d->reuse_set) {
+      return fail("reuse given twice (first on line " + std::to_string(d->reuse_line) + ")");
+    }
+    if (w.size() < 2) return fail("expected: reuse RECORD,RECORD,...");
+    if (!record_list(w, 1, 2, &d->reuse)) return false;
+    d->reuse_set = true;
+    d->reuse_line = line;
+    return true;
+  }
+
+  bool note_record_line(const std::vector<DescriptionWord>& w) {
+    if (w.size() < 2 || w[1].has_value) return fail("expected: note_record N next=M [body=...]");
+    int64_t n;
+    if (!number(w[1].key, 1, kMaxRecord, "note record", &n)) return false;
+    NoteRecordSpec r;
+    r.line = line;
+    r.record = static_cast<uint16_t>(n);
+    for (size_t i = 2; i < w.size(); ++i) {
+      const DescriptionWord& word = w[i];
+      if (!word.has_value) return fail("'" + word.key + "' needs a value (key=value)");
+      if (word.key == "next") {
+        int64_t v;
+        if (!number(word.value, 0, kMaxRecord, "next", &v)) return false;
+        r.has_next = true;
+        r.next = static_cast<uint16_t>(v);
+      } else if (word.key == "body") {
+        r.has_body = true;
+        if (lower_case(word.value).compare(0, 4, "hex:") == 0) {
+          if (!parse_hex_bytes(word.value.substr(4), &r.body)) return fail("bad hex body");
+        } else {
+          r.body.assign(word.value.begin(), word.value.end());
+        }
+        if (r.body.size() > kNoteBodySize) return fail("a note body holds at most 254 bytes");
+      } else {
+        return fail("unknown key '" + word.key + "' for note_record");
+      }
+    }
+    d->note_records.push_back(r);
+    return true;
+  }
+
+  bool header_line(const std::vector<DescriptionWord>& w) {
+    FileId f;
+    if (w.size() != 3 || !file_word(w[1].key, &f)) {
+      return error.empty() ? fail("expected: header indiv|marr|name|notes COUNT|raw=\"...\"")
+                           : false;
+    }
+    HeaderSpec& h = d->headers[f];
+    h.set = true;
+    h.bytes.clear();
+    if (w[2].has_value) {
+      if (w[2].key != "raw") return fail("expected raw=\"...\" or a count");
+      h.bytes.assign(w[2].value.begin(), w[2].value.end());
+      if (h.bytes.size() > kRecordSizes[f]) return fail("raw header longer than the record");
+    } else {
+      // The count is written as given (digits only, at most 11 of them), so
+      // counts beyond 16 bits can be stored as well.
+      const std::string& c = w[2].key;
+      if (c.empty() || c.size() > 11 || c.find_first_not_of("0123456789") != std::string::npos) {
+        return fail("bad header count '" + c + "' (decimal digits, at most 11)");
+      }
+      h.bytes.push_back(' ');
+      h.bytes.insert(h.bytes.end(), c.begin(), c.end());
+    }
+    while (h.bytes.size() < 12) h.bytes.push_back(' ');
+    return true;
+  }
+
+  // A field offset: a number or a field name of that file's records,
+  // optionally followed by +N.
+  bool field_offset(FileId f, const std::string& text, size_t* offset) {
+    struct Field {
+      FileId file;
+      const char* name;
+      size_t offset;
+    };
+    static const Field kFields[] = {
+        {kIndiv, "surname", kIndSurname},        {kIndiv, "given1", kIndGiven1},
+        {kIndiv, "given2", kIndGiven2},          {kIndiv, "given3", kIndGiven3},
+        {kIndiv, "sex", kIndSex},                {kIndiv, "birth", kIndBirth},
+        {kIndiv, "chr", kIndChristening},        {kIndiv, "christening", kIndChristening},
+        {kIndiv, "death", kIndDeath},            {kIndiv, "burial", kIndBurial},
+        {kIndiv, "next_sibling", kIndNextSibling}, {kIndiv, "sibling", kIndNextSibling},
+        {kIndiv, "own", kIndOwnMrin},            {kIndiv, "own_mrin", kIndOwnMrin},
+        {kIndiv, "parents", kIndParentsMrin},    {kIndiv, "parents_mrin", kIndParentsMrin},
+        {kIndiv, "first_note", kIndFirstNote},   {kMarr, "husband", kMarHusband},
+        {kMarr, "wife", kMarWife},               {kMarr, "first_child", kMarFirstChild},
+        {kMarr, "marr", kMarMarriage},           {kMarr, "marriage", kMarMarriage},
+        {kMarr, "husband_next", kMarHusbandNextMrin},
+        {kMarr, "husband_next_mrin", kMarHusbandNextMrin},
+        {kMarr, "wife_next", kMarWifeNextMrin},  {kMarr, "wife_next_mrin", kMarWifeNextMrin},
+        {kMarr, "status", kMarStatus},           {kName, "text", kNameText},
+        {kNotes, "next", kNoteNext},             {kNotes, "next_record", kNoteNext},
+        {kNotes, "body", kNoteBody},
+    };
+    std::string name = lower_case(text), plus;
+    size_t p = name.find('+');
+    if (p != std::string::npos) {
+      plus = name.substr(p + 1);
+      name = name.substr(0, p);
+    }
+    int64_t v;
+    if (parse_number(name, 0, static_cast<int64_t>(kRecordSizes[f]) - 1, &v)) {
+      *offset = static_cast<size_t>(v);
+    } else {
+      bool found = false;
+      for (const Field& field : kFields) {
+        if (field.file == f && name == field.name) {
+          *offset = field.offset;
+          found = true;
+        }
+      }
+      if (!found) return fail("unknown offset or field '" + text + "' for " + kFileWords[f]);
+    }
+    if (!plus.empty()) {
+      if (!parse_number(plus, 0, static_cast<int64_t>(kRecordSizes[f]) - 1, &v)) {
+        return fail("bad offset '" + text + "'");
+      }
+      *offset += static_cast<size_t>(v);
+    }
+    return true;
+  }
+
+  bool raw_line(const std::vector<DescriptionWord>& w) {
+    RawSpec r;
+    r.line = line;
+    if (w.size() != 5 || w[1].has_value || w[2].has_value || w[3].has_value || !w[4].has_value) {
+      return fail("expected: raw indiv|marr|name|notes RECORD OFFSET u16=V|u8=V|bytes=HEX|text=\"..\"");
+    }
+    if (!file_word(w[1].key, &r.file)) return false;
+    int64_t rec;
+    if (!number(w[2].key, 0, kMaxRecord, "record", &rec)) return false;
+    r.record = static_cast<uint32_t>(rec);
+    if (!field_offset(r.file, w[3].key, &r.offset)) return false;
+    const std::string& k = w[4].key;
+    int64_t v;
+    if (k == "u16") {
+      if (!number(w[4].value, 0, 65535, "u16 value", &v)) return false;
+      r.bytes = {static_cast<uint8_t>(v & 0xFF), static_cast<uint8_t>(v >> 8)};
+    } else if (k == "u8") {
+      uint8_t b;
+      if (!byte_value(w[4].value, "u8 value", &b)) return false;
+      r.bytes = {b};
+    } else if (k == "bytes") {
+      if (!parse_hex_bytes(w[4].value, &r.bytes)) return fail("bad hex bytes '" + w[4].value + "'");
+    } else if (k == "text") {
+      r.bytes.assign(w[4].value.begin(), w[4].value.end());
+    } else {
+      return fail("unknown value kind '" + k + "' (u16, u8, bytes or text)");
+    }
+    if (r.offset + r.bytes.size() > kRecordSizes[r.file]) {
+      return fail("raw bytes run past the end of the " + std::to_string(kRecordSizes[r.file]) +
+                  "-byte record");
+    }
+    d->raws.push_back(r);
+    return true;
+  }
+
+  bool size_line(const std::vector<DescriptionWord>& w, bool whole_records) {
+    FileId f;
+    if (w.size() != 3 || w[2].has_value) {
+      return fail(whole_records ? "expected: records indiv|marr|name|notes N"
+                                : "expected: size indiv|marr|name|notes BYTES");
+    }
+    if (!file_word(w[1].key, &f)) return false;
+    int64_t v;
+    if (whole_records) {
+      if (!number(w[2].key, 0, kMaxRecord + 1, "record total", &v)) return false;
+      if (static_cast<uint32_t>(v) > d->min_records[f]) d->min_records[f] = static_cast<uint32_t>(v);
+    } else {
+      if (!number(w[2].key, 0, int64_t(1) << 26, "size", &v)) return false;
+      d->sizes[f].set = true;
+      d->sizes[f].bytes = static_cast<uint64_t>(v);
+    }
+    return true;
+  }
+
+  bool take_line(const std::string& input) {
+    std::string text = input;
+    if (!text.empty() && text.back() == '\r') text.pop_back();
+    std::string lead = trim_blanks(text);
+    if (!lead.empty() && lead[0] == '|') {
+      if (note_person < 0) return fail("a | line outside a note: text");
+      // The bar and one blank after it are not part of the text.
+      std::string body = text.substr(text.find('|') + 1);
+      if (!body.empty() && body[0] == ' ') body.erase(0, 1);
+      d->persons[static_cast<size_t>(note_person)].note_lines.push_back(body);
+      return true;
+    }
+    note_person = -1;
+    std::string content = strip_comment(text);
+    if (trim_blanks(content).empty()) return true;
+    std::vector<DescriptionWord> w;
+    if (!split_words(content, &w, &error)) return false;
+    const std::string& k = w[0].key;
+    if (k == "note:" && !w[0].has_value) {
+      if (w.size() > 1) return fail("note: stands alone; its lines follow, each starting with |");
+      if (!d->last_person()) return fail("note: before any person");
+      if (d->last_person()->has_note) {
+        return fail("a second note: for person " + std::to_string(d->last_person()->rin));
+      }
+      d->last_person()->has_note = true;
+      d->last_person()->note_line = line;
+      note_person = d->last_person_at;
+      return true;
+    }
+    if (w[0].has_value) return fail("a line starts with a keyword, not '" + k + "='");
+    if (k == "person") return person_line(w);
+    if (k == "family") return family_line(w);
+    if (k == "birth" || k == "chr" || k == "christening" || k == "death" || k == "burial" ||
+        k == "marr") {
+      std::string rest = trim_blanks(content);
+      rest = rest.substr(rest.find_first_of(" \t") == std::string::npos
+                             ? rest.size()
+                             : rest.find_first_of(" \t"));
+      return event_line(k, rest);
+    }
+    if (k == "notes") return notes_line(w);
+    if (k == "reuse") return reuse_line(w);
+    if (k == "note_record") return note_record_line(w);
+    if (k == "header") return header_line(w);
+    if (k == "raw") return raw_line(w);
+    if (k == "size") return size_line(w, false);
+    if (k == "records") return size_line(w, true);
+    return fail("unknown keyword '" + w[0].key + "'");
+  }
+};
+
+std::string at_line(int line, const std::string& message) {
+  return "line " + std::to_string(line) + ": " + message;
+}
+
+// ---- laying out the files ----
+
+struct Images {
+  std::vector<uint8_t> file[kFileCount];
+  uint8_t* record(FileId f, uint32_t n) { return file[f].data() + size_t(n) * kRecordSizes[f]; }
+};
+
+// Links that the description leaves implicit: children chains and their
+// parents, and each spouse's first marriage.
+std::string resolve_links(Description* d) {
+  std::set<uint16_t> parents_given;
+  for (FamilySpec& f : d->families) {
+    if (f.children.empty()) continue;
+    put_u16(f.rec.data(), kMarFirstChild, f.children[0]);
+    for (size_t i = 0; i < f.children.size(); ++i) {
+      auto it = d->person_at.find(f.children[i]);
+      if (it == d->person_at.end()) {
+        return at_line(f.line, "child " + std::to_string(f.children[i]) + " of family " +
+                                   std::to_string(f.mrin) + " is not a person of the description");
+      }
+      PersonSpec& c = d->persons[it->second];
+      put_u16(c.rec.data(), kIndNextSibling, i + 1 < f.children.size() ? f.children[i + 1] : 0);
+      // The first family that lists a child is its parents' family.
+      if (!c.parents_set && !parents_given.count(c.rin)) {
+        put_u16(c.rec.data(), kIndParentsMrin, f.mrin);
+        parents_given.insert(c.rin);
+      }
+    }
+  }
+  std::set<uint16_t> own_given;
+  for (const FamilySpec& f : d->families) {
+    for (size_t off : {size_t(kMarHusband), size_t(kMarWife)}) {
+      uint16_t rin = get_u16(f.rec.data(), off);
+      auto it = d->person_at.find(rin);
+      if (rin == 0 || it == d->person_at.end()) continue;
+      PersonSpec& p = d->persons[it->second];
+      if (!p.own_set && !own_given.count(rin)) {
+        put_u16(p.rec.data(), kIndOwnMrin, f.mrin);
+        own_given.insert(rin);
+      }
+    }
+  }
+  return "";
+}
+
+struct PlacedChain {
+  uint16_t rin;
+  std::vector<uint16_t> records;
+  std::vector<std::array<uint8_t, kNoteBodySize>> bodies;
+};
+
+// Chooses the records of every note text: those named by `notes chain`, else
+// fresh ones from record 2 up, skipping every record the description names.
+std::string place_note_chains(Description* d, std::vector<PlacedChain>* placed) {
+  std::set<uint16_t> named;
+  std::map<uint16_t, const ChainSpec*> chain_of;
+  for (const ChainSpec& c : d->chains) {
+    if (!d->person_at.count(c.rin)) {
+      return at_line(c.line, "notes chain for Rin " + std::to_string(c.rin) +
+                                 ", which is not a person of the description");
+    }
+    chain_of[c.rin] = &c;
+    named.insert(c.records.begin(), c.records.end());
+  }
+  named.insert(d->reuse.begin(), d->reuse.end());
+  for (const NoteRecordSpec& r : d->note_records) named.insert(r.record);
+  uint32_t next_free = 2;
+  for (PersonSpec& p : d->persons) {
+    PlacedChain chain;
+    chain.rin = p.rin;
+    chain.bodies = split_note_stream(encode_note_stream(p.note_lines));
+    auto given = chain_of.find(p.rin);
+    if (given != chain_of.end()) {
+      const ChainSpec& c = *given->second;
+      if (chain.bodies.size() > c.records.size()) {
+        return at_line(c.line, "the note text of Rin " + std::to_string(p.rin) + " needs " +
+                                   std::to_string(chain.bodies.size()) + " records, the chain lists " +
+                                   std::to_string(c.records.size()));
+      }
+      chain.records = c.records;
+      // Listed records beyond the text are part of the chain with empty bodies.
+      chain.bodies.resize(c.records.size(), std::array<uint8_t, kNoteBodySize>{});
+    } else {
+      for (size_t i = 0; i < chain.bodies.size(); ++i) {
+        while (named.count(static_cast<uint16_t>(next_free))) ++next_free;
+        if (next_free > kMaxRecord) return at_line(p.note_line, "the notes file is full");
+        chain.records.push_back(static_cast<uint16_t>(next_free++));
+      }
+    }
+    if (chain.records.empty()) continue;
+    // An explicit first_note= wins: the text is still stored, but the
+    // person points where the description says.
+    if (!p.first_note_set) put_u16(p.rec.data(), kIndFirstNote, chain.records[0]);
+    placed->push_back(chain);
+  }
+  return "";
+}
+
+void write_header(std::vector<uint8_t>* file, const HeaderSpec& h, uint64_t count) {
+  std::vector<uint8_t> bytes = h.bytes;
+  if (!h.set) {
+    std::string digits = " " + std::to_string(count);
+    bytes.assign(digits.begin(), digits.end());
+    while (bytes.size() < 12) bytes.push_back(' ');
+  }
+  for (size_t i = 0; i < bytes.size() && i < file->size(); ++i) (*file)[i] = bytes[i];
+}
+
+std::string lay_out(Description* d, Images* img) {
+  std::string err = resolve_links(d);
+  if (!err.empty()) return err;
+  std::vector<PlacedChain> chains;
+  err = place_note_chains(d, &chains);
+  if (!err.empty()) return err;
+
+  // How many records each file holds: header, every record named, `records`.
+  uint32_t total[kFileCount] = {1, 1, 1, 2};
+  auto need = [&](FileId f, uint32_t n) {
+    if (n + 1 > total[f]) total[f] = n + 1;
+  };
+  for (const PersonSpec& p : d->persons) need(kIndiv, p.rin);
+  for (const FamilySpec& f : d->families) need(kMarr, f.mrin);
+  need(kName, static_cast<uint32_t>(d->names.size()));
+  for (const PlacedChain& c : chains) {
+    for (uint16_t r : c.records) need(kNotes, r);
+  }
+  for (uint16_t r : d->reuse) need(kNotes, r);
+  for (const NoteRecordSpec& r : d->note_records) need(kNotes, r.record);
+  for (const RawSpec& r : d->raws) need(r.file, r.record);
+  for (int f = 0; f < kFileCount; ++f) {
+    if (d->min_records[f] > total[f]) total[f] = d->min_records[f];
+    img->file[f].assign(size_t(total[f]) * kRecordSizes[f], 0);
+  }
+
+  // Headers: the record total for INDIV2, MARR2 and NAME2; the highest record
+  // number for NOTES2.
+  for (int f = 0; f < kFileCount; ++f) {
+    write_header(&img->file[f], d->headers[f], f == kNotes ? total[f] - 1 : total[f]);
+  }
+  for (const PersonSpec& p : d->persons) {
+    std::copy(p.rec.begin(), p.rec.end(), img->record(kIndiv, p.rin));
+  }
+  for (const FamilySpec& f : d->families) {
+    std::copy(f.rec.begin(), f.rec.end(), img->record(kMarr, f.mrin));
+  }
+  for (size_t i = 0; i < d->names.size(); ++i) {
+    uint8_t* r = img->record(kName, static_cast<uint32_t>(i + 1));
+    std::copy(d->names[i].begin(), d->names[i].end(), r + kNameText);
+  }
+  // The reuse chain first, so that a record also named by a note chain keeps
+  // that chain's text (a record on two chains).
+  put_u16(img->record(kNotes, 1), kNoteNext, d->reuse.empty() ? 0 : d->reuse[0]);
+  for (size_t i = 0; i < d->reuse.size(); ++i) {
+    uint8_t* r = img->record(kNotes, d->reuse[i]);
+    std::fill(r + kNoteBody, r + kNoteSize, 0);
+    put_u16(r, kNoteNext, i + 1 < d->reuse.size() ? d->reuse[i + 1] : 0);
+  }
+  for (const PlacedChain& c : chains) {
+    for (size_t i = 0; i < c.records.size(); ++i) {
+      uint8_t* r = img->record(kNotes, c.records[i]);
+      std::copy(c.bodies[i].begin(), c.bodies[i].end(), r + kNoteBody);
+      put_u16(r, kNoteNext, i + 1 < c.records.size() ? c.records[i + 1] : 0);
+    }
+  }
+  for (const NoteRecordSpec& n : d->note_records) {
+    uint8_t* r = img->record(kNotes, n.record);
+    if (n.has_next) put_u16(r, kNoteNext, n.next);
+    if (n.has_body) {
+      std::fill(r + kNoteBody, r + kNoteSize, 0);
+      std::copy(n.body.begin(), n.body.end(), r + kNoteBody);
+    }
+  }
+  for (const RawSpec& raw : d->raws) {
+    std::copy(raw.bytes.begin(), raw.bytes.end(), img->record(raw.file, raw.record) + raw.offset);
+  }
+  for (int f = 0; f < kFileCount; ++f) {
+    if (d->sizes[f].set) img->file[f].resize(d->sizes[f].bytes, 0);
+  }
+  return "";
+}
+
+std::string write_images(const Images& img, const std::string& dir) {
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  if (ec) return "cannot create folder " + dir + ": " + ec.message();
+  for (int f = 0; f < kFileCount; ++f) {
+    std::string path = (std::filesystem::path(dir) / kFileNames[f]).string();
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(img.file[f].data()),
+              static_cast<std::streamsize>(img.file[f].size()));
+    out.close();
+    if (!out) return "cannot write " + path;
+  }
+  return "";
+}
+
+}  // namespace
+
+std::string build_database_from_text(const std::string& text, const std::string& dir) {
+  Description d;
+  Parser parser;
+  parser.d = &d;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    ++parser.line;
+    if (!parser.take_line(text.substr(start, end - start))) {
+      return at_line(parser.line, parser.error);
+    }
+    start = end + 1;
+  }
+  Images images;
+  std::string err = lay_out(&d, &images);
+  if (!err.empty()) return err;
+  return write_images(images, dir);
+}
