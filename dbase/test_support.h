@@ -18,4 +18,5 @@ std::string make_scratch_dir();
 std::vector<uint8_t> file_bytes(const std::string& path);
 void write_file_bytes(const std::string& path, const std::vector<uint8_t>& bytes);
 
+
 #endif  // GN_DBASE_TEST_SUPPORT_H_
