@@ -72,28 +72,26 @@ void open_page_files() {
 
 bool copy_page_file(HostFile* file, bool to_printer) {
   if (file == nullptr || !host.seek(file, 0)) return false;
+  // The file is read whole as stored; each CR LF goes back to a newline so
+  // that the device writes its own line end (PRN CR LF, CON LF). Every other
+  // byte, a lone CR of a footer or a printer string included, passes as is.
   std::vector<char> buf(32768);
-  bool carried_cr = false;  // a CR at the end of the previous chunk
+  bool carried_cr = false;  // a CR ended the previous chunk
   bool ok = true;
   for (;;) {
     size_t n = host.read(file, buf.data(), buf.size());
     if (n == 0) break;
     std::string out;
     out.reserve(n + 1);
-    size_t i = 0;
-    if (carried_cr) {
-      if (buf[0] != '\n') out += '\r';
-      carried_cr = false;
-    }
-    for (; i < n; ++i) {
+    for (size_t i = 0; i < n; ++i) {
       char c = buf[i];
+      if (carried_cr) {
+        carried_cr = false;
+        if (c != '\n') out += '\r';
+      }
       if (c == '\r') {
-        if (i + 1 == n) {
-          carried_cr = true;
-        } else if (buf[i + 1] != '\n') {
-          out += c;
-        }
-        continue;  // CR LF: the LF that follows is written as the newline
+        carried_cr = true;  // decided by the byte that follows
+        continue;
       }
       out += c;
     }

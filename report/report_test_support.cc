@@ -1,0 +1,117 @@
+// Test support for the report.
+#include "report/report_test_support.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "dbase/record_file.h"
+#include "platform/host_fake.h"
+#include "report/page_files.h"
+#include "report/report_main.h"
+#include "tools/db_builder.h"
+
+std::string read_whole_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return "";
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::string without_cr(const std::string& s) {
+  std::string out;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '\r' && i + 1 < s.size() && s[i + 1] == '\n') continue;
+    out += s[i];
+  }
+  return out;
+}
+
+std::vector<std::string> split_pages(const std::string& stored) {
+  std::vector<std::string> pages;
+  std::string rest = without_cr(stored);
+  size_t start = 0;
+  for (;;) {
+    size_t end = rest.find("\n\f\r", start);
+    if (end == std::string::npos) break;
+    pages.push_back(rest.substr(start, end + 3 - start));
+    start = end + 3;
+  }
+  return pages;
+}
+
+ReportFixture::ReportFixture() {
+  fake_install();
+  reset_database();
+  reset_report_state();
+  char tmpl[] = "/tmp/gn_report_XXXXXX";
+  dir = mkdtemp(tmpl);
+  db_dir = dir + "/db";
+  page_dir = dir + "/pages";
+  mkdir(db_dir.c_str(), 0777);
+  fake.program_path = dir + "/bin/GN_TREES";
+  mkdir((dir + "/bin").c_str(), 0777);
+  fake.year = 2024;
+  fake.month = 3;
+  fake.day = 5;
+}
+
+ReportFixture::~ReportFixture() {
+  close_database_files();
+  reset_report_state();
+  reset_database();
+  fake_uninstall();
+  std::string cmd = "rm -rf '" + dir + "'";
+  if (std::system(cmd.c_str()) != 0) ADD_FAILURE() << "cannot remove " << dir;
+}
+
+void ReportFixture::build_database(const std::string& text) {
+  std::string error = build_database_from_text(text, db_dir);
+  ASSERT_EQ(error, "");
+}
+
+void ReportFixture::write_config_lines(const std::vector<std::string>& lines) {
+  std::ofstream out(dir + "/bin/GN_TREES.CFG", std::ios::binary);
+  for (const std::string& l : lines) out << l << "\r\n";
+}
+
+void ReportFixture::write_config(const TestConfig& c) {
+  auto yn = [](bool b) { return std::string(b ? "Y" : "N"); };
+  write_config_lines({
+      "Printer init 1: " + c.printer_init, "Printer init 2:", "Printer init 3:",
+      "Printer init 4:", "Normal mode: " + c.normal_mode, "Normal mode 2:",
+      "Notes mode: " + c.notes_mode, "Notes mode 2:", "Printer reset: " + c.printer_reset,
+      "Form setup: " + yn(c.form_setup), "Two-sided: " + yn(c.b_s), "Skip blanks: " + yn(c.s_b),
+      "Print notes: " + yn(c.p_n), "Printer or screen: " + std::string(c.t_p ? "P" : "S"),
+      "Data directory: " + (c.data_dir.empty() ? db_dir : c.data_dir),
+      "Page directory: " + (c.page_dir.empty() ? page_dir : c.page_dir), "End:"});
+}
+
+ReportRun ReportFixture::run(const std::string& keys, const std::vector<std::string>& args) {
+  fake.keys = keys;
+  fake.key_pos = 0;
+  std::vector<const char*> argv{"GN_TREES"};
+  for (const std::string& a : args) argv.push_back(a.c_str());
+  ReportRun r;
+  try {
+    r.status = report_main(static_cast<int>(argv.size()), argv.data());
+  } catch (const FakeExit& e) {
+    r.status = e.status;
+  }
+  close_database_files();
+  // A fatal end leaves the page files open.
+  if (page_files.tree0 != nullptr) host.close(page_files.tree0);
+  if (page_files.tree1 != nullptr) host.close(page_files.tree1);
+  page_files.tree0 = page_files.tree1 = nullptr;
+  r.page0 = read_whole_file(page_dir + "/GN_TREE0.TMP");
+  r.page1 = read_whole_file(page_dir + "/GN_TREE1.TMP");
+  r.out = fake.out;
+  r.err = fake.err;
+  r.prn = fake.prn;
+  return r;
+}
