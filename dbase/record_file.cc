@@ -67,7 +67,7 @@ bool write_record(DatabaseFile* db, uint16_t n, const void* src, size_t record_s
 uint16_t parse_record_count(const uint8_t* header, size_t n) {
   size_t i = 0;
   while (i < n && header[i] == ' ') ++i;
-  uint16_t count = 0;  // 16-bit arithmetic, as the count is stored for
+  uint16_t count = 0;  // more than five digits wrap, as a 16-bit count would
   for (; i < n && header[i] >= '0' && header[i] <= '9'; ++i) {
     count = static_cast<uint16_t>(count * 10 + (header[i] - '0'));
   }
