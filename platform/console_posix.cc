@@ -203,6 +203,9 @@ void host_set_terminal(bool is_terminal) {
   console.input_terminal = is_terminal;
   console.output_terminal[kStdout] = is_terminal;
   console.output_terminal[kStderr] = is_terminal;
+  // A forced mode is the text screen the programs were made for.
+  console.width = 80;
+  console.height = 25;
   console.column = 1;
   console.row = 1;
   console.input_ended = false;

@@ -1,6 +1,6 @@
 // Files under DOS path rules, in binary or text mode. Text mode stores every
-// '\n' as CR LF and turns a stored CR LF back into '\n' on read; offsets are
-// always those of the stored file.
+// '\n' written as CR LF; reads give the stored bytes (host_read_line turns
+// them into lines); offsets are always those of the stored file.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -62,26 +62,11 @@ HostFile* posix_open(const char* dos_path, HostOpenMode mode, HostFileKind kind)
 }
 
 size_t posix_read(HostFile* f, void* buf, size_t n) {
+  // The stored bytes in both modes: the page files are read whole and the
+  // page-reference patch works on raw bytes; host_read_line reads lines.
   switch_to(f, HostFile::kReading);
-  if (f->kind == kBinary) {
-    size_t got = fread(buf, 1, n, f->fp);
-    if (got < n && ferror(f->fp)) note_error(errno);
-    return got;
-  }
-  unsigned char* out = static_cast<unsigned char*>(buf);
-  size_t got = 0;
-  while (got < n) {
-    int c = getc(f->fp);
-    if (c == EOF) break;
-    if (c == '\r') {
-      int next = getc(f->fp);
-      if (next == '\n')
-        c = '\n';
-      else if (next != EOF)
-        ungetc(next, f->fp);
-    }
-    out[got++] = static_cast<unsigned char>(c);
-  }
+  size_t got = fread(buf, 1, n, f->fp);
+  if (got < n && ferror(f->fp)) note_error(errno);
   return got;
 }
 

@@ -25,8 +25,9 @@ enum HostOpenMode {
 };
 
 // Text mode: writes store every '\n' as CR LF; positions are offsets in the
-// stored file. Reads through host_read_line turn CR LF (or a bare LF) into a
-// line.  Binary mode: raw bytes.
+// stored file; read gives the stored bytes (CR LF included), and
+// host_read_line turns CR LF (or a bare LF) into a line. Binary mode: raw
+// bytes both ways.
 enum HostFileKind { kBinary, kText };
 
 enum HostStream { kStdout, kStderr };
@@ -49,7 +50,7 @@ enum HostLineResult {
 struct HostTable {
   // ---- files (paths are DOS paths: host_resolve rules) ----
   HostFile* (*open)(const char* dos_path, HostOpenMode mode, HostFileKind kind);
-  // Bytes read (0 at end). Never reads past the end.
+  // Stored bytes read, in either mode (0 at end). Never reads past the end.
   size_t (*read)(HostFile* f, void* buf, size_t n);
   // Writes n bytes (text mode: '\n' stored as CR LF). Returns false on error.
   bool (*write)(HostFile* f, const void* buf, size_t n);

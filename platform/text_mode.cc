@@ -2,8 +2,7 @@
 // files), with the editor's end-of-file mark.
 //
 // Line ends and the end mark, as stored:
-//   CR LF or LF      ends a line (host.read of a text file already gives a
-//                    CR LF as one '\n'); a CR elsewhere is a character
+//   CR LF or LF      ends a line; a CR anywhere else is a character
 //   last bytes       a last line without a line end is still a line
 //   Ctrl-Z (26)      ends the file only where nothing but CR, LF and Ctrl-Z
 //                    bytes follow it; anywhere else it is a character, so
@@ -39,7 +38,10 @@ bool host_read_line(HostFile* f, std::string* line) {
   while (host.read(f, &c, 1) == 1) {
     if (c == kCtrlZ && only_end_marks_follow(f)) return any;
     any = true;
-    if (c == '\n') return true;
+    if (c == '\n') {
+      if (!line->empty() && line->back() == '\r') line->pop_back();
+      return true;
+    }
     line->push_back(static_cast<char>(c));
   }
   return any;

@@ -1,0 +1,137 @@
+// The command interpreter: the program word, PATH lookup, the arguments as
+// the program receives them, and the internal copy.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/host.h"
+#include "platform/platform_test_support.h"
+
+namespace {
+
+class CommandTest : public TempDirTest {
+ protected:
+  // A program that writes its name and then each argument in brackets.
+  void argv_program(const std::string& rel) {
+    write_file(rel,
+               "#!/bin/sh\n"
+               "printf '%s\\n' \"$0\" > '" + at("args.txt") + "'\n"
+               "for a in \"$@\"; do printf '[%s]\\n' \"$a\" >> '" + at("args.txt") + "'; done\n",
+               true);
+  }
+  std::string upper_dir() const {
+    std::string u = dir_;
+    for (char& c : u) c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
+    return u;
+  }
+};
+
+TEST_F(CommandTest, TheProgramWordAndTheArgumentsItGets) {
+  argv_program("drive_c/WP51/WP");
+  argv_program("home/me/edit.sh");
+  argv_program("bin/editor");
+  write_file("Data/indiv2.dat", "");
+  ScopedEnv drive("GN_DRIVE_C", at("drive_c").c_str());
+  ScopedEnv path("PATH", (at("bin") + ":/usr/bin:/bin").c_str());
+  struct Case {
+    std::string command;
+    std::vector<std::string> extra;
+    std::string program;  // host path found, also the program's $0
+    std::string args;
+  } cases[] = {
+      // a DOS switch glued to the program name arrives as its own argument
+      {"C:\\WP51\\wp/M-gnmmwp51", {}, at("drive_c/WP51/WP"), "[/M-gnmmwp51]\n"},
+      {upper_dir() + "/HOME/ME/EDIT.SH NOTES.TXT", {}, at("home/me/edit.sh"), "[NOTES.TXT]\n"},
+      {"EDITOR notes.txt", {}, at("bin/editor"), "[notes.txt]\n"},  // along PATH
+      {"  editor   -x  'two words'", {}, at("bin/editor"), "[-x]\n[two words]\n"},
+      {"bin\\editor/extra/more", {}, "bin/editor", "[/extra/more]\n"},
+      // extra arguments: one each, whole; a DOS path that exists as its host path
+      {"EDITOR",
+       {"a b;c", "it's", "$HOME", "DATA\\INDIV2.DAT", "data", "nofile.txt", ""},
+       at("bin/editor"),
+       "[a b;c]\n[it's]\n[$HOME]\n[Data/indiv2.dat]\n[Data]\n[nofile.txt]\n[]\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    unlink(at("args.txt").c_str());
+    EXPECT_EQ(host.command_program(c.command.c_str()), c.program);
+    ASSERT_TRUE(host.run_command(c.command.c_str(), c.extra));
+    EXPECT_EQ(read_file(at("args.txt")), c.program + "\n" + c.args);
+  }
+}
+
+TEST_F(CommandTest, BareNamesAreLookedUpAlongPathOnly) {
+  argv_program("evil");  // beside the edit file, not on PATH
+  argv_program("bin/Tool");
+  struct Case {
+    std::string path, command, program;
+  } cases[] = {
+      {at("bin"), "evil", ""},
+      {":" + at("bin"), "evil", ""},  // an empty entry is not the current folder
+      {".:" + at("bin"), "evil", ""},
+      {at("bin"), "TOOL x", at("bin/Tool")},
+      {at("bin"), "tool", at("bin/Tool")},
+      {at("nowhere") + ":" + at("bin"), "Tool", at("bin/Tool")},
+      {at("bin"), "bin", ""},  // a folder is no program
+  };
+  for (const Case& c : cases) {
+    ScopedEnv path("PATH", c.path.c_str());
+    EXPECT_EQ(host.command_program(c.command.c_str()), c.program) << c.path << " " << c.command;
+  }
+  if (access("/usr/bin/vi", X_OK) == 0) {
+    EXPECT_EQ(host.command_program("/usr/bin/vi NOTES.TXT"), "/usr/bin/vi");
+    EXPECT_EQ(host.command_program("/USR/BIN/VI NOTES.TXT"), "/usr/bin/vi");
+  }
+  EXPECT_EQ(host.command_program("copy a b"), "");
+}
+
+TEST_F(CommandTest, ALineWithoutAProgramRunsAsWritten) {
+  ASSERT_TRUE(host.run_command("x=made; echo $x > out.txt", {}));
+  EXPECT_EQ(read_file(at("out.txt")), "made\n");
+  // the command's own status is not a failure to start
+  EXPECT_TRUE(host.run_command("exit 3", {}));
+  EXPECT_TRUE(host.run_command("no_such_program_here", {}));
+}
+
+TEST_F(CommandTest, InternalCopy) {
+  const std::string bytes = std::string("set\r\nup\x1a\0end", 12);
+  write_file("dir with blank/a b.txt", bytes);
+  make_dirs("Other Dir");
+  write_file("WP51/wp{wp}.set", bytes);
+  write_file("Src.txt", "source");
+  make_dirs("Sub");
+  ScopedEnv drive("GN_DRIVE_C", dir_.c_str());
+  struct Case {
+    std::string command;     // run_command, or copy_file when `from` is set
+    std::string from, to;
+    std::string made;        // file that must now hold the copy
+    std::string message;     // on standard error
+  } cases[] = {
+      {"", "DIR WITH BLANK\\A B.TXT", "other dir\\c d.txt", "Other Dir/c d.txt", ""},
+      {"copy C:\\WP51\\wp{wp}.set C:\\WP51\\wp{pw}.set", "", "", "WP51/wp{pw}.set", ""},
+      {"COPY src.txt DEST.TXT", "", "", "DEST.TXT", ""},
+      {"Copy SRC.TXT sub", "", "", "Sub/Src.txt", ""},
+      {"copy missing.set x.set", "", "", "", "File not found - missing.set\n"},
+      {"copy src.txt SRC.TXT", "", "", "", "File cannot be copied onto itself\n"},
+      {"copy src.txt nodir\\x.txt", "", "", "", "File creation error - nodir\\x.txt\n"},
+      {"copy", "", "", "", "Required parameter missing\n"},
+      {"", "nothing.txt", "x", "", "File not found - nothing.txt\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command + c.from);
+    ConsoleCapture err;
+    bool started = c.from.empty() ? host.run_command(c.command.c_str(), {})
+                                  : host.copy_file(c.from.c_str(), c.to.c_str());
+    EXPECT_TRUE(started);  // a failed copy still ran
+    EXPECT_EQ(ConsoleCapture::text(), c.message);
+    if (!c.made.empty()) {
+      std::string got = read_file(at(c.made));
+      EXPECT_TRUE(got == bytes || got == "source") << got;
+    }
+  }
+  EXPECT_FALSE(host.exists("x.set"));
+}
+
+}  // namespace

@@ -1,0 +1,171 @@
+// The console without a terminal (pipes and files), and the output rules
+// with a terminal forced: cursor sequences, the tracked cursor, flushing.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <functional>
+#include <string>
+
+#include "platform/host.h"
+#include "platform/platform_test_support.h"
+
+namespace {
+
+class ConsoleTest : public TempDirTest {
+ protected:
+  void TearDown() override {
+    host_set_terminal(false);
+    TempDirTest::TearDown();
+  }
+
+  // Runs `body` with standard input a pipe that holds `bytes`, then closed.
+  void with_input(const std::string& bytes, const std::function<void()>& body) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    ASSERT_EQ(write(fds[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    close(fds[1]);
+    int saved = dup(0);
+    dup2(fds[0], 0);
+    close(fds[0]);
+    host_set_terminal(false);
+    body();
+    dup2(saved, 0);
+    close(saved);
+  }
+
+  // Standard output and standard error both into one file, as written.
+  std::string capture_output(const std::function<void()>& body) {
+    fflush(stdout);
+    fflush(stderr);
+    int file = open(at("screen.out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    int saved_out = dup(1), saved_err = dup(2);
+    dup2(file, 1);
+    dup2(file, 2);
+    close(file);
+    body();
+    fflush(stdout);
+    fflush(stderr);
+    dup2(saved_out, 1);
+    dup2(saved_err, 2);
+    close(saved_out);
+    close(saved_err);
+    return read_file(at("screen.out"));
+  }
+};
+
+TEST_F(ConsoleTest, PipeInputGivesKeysAndLinesThenStaysAtItsEnd) {
+  with_input("M4\n2\r\n\nlast", [] {
+    std::string line;
+    EXPECT_EQ(host.read_key(), 'M');
+    EXPECT_EQ(host.read_line(&line), kLineRead);
+    EXPECT_EQ(line, "4");
+    EXPECT_EQ(host.read_line(&line), kLineRead);
+    EXPECT_EQ(line, "2");  // the CR before the LF dropped
+    EXPECT_EQ(host.read_line(&line), kLineRead);
+    EXPECT_EQ(line, "");
+    EXPECT_EQ(host.read_line(&line), kLineRead);
+    EXPECT_EQ(line, "last");  // a last line without its LF
+    for (int i = 0; i < 2; ++i) {
+      EXPECT_EQ(host.read_line(&line), kLineEndForGood);
+      EXPECT_EQ(host.read_key(), kKeyEnd);
+    }
+    host.discard_typeahead();  // nothing to discard on a pipe
+  });
+  with_input("\x04\x1b[A", [] {
+    EXPECT_EQ(host.read_key(), 4);  // bytes as they come, escape included
+    EXPECT_EQ(host.read_key(), 27);
+    EXPECT_EQ(host.read_key(), '[');
+  });
+}
+
+TEST_F(ConsoleTest, NothingIsReadAheadOfAChildProgram) {
+  with_input("9\nfirst\nrest for the child\nand more\n", [this] {
+    host.discard_typeahead();
+    EXPECT_EQ(host.read_key(), '9');
+    EXPECT_EQ(host.read_key(), '\n');
+    std::string line;
+    ASSERT_EQ(host.read_line(&line), kLineRead);
+    EXPECT_EQ(line, "first");
+    ASSERT_TRUE(host.run_command("cat > child.txt", {}));
+    EXPECT_EQ(read_file(at("child.txt")), "rest for the child\nand more\n");
+    EXPECT_EQ(host.read_line(&line), kLineEndForGood);
+  });
+}
+
+TEST_F(ConsoleTest, CursorOperationsWriteNothingWithoutATerminal) {
+  std::string out = capture_output([] {
+    host.clear_screen(kStdout);
+    host_puts(kStdout, "a\rb\a");
+    host.move_cursor(kStdout, 10, 5);
+    host.clear_to_eol(kStderr);
+    host.device_write(kDeviceCon, "con\n", 4);
+  });
+  EXPECT_EQ(out, "a\rb\acon\n");
+}
+
+TEST_F(ConsoleTest, ATerminalGetsAnsiSequencesOnTheStreamTheyPlace) {
+  host_set_terminal(true);
+  std::string out = capture_output([] {
+    host.clear_screen(kStdout);
+    host_puts(kStdout, "x");
+    host.move_cursor(kStderr, 10, 7);
+    host.clear_to_eol(kStderr);
+    host_puts(kStderr, "y");
+    host.move_cursor(kStdout, 200, 0);  // kept on the screen
+  });
+  EXPECT_EQ(out, "\x1b[H\x1b[2Jx\x1b[7;10H\x1b[Ky\x1b[1;80H");
+}
+
+TEST_F(ConsoleTest, StreamsKeepTheirOrderAcrossCursorOperationsAndReads) {
+  with_input("k", [this] {
+    std::string out = capture_output([] {
+      host_puts(kStdout, "A");
+      host.clear_to_eol(kStderr);  // flushes standard output first
+      host_puts(kStderr, "B");
+      host_puts(kStdout, "C");
+      host.read_key();
+      host_puts(kStderr, "D");
+    });
+    EXPECT_EQ(out, "ABCD");
+  });
+}
+
+TEST_F(ConsoleTest, TheCursorIsTrackedFromWhatIsWritten) {
+  host_set_terminal(true);  // the 80x25 screen
+  const std::string full(80, '=');
+  struct Case {
+    std::string text;
+    int column, row;
+  } cases[] = {
+      {"abc", 4, 1},
+      {"abc\n", 1, 2},
+      {"abc\rx", 2, 1},
+      {"ab\a\b", 2, 1},  // the bell does not move, backspace does
+      {"\tx", 10, 1},
+      {full, 80, 1},          // the last column: the next character wraps
+      {full + "\n", 1, 2},    // a full line and its line end: one row down
+      {full + "x", 2, 2},
+      {std::string(30, '\n'), 1, 25},  // the screen scrolls at row 25
+  };
+  for (const Case& c : cases) {
+    capture_output([&] {
+      host.clear_screen(kStdout);
+      host_puts(kStdout, c.text.c_str());
+    });
+    int column, row;
+    host.cursor(&column, &row);
+    EXPECT_EQ(column, c.column) << c.text;
+    EXPECT_EQ(row, c.row) << c.text;
+  }
+  capture_output([] {
+    host.move_cursor(kStderr, 10, 7);
+    host_puts(kStderr, "ab");
+  });
+  int column, row;
+  host.cursor(&column, &row);
+  EXPECT_EQ(column, 12);
+  EXPECT_EQ(row, 7);
+}
+
+}  // namespace

@@ -1,0 +1,79 @@
+// The printer device: GN_PRN as a file or a print command, its default,
+// opening on the first write, and failures reported once and returned.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "platform/host.h"
+#include "platform/platform_test_support.h"
+
+namespace {
+
+class DeviceTest : public TempDirTest {
+ protected:
+  bool print(const std::string& text) {
+    return host.device_write(kDevicePrn, text.data(), text.size());
+  }
+};
+
+TEST_F(DeviceTest, PrintsToTheFileOrCommandThatGnPrnNames) {
+  write_file("bin/lp", "#!/bin/sh\ncat > '" + at("lp.out") + "'\n", true);
+  struct Case {
+    const char* gn_prn;  // null: unset
+    std::string path;    // PATH while printing
+    std::string printed;  // file that receives the print
+  } cases[] = {
+      {"printed.txt", "/usr/bin:/bin", "printed.txt"},
+      {"|cat > piped.txt", "/usr/bin:/bin", "piped.txt"},
+      {nullptr, at("bin") + ":/usr/bin:/bin", "lp.out"},   // lp on PATH
+      {nullptr, "/nonexistent", "PRN.TXT"},                 // else PRN.TXT here
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.printed);
+    ScopedEnv prn("GN_PRN", c.gn_prn);
+    ScopedEnv path("PATH", c.path.c_str());
+    ConsoleCapture err;
+    EXPECT_TRUE(host.device_close(kDevicePrn));  // never written: never opened
+    EXPECT_FALSE(host.exists(c.printed.c_str()));
+    EXPECT_TRUE(print("page 1\n\f"));
+    EXPECT_TRUE(print("line\n"));
+    EXPECT_TRUE(host.device_close(kDevicePrn));
+    EXPECT_EQ(read_file(at(c.printed)), "page 1\r\n\fline\r\n");
+    EXPECT_EQ(ConsoleCapture::text(), "");
+  }
+}
+
+TEST_F(DeviceTest, FailuresAreReportedInOneLineAndReturned) {
+  struct Case {
+    const char* gn_prn;
+    bool writes_fail;  // else only the close fails
+    std::string message_part;
+  } cases[] = {
+      {"no/such/folder/prn.txt", true, "cannot open"},
+      {"|cat > /dev/null; exit 3", false, "status 3"},
+      // a command that reads nothing: the pipe breaks, the program goes on
+      {"|exec 0<&-; sleep 0", true, "Broken pipe"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.gn_prn);
+    ScopedEnv prn("GN_PRN", c.gn_prn);
+    ConsoleCapture err;
+    // More than a pipe holds, so a reader that went away is noticed.
+    std::string big(1 << 20, 'x');
+    EXPECT_EQ(print(big) && print(big), !c.writes_fail);
+    EXPECT_FALSE(host.device_close(kDevicePrn));
+    const std::string& text = ConsoleCapture::text();
+    EXPECT_NE(text.find(c.message_part), std::string::npos) << text;
+    EXPECT_EQ(text.find('\n'), text.size() - 1) << text;  // one line
+  }
+}
+
+TEST_F(DeviceTest, ConIsStandardOutputWithLfLineEnds) {
+  ConsoleCapture out;
+  EXPECT_TRUE(host.device_write(kDeviceCon, "a\nb\n", 4));
+  EXPECT_TRUE(host.device_close(kDeviceCon));
+  EXPECT_EQ(ConsoleCapture::text(), "a\nb\n");
+}
+
+}  // namespace

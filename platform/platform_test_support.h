@@ -1,0 +1,102 @@
+// Test support for the host layer's tests: a temporary folder made current
+// for one test, small file helpers, and a capture of host.console_write.
+#ifndef GN_PLATFORM_PLATFORM_TEST_SUPPORT_H_
+#define GN_PLATFORM_PLATFORM_TEST_SUPPORT_H_
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "platform/host.h"
+
+// A fresh folder, current while the test runs, removed afterwards.
+class TempDirTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/gn_platform_XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+    char cwd[4096];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    old_cwd_ = cwd;
+    ASSERT_EQ(chdir(dir_.c_str()), 0);
+  }
+  void TearDown() override {
+    host_install_posix();
+    if (chdir(old_cwd_.c_str()) != 0) ADD_FAILURE() << "chdir back";
+    std::string rm = "rm -rf '" + dir_ + "'";
+    if (system(rm.c_str()) != 0) ADD_FAILURE() << "cleanup";
+  }
+
+  // Path below the folder, as a host path.
+  std::string at(const std::string& rel) const { return dir_ + "/" + rel; }
+
+  void make_dirs(const std::string& rel) {
+    std::string path;
+    std::stringstream parts(rel);
+    std::string part;
+    while (std::getline(parts, part, '/')) {
+      path += (path.empty() ? "" : "/") + part;
+      mkdir(at(path).c_str(), 0777);
+    }
+  }
+
+  void write_file(const std::string& rel, const std::string& bytes, bool executable = false) {
+    size_t slash = rel.rfind('/');
+    if (slash != std::string::npos) make_dirs(rel.substr(0, slash));
+    std::ofstream(at(rel), std::ios::binary) << bytes;
+    if (executable) chmod(at(rel).c_str(), 0755);
+  }
+
+  static std::string read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+
+  std::string dir_, old_cwd_;
+};
+
+// Collects what the layer writes to the console (messages on stderr).
+struct ConsoleCapture {
+  static std::string& text() {
+    static std::string t;
+    return t;
+  }
+  static void write(HostStream, const char* p, size_t n) { text().append(p, n); }
+  ConsoleCapture() {
+    text().clear();
+    host.console_write = write;
+  }
+  ~ConsoleCapture() { host_install_posix(); }
+};
+
+// Sets an environment variable for one scope (unset when value is null).
+struct ScopedEnv {
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    const char* old = getenv(name);
+    had_ = old != nullptr;
+    if (had_) old_ = old;
+    if (value)
+      setenv(name, value, 1);
+    else
+      unsetenv(name);
+  }
+  ~ScopedEnv() {
+    if (had_)
+      setenv(name_.c_str(), old_.c_str(), 1);
+    else
+      unsetenv(name_.c_str());
+  }
+  std::string name_, old_;
+  bool had_;
+};
+
+#endif  // GN_PLATFORM_PLATFORM_TEST_SUPPORT_H_

@@ -1,0 +1,107 @@
+// Signals and exit: the flag, the end through host.exit with 128 + signal,
+// holding around an import's writes, and the exit hooks' order.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "platform/host.h"
+#include "platform/host_fake.h"
+#include "platform/host_posix.h"
+
+namespace {
+
+std::string order;
+
+// A signal ignored by whoever started the tests stays ignored (as for the
+// programs); such a row cannot be tested here.
+bool ignored(int sig) {
+  struct sigaction sa;
+  return sigaction(sig, nullptr, &sa) == 0 && sa.sa_handler == SIG_IGN;
+}
+void hook_a() { order += "a"; }
+void hook_b() { order += "b"; }
+
+class SignalsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fake_install();
+    host_clear_signal();
+    order.clear();
+  }
+  void TearDown() override {
+    host_clear_signal();
+    fake_uninstall();
+  }
+  // The status with which `body` ends the program, -1 when it does not.
+  template <typename Body>
+  int exit_status(Body body) {
+    try {
+      body();
+    } catch (const FakeExit& e) {
+      return e.status;
+    }
+    return -1;
+  }
+};
+
+TEST_F(SignalsTest, ASignalEndsTheProgramThroughExitWithItsNumber) {
+  struct Case {
+    int sig;
+    int status;
+  } cases[] = {{SIGINT, 130}, {SIGTERM, 143}, {SIGHUP, 129}, {SIGQUIT, 131}};
+  for (const Case& c : cases) {
+    if (ignored(c.sig)) continue;
+    fake_install();
+    host_at_exit(hook_a);
+    order.clear();
+    raise(c.sig);  // the handler only notes it
+    EXPECT_EQ(host_pending_signal(), c.sig);
+    EXPECT_EQ(exit_status([] { host_check_signal(); }), c.status);
+    EXPECT_EQ(order, "a");
+    EXPECT_EQ(host_pending_signal(), 0);
+  }
+}
+
+TEST_F(SignalsTest, HeldSignalsWaitForTheRelease) {
+  host_hold_signals(true);
+  host_hold_signals(true);
+  raise(SIGTERM);
+  EXPECT_EQ(exit_status([] { host_check_signal(); }), -1);
+  EXPECT_EQ(exit_status([] { host_hold_signals(false); }), -1);  // still held once
+  EXPECT_EQ(exit_status([] { host_hold_signals(false); }), 143);
+  EXPECT_EQ(exit_status([] { host_hold_signals(false); }), -1);  // nothing pending
+}
+
+TEST_F(SignalsTest, KeyAndLineReadsCheckForASignal) {
+  if (ignored(SIGINT)) GTEST_SKIP() << "SIGINT is ignored here";
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  int saved = dup(0);
+  dup2(fds[0], 0);
+  host_set_terminal(false);
+  host.read_key = kPosixHost.read_key;
+  host.read_line = kPosixHost.read_line;
+  raise(SIGINT);
+  EXPECT_EQ(exit_status([] { host.read_key(); }), 130);
+  raise(SIGINT);
+  std::string line;
+  EXPECT_EQ(exit_status([&] { host.read_line(&line); }), 130);
+  dup2(saved, 0);
+  close(saved);
+  close(fds[0]);
+  close(fds[1]);
+}
+
+TEST_F(SignalsTest, ExitRunsTheHooksLastArmedFirstAndOnlyOnce) {
+  host_at_exit(hook_a);
+  host_at_exit(hook_b);
+  EXPECT_EQ(exit_status([] { host_fatal(kStdout, "Fatal.\n"); }), 1);
+  EXPECT_EQ(order, "ba");
+  EXPECT_EQ(fake.out, "Fatal.\n");
+  EXPECT_EQ(exit_status([] { host.exit(255); }), 255);
+  EXPECT_EQ(order, "ba");
+}
+
+}  // namespace
