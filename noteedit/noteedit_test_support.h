@@ -1,0 +1,41 @@
+// The fixture of the editor's unit tests: the fake host, a fresh folder that is
+// current during the test, a database built from the builder's text form, and
+// a helper that runs a stage until the program ends.
+#ifndef GN_NOTEEDIT_NOTEEDIT_TEST_SUPPORT_H_
+#define GN_NOTEEDIT_NOTEEDIT_TEST_SUPPORT_H_
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "noteedit/editor_files.h"
+#include "tools/db_reader.h"
+
+class EditorTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Builds the database in <folder>/db from the text form and opens it as
+  // GNMEMOS does (data_dir set).
+  void open_database(const std::string& description);
+  DecodedDatabase decoded();  // read back with the builder's reader
+  std::vector<uint8_t> file_bytes(const std::string& name);  // a file of db/
+
+  // NOTES.TXT in the current folder, each line ended with CR LF.
+  void write_edit_file(const std::vector<std::string>& lines);
+  std::string read_file(const std::string& path);
+
+  // Runs `stage`; the exit status when it ended the program, -1 otherwise.
+  int exit_status_of(const std::function<void()>& stage);
+
+  std::string folder;  // host path, current during the test
+  std::string db;      // folder + "/db"
+
+ private:
+  std::string previous_dir_;
+};
+
+#endif  // GN_NOTEEDIT_NOTEEDIT_TEST_SUPPORT_H_

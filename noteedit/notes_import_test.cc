@@ -1,0 +1,272 @@
+// The import of an edited NOTES.TXT: the worked example of the choice of
+// records, and every refusal, checked record by record with the reader.
+#include "noteedit/notes_import.h"
+
+#include "dbase/record_layout.h"
+#include "noteedit/noteedit_test_support.h"
+#include "platform/host_fake.h"
+
+namespace {
+
+// Fifteen individuals; Rin 12 has the chain 7 -> 9, the reuse chain is
+// 20 -> 21 and the header counts 30 records (the file holds 0..30).
+const char kExample[] =
+    "person 1 sex=M\nperson 2 sex=F\nperson 3 sex=M\nperson 4 sex=F\nperson 5 sex=M\n"
+    "person 6 sex=F\nperson 7 sex=M\nperson 8 sex=F\nperson 9 sex=M\nperson 10 sex=F\n"
+    "person 11 sex=M\n"
+    "person 12 sex=F name=\"Ines /Mardo/\"\n"
+    "note:\n"
+    "| Born in Ohio.\n"
+    "person 13 sex=M\nperson 14 sex=F\nperson 15 sex=M\nperson 16 sex=F\n"
+    "notes chain 12 7,9\n"
+    "records notes 31\n";
+
+std::string text_line(int i) {  // 79 characters: 81 bytes of stream
+  std::string line = "Line " + std::to_string(i) + " ";
+  return line + std::string(79 - line.size(), 'x');
+}
+
+// The edit file as the word processor leaves it: the empty line and the title
+// that the export wrote, then `count` full lines.
+std::vector<std::string> edited(int count) {
+  std::vector<std::string> lines = {"", "Ines MARDO-12 (notes)", ""};
+  for (int i = 0; i < count; ++i) lines.push_back(text_line(i));
+  return lines;
+}
+
+std::vector<std::string> expected_lines(int count) {
+  std::vector<std::string> lines;
+  for (int i = 0; i < count; ++i) {
+    if (i == 0) lines.push_back("");  // the paragraph mark of the first line
+    lines.push_back(text_line(i));
+  }
+  return lines;
+}
+
+class ImportTest : public EditorTest {
+ protected:
+  // Every byte of INDIV2.DAT but Rin's first_note is left as it was.
+  void expect_individuals_kept_but(uint16_t rin, const std::vector<uint8_t>& before) {
+    std::vector<uint8_t> after = file_bytes("INDIV2.DAT");
+    ASSERT_EQ(after.size(), before.size());
+    for (size_t i = 0; i < after.size(); ++i) {
+      if (i == rin * kIndividualSize + kIndFirstNote || i == rin * kIndividualSize + kIndFirstNote + 1)
+        continue;
+      ASSERT_EQ(after[i], before[i]) << "byte " << i;
+    }
+  }
+  void expect_cleared(const DecodedDatabase& d, std::vector<uint16_t> records) {
+    for (uint16_t r : records) {
+      ASSERT_LT(r, d.notes.size());
+      for (size_t i = kNoteBody; i < kNoteSize; ++i) ASSERT_EQ(d.notes[r][i], 0) << "record " << r;
+    }
+  }
+};
+
+TEST_F(ImportTest, WorkedExampleForAnIndividualWithNotes) {
+  struct Case {
+    int lines;
+    std::vector<uint16_t> chain;
+    std::vector<uint16_t> reuse;
+    uint16_t count;
+  } cases[] = {
+      {0, {}, {7, 9, 20, 21}, 30},
+      {1, {7}, {9, 20, 21}, 30},
+      {4, {7, 9}, {20, 21}, 30},
+      {10, {7, 9, 20, 21}, {}, 30},
+      {13, {7, 9, 20, 21, 31}, {}, 31},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lines);
+    open_database(std::string(kExample) + "reuse 20,21\n");
+    std::vector<uint8_t> indiv_before = file_bytes("INDIV2.DAT");
+    write_edit_file(edited(c.lines));
+    ASSERT_EQ(exit_status_of([] { import_notes(12); }), -1) << fake.out;
+    close_editor_files();
+
+    DecodedDatabase d = decoded();
+    EXPECT_EQ(d.person(12).first_note, c.chain.empty() ? 0 : c.chain[0]);
+    if (!c.chain.empty()) {
+      EXPECT_EQ(d.notes_of[12].records, c.chain);
+      EXPECT_EQ(d.notes_of[12].lines, expected_lines(c.lines));
+    }
+    EXPECT_EQ(d.reuse_chain, c.reuse);
+    EXPECT_EQ(d.notes_count, c.count);
+    EXPECT_EQ(d.notes_count, d.notes_records - 1);
+    std::vector<uint16_t> released(c.reuse.begin(), c.reuse.end());
+    expect_cleared(d, released);
+    expect_individuals_kept_but(12, indiv_before);
+  }
+}
+
+TEST_F(ImportTest, WorkedExampleForAnIndividualWithoutNotes) {
+  struct Case {
+    const char* reuse;
+    int lines;
+    std::vector<uint16_t> chain;
+    std::vector<uint16_t> reuse_after;
+    uint16_t count;
+  } cases[] = {
+      {"reuse 20,21\n", 1, {20}, {21}, 30},
+      {"reuse 20,21\n", 0, {}, {20, 21}, 30},  // 20 taken, cleared, given back
+      {"", 1, {31}, {}, 31},
+      {"", 4, {31, 32}, {}, 32},
+      {"", 0, {}, {31}, 31},  // one cleared record added as the reuse chain
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.reuse) + std::to_string(c.lines));
+    open_database(std::string(kExample) + c.reuse);
+    write_edit_file(edited(c.lines));
+    ASSERT_EQ(exit_status_of([] { import_notes(15); }), -1) << fake.out;
+    close_editor_files();
+
+    DecodedDatabase d = decoded();
+    EXPECT_EQ(d.person(15).first_note, c.chain.empty() ? 0 : c.chain[0]);
+    if (!c.chain.empty()) {
+      EXPECT_EQ(d.notes_of[15].records, c.chain);
+    }
+    EXPECT_EQ(d.reuse_chain, c.reuse_after);
+    EXPECT_EQ(d.notes_count, c.count);
+    EXPECT_EQ(d.notes_of[12].records, (std::vector<uint16_t>{7, 9}));
+    expect_cleared(d, c.reuse_after);
+  }
+}
+
+TEST_F(ImportTest, TitleAndBlankLines) {
+  struct Case {
+    std::vector<std::string> file;
+    std::vector<std::string> stored;
+  } cases[] = {
+      // The title is the first line with anything on it, even blanks.
+      {{"", "", "   ", "One", "", "", "Two", "  "}, {"", "One", "", "Two"}},
+      // A title the word processor broke in two: the second half is text.
+      {{"", "Ines MARDO-12", "(notes)", "One"}, {"", "(notes)", "One"}},
+      // A byte 0 inside a line is dropped, not taken as the line's end.
+      {{"", "title", std::string("ab\0cd", 5)}, {"", "abcd"}},
+  };
+  for (const Case& c : cases) {
+    open_database(kExample);
+    write_edit_file(c.file);
+    ASSERT_EQ(exit_status_of([] { import_notes(12); }), -1) << fake.out;
+    close_editor_files();
+    EXPECT_EQ(decoded().notes_of[12].lines, c.stored);
+  }
+}
+
+TEST_F(ImportTest, StreamEndingExactlyAtARecordsEnd) {
+  // 3 lines of 79 (243 bytes) and one of 9 (11 bytes): 254 bytes, one record,
+  // and the old chain's second record goes back to the reuse chain.
+  open_database(kExample);
+  std::vector<std::string> file = edited(3);
+  file.push_back("123456789");
+  file.push_back("");
+  file.push_back("   ");
+  write_edit_file(file);
+  ASSERT_EQ(exit_status_of([] { import_notes(12); }), -1) << fake.out;
+  close_editor_files();
+  DecodedDatabase d = decoded();
+  EXPECT_EQ(d.notes_of[12].records, std::vector<uint16_t>{7});
+  EXPECT_EQ(d.reuse_chain, std::vector<uint16_t>{9});
+  EXPECT_EQ(get_u16(d.notes[7].data(), 0), 0);
+}
+
+TEST_F(ImportTest, RefusedTextsWriteNothing) {
+  struct Case {
+    const char* why;
+    std::string description;
+    uint16_t rin;
+    std::vector<std::string> file;
+    int status;
+    std::string out;
+  } cases[] = {
+      {"a line of 80 characters after many good ones", std::string(kExample) + "reuse 20,21\n", 15,
+       [] {
+         auto f = edited(12);
+         f.push_back(std::string(80, 'y'));
+         return f;
+       }(),
+       254,
+       "Edited line greater than 79 text characters, program terminated.\n"
+       "Word processor margins and type size must be selected to limit\n"
+       "line length to 79 text characters. Set values in startup macro.\n\a\a\a\a"},
+      {"80 blanks", kExample, 12, {"", "t", std::string(80, ' ')}, 254, ""},
+      {"no title", kExample, 12, {"", "", ""}, 1,
+       "Edited note file ended with out a none blank line."},
+      {"a record of another individual's chain", std::string(kExample) + "raw indiv 13 first_note u16=9\n",
+       12, edited(4), 1, "Notes file pointer error, run the pointer check; nothing was written."},
+      {"a free record that another individual uses",
+       std::string(kExample) + "reuse 20,21\nraw indiv 14 first_note u16=21\n", 15, edited(4), 1,
+       "Notes file pointer error, run the pointer check; nothing was written."},
+      {"a record both in the chain and free", std::string(kExample) + "reuse 9,20\n", 12, edited(1), 1,
+       "Notes file pointer error, run the pointer check; nothing was written."},
+      {"a reuse chain that loops back to the record taken",
+       std::string(kExample) + "reuse 20,21\nnote_record 21 next=20\n", 15, edited(1), 1,
+       "Notes file pointer error, run the pointer check; nothing was written."},
+      {"a new record above 32767", std::string(kExample) + "header notes 32767\n", 15, edited(1), 1,
+       "Notes file is full; nothing was written."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    open_database(c.description);
+    std::vector<uint8_t> indiv = file_bytes("INDIV2.DAT");
+    std::vector<uint8_t> notes = file_bytes("NOTES2.DAT");
+    write_edit_file(c.file);
+    fake.out.clear();
+    EXPECT_EQ(exit_status_of([&] { import_notes(c.rin); }), c.status);
+    if (!c.out.empty()) {
+      EXPECT_EQ(fake.out, c.out);
+    }
+    close_editor_files();
+    EXPECT_EQ(file_bytes("INDIV2.DAT"), indiv);
+    EXPECT_EQ(file_bytes("NOTES2.DAT"), notes);
+  }
+}
+
+TEST_F(ImportTest, DamagedChainsAreEndedWhereTheyGoWrong) {
+  struct Case {
+    const char* why;
+    const char* extra;
+    uint16_t rin;
+    int lines;
+    std::vector<uint16_t> chain;
+    std::vector<uint16_t> reuse;
+  } cases[] = {
+      // 7 -> 9 -> 7: the chain is 7, 9; 9 is released and leads to 20.
+      {"own chain in a circle", "reuse 20,21\nnote_record 9 next=7\n", 12, 1, {7}, {9, 20, 21}},
+      // A first_note beyond the end of the file: the individual has no notes.
+      {"first_note outside the file", "reuse 20,21\nraw indiv 15 first_note u16=500\n", 15, 1, {20},
+       {21}},
+      // The reuse chain loops, but both records are taken: nothing is left.
+      {"reuse chain in a circle, used up", "reuse 20,21\nnote_record 21 next=20\n", 15, 4, {20, 21},
+       {}},
+      // The header counts fewer records than the file holds: record 26 is
+      // Rin 14's, and the new record is the first beyond the real end.
+      {"header count below the file's", "notes chain 14 26\nheader notes 25\n", 15, 1, {31}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    std::string description = std::string(kExample) + c.extra;
+    open_database(description);
+    write_edit_file(edited(c.lines));
+    ASSERT_EQ(exit_status_of([&] { import_notes(c.rin); }), -1) << fake.out;
+    close_editor_files();
+    DecodedDatabase d = decoded();
+    EXPECT_EQ(d.notes_of[c.rin].records, c.chain);
+    EXPECT_EQ(d.notes_of[c.rin].lines, expected_lines(c.lines));
+    EXPECT_EQ(d.reuse_chain, c.reuse);
+    EXPECT_EQ(d.notes_count, d.notes_records - 1);
+    if (d.notes_of.count(14)) {
+      EXPECT_EQ(d.notes_of[14].records, std::vector<uint16_t>{26});
+    }
+  }
+}
+
+TEST_F(ImportTest, FailedWriteIsReported) {
+  open_database(kExample);
+  write_edit_file(edited(1));
+  fake.fail_at = fake.writes + 1;
+  EXPECT_EQ(exit_status_of([] { import_notes(12); }), 1);
+  EXPECT_NE(fake.err.find("Error writing the notes"), std::string::npos) << fake.err;
+}
+
+}  // namespace
