@@ -142,6 +142,8 @@ TEST_F(FakeTest, WritesFailOrStopAtTheKthWrite) {
       for (const char* w : {"11", "22", "33", "44"}) written += host.write(f, w, 2) ? 1 : 0;
     } catch (const FakeStop&) {
       stopped = true;
+      // what came before the cut is in the file already, unclosed
+      EXPECT_EQ(read_file(at("DATA.BIN")), c.stored);
     }
     host.close(f);
     EXPECT_EQ(read_file(at("DATA.BIN")), c.stored) << c.fail_at << c.stop_at;

@@ -1,0 +1,49 @@
+// Test-only probe for the terminal test: places text, reads keys without
+// echo and a typed line, and reports what it got at fixed places, then
+// waits for a key that the test answers with Ctrl-C.
+#include <cstdio>
+#include <string>
+
+#include "platform/host.h"
+
+namespace {
+
+const char* g_hook_file = nullptr;
+
+void hook() {
+  if (FILE* f = fopen(g_hook_file, "w")) {
+    fputs("hook ran\n", f);
+    fclose(f);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) return 2;
+  g_hook_file = argv[1];
+  host_at_exit(hook);
+  host.clear_screen(kStdout);
+  host.move_cursor(kStdout, 10, 5);
+  host_puts(kStdout, "KEY?");
+  int key = host.read_key();
+  host.move_cursor(kStdout, 1, 7);
+  host_printf(kStdout, "GOT %d", key);
+  host.move_cursor(kStdout, 1, 8);
+  host_puts(kStdout, "FN?");
+  key = host.read_key();
+  host.move_cursor(kStdout, 1, 9);
+  host_printf(kStdout, "GOT %d", key);
+  host.move_cursor(kStdout, 1, 10);
+  host_puts(kStdout, "LINE? ");
+  std::string line;
+  int result = host.read_line(&line);
+  int column, row;
+  host.cursor(&column, &row);
+  host.move_cursor(kStdout, 1, 13);
+  host_printf(kStdout, "LINE [%s] %d at %d,%d", line.c_str(), result, column, row);
+  host.move_cursor(kStderr, 1, 15);
+  host_puts(kStderr, "WAIT");
+  host.read_key();
+  host.exit(0);
+}

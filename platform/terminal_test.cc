@@ -1,0 +1,110 @@
+// One run in a real terminal (tmux): a key read without echo, a function key
+// as one key, the cursor placed and tracked across a typed line, and the
+// terminal back in its mode after Ctrl-C ends the program with status 130.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/platform_test_support.h"
+
+namespace {
+
+class TerminalTest : public TempDirTest {
+ protected:
+  void SetUp() override {
+    if (system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is missing";
+    TempDirTest::SetUp();
+    socket_ = "gn_platform_" + std::to_string(getpid());
+  }
+  void TearDown() override {
+    if (socket_.empty()) return;
+    tmux("kill-server");
+    TempDirTest::TearDown();
+  }
+
+  int tmux(const std::string& args) {
+    std::string cmd = "tmux -L " + socket_ + " " + args + " >/dev/null 2>&1";
+    return system(cmd.c_str());
+  }
+
+  std::vector<std::string> screen() {
+    std::string cmd = "tmux -L " + socket_ + " capture-pane -p 2>/dev/null";
+    std::vector<std::string> rows;
+    if (FILE* p = popen(cmd.c_str(), "r")) {
+      char buf[512];
+      while (fgets(buf, sizeof buf, p)) {
+        std::string row = buf;
+        if (!row.empty() && row.back() == '\n') row.pop_back();
+        rows.push_back(row);
+      }
+      pclose(p);
+    }
+    return rows;
+  }
+
+  // Polls until row `row` (from 1) shows `text`; the screen is returned.
+  std::vector<std::string> wait_for(int row, const std::string& text) {
+    std::vector<std::string> rows;
+    for (int i = 0; i < 500; ++i) {
+      rows = screen();
+      if (static_cast<int>(rows.size()) >= row && rows[row - 1].find(text) != std::string::npos)
+        return rows;
+      usleep(10000);
+    }
+    ADD_FAILURE() << "no \"" << text << "\" on row " << row;
+    return rows;
+  }
+
+  bool wait_for_file(const std::string& path) {
+    for (int i = 0; i < 500; ++i) {
+      if (access(path.c_str(), F_OK) == 0 && !read_file(path).empty()) return true;
+      usleep(10000);
+    }
+    return false;
+  }
+
+  std::string socket_;
+};
+
+TEST_F(TerminalTest, KeysCursorAndRestoreAfterCtrlC) {
+  // The wrapper catches Ctrl-C itself (a caught signal is default again in
+  // the probe), so it lives on to record the probe's status.
+  write_file("run.sh",
+             "trap 'true' INT\n"
+             "stty -g > before.txt\n"
+             "'" GN_TERM_PROBE "' '" + at("hook.txt") + "'\n"
+             "echo $? > status.tmp; stty -g > after.txt; mv status.tmp status.txt\n"
+             "sleep 30\n");
+  ASSERT_EQ(tmux("new-session -d -x 80 -y 25 -c '" + dir_ + "' 'sh ./run.sh'"), 0);
+
+  std::vector<std::string> rows = wait_for(5, "KEY?");
+  EXPECT_EQ(rows[4], "         KEY?");  // column 10, row 5
+  tmux("send-keys x");
+  rows = wait_for(7, "GOT 120");
+  EXPECT_EQ(rows[4], "         KEY?");  // the key was not echoed
+
+  wait_for(8, "FN?");
+  tmux("send-keys Up");
+  rows = wait_for(9, "GOT");
+  EXPECT_EQ(rows[8], "GOT 256");  // the whole escape sequence is one key
+
+  wait_for(10, "LINE?");
+  tmux("send-keys -l 'hello worx'");
+  tmux("send-keys BSpace l d Enter");  // the terminal's own line editing
+  rows = wait_for(13, "LINE [");
+  EXPECT_EQ(rows[9], "LINE? hello world");
+  EXPECT_EQ(rows[12], "LINE [hello world] 0 at 1,11");  // Enter: start of the next row
+
+  wait_for(15, "WAIT");
+  tmux("send-keys C-c");
+  ASSERT_TRUE(wait_for_file(at("status.txt")));
+  EXPECT_EQ(read_file(at("status.txt")), "130\n");
+  EXPECT_EQ(read_file(at("hook.txt")), "hook ran\n");
+  EXPECT_EQ(read_file(at("after.txt")), read_file(at("before.txt")));
+  EXPECT_NE(read_file(at("before.txt")), "");
+}
+
+}  // namespace
