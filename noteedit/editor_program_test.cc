@@ -1,0 +1,127 @@
+// Whole runs of GNMEMOS over the fake host: the editing cycle, the closing
+// steps after a quit or the end of input, and the exit statuses.
+#include "noteedit/editor_program.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include "noteedit/editor_settings.h"
+#include "noteedit/noteedit_test_support.h"
+#include "platform/host_fake.h"
+#include "tools/db_builder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string editor_dir;  // the current folder while the editor ran
+bool remove_start_folder = false;
+std::string start_folder;
+
+// The word processor: replaces the text after the title with one line.
+bool scripted_editor(const FakeCommand& c) {
+  if (c.command != "EDITOR") return true;
+  editor_dir = fs::current_path().string();
+  std::ifstream in("NOTES.TXT", std::ios::binary);
+  std::string empty, title;
+  std::getline(in, empty);
+  std::getline(in, title);
+  in.close();
+  std::ofstream("NOTES.TXT", std::ios::binary) << "\r\n" << title << "\n\r\nNew text.\r\n";
+  if (remove_start_folder) fs::remove_all(start_folder);
+  return true;
+}
+
+class ProgramTest : public EditorTest {
+ protected:
+  void SetUp() override {
+    EditorTest::SetUp();
+    editor_dir.clear();
+    remove_start_folder = false;
+    fs::create_directories(folder + "/prog");
+    fs::create_directories(folder + "/edit");
+    fs::create_directories(folder + "/start");
+    start_folder = folder + "/start";
+    fs::current_path(start_folder);
+    fake.program_path = folder + "/prog/GNMEMOS";
+    fake.on_command = scripted_editor;
+    ASSERT_EQ(build_database("person 1 sex=M name=\"Ann /Lee/\"\nnote:\n| Old text.\nperson 2 sex=F\n"),
+              "");
+  }
+  std::string build_database(const std::string& text);
+  void configure(const std::string& flags) {
+    std::ofstream(folder + "/prog/GNMEMOS.CFG")
+        << "Word processor: edit\r\nData: " << db << "\r\n-: -\r\nGNVFY: " << folder
+        << "/gen\r\n-: -\r\nEdit: " << folder << "/edit\r\n-: -\r\nOptions: /x\r\nCheck: " << flags
+        << "\r\nGNVFY: " << flags << "\r\nCommand: editor\r\n";
+  }
+  int run(std::vector<std::string> args = {}) {
+    return exit_status_of([&] { run_gnmemos(args); });
+  }
+};
+
+std::string ProgramTest::build_database(const std::string& text) {
+  return build_database_from_text(text, db);
+}
+
+TEST_F(ProgramTest, OneCycleStoresTheEditedTextAndEndsInTheStartFolder) {
+  configure("N");
+  fake.keys = "1\nq\n";
+  EXPECT_EQ(run(), 0) << fake.out << fake.err;
+  EXPECT_EQ(editor_dir, folder + "/edit");
+  EXPECT_EQ(fs::current_path().string(), start_folder);
+  EXPECT_EQ(decoded().notes_of[1].lines, (std::vector<std::string>{"", "New text."}));
+  ASSERT_EQ(fake.commands.size(), 1u);
+  EXPECT_EQ(fake.commands[0].command, "EDITOR");
+}
+
+TEST_F(ProgramTest, EndOfInputAtThePromptRunsTheClosingSteps) {
+  configure("Y");
+  fake.keys = "";  // at its end from the start, as an exhausted pipe
+  EXPECT_EQ(run(), 0);
+  size_t first = fake.out.find("NO POINTER ERRORS DETECTED.\n");
+  ASSERT_NE(first, std::string::npos) << fake.out;
+  EXPECT_NE(fake.out.find("NO POINTER ERRORS DETECTED.\n", first + 1), std::string::npos);
+  EXPECT_NE(fake.out.find("\nHit any key to continue.\n"), std::string::npos);
+  EXPECT_NE(fake.out.find("RUNNING GNVFY\n"), std::string::npos);
+  ASSERT_EQ(fake.commands.size(), 1u);
+  std::string upper_folder = to_upper_ascii(folder);
+  EXPECT_EQ(fake.commands[0].command, upper_folder + "/GEN\\gnvfy");
+  // The data directory reaches GNVFY as one argument of its own.
+  EXPECT_EQ(fake.commands[0].extra_args, std::vector<std::string>{to_upper_ascii(db)});
+}
+
+TEST_F(ProgramTest, OptionCSetsBothFlags) {
+  configure("N");
+  fake.keys = "q\n";
+  EXPECT_EQ(run({"c"}), 0);
+  EXPECT_NE(fake.out.find("RUNNING GNVFY\n"), std::string::npos);
+}
+
+TEST_F(ProgramTest, WordProcessorThatCannotStartEndsTheRunWithNotesKept) {
+  configure("N");
+  fake.on_command = [](const FakeCommand&) { return false; };
+  fake.keys = "1\n";
+  EXPECT_EQ(run(), 1);
+  EXPECT_EQ(fake.err.find("Error calling COMMAND.COM or the word processor.: "), 0u) << fake.err;
+  EXPECT_NE(fake.out.find("\nHit any key to terminate program.\n"), std::string::npos);
+  EXPECT_EQ(decoded().notes_of[1].lines, (std::vector<std::string>{"", "Old text."}));
+}
+
+TEST_F(ProgramTest, StartFolderThatIsGoneGives255) {
+  configure("N");
+  remove_start_folder = true;
+  fake.keys = "2\nq\n";
+  EXPECT_EQ(run(), 255);
+  EXPECT_EQ(decoded().notes_of[2].lines, (std::vector<std::string>{"", "New text."}));
+  fs::current_path(folder);
+}
+
+TEST_F(ProgramTest, MissingDatabaseFile) {
+  configure("N");
+  fs::remove(db + "/NAME2.DAT");
+  EXPECT_EQ(run(), 1);
+  EXPECT_EQ(fake.out, "Open of NAME2.DAT failed.");
+}
+
+}  // namespace

@@ -1,0 +1,51 @@
+// The export of an individual's notes to NOTES.TXT.
+#include "noteedit/notes_export.h"
+
+#include <filesystem>
+
+#include "noteedit/noteedit_test_support.h"
+#include "platform/host_fake.h"
+
+namespace {
+
+using ExportTest = EditorTest;
+
+TEST_F(ExportTest, EditFileHoldsTheEmptyLineTheTitleAndTheNotes) {
+  open_database(
+      "person 1 sex=M name=\"Aldo Bern /Talmer/\"\n"
+      "note:\n| Born in Ohio.\n| Moved west.\n|\n|\n| Married twice.\n"
+      "person 2 sex=F name=\"Mary\"\n"
+      "person 3 sex=M\n"
+      "note_record 9 next=0 body=\"\\x00plain start\"\n"
+      "raw indiv 3 first_note u16=9\n");
+  struct Case {
+    uint16_t rin;
+    const char* file;
+  } cases[] = {
+      {1, "\r\nAldo Bern TALMER-1 (notes)\r\n\r\nBorn in Ohio.\r\nMoved west.\r\n\r\nMarried twice.\r\n"},
+      {2, "\r\nMary -2 (notes)\r\n"},  // no surname: a blank before the hyphen
+      {3, "\r\n-3 (notes)\r\nplain start\r\n"},
+  };
+  for (const Case& c : cases) {
+    export_notes(c.rin);
+    EXPECT_EQ(read_file(folder + "/NOTES.TXT"), c.file) << c.rin;
+    EXPECT_TRUE(edit_lines.lines.empty());
+  }
+  EXPECT_EQ(fake.budget, uint64_t{1} << 30);  // every line given back
+}
+
+TEST_F(ExportTest, NoMemoryForALine) {
+  open_database("person 1 sex=M\n");
+  fake.budget = 1;
+  EXPECT_EQ(exit_status_of([] { export_notes(1); }), 1);
+  EXPECT_EQ(fake.out, "MALLOC returned NULL in save_line(),2.");
+}
+
+TEST_F(ExportTest, EditFileThatCannotBeWrittenEndsTheRun) {
+  open_database("person 1 sex=M\n");
+  std::filesystem::create_directory(folder + "/NOTES.TXT");  // cannot be created as a file
+  EXPECT_EQ(exit_status_of([] { export_notes(1); }), 1);
+  EXPECT_EQ(fake.err.find("Unable to create the edit file NOTES.TXT, terminating: "), 0u) << fake.err;
+}
+
+}  // namespace

@@ -1,0 +1,98 @@
+// The WordPerfect set-up swap and its restore, with a scripted WordPerfect.
+#include "noteedit/word_processor_setup.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include "noteedit/noteedit_test_support.h"
+#include "platform/host.h"
+#include "platform/host_fake.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool restore_copy_fails = false;
+
+// Copies really; the start-up macro writes the editor's set-up into
+// wp{wp}.set, as the real macro leaves WordPerfect.
+bool scripted_wordperfect(const FakeCommand& c) {
+  if (c.command == "copy") {
+    bool restoring = c.extra_args[0].find("wp{pw}.set") != std::string::npos;
+    if (restoring && restore_copy_fails) return false;
+    fs::copy_file(host_resolve(c.extra_args[0].c_str()), host_resolve(c.extra_args[1].c_str()),
+                  fs::copy_options::overwrite_existing);
+    return true;
+  }
+  size_t macro = c.command.find("wp/M-gnmmwp51");
+  if (macro != std::string::npos) {
+    std::ofstream(host_resolve((c.command.substr(0, macro) + "wp{wp}.set").c_str())) << "editor";
+  }
+  return true;
+}
+
+class SetupTest : public EditorTest {
+ protected:
+  void SetUp() override {
+    EditorTest::SetUp();
+    restore_copy_fails = false;
+    fake.on_command = scripted_wordperfect;
+    fs::create_directories(folder + "/wp51");
+    std::ofstream(folder + "/wp51/wp{wp}.set") << "user";
+    wp_dir = folder + "/wp51/";
+  }
+  std::string set_file(const char* name) { return read_file(folder + "/wp51/" + name); }
+  std::vector<std::string> commands() {
+    std::vector<std::string> out;
+    for (const FakeCommand& c : fake.commands) {
+      std::string text = c.command;
+      for (const std::string& a : c.extra_args) text += " " + a.substr(wp_dir.size());
+      out.push_back(text);
+    }
+    return out;
+  }
+  std::string wp_dir;
+};
+
+TEST_F(SetupTest, FirstRunMakesTheEditorsSetupAndTheEndRestoresTheUsers) {
+  prepare_word_processor(wp_dir, "WP51");
+  EXPECT_EQ(commands(), (std::vector<std::string>{"copy wp{wp}.set wp{pw}.set", wp_dir + "wp/M-gnmmwp51",
+                                                   "copy wp{wp}.set wp{gnmm}.set"}));
+  EXPECT_EQ(set_file("wp{wp}.set"), "editor");
+  EXPECT_EQ(set_file("wp{gnmm}.set"), "editor");
+  EXPECT_EQ(set_file("wp{pw}.set"), "user");
+  EXPECT_EQ(exit_status_of([] { host.exit(0); }), 0);
+  EXPECT_EQ(set_file("wp{wp}.set"), "user");
+}
+
+TEST_F(SetupTest, LaterRunsCopyTheEditorsSetupWithoutTheMacro) {
+  std::ofstream(folder + "/wp51/wp{gnmm}.set") << "editor";
+  prepare_word_processor(wp_dir, "WP51");
+  EXPECT_EQ(commands(), (std::vector<std::string>{"copy wp{wp}.set wp{pw}.set",
+                                                   "copy wp{gnmm}.set wp{wp}.set"}));
+  EXPECT_EQ(set_file("wp{wp}.set"), "editor");
+  EXPECT_EQ(exit_status_of([] { host_fatal(kStdout, "Open of INDIV2.DAT failed."); }), 1);
+  EXPECT_EQ(set_file("wp{wp}.set"), "user");  // a fatal end restores too
+}
+
+TEST_F(SetupTest, RestoreThatCannotRunPrintsItsMessageOnce) {
+  prepare_word_processor(wp_dir, "WP51");
+  restore_copy_fails = true;
+  EXPECT_EQ(exit_status_of([] { host.exit(0); }), 1);
+  EXPECT_EQ(fake.out.rfind("Error calling system to restore WORDPERFECT setup to its\n", 0), 0u);
+  EXPECT_EQ(fake.out.find("Error calling system", 1), std::string::npos);
+  EXPECT_EQ(set_file("wp{wp}.set"), "editor");
+}
+
+TEST_F(SetupTest, FailedCopiesAreReportedAndTheRunGoesOn) {
+  restore_copy_fails = true;
+  fake.on_command = [](const FakeCommand&) { return false; };
+  prepare_word_processor(wp_dir, "WP50");
+  EXPECT_EQ(fake.commands[1].command, wp_dir + "wp/M-gnmmwp50");
+  std::string err = fake.err;
+  EXPECT_EQ(err.find("Error copying WordPerfect setup file.: "), 0u) << err;
+  EXPECT_NE(err.find("\nError calling WordPerfect to change setup paths.: "), std::string::npos);
+  EXPECT_NE(err.find("\nError copying WordPerfect setup file.: "), std::string::npos);
+}
+
+}  // namespace
