@@ -13,6 +13,7 @@
 #include "platform/host_fake.h"
 #include "report/page_files.h"
 #include "report/report_main.h"
+#include "report/report_settings.h"
 #include "tools/db_builder.h"
 
 std::string read_whole_file(const std::string& path) {
@@ -114,4 +115,20 @@ ReportRun ReportFixture::run(const std::string& keys, const std::vector<std::str
   r.err = fake.err;
   r.prn = fake.prn;
   return r;
+}
+
+void ReportFixture::open_pages(bool two_sided) {
+  report_settings.b_s = two_sided;
+  report_settings.page_dir = page_dir;
+  open_page_files();
+}
+
+std::string ReportFixture::page1_text() {
+  if (page_files.tree1 != nullptr) host.flush(page_files.tree1);
+  return without_cr(read_whole_file(page_dir + "/GN_TREE1.TMP"));
+}
+
+std::string ReportFixture::page0_text() {
+  if (page_files.tree0 != nullptr) host.flush(page_files.tree0);
+  return without_cr(read_whole_file(page_dir + "/GN_TREE0.TMP"));
 }

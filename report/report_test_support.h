@@ -31,6 +31,11 @@ class ReportFixture {
   void write_config_lines(const std::vector<std::string>& lines);
   // Runs report_main with these arguments and keys.
   ReportRun run(const std::string& keys, const std::vector<std::string>& args = {});
+  // Creates the page files in page_dir (GN_TREE0.TMP too with two_sided).
+  void open_pages(bool two_sided);
+  // The page files as stored so far, CR LF turned back to newlines.
+  std::string page1_text();
+  std::string page0_text();
   std::string dir, db_dir, page_dir;
 };
 
