@@ -22,7 +22,7 @@ struct ConsoleState {
   bool input_terminal = false;
   bool output_terminal[2] = {false, false};  // kStdout, kStderr
   bool have_saved_mode = false;
-  termios saved_mode;       // the terminal's normal mode, taken at start
+  termios saved_mode{};     // the terminal's normal mode, taken at start
   bool raw = false;         // echo and line mode are off right now
   bool input_ended = false;  // pipe or file input met its end, for good
   // The tracked cursor; column width + 1 means the next character wraps
@@ -31,6 +31,8 @@ struct ConsoleState {
   int width = 80, height = 25;
 };
 
+// Constant-initialised (every member has a constant initialiser), so the
+// start routine that runs before main never meets it unconstructed.
 ConsoleState console;
 
 FILE* stream_of(HostStream s) { return s == kStderr ? stderr : stdout; }

@@ -97,6 +97,7 @@ void fake_cursor(int* column, int* row) {
 }
 
 int fake_read_key() {
+  host_check_signal();  // as the real reads do
   if (fake.key_pos >= fake.keys.size()) return kKeyEnd;
   return static_cast<unsigned char>(fake.keys[fake.key_pos++]);
 }
@@ -104,6 +105,7 @@ int fake_read_key() {
 void fake_discard_typeahead() {}
 
 HostLineResult fake_read_line(std::string* line) {
+  host_check_signal();
   line->clear();
   if (fake.key_pos >= fake.keys.size()) return kLineEndForGood;
   size_t end = fake.keys.find('\n', fake.key_pos);
@@ -217,6 +219,7 @@ void fake_install() {
   fake = HostFake{};
   prn_reported = false;
   host_clear_exit_hooks();
+  host_clear_signal();
   host = kPosixHost;
   host.write = fake_write;
   host.console_write = fake_console_write;
