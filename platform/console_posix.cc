@@ -96,6 +96,8 @@ void enter_raw() {
   if (tcsetattr(0, TCSANOW, &t) == 0) console.raw = true;
 }
 
+bool g_input_hung_up = false;  // the last wait saw the input's far end go
+
 // Waits until standard input can be read. 1: ready; 0: the timeout passed;
 // -1: a signal is pending that ends the program (the caller checks it).
 int wait_input(int timeout_ms) {
@@ -109,6 +111,7 @@ int wait_input(int timeout_ms) {
   timespec ts = {timeout_ms / 1000, (timeout_ms % 1000) * 1000000L};
   int r = ppoll(&p, 1, timeout_ms < 0 ? nullptr : &ts, &old_mask);
   int err = errno;
+  g_input_hung_up = r > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
   sigprocmask(SIG_SETMASK, &old_mask, nullptr);
   if (r < 0) return err == EINTR ? -1 : 1;  // a poll error: let read report it
   return r > 0 ? 1 : 0;
@@ -140,6 +143,7 @@ void swallow_escape_sequence() {
 int read_key_terminal() {
   for (;;) {
     host_check_signal();
+    if (console.input_ended) return kKeyEnd;
     enter_raw();
     unsigned char b;
     int r = read_byte(&b);
@@ -147,8 +151,9 @@ int read_key_terminal() {
       terminal_restore();
       continue;  // host_check_signal ends the program, unless held
     }
-    if (r == 0) {
+    if (r == 0) {  // the terminal went away (hang-up, read error)
       terminal_restore();
+      console.input_ended = true;
       return kKeyEnd;
     }
     if (b == 27 && wait_input(25) == 1) {
@@ -165,14 +170,28 @@ HostLineResult read_line_terminal(std::string* line) {
   terminal_restore();
   for (;;) {
     host_check_signal();
+    if (console.input_ended) return kLineEndForGood;
     if (wait_input(-1) < 0) continue;
     // In line mode one read returns one line: up to and with its LF, or the
     // text before a Ctrl-D, or nothing for a Ctrl-D on an empty line.
     char buf[4096];
     ssize_t r = read(0, buf, sizeof buf);
     if (r < 0 && errno == EINTR) continue;
-    if (r < 0) note_error(errno);
-    if (r <= 0) return kLineEndTyped;
+    if (r < 0) {
+      // A terminal that is gone (EIO after a hang-up whose signal is
+      // ignored) would answer every new attempt at once: treat it as the
+      // end of input for good, so no prompt loops.
+      note_error(errno);
+      console.input_ended = true;
+      return kLineEndForGood;
+    }
+    if (r == 0) {
+      if (g_input_hung_up) {  // not a Ctrl-D: the terminal is gone
+        console.input_ended = true;
+        return kLineEndForGood;
+      }
+      return kLineEndTyped;
+    }
     line->append(buf, static_cast<size_t>(r));
     if (line->back() == '\n') {
       line->pop_back();

@@ -42,7 +42,17 @@ int main(int argc, char** argv) {
   host.cursor(&column, &row);
   host.move_cursor(kStdout, 1, 13);
   host_printf(kStdout, "LINE [%s] %d at %d,%d", line.c_str(), result, column, row);
-  host.move_cursor(kStderr, 1, 15);
+  host.move_cursor(kStdout, 1, 14);
+  host_puts(kStdout, "EOF? ");
+  result = host.read_line(&line);
+  host.move_cursor(kStdout, 1, 16);
+  host_printf(kStdout, "EOF [%s] %d", line.c_str(), result);
+  host.move_cursor(kStdout, 1, 17);
+  host_puts(kStdout, "CTRL-D KEY?");
+  key = host.read_key();
+  host.move_cursor(kStdout, 1, 18);
+  host_printf(kStdout, "GOT %d", key);
+  host.move_cursor(kStderr, 1, 20);
   host_puts(kStderr, "WAIT");
   host.read_key();
   host.exit(0);

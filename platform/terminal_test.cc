@@ -1,6 +1,7 @@
 // One run in a real terminal (tmux): a key read without echo, a function key
-// as one key, the cursor placed and tracked across a typed line, and the
-// terminal back in its mode after Ctrl-C ends the program with status 130.
+// as one key, the cursor placed and tracked across a typed line, Ctrl-D at a
+// line and at a key, and the terminal back in its mode after Ctrl-C ends the
+// program with status 130.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -98,7 +99,17 @@ TEST_F(TerminalTest, KeysCursorAndRestoreAfterCtrlC) {
   EXPECT_EQ(rows[9], "LINE? hello world");
   EXPECT_EQ(rows[12], "LINE [hello world] 0 at 1,11");  // Enter: start of the next row
 
-  wait_for(15, "WAIT");
+  wait_for(14, "EOF?");
+  tmux("send-keys ab C-d");
+  rows = wait_for(16, "EOF [");
+  EXPECT_EQ(rows[15], "EOF [ab] 1");  // Ctrl-D ends the typed line: kLineEndTyped
+
+  wait_for(17, "CTRL-D KEY?");
+  tmux("send-keys C-d");
+  rows = wait_for(18, "GOT");
+  EXPECT_EQ(rows[17], "GOT 4");  // at a key it is a key
+
+  wait_for(20, "WAIT");
   tmux("send-keys C-c");
   ASSERT_TRUE(wait_for_file(at("status.txt")));
   EXPECT_EQ(read_file(at("status.txt")), "130\n");
