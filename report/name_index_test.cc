@@ -167,7 +167,7 @@ TEST(IndexPages, FiftySixEntriesFillAPage) {
     page_state.page_number = 3;  // the report pages came before
     for (int i = 1; i <= n; ++i) save_index_data("A B-1", false, 1, static_cast<uint16_t>(i), 1);
     print_index();
-    std::vector<std::string> pages = split_pages(fx.page1_text());
+    std::vector<std::string> pages = split_pages(fx.page1_stored());
     ASSERT_EQ(pages.size(), n == 56 ? 1u : 2u);
     const std::string& first = pages[0];
     EXPECT_EQ(first.substr(0, 2), "\n\n");  // page_string is empty here

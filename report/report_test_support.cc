@@ -123,10 +123,12 @@ void ReportFixture::open_pages(bool two_sided) {
   open_page_files();
 }
 
-std::string ReportFixture::page1_text() {
+std::string ReportFixture::page1_stored() {
   if (page_files.tree1 != nullptr) host.flush(page_files.tree1);
-  return without_cr(read_whole_file(page_dir + "/GN_TREE1.TMP"));
+  return read_whole_file(page_dir + "/GN_TREE1.TMP");
 }
+
+std::string ReportFixture::page1_text() { return without_cr(page1_stored()); }
 
 std::string ReportFixture::page0_text() {
   if (page_files.tree0 != nullptr) host.flush(page_files.tree0);

@@ -36,6 +36,7 @@ class ReportFixture {
   // The page files as stored so far, CR LF turned back to newlines.
   std::string page1_text();
   std::string page0_text();
+  std::string page1_stored();  // as stored, CR LF kept
   std::string dir, db_dir, page_dir;
 };
 
