@@ -1,0 +1,363 @@
+// GNMEMOS as a process: a copy of the executable with its GNMEMOS.CFG in a
+// fresh folder, a database from the builder, and a word processor that is a
+// small script, a stand-in wp, vim in tmux, or ed on the same standard input.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "tools/db_builder.h"
+#include "tools/db_reader.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string read_text(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void write_text(const std::string& path, const std::string& text, bool executable = false) {
+  std::ofstream(path, std::ios::binary) << text;
+  if (executable) fs::permissions(path, fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read);
+}
+
+bool have(const char* program) {
+  return std::system((std::string("command -v ") + program + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// Polls `ready` every 20 ms for up to 10 s.
+template <typename F>
+bool wait_for(F ready) {
+  for (int i = 0; i < 500; ++i) {
+    if (ready()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
+
+struct RunResult {
+  int status = -1;
+  std::string out, err;
+};
+
+class GnmemosProcess : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    static int counter = 0;
+    // Lower-case only: the program upper-cases the folders it is given.
+    root = (fs::temp_directory_path() /
+            ("gnmemos_proc_" + std::to_string(getpid()) + "_" + std::to_string(++counter)))
+               .string();
+    fs::remove_all(root);
+    for (const char* d : {"prog", "db", "edit", "wp"}) fs::create_directories(root + "/" + d);
+    fs::copy_file(GNMEMOS_PATH, root + "/prog/GNMEMOS");
+  }
+  void TearDown() override { fs::remove_all(root); }
+
+  void build(const std::string& description) {
+    ASSERT_EQ(build_database_from_text(description, root + "/db"), "");
+  }
+  // GNMEMOS.CFG: word processor name and command, the two flags.
+  void configure(const std::string& wp_name, const std::string& command, const std::string& check = "N",
+                 const std::string& options = "") {
+    write_text(root + "/prog/GNMEMOS.CFG",
+               "Word processor: " + wp_name + "\r\nData directory: " + root + "/db\r\n-: -\r\n" +
+                   "GNVFY directory: " + root + "/wp\r\n-: -\r\nEdit directory: " + root +
+                   "/edit\r\n-: -\r\nOptions: " + options + "\r\nCheck pointers: " + check +
+                   "\r\nRun GNVFY: N\r\nCommand: " + command + "\r\n");
+  }
+  RunResult run(const std::string& input, const std::string& args = "", const std::string& env = "") {
+    write_text(root + "/input", input);
+    std::string command = "cd '" + root + "' && " + env + " '" + root + "/prog/GNMEMOS' " + args + " <'" +
+                          root + "/input' >'" + root + "/out' 2>'" + root + "/err'";
+    int raw = std::system(command.c_str());
+    RunResult r;
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    r.out = read_text(root + "/out");
+    r.err = read_text(root + "/err");
+    return r;
+  }
+  DecodedDatabase decoded() {
+    DecodedDatabase d;
+    std::string error;
+    EXPECT_TRUE(read_database(root + "/db", &d, &error)) << error;
+    return d;
+  }
+
+  std::string root;
+};
+
+// ---- the worked example of the import ----
+
+const char kExample[] =
+    "person 1 sex=M\nperson 2 sex=F\nperson 3 sex=M\nperson 4 sex=F\nperson 5 sex=M\n"
+    "person 6 sex=F\nperson 7 sex=M\nperson 8 sex=F\nperson 9 sex=M\nperson 10 sex=F\n"
+    "person 11 sex=M\nperson 12 sex=F name=\"Ines /Mardo/\"\nnote:\n| Born in Ohio.\n"
+    "person 13 sex=M\nperson 14 sex=F\nperson 15 sex=M\nperson 16 sex=F\n"
+    "notes chain 12 7,9\nrecords notes 31\n";
+
+// The word processor of the worked example: puts the prepared text in place.
+const char kCopyEditor[] = "#!/bin/sh\ncat \"$GNM_TEXT\" > NOTES.TXT\n";
+
+std::string edited_text(int lines) {
+  std::string text = "\r\nIns MARDO-12 (notes)\r\n\r\n";
+  for (int i = 0; i < lines; ++i) {
+    std::string line = "Line " + std::to_string(i) + " ";
+    text += line + std::string(79 - line.size(), 'x') + "\r\n";
+  }
+  return text;
+}
+
+TEST_F(GnmemosProcess, WorkedExampleOfTheImport) {
+  struct Case {
+    const char* reuse;
+    int rin, lines;
+    std::vector<uint16_t> chain, reuse_after;
+    uint16_t count;
+  } cases[] = {
+      {"reuse 20,21\n", 12, 0, {}, {7, 9, 20, 21}, 30},
+      {"reuse 20,21\n", 12, 1, {7}, {9, 20, 21}, 30},
+      {"reuse 20,21\n", 12, 4, {7, 9}, {20, 21}, 30},
+      {"reuse 20,21\n", 12, 10, {7, 9, 20, 21}, {}, 30},
+      {"reuse 20,21\n", 12, 13, {7, 9, 20, 21, 31}, {}, 31},
+      {"reuse 20,21\n", 15, 1, {20}, {21}, 30},
+      {"", 15, 1, {31}, {}, 31},
+      {"", 15, 4, {31, 32}, {}, 32},
+  };
+  write_text(root + "/wp/copy_editor", kCopyEditor, true);
+  configure("EDIT", root + "/wp/copy_editor");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.rin) + " " + std::to_string(c.lines) + " " + c.reuse);
+    fs::remove_all(root + "/db");
+    build(std::string(kExample) + c.reuse);
+    write_text(root + "/text", edited_text(c.lines));
+    RunResult r = run(std::to_string(c.rin) + "\nq\n", "", "GNM_TEXT='" + root + "/text'");
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    DecodedDatabase d = decoded();
+    EXPECT_EQ(d.person(c.rin).first_note, c.chain.empty() ? 0 : c.chain[0]);
+    if (!c.chain.empty()) {
+      EXPECT_EQ(d.notes_of[c.rin].records, c.chain);
+      EXPECT_EQ(d.notes_of[c.rin].lines.size(), static_cast<size_t>(c.lines) + 1);
+    }
+    EXPECT_EQ(d.reuse_chain, c.reuse_after);
+    EXPECT_EQ(d.notes_count, c.count);
+    EXPECT_EQ(d.notes_records, c.count + 1u);
+    for (uint16_t free_record : c.reuse_after) {
+      for (size_t i = 2; i < 256; ++i) ASSERT_EQ(d.notes[free_record][i], 0);
+    }
+  }
+}
+
+TEST_F(GnmemosProcess, OverLongLineLeavesBothFilesAsTheyWere) {
+  build(std::string(kExample) + "reuse 20,21\n");
+  write_text(root + "/wp/copy_editor", kCopyEditor, true);
+  configure("EDIT", root + "/wp/copy_editor");
+  write_text(root + "/text", edited_text(12) + std::string(80, 'y') + "\r\n");
+  std::string indiv = read_text(root + "/db/INDIV2.DAT"), notes = read_text(root + "/db/NOTES2.DAT");
+  RunResult r = run("15\nq\n", "", "GNM_TEXT='" + root + "/text'");
+  EXPECT_EQ(r.status, 254);
+  EXPECT_NE(r.out.find("Edited line greater than 79 text characters, program terminated.\n"),
+            std::string::npos);
+  EXPECT_EQ(read_text(root + "/db/INDIV2.DAT"), indiv);
+  EXPECT_EQ(read_text(root + "/db/NOTES2.DAT"), notes);
+}
+
+// ---- the WordPerfect set-up swap, with a stand-in wp ----
+
+// As WordPerfect: /M-gnmmwp51 runs the start-up macro, which leaves the
+// editor's set-up in wp{wp}.set; otherwise it edits NOTES.TXT and notes which
+// set-up it ran with. WP_LONG makes it write an over-long line, WP_DROP
+// deletes the edit file.
+const char kStandInWp[] =
+    "#!/bin/sh\n"
+    "dir=$(dirname \"$0\")\n"
+    "if [ \"$1\" = /M-gnmmwp51 ]; then printf editor > \"$dir/wp{wp}.set\"; echo macro >> \"$dir/calls\"; exit 0; fi\n"
+    "echo \"edit $(cat \"$dir/wp{wp}.set\") $*\" >> \"$dir/calls\"\n"
+    "if [ -n \"$WP_DROP\" ]; then rm NOTES.TXT; exit 0; fi\n"
+    "printf '\\r\\ntitle\\r\\n\\r\\nEdited by wp.\\r\\n' > NOTES.TXT\n"
+    "if [ -n \"$WP_LONG\" ]; then printf '%081d\\r\\n' 0 >> NOTES.TXT; fi\n";
+
+TEST_F(GnmemosProcess, SetupSwapOfWordPerfect) {
+  build("person 1 sex=M name=\"Ann /Lee/\"\nperson 2 sex=F\n");
+  write_text(root + "/wp/wp", kStandInWp, true);
+  write_text(root + "/wp/wp{wp}.set", "user");
+  configure("wp51", root + "/wp/wp", "N", "/d");
+  const std::string calls = root + "/wp/calls";
+
+  RunResult first = run("1\nq\n");
+  EXPECT_EQ(first.status, 0) << first.out << first.err;
+  EXPECT_EQ(read_text(calls), "macro\nedit editor /D\n");  // options arrive upper-cased
+  EXPECT_EQ(read_text(root + "/wp/wp{gnmm}.set"), "editor");
+  EXPECT_EQ(read_text(root + "/wp/wp{wp}.set"), "user");
+  EXPECT_EQ(decoded().notes_of[1].lines, (std::vector<std::string>{"", "Edited by wp."}));
+
+  // Later runs copy the editor's set-up without the macro, and every end puts
+  // the user's back: a quit at the first prompt and each fatal message.
+  struct Case {
+    const char* why;
+    const char* input;
+    const char* args;
+    const char* env;
+    int status;
+    const char* calls;
+  } cases[] = {
+      {"quit at the first prompt", "q\n", "", "", 0, ""},
+      {"end of input at the first prompt", "", "", "", 0, ""},
+      {"normal end after a cycle", "2\nq\n", "", "", 0, "edit editor /D\n"},
+      {"an over-long line", "2\n", "", "WP_LONG=1", 254, "edit editor /D\n"},
+      {"no edit file", "2\n", "", "WP_DROP=1", 1, "edit editor /D\n"},
+      {"too many arguments", "q\n", "a b c d", "", 1, ""},
+      {"a database file missing", "q\n", "/nowhere", "", 1, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    fs::remove(calls);
+    RunResult r = run(c.input, c.args, c.env);
+    EXPECT_EQ(r.status, c.status) << r.out << r.err;
+    EXPECT_EQ(read_text(calls), c.calls);
+    EXPECT_EQ(read_text(root + "/wp/wp{wp}.set"), "user");
+    EXPECT_EQ(read_text(root + "/wp/wp{pw}.set"), "user");
+  }
+}
+
+TEST_F(GnmemosProcess, TerminationSignalAtThePromptRestoresTheSetup) {
+  build("person 1 sex=M\n");
+  write_text(root + "/wp/wp", kStandInWp, true);
+  write_text(root + "/wp/wp{wp}.set", "user");
+  write_text(root + "/wp/wp{gnmm}.set", "editor");
+  configure("WP51", root + "/wp/wp");
+  int to_child[2];
+  ASSERT_EQ(pipe(to_child), 0);
+  std::string out_path = root + "/out";
+  pid_t pid = fork();
+  if (pid == 0) {
+    dup2(to_child[0], 0);
+    close(to_child[1]);
+    FILE* out = std::fopen(out_path.c_str(), "w");
+    dup2(fileno(out), 1);
+    execl((root + "/prog/GNMEMOS").c_str(), "GNMEMOS", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(to_child[0]);
+  // The prompt is written before the first line is read.
+  EXPECT_TRUE(wait_for([&] { return read_text(out_path).find("[1 to 1 / Q]") != std::string::npos; }));
+  EXPECT_EQ(read_text(root + "/wp/wp{wp}.set"), "editor");
+  kill(pid, SIGTERM);
+  int raw = 0;
+  waitpid(pid, &raw, 0);
+  close(to_child[1]);
+  ASSERT_TRUE(WIFEXITED(raw));
+  EXPECT_EQ(WEXITSTATUS(raw), 128 + SIGTERM);
+  EXPECT_EQ(read_text(root + "/wp/wp{wp}.set"), "user");
+}
+
+// ---- round trips through real editors ----
+
+TEST_F(GnmemosProcess, RoundTripThroughEdOnTheSameInput) {
+  if (!have("ed")) GTEST_SKIP() << "ed is not installed";
+  build("person 1 sex=M name=\"Ann /Lee/\"\nnote:\n| Old line.\nperson 2 sex=F\nreuse 3\n");
+  // The command layer finds ED along PATH whatever its case; the file name
+  // arrives upper-cased, as the export spelled it.
+  configure("EDIT", "ed NOTES.TXT", "Y");
+  RunResult r = run(
+      "\n"          // any key after the first check
+      "1\n"         // the Rin
+      "$a\nEd line.\n.\nw\nq\n"  // ed's commands, read from the same input
+      "q\n"         // quit
+      "\n");        // any key after the second check
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  size_t first = r.out.find("NO POINTER ERRORS DETECTED.");
+  ASSERT_NE(first, std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("NO POINTER ERRORS DETECTED.", first + 1), std::string::npos) << r.out;
+  EXPECT_EQ(decoded().notes_of[1].lines, (std::vector<std::string>{"", "Old line.", "Ed line."}));
+}
+
+class TmuxSession {
+ public:
+  explicit TmuxSession(const std::string& socket) : socket_(socket) {}
+  ~TmuxSession() { tmux("kill-server"); }
+  int tmux(const std::string& args) {
+    return std::system(("tmux -L " + socket_ + " " + args + " >/dev/null 2>&1").c_str());
+  }
+  std::string screen() {
+    std::string path = fs::temp_directory_path() / (socket_ + ".screen");
+    std::system(("tmux -L " + socket_ + " capture-pane -p -t gnm > '" + path + "' 2>/dev/null").c_str());
+    std::string text = read_text(path);
+    fs::remove(path);
+    return text;
+  }
+  bool wait_for_text(const std::string& text) {
+    return wait_for([&] { return screen().find(text) != std::string::npos; });
+  }
+  void keys(const std::string& args) { tmux("send-keys -t gnm " + args); }
+
+ private:
+  std::string socket_;
+};
+
+TEST_F(GnmemosProcess, RoundTripThroughVimInATerminal) {
+  if (!have("tmux") || !have("vim")) GTEST_SKIP() << "tmux or vim is not installed";
+  build("person 1 sex=M name=\"Ann /Lee/\"\nnote:\n| Old line.\nperson 2 sex=F\nreuse 3\n");
+  // vim's own options would arrive upper-cased, so a small wrapper gives them.
+  write_text(root + "/wp/vimedit", "#!/bin/sh\nexec vim -u NONE -i NONE -N \"$@\"\n", true);
+  configure("EDIT", root + "/wp/vimedit NOTES.TXT", "Y");
+  TmuxSession t("gnmemos_" + std::to_string(getpid()));
+  std::string shell = "cd '" + root + "' && HOME='" + root + "' '" + root + "/prog/GNMEMOS'; echo \\$? > '" +
+                      root + "/status'; sleep 30";
+  ASSERT_EQ(t.tmux("new-session -d -s gnm -x 80 -y 25 \"" + shell + "\""), 0);
+
+  ASSERT_TRUE(t.wait_for_text("Hit any key to continue.")) << t.screen();
+  EXPECT_NE(t.screen().find("NO POINTER ERRORS DETECTED."), std::string::npos) << t.screen();
+  t.keys("Space");
+  ASSERT_TRUE(t.wait_for_text("[1 to 2 / Q]:")) << t.screen();
+  t.keys("1 Enter");
+  ASSERT_TRUE(t.wait_for_text("Ann LEE-1 (notes)")) << t.screen();
+  t.keys("G o 'Vim line.' Escape");
+  t.keys("':wq' Enter");
+  ASSERT_TRUE(t.wait_for_text("[1 to 2 / Q]:")) << t.screen();
+  t.keys("q Enter");
+  ASSERT_TRUE(t.wait_for_text("Hit any key to continue.")) << t.screen();
+  EXPECT_NE(t.screen().find("NO POINTER ERRORS DETECTED."), std::string::npos) << t.screen();
+  t.keys("Space");
+  ASSERT_TRUE(wait_for([&] { return read_text(root + "/status") == "0\n"; })) << t.screen();
+  EXPECT_EQ(decoded().notes_of[1].lines, (std::vector<std::string>{"", "Old line.", "Vim line."}));
+  EXPECT_EQ(decoded().reuse_chain, std::vector<uint16_t>{3});
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GnmemosProcess, CtrlCAtThePromptInATerminalRestoresTheSetup) {
+  if (!have("tmux")) GTEST_SKIP() << "tmux is not installed";
+  build("person 1 sex=M\n");
+  write_text(root + "/wp/wp", kStandInWp, true);
+  write_text(root + "/wp/wp{wp}.set", "user");
+  write_text(root + "/wp/wp{gnmm}.set", "editor");
+  configure("WP51", root + "/wp/wp");
+  TmuxSession t("gnmemos_c_" + std::to_string(getpid()));
+  std::string shell = "cd '" + root + "' && '" + root + "/prog/GNMEMOS'; echo \\$? > '" + root +
+                      "/status'; stty -a > '" + root + "/stty'; sleep 30";
+  ASSERT_EQ(t.tmux("new-session -d -s gnm -x 80 -y 25 \"" + shell + "\""), 0);
+  ASSERT_TRUE(t.wait_for_text("[1 to 1 / Q]:")) << t.screen();
+  EXPECT_EQ(read_text(root + "/wp/wp{wp}.set"), "editor");
+  t.keys("C-c");
+  ASSERT_TRUE(wait_for([&] { return read_text(root + "/status") == "130\n"; })) << t.screen();
+  EXPECT_EQ(read_text(root + "/wp/wp{wp}.set"), "user");
+  ASSERT_TRUE(wait_for([&] { return !read_text(root + "/stty").empty(); }));
+  EXPECT_NE(read_text(root + "/stty").find(" icanon"), std::string::npos);  // line mode back
+  EXPECT_NE(read_text(root + "/stty").find(" echo"), std::string::npos);
+}
+
+}  // namespace
