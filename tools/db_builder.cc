@@ -26,7 +26,7 @@ const char* const kFileWords[kFileCount] = {"indiv", "marr", "name", "notes"};
 // whole unsigned range so that numbers above 32767 can be tested.
 const int64_t kMaxRecord = 65535;
 
-struct PersonSpec {
+struct PersonEntry {
   int line = 0;
   uint16_t rin = 0;
   std::array<uint8_t, kIndividualSize> rec{};
@@ -37,7 +37,7 @@ struct PersonSpec {
   std::vector<std::string> note_lines;
 };
 
-struct FamilySpec {
+struct FamilyEntry {
   int line = 0;
   uint16_t mrin = 0;
   std::array<uint8_t, kMarriageSize> rec{};
@@ -45,13 +45,13 @@ struct FamilySpec {
   bool marriage_set = false;
 };
 
-struct ChainSpec {
+struct ChainEntry {
   int line = 0;
   uint16_t rin = 0;
   std::vector<uint16_t> records;
 };
 
-struct NoteRecordSpec {
+struct NoteRecordEntry {
   int line = 0;
   uint16_t record = 0;
   bool has_next = false;
@@ -60,12 +60,12 @@ struct NoteRecordSpec {
   std::vector<uint8_t> body;
 };
 
-struct HeaderSpec {
+struct HeaderEntry {
   bool set = false;
   std::vector<uint8_t> bytes;  // from offset 0 of record 0
 };
 
-struct RawSpec {
+struct RawEntry {
   int line = 0;
   FileId file = kIndiv;
   uint32_t record = 0;
@@ -73,31 +73,31 @@ struct RawSpec {
   std::vector<uint8_t> bytes;
 };
 
-struct SizeSpec {
+struct SizeEntry {
   bool set = false;
   uint64_t bytes = 0;
 };
 
 // Everything a description says, gathered before any file is laid out.
 struct Description {
-  std::vector<PersonSpec> persons;
+  std::vector<PersonEntry> persons;
   std::map<uint16_t, size_t> person_at;  // Rin -> index in persons
-  std::vector<FamilySpec> families;
+  std::vector<FamilyEntry> families;
   std::map<uint16_t, size_t> family_at;
   std::vector<std::string> names;  // NAME2.DAT records 1.. in first-use order
   std::map<std::string, uint16_t> name_number;
-  std::vector<ChainSpec> chains;
+  std::vector<ChainEntry> chains;
   bool reuse_set = false;
   int reuse_line = 0;
   std::vector<uint16_t> reuse;
-  std::vector<NoteRecordSpec> note_records;
-  HeaderSpec headers[kFileCount];
-  std::vector<RawSpec> raws;
+  std::vector<NoteRecordEntry> note_records;
+  HeaderEntry headers[kFileCount];
+  std::vector<RawEntry> raws;
   uint32_t min_records[kFileCount] = {0, 0, 0, 0};
-  SizeSpec sizes[kFileCount];
+  SizeEntry sizes[kFileCount];
   // The person and family that event and note lines apply to.
-  PersonSpec* last_person() { return last_person_at < 0 ? nullptr : &persons[size_t(last_person_at)]; }
-  FamilySpec* last_family() { return last_family_at < 0 ? nullptr : &families[size_t(last_family_at)]; }
+  PersonEntry* last_person() { return last_person_at < 0 ? nullptr : &persons[size_t(last_person_at)]; }
+  FamilyEntry* last_family() { return last_family_at < 0 ? nullptr : &families[size_t(last_family_at)]; }
   long last_person_at = -1, last_family_at = -1;
 };
 
@@ -168,7 +168,7 @@ struct Parser {
   }
 
   // `name="Given1 Given2 Given3 /Surname/"`.
-  bool full_name(const std::string& text, PersonSpec* p) {
+  bool full_name(const std::string& text, PersonEntry* p) {
     std::string given = text, surname;
     size_t slash = text.find('/');
     if (slash != std::string::npos) {
@@ -205,7 +205,7 @@ struct Parser {
       return fail("person " + std::to_string(rin) + " given twice (first on line " +
                   std::to_string(d->persons[seen->second].line) + ")");
     }
-    PersonSpec p;
+    PersonEntry p;
     p.line = line;
     p.rin = static_cast<uint16_t>(rin);
     for (size_t i = 2; i < w.size(); ++i) {
@@ -255,7 +255,7 @@ struct Parser {
       return fail("family " + std::to_string(mrin) + " given twice (first on line " +
                   std::to_string(d->families[seen->second].line) + ")");
     }
-    FamilySpec f;
+    FamilyEntry f;
     f.line = line;
     f.mrin = static_cast<uint16_t>(mrin);
     for (size_t i = 2; i < w.size(); ++i) {
@@ -359,13 +359,13 @@ struct Parser {
     }
     int64_t rin;
     if (!number(w[2].key, 1, kMaxRecord, "Rin", &rin)) return false;
-    for (const ChainSpec& c : d->chains) {
+    for (const ChainEntry& c : d->chains) {
       if (c.rin == rin) {
         return fail("notes chain for Rin " + std::to_string(rin) + " given twice (first on line " +
                     std::to_string(c.line) + ")");
       }
     }
-    ChainSpec c;
+    ChainEntry c;
     c.line = line;
     c.rin = static_cast<uint16_t>(rin);
     if (!record_list(w, 3, 2, &c.records)) return false;
@@ -388,7 +388,7 @@ struct Parser {
     if (w.size() < 2 || w[1].has_value) return fail("expected: note_record N next=M [body=...]");
     int64_t n;
     if (!number(w[1].key, 1, kMaxRecord, "note record", &n)) return false;
-    NoteRecordSpec r;
+    NoteRecordEntry r;
     r.line = line;
     r.record = static_cast<uint16_t>(n);
     for (size_t i = 2; i < w.size(); ++i) {
@@ -421,7 +421,7 @@ struct Parser {
       return error.empty() ? fail("expected: header indiv|marr|name|notes COUNT|raw=\"...\"")
                            : false;
     }
-    HeaderSpec& h = d->headers[f];
+    HeaderEntry& h = d->headers[f];
     h.set = true;
     h.bytes.clear();
     if (w[2].has_value) {
@@ -498,7 +498,7 @@ struct Parser {
   }
 
   bool raw_line(const std::vector<DescriptionWord>& w) {
-    RawSpec r;
+    RawEntry r;
     r.line = line;
     if (w.size() != 5 || w[1].has_value || w[2].has_value || w[3].has_value || !w[4].has_value) {
       return fail("expected: raw indiv|marr|name|notes RECORD OFFSET u16=V|u8=V|bytes=HEX|text=\"..\"");
@@ -617,7 +617,7 @@ struct Images {
 // parents, and each spouse's first marriage.
 std::string resolve_links(Description* d) {
   std::set<uint16_t> parents_given;
-  for (FamilySpec& f : d->families) {
+  for (FamilyEntry& f : d->families) {
     if (f.children.empty()) continue;
     put_u16(f.rec.data(), kMarFirstChild, f.children[0]);
     for (size_t i = 0; i < f.children.size(); ++i) {
@@ -626,7 +626,7 @@ std::string resolve_links(Description* d) {
         return at_line(f.line, "child " + std::to_string(f.children[i]) + " of family " +
                                    std::to_string(f.mrin) + " is not a person of the description");
       }
-      PersonSpec& c = d->persons[it->second];
+      PersonEntry& c = d->persons[it->second];
       put_u16(c.rec.data(), kIndNextSibling, i + 1 < f.children.size() ? f.children[i + 1] : 0);
       // The first family that lists a child is its parents' family.
       if (!c.parents_set && !parents_given.count(c.rin)) {
@@ -636,12 +636,12 @@ std::string resolve_links(Description* d) {
     }
   }
   std::set<uint16_t> own_given;
-  for (const FamilySpec& f : d->families) {
+  for (const FamilyEntry& f : d->families) {
     for (size_t off : {size_t(kMarHusband), size_t(kMarWife)}) {
       uint16_t rin = get_u16(f.rec.data(), off);
       auto it = d->person_at.find(rin);
       if (rin == 0 || it == d->person_at.end()) continue;
-      PersonSpec& p = d->persons[it->second];
+      PersonEntry& p = d->persons[it->second];
       if (!p.own_set && !own_given.count(rin)) {
         put_u16(p.rec.data(), kIndOwnMrin, f.mrin);
         own_given.insert(rin);
@@ -661,8 +661,8 @@ struct PlacedChain {
 // fresh ones from record 2 up, skipping every record the description names.
 std::string place_note_chains(Description* d, std::vector<PlacedChain>* placed) {
   std::set<uint16_t> named;
-  std::map<uint16_t, const ChainSpec*> chain_of;
-  for (const ChainSpec& c : d->chains) {
+  std::map<uint16_t, const ChainEntry*> chain_of;
+  for (const ChainEntry& c : d->chains) {
     if (!d->person_at.count(c.rin)) {
       return at_line(c.line, "notes chain for Rin " + std::to_string(c.rin) +
                                  ", which is not a person of the description");
@@ -671,15 +671,15 @@ std::string place_note_chains(Description* d, std::vector<PlacedChain>* placed) 
     named.insert(c.records.begin(), c.records.end());
   }
   named.insert(d->reuse.begin(), d->reuse.end());
-  for (const NoteRecordSpec& r : d->note_records) named.insert(r.record);
+  for (const NoteRecordEntry& r : d->note_records) named.insert(r.record);
   uint32_t next_free = 2;
-  for (PersonSpec& p : d->persons) {
+  for (PersonEntry& p : d->persons) {
     PlacedChain chain;
     chain.rin = p.rin;
     chain.bodies = split_note_stream(encode_note_stream(p.note_lines));
     auto given = chain_of.find(p.rin);
     if (given != chain_of.end()) {
-      const ChainSpec& c = *given->second;
+      const ChainEntry& c = *given->second;
       if (chain.bodies.size() > c.records.size()) {
         return at_line(c.line, "the note text of Rin " + std::to_string(p.rin) + " needs " +
                                    std::to_string(chain.bodies.size()) + " records, the chain lists " +
@@ -704,7 +704,7 @@ std::string place_note_chains(Description* d, std::vector<PlacedChain>* placed) 
   return "";
 }
 
-void write_header(std::vector<uint8_t>* file, const HeaderSpec& h, uint64_t count) {
+void write_header(std::vector<uint8_t>* file, const HeaderEntry& h, uint64_t count) {
   std::vector<uint8_t> bytes = h.bytes;
   if (!h.set) {
     std::string digits = " " + std::to_string(count);
@@ -726,15 +726,15 @@ std::string lay_out(Description* d, Images* img) {
   auto need = [&](FileId f, uint32_t n) {
     if (n + 1 > total[f]) total[f] = n + 1;
   };
-  for (const PersonSpec& p : d->persons) need(kIndiv, p.rin);
-  for (const FamilySpec& f : d->families) need(kMarr, f.mrin);
+  for (const PersonEntry& p : d->persons) need(kIndiv, p.rin);
+  for (const FamilyEntry& f : d->families) need(kMarr, f.mrin);
   need(kName, static_cast<uint32_t>(d->names.size()));
   for (const PlacedChain& c : chains) {
     for (uint16_t r : c.records) need(kNotes, r);
   }
   for (uint16_t r : d->reuse) need(kNotes, r);
-  for (const NoteRecordSpec& r : d->note_records) need(kNotes, r.record);
-  for (const RawSpec& r : d->raws) need(r.file, r.record);
+  for (const NoteRecordEntry& r : d->note_records) need(kNotes, r.record);
+  for (const RawEntry& r : d->raws) need(r.file, r.record);
   for (int f = 0; f < kFileCount; ++f) {
     if (d->min_records[f] > total[f]) total[f] = d->min_records[f];
     img->file[f].assign(size_t(total[f]) * kRecordSizes[f], 0);
@@ -745,10 +745,10 @@ std::string lay_out(Description* d, Images* img) {
   for (int f = 0; f < kFileCount; ++f) {
     write_header(&img->file[f], d->headers[f], f == kNotes ? total[f] - 1 : total[f]);
   }
-  for (const PersonSpec& p : d->persons) {
+  for (const PersonEntry& p : d->persons) {
     std::copy(p.rec.begin(), p.rec.end(), img->record(kIndiv, p.rin));
   }
-  for (const FamilySpec& f : d->families) {
+  for (const FamilyEntry& f : d->families) {
     std::copy(f.rec.begin(), f.rec.end(), img->record(kMarr, f.mrin));
   }
   for (size_t i = 0; i < d->names.size(); ++i) {
@@ -770,7 +770,7 @@ std::string lay_out(Description* d, Images* img) {
       put_u16(r, kNoteNext, i + 1 < c.records.size() ? c.records[i + 1] : 0);
     }
   }
-  for (const NoteRecordSpec& n : d->note_records) {
+  for (const NoteRecordEntry& n : d->note_records) {
     uint8_t* r = img->record(kNotes, n.record);
     if (n.has_next) put_u16(r, kNoteNext, n.next);
     if (n.has_body) {
@@ -778,7 +778,7 @@ std::string lay_out(Description* d, Images* img) {
       std::copy(n.body.begin(), n.body.end(), r + kNoteBody);
     }
   }
-  for (const RawSpec& raw : d->raws) {
+  for (const RawEntry& raw : d->raws) {
     std::copy(raw.bytes.begin(), raw.bytes.end(), img->record(raw.file, raw.record) + raw.offset);
   }
   for (int f = 0; f < kFileCount; ++f) {
