@@ -11,7 +11,7 @@
 namespace {
 
 // A small generator of our own, so the output is the same on every library
-// (the standard distributions are not specified bit for bit).
+// (the standard distributions may differ from one library to the next).
 struct Random {
   uint64_t state;
   uint64_t next() {
