@@ -45,7 +45,8 @@ void switch_to(HostFile* f, int op) {
 
 HostFile* posix_open(const char* dos_path, HostOpenMode mode, HostFileKind kind) {
   std::string path = host_resolve(dos_path);
-  const char* how = mode == kOpenRead ? "rb" : mode == kOpenReadWrite ? "r+b" : "w+b";
+  // "e": the programs that GNMEMOS starts do not inherit the open files.
+  const char* how = mode == kOpenRead ? "rbe" : mode == kOpenReadWrite ? "r+be" : "w+be";
   struct stat st;
   if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
     note_error(EISDIR);

@@ -3,8 +3,8 @@
 // devices, the memory budget, the command interpreter, signals and exit).
 // Nothing above this layer calls the operating system.
 //
-// The layer is one table of functions, `host`. The POSIX implementation fills
-// it at start; a test swaps single entries (or installs the fake of
+// The layer is one table of functions, `host`, filled with the POSIX
+// implementation at compile time; a test swaps single entries (or installs the fake of
 // host_fake.h) to script the keyboard, capture the screen, set a budget, make
 // a file fail on its k-th write, or get control back from an exit.
 #ifndef GN_PLATFORM_HOST_H_
@@ -95,10 +95,13 @@ struct HostTable {
   // ---- command interpreter ----
   // Runs a command line as the DOS command interpreter would (internal
   // `copy`, the program word found case-blind, PATH lookup). extra_args reach
-  // the program one argument each, quoted. Returns false only when the shell
-  // could not be started; host_error_text then says why.
+  // the program one argument each, quoted; one naming an existing file or
+  // folder as a DOS path goes as its host path. Returns false only when the
+  // shell could not be started; error_text then says why. A copy that fails
+  // has printed its one line on standard error and still returns true.
   bool (*run_command)(const char* command, const std::vector<std::string>& extra_args);
-  // The internal copy with the two paths handed over apart from any text.
+  // The internal copy with the two paths handed over apart from any text
+  // (so paths with blanks work); returns true like run_command.
   bool (*copy_file)(const char* dos_from, const char* dos_to);
   // The host path of the program that a command line would run, or "".
   std::string (*command_program)(const char* command);
@@ -118,7 +121,7 @@ struct HostTable {
 
 extern HostTable host;
 
-// Installs the POSIX table into `host` (done before main by the library).
+// Puts the whole POSIX table back into `host` (it starts out that way).
 void host_install_posix();
 
 // ---- helpers over the table (same for every implementation) ----
