@@ -7,6 +7,7 @@
 // A benchmark tool, not part of the programs: it uses the system calls
 // directly, with large blocks, so that it is the cheapest honest way.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -20,29 +21,25 @@ namespace {
 const char* const kDatabaseFiles[] = {"INDIV2.DAT", "MARR2.DAT", "NAME2.DAT", "NOTES2.DAT"};
 const size_t kBlock = 64 * 1024;
 
-// Reads one file whole into memory (as the report's memory copies hold it)
-// and returns a sum of its bytes, so the reading is work that is used.
+// Reads one file whole into one block (as the report's memory copies hold
+// it) and returns a sum of its bytes, so the reading is work that is used.
 bool read_whole(const std::string& path, uint64_t* sum) {
   int fd = open(path.c_str(), O_RDONLY);
-  if (fd < 0) {
+  struct stat st;
+  if (fd < 0 || fstat(fd, &st) != 0) {
     std::perror(path.c_str());
+    if (fd >= 0) close(fd);
     return false;
   }
-  std::vector<unsigned char> data;
-  for (;;) {
-    size_t at = data.size();
-    data.resize(at + kBlock);
-    ssize_t got = read(fd, data.data() + at, kBlock);
-    if (got < 0) {
-      std::perror(path.c_str());
-      close(fd);
-      return false;
-    }
-    data.resize(at + static_cast<size_t>(got));
-    if (got == 0) break;
+  std::vector<unsigned char> data(static_cast<size_t>(st.st_size));
+  size_t have = 0;
+  while (have < data.size()) {
+    ssize_t got = read(fd, data.data() + have, data.size() - have);
+    if (got <= 0) break;
+    have += static_cast<size_t>(got);
   }
   close(fd);
-  for (size_t i = 0; i < data.size(); i += 64) *sum += data[i];
+  for (size_t i = 0; i < have; i += 64) *sum += data[i];
   return true;
 }
 
