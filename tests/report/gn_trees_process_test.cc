@@ -1,0 +1,141 @@
+// GN_TREES as a process on the sample database, five generations from
+// family 1 with notes, for each combination of t_p and b_s. The page files
+// are compared byte for byte with reviewed copies under expected/; what
+// reaches the printer is the preamble and those same pages.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+
+#include "process_support.h"
+
+namespace {
+
+const char kInput[] = "M1\n5\n";
+const std::string kPreamble = "\x1b" "E" "\x1b" "&l66P" "\x1b" "(s10H";
+const std::string kResetLine = "\x1b" "E\r\n";  // printer_reset closing GN_TREE1.TMP
+const std::string kReset0 = "\x1b" "E";          // and GN_TREE0.TMP
+
+std::string expected(const std::string& name) {
+  std::string bytes = read_file(std::string(GN_EXPECTED_DIR) + "/" + name);
+  EXPECT_FALSE(bytes.empty()) << name;
+  return bytes;
+}
+
+std::string without(const std::string& s, const std::string& tail) {
+  EXPECT_GE(s.size(), tail.size());
+  EXPECT_EQ(s.substr(s.size() - tail.size()), tail);
+  return s.substr(0, s.size() - tail.size());
+}
+
+std::string lf(const std::string& s) {
+  std::string out;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '\r' && i + 1 < s.size() && s[i + 1] == '\n') continue;
+    out += s[i];
+  }
+  return out;
+}
+
+TEST(GnTreesProcess, ConsoleAllPages) {
+  TreesFolder f;
+  f.write_config(false, false);
+  ProcessRun r = f.run(kInput);
+  EXPECT_EQ(r.status, 0) << r.err;
+  std::string pages = f.file("GN_TREE1.TMP");
+  EXPECT_EQ(pages, expected("all_pages.TMP"));
+  EXPECT_FALSE(f.exists("GN_TREE0.TMP"));
+  EXPECT_EQ(count_of(pages, "\n\f\r"), 14u);            // pages
+  EXPECT_EQ(count_of(pages, "CHILD PARENT RIN   MRIN"), 1u);  // the last one the index
+  // The console shows the file as it was before printer_reset, with LF.
+  EXPECT_NE(r.out.find(lf(without(pages, kResetLine))), std::string::npos);
+  EXPECT_EQ(r.prn, "");  // no print job started
+}
+
+TEST(GnTreesProcess, ConsoleTwoSidedShowsOddPagesOnly) {
+  TreesFolder f;
+  f.write_config(true, false);
+  ProcessRun r = f.run(kInput);
+  EXPECT_EQ(r.status, 0) << r.err;
+  std::string odd = f.file("GN_TREE1.TMP"), even = f.file("GN_TREE0.TMP");
+  EXPECT_EQ(odd, expected("odd_pages.TMP"));
+  EXPECT_EQ(even, expected("even_pages.TMP"));
+  EXPECT_EQ(count_of(odd, "\n\f\r"), 7u);
+  EXPECT_EQ(count_of(even, "\n\f\r"), 7u);  // the index page, 14, among them
+  EXPECT_NE(r.out.find(lf(without(odd, kResetLine))), std::string::npos);
+  EXPECT_EQ(r.out.find("Page 2 "), std::string::npos);
+  // Taken in turns, odd and even pages are the pages of the one-sided report.
+  std::string all = expected("all_pages.TMP"), merged = kPreamble;
+  size_t o = kPreamble.size(), e = kPreamble.size();
+  const std::string end = "\n\f\r";
+  for (int page = 1;; ++page) {
+    std::string& from = page % 2 ? odd : even;
+    size_t& at = page % 2 ? o : e;
+    size_t stop = from.find(end, at);
+    if (stop == std::string::npos) break;
+    merged += from.substr(at, stop + end.size() - at);
+    at = stop + end.size();
+  }
+  EXPECT_EQ(merged + kResetLine, all);
+  EXPECT_EQ(r.prn, "");
+}
+
+TEST(GnTreesProcess, PrinterAllPagesInOrder) {
+  TreesFolder f;
+  f.write_config(false, true);
+  ProcessRun r = f.run(kInput);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.prn, kPreamble + without(expected("all_pages.TMP"), kResetLine));
+  EXPECT_FALSE(f.exists("GN_TREE1.TMP"));  // deleted after printing
+  EXPECT_NE(r.err.find("Printing all pages in numerical order"), std::string::npos);
+}
+
+TEST(GnTreesProcess, PrinterTwoSidedOddThenEvenAfterThePause) {
+  TreesFolder f;
+  f.write_config(true, true);
+  // After the dialogue the operator pause reads keys until 'c'.
+  ProcessRun r = f.run(std::string(kInput) + "xyc");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.prn, kPreamble + without(expected("odd_pages.TMP"), kResetLine) + "\f\r" +
+                       without(expected("even_pages.TMP"), kReset0));
+  EXPECT_FALSE(f.exists("GN_TREE0.TMP"));
+  EXPECT_FALSE(f.exists("GN_TREE1.TMP"));
+  EXPECT_NE(r.err.find(" 5. Hit key 'c' or 'C' to continue printing."), std::string::npos);
+  EXPECT_NE(r.err.find("Printing even numbered pages."), std::string::npos);
+}
+
+TEST(GnTreesProcess, OptionsOnTheCommandLineOverrideTheConfiguration) {
+  TreesFolder f;
+  f.write_config(true, true);  // both on in the file, both off by option
+  ProcessRun r = f.run(kInput, "T_P=0 b_s=0");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(f.file("GN_TREE1.TMP"), expected("all_pages.TMP"));
+}
+
+TEST(GnTreesProcess, PrinterFailureKeepsThePageFiles) {
+  TreesFolder f;
+  f.write_config(false, true);
+  // A print command that fails: the host reports it, the pages stay.
+  std::string cmd = "cd '" + f.dir + "' && printf 'M1\\n5\\n' | GN_TODAY=2024-03-05 GN_PRN='|exit 3' "
+                    "bin/GN_TREES >out 2>err";
+  int rc = std::system(cmd.c_str());
+  EXPECT_EQ(WEXITSTATUS(rc), 1);
+  EXPECT_EQ(f.file("GN_TREE1.TMP"), expected("all_pages.TMP"));
+}
+
+TEST(GnTreesProcess, QuitAtTheFirstQuestionWritesNothing) {
+  TreesFolder f;
+  f.write_config(false, false);
+  ProcessRun r = f.run("Q");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_FALSE(f.exists("GN_TREE1.TMP"));
+}
+
+TEST(GnTreesProcess, MissingConfigurationFile) {
+  TreesFolder f;
+  ProcessRun r = f.run("");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "Unable to open file GN_TREES.CFG, terminating program.");
+}
+
+}  // namespace

@@ -1,0 +1,92 @@
+// Runs GN_TREES as a process.
+#include "process_support.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return "";
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void write_file(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out << bytes;
+}
+
+size_t count_of(const std::string& s, const std::string& what) {
+  size_t n = 0;
+  for (size_t p = s.find(what); p != std::string::npos; p = s.find(what, p + 1)) ++n;
+  return n;
+}
+
+TreesFolder::TreesFolder() {
+  char tmpl[] = "/tmp/gn_trees_run_XXXXXX";
+  dir = mkdtemp(tmpl);
+  mkdir((dir + "/bin").c_str(), 0777);
+  mkdir((dir + "/pages").c_str(), 0777);
+  write_file(dir + "/bin/GN_TREES", read_file(GN_TREES_PATH));
+  chmod((dir + "/bin/GN_TREES").c_str(), 0755);
+}
+
+TreesFolder::~TreesFolder() {
+  std::string cmd = "rm -rf '" + dir + "'";
+  if (std::system(cmd.c_str()) != 0) ADD_FAILURE() << "cannot remove " << dir;
+}
+
+void TreesFolder::write_config(bool b_s, bool t_p, bool p_n, bool s_b) {
+  auto yn = [](bool b) { return std::string(b ? "Y" : "N"); };
+  std::string lines[] = {
+      "Printer initialisation 1: ESC E",
+      "Printer initialisation 2: ESC&l66P",
+      "Printer initialisation 3:",
+      "Printer initialisation 4:",
+      "Normal print mode: ESC(s10H",
+      "Normal print mode 2:",
+      "Notes print mode: ESC(s12H",
+      "Notes print mode 2:",
+      "Printer reset: ESC E",
+      "Form set-up (Y/N): N",
+      "Two-sided printing (Y/N): " + yn(b_s),
+      "Skip empty lines (Y/N): " + yn(s_b),
+      "Print notes (Y/N): " + yn(p_n),
+      "Printer or screen (P/S): " + std::string(t_p ? "P" : "S"),
+      std::string("Data directory: ") + GN_SAMPLE_DIR,
+      "Page directory: " + dir + "/pages",
+      "End of configuration:",
+  };
+  std::string text;
+  for (const std::string& l : lines) text += l + "\r\n";
+  write_file(dir + "/bin/GN_TREES.CFG", text);
+}
+
+ProcessRun TreesFolder::run(const std::string& input, const std::string& args) {
+  write_file(dir + "/input", input);
+  std::string cmd = "cd '" + dir + "' && GN_TODAY=2024-03-05 GN_PRN='" + dir +
+                    "/prn.txt' GN_FREE_MEMORY=600000 bin/GN_TREES " + args + " <input >out 2>err";
+  int rc = std::system(cmd.c_str());
+  ProcessRun r;
+  r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+  r.out = read_file(dir + "/out");
+  r.err = read_file(dir + "/err");
+  r.prn = read_file(dir + "/prn.txt");
+  return r;
+}
+
+std::string TreesFolder::file(const std::string& name) const {
+  return read_file(dir + "/pages/" + name);
+}
+
+bool TreesFolder::exists(const std::string& name) const {
+  struct stat st;
+  return stat((dir + "/pages/" + name).c_str(), &st) == 0;
+}
