@@ -1,0 +1,159 @@
+// The notes import over a fuzzed database and a fuzzed NOTES.TXT. Whatever
+// the files hold, the import ends; when it refuses, it has written nothing;
+// when it writes, the pointer check finds nothing new, every other
+// individual's notes read as before, and the chosen individual's notes read
+// as the edited text.
+//
+// Input parts (split at "@@GN@@"): INDIV2.DAT, NOTES2.DAT, NOTES.TXT, and the
+// keys typed at the Rin prompt (e.g. "12\n").
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+
+#include "dbase/note_chain.h"
+#include "dbase/note_writer.h"
+#include "dbase/record_layout.h"
+#include "fuzz/editor_fuzz_support.h"
+#include "noteedit/notes_import.h"
+#include "noteedit/rin_prompt.h"
+#include "tools/db_reader.h"
+
+namespace {
+
+void collect(const std::string& line, void* context) {
+  static_cast<std::vector<std::string>*>(context)->push_back(line);
+}
+
+uint16_t first_note_of(const std::string& indiv, uint32_t rin) {
+  size_t at = static_cast<size_t>(rin) * kIndividualSize + kIndFirstNote;
+  if (at + 2 > indiv.size()) return 0;
+  return get_u16(reinterpret_cast<const uint8_t*>(indiv.data()), at);
+}
+
+// Every individual's note lines, as the builder's reader decodes them.
+std::map<uint32_t, std::vector<std::string>> all_notes(const std::string& indiv,
+                                                      const std::string& notes,
+                                                      uint32_t except) {
+  std::vector<uint8_t> image(notes.begin(), notes.end());
+  std::map<uint32_t, std::vector<std::string>> out;
+  for (uint32_t rin = 1; rin < indiv.size() / kIndividualSize; ++rin) {
+    uint16_t first = first_note_of(indiv, rin);
+    if (rin != except && first != 0) out[rin] = decode_note_chain(image, first).lines;
+  }
+  return out;
+}
+
+// A finding the import may leave behind that was there before in another
+// form: the header now counts the records that the file really holds, so
+// records past the old count become visible to the check, and links past
+// the new count point outside it.
+bool explained_by_new_count(const std::string& finding, const CheckReport& before,
+                            const CheckReport& after) {
+  int record = 0, target = 0;
+  if (std::sscanf(finding.c_str(), "Pointer error: Note record %d is not assigned.", &record) == 1) {
+    return record > before.header_count;
+  }
+  const char* outside = strstr(finding.c_str(), "points outside the file to record ");
+  if (outside != nullptr && std::sscanf(outside, "points outside the file to record %d.", &target) == 1) {
+    return target > after.header_count || target < 1;
+  }
+  return false;
+}
+
+bool starts_with_byte_one(const std::vector<std::string>& lines) {
+  for (const std::string& line : lines) {
+    size_t i = 0;
+    while (i < line.size() && line[i] == '\0') ++i;
+    if (i < line.size() && line[i] == '\1') return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const std::string edit_dir = scratch_subdir("edit");
+  std::vector<std::string> parts = split_parts(data, size, 4);
+  fresh_run();
+  reset_editor_state();
+  // NOTES.TXT is read from the current folder.
+  if (chdir(edit_dir.c_str()) != 0) fuzz_fail("cannot enter " + edit_dir);
+  write_whole_file(edit_dir + "NOTES.TXT", parts[2]);
+  std::string db = open_fuzzed_database(parts[0], parts[1]);
+
+  CheckReport before = run_pointer_check();
+  fake.keys = parts[3];
+  uint16_t rin = 0;
+  int highest = static_cast<int>(read_record_count(&database.indiv)) - 1;
+  if (ask_for_rin(highest, &rin) == kRinQuit) {
+    close_editor_files();
+    return 0;
+  }
+
+  int status = -1;
+  try {
+    import_notes(rin);
+  } catch (const FakeExit& e) {
+    status = e.status;
+  }
+  std::string indiv_after = read_whole_file(db + "INDIV2.DAT");
+  std::string notes_after = read_whole_file(db + "NOTES2.DAT");
+  if (status != -1) {
+    close_editor_files();
+    FUZZ_CHECK(status == 1 || status == 254, "exit status " + std::to_string(status));
+    FUZZ_CHECK(indiv_after == parts[0] && notes_after == parts[1],
+               "a refused import changed the database");
+    return 0;
+  }
+
+  CheckReport after = run_pointer_check();
+  if (before.clean) {
+    FUZZ_CHECK(after.clean, "an import into a sound file left pointer errors:\n" + after.text);
+  }
+  for (const std::string& finding : after.findings) {
+    FUZZ_CHECK(before.findings.count(finding) || explained_by_new_count(finding, before, after),
+               "the import made a new pointer error: " + finding + "\nbefore:\n" + before.text +
+                   "\nafter:\n" + after.text);
+  }
+  FUZZ_CHECK(!after.header_error, "the header does not match the file after the import");
+
+  // Of INDIV2.DAT only the chosen individual's first_note may change.
+  FUZZ_CHECK(indiv_after.size() == parts[0].size(), "INDIV2.DAT changed its length");
+  for (size_t i = 0; i < indiv_after.size(); ++i) {
+    bool pointer = i / kIndividualSize == rin && i % kIndividualSize >= kIndFirstNote;
+    FUZZ_CHECK(pointer || indiv_after[i] == parts[0][i],
+               "INDIV2.DAT byte " + std::to_string(i) + " changed");
+  }
+  FUZZ_CHECK(all_notes(parts[0], parts[1], rin) == all_notes(indiv_after, notes_after, rin),
+             "another individual's notes changed");
+
+  std::vector<std::string> text;
+  FUZZ_CHECK(read_edited_text(&text) == kTextRead, "the edit file reads differently now");
+  std::vector<std::string> stored;
+  read_note_chain(first_note_of(indiv_after, rin), collect, &stored);
+  std::vector<std::string> expected;
+  bool paragraph = true;
+  for (const std::string& line : text) {
+    if (is_blank_line(line)) {
+      paragraph = true;
+      continue;
+    }
+    std::string kept;
+    for (char c : line) {
+      if (c != '\0') kept += c;
+    }
+    if (paragraph) expected.push_back("");
+    expected.push_back(kept);
+    paragraph = false;
+  }
+  // Lines that begin with byte 1 are left out: see note_writer_fuzz.cc.
+  if (!starts_with_byte_one(text)) {
+    FUZZ_CHECK(stored == expected, "the individual's notes do not read as the edited text");
+  }
+  FUZZ_CHECK((first_note_of(indiv_after, rin) == 0) == expected.empty(),
+             "first_note does not match the text");
+  close_editor_files();
+  return 0;
+}
