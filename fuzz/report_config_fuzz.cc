@@ -1,0 +1,50 @@
+// GN_TREES.CFG and the command line of GN_TREES, both fuzzed: the reader
+// either fills the settings or ends the program with status 1; decoded values
+// never hold a blank or a 0 byte.
+//
+// Input parts (split at "@@GN@@"): GN_TREES.CFG, the arguments one a line.
+#include "fuzz/fuzz_support.h"
+#include "platform/host_fake.h"
+#include "report/command_line.h"
+#include "report/configuration.h"
+#include "report/report_main.h"
+#include "report/report_settings.h"
+
+namespace {
+
+bool clean_value(const std::string& v) {
+  return v.find(' ') == std::string::npos && v.find('\0') == std::string::npos;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const std::string bin = scratch_subdir("bin");
+  std::vector<std::string> parts = split_parts(data, size, 2);
+  fresh_run();
+  reset_report_state();
+  write_whole_file(bin + "GN_TREES.CFG", parts[0]);
+  fake.program_path = bin + "GN_TREES";
+
+  std::vector<std::string> args = split_lines(parts[1]);
+  std::vector<const char*> argv{"GN_TREES"};
+  for (const std::string& a : args) argv.push_back(a.c_str());
+  bool configured = false;
+  try {
+    read_configuration(host.program_path());
+    configured = true;
+    parse_command_line(static_cast<int>(argv.size()), argv.data());
+  } catch (const FakeExit& e) {
+    FUZZ_CHECK(e.status == 1, "a fatal end with status " + std::to_string(e.status));
+    return 0;
+  }
+  FUZZ_CHECK(configured, "configuration");
+  const ReportSettings& s = report_settings;
+  for (const std::string* v : {&s.printer_init, &s.normal_mode, &s.notes_mode, &s.printer_reset,
+                               &s.page_dir}) {
+    FUZZ_CHECK(clean_value(*v), "a decoded value holds a blank or a 0 byte");
+  }
+  // data_dir may come from the first argument, taken as typed (lower case).
+  if (args.empty()) FUZZ_CHECK(clean_value(s.data_dir), "data_dir holds a blank or a 0 byte");
+  return 0;
+}
