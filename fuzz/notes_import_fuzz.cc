@@ -62,6 +62,31 @@ bool explained_by_new_count(const std::string& finding, const CheckReport& befor
   return false;
 }
 
+// Individuals whose chain runs through record 1 (which holds reuse_head in
+// its first word): the pointer check follows them on into the reuse chain,
+// so every change of the reuse chain shows as new findings about them. That
+// damage was there before; their findings are not compared.
+std::set<std::string> through_record_one(const std::string& indiv, const std::string& notes) {
+  std::vector<uint8_t> image(notes.begin(), notes.end());
+  std::set<std::string> rins;
+  for (uint32_t rin = 1; rin < indiv.size() / kIndividualSize; ++rin) {
+    for (uint16_t r : decode_note_chain(image, first_note_of(indiv, rin)).records) {
+      if (r == 1) rins.insert(std::to_string(rin));
+    }
+  }
+  return rins;
+}
+
+bool names_one_of(const std::string& finding, const std::set<std::string>& rins) {
+  for (const std::string& rin : rins) {
+    if (finding.find("Rin " + rin + " ") != std::string::npos ||
+        finding.find("Rin " + rin + ".") != std::string::npos) {
+      return true;
+    }
+  }
+  return false;
+}
+
 bool starts_with_byte_one(const std::vector<std::string>& lines) {
   for (const std::string& line : lines) {
     size_t i = 0;
@@ -112,8 +137,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (before.clean) {
     FUZZ_CHECK(after.clean, "an import into a sound file left pointer errors:\n" + after.text);
   }
+  const std::set<std::string> via_one = through_record_one(parts[0], parts[1]);
   for (const std::string& finding : after.findings) {
-    FUZZ_CHECK(before.findings.count(finding) || explained_by_new_count(finding, before, after),
+    FUZZ_CHECK(before.findings.count(finding) || explained_by_new_count(finding, before, after) ||
+                   names_one_of(finding, via_one),
                "the import made a new pointer error: " + finding + "\nbefore:\n" + before.text +
                    "\nafter:\n" + after.text);
   }

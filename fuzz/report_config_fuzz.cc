@@ -12,8 +12,10 @@
 
 namespace {
 
-bool clean_value(const std::string& v) {
-  return v.find(' ') == std::string::npos && v.find('\0') == std::string::npos;
+// No blank ever; no 0 byte unless the file itself holds one ({0} ends a
+// value, but a 0 byte written into the line is kept as it is).
+bool clean_value(const std::string& v, bool file_has_zero) {
+  return v.find(' ') == std::string::npos && (file_has_zero || v.find('\0') == std::string::npos);
 }
 
 }  // namespace
@@ -40,11 +42,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   FUZZ_CHECK(configured, "configuration");
   const ReportSettings& s = report_settings;
+  const bool zero = parts[0].find('\0') != std::string::npos;
   for (const std::string* v : {&s.printer_init, &s.normal_mode, &s.notes_mode, &s.printer_reset,
                                &s.page_dir}) {
-    FUZZ_CHECK(clean_value(*v), "a decoded value holds a blank or a 0 byte");
+    FUZZ_CHECK(clean_value(*v, zero), "a decoded value holds a blank or a 0 byte");
   }
   // data_dir may come from the first argument, taken as typed (lower case).
-  if (args.empty()) FUZZ_CHECK(clean_value(s.data_dir), "data_dir holds a blank or a 0 byte");
+  if (args.empty()) FUZZ_CHECK(clean_value(s.data_dir, zero), "data_dir holds a blank or a 0 byte");
   return 0;
 }
