@@ -47,13 +47,15 @@ std::map<uint32_t, std::vector<std::string>> all_notes(const std::string& indiv,
 
 // A finding the import may leave behind that was there before in another
 // form: the header now counts the records that the file really holds, so
-// records past the old count become visible to the check, and links past
-// the new count point outside it.
+// records past the old count or the old end become visible to the check,
+// and links past the new count point outside it.
 bool explained_by_new_count(const std::string& finding, const CheckReport& before,
                             const CheckReport& after) {
   int record = 0, target = 0;
   if (std::sscanf(finding.c_str(), "Pointer error: Note record %d is not assigned.", &record) == 1) {
-    return record > before.header_count;
+    // Past the old count, or past the old end of the file (a record that the
+    // reuse chain named but that was not there, now inside the grown file).
+    return record > before.header_count || record > before.size_count;
   }
   const char* outside = strstr(finding.c_str(), "points outside the file to record ");
   if (outside != nullptr && std::sscanf(outside, "points outside the file to record %d.", &target) == 1) {
