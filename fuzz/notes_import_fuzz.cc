@@ -140,7 +140,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(after.clean, "an import into a sound file left pointer errors:\n" + after.text);
   }
   const std::set<std::string> via_one = through_record_one(parts[0], parts[1]);
-  for (const std::string& finding : after.findings) {
+  // With a wrong header before, the check's walks stopped at links past the
+  // old count and hid what lay behind them (a loop of the reuse chain, say);
+  // the header is right now, so the findings are not comparable then.
+  for (const std::string& finding : before.header_error ? std::set<std::string>() : after.findings) {
     FUZZ_CHECK(before.findings.count(finding) || explained_by_new_count(finding, before, after) ||
                    names_one_of(finding, via_one),
                "the import made a new pointer error: " + finding + "\nbefore:\n" + before.text +

@@ -1,6 +1,6 @@
 // GN_TREES.CFG and the command line of GN_TREES, both fuzzed: the reader
-// either fills the settings or ends the program with status 1; decoded values
-// never hold a blank or a 0 byte.
+// either fills the settings or ends the program with status 1; the decoded
+// paths never hold a blank, and no value holds a 0 byte the file did not.
 //
 // Input parts (split at "@@GN@@"): GN_TREES.CFG, the arguments one a line.
 #include "fuzz/fuzz_support.h"
@@ -12,10 +12,15 @@
 
 namespace {
 
-// No blank ever; no 0 byte unless the file itself holds one ({0} ends a
-// value, but a 0 byte written into the line is kept as it is).
-bool clean_value(const std::string& v, bool file_has_zero) {
-  return v.find(' ') == std::string::npos && (file_has_zero || v.find('\0') == std::string::npos);
+// {0} ends a value, so a 0 byte is in a value only when the file itself
+// holds one (a 0 byte written into the line is kept as it is). Blanks are
+// dropped everywhere, but a printer string may get one from {32}; the path
+// lines take braces literally, so a path never holds a blank.
+bool no_zero(const std::string& v, bool file_has_zero) {
+  return file_has_zero || v.find('\0') == std::string::npos;
+}
+bool clean_path(const std::string& v, bool file_has_zero) {
+  return v.find(' ') == std::string::npos && no_zero(v, file_has_zero);
 }
 
 }  // namespace
@@ -43,11 +48,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(configured, "configuration");
   const ReportSettings& s = report_settings;
   const bool zero = parts[0].find('\0') != std::string::npos;
-  for (const std::string* v : {&s.printer_init, &s.normal_mode, &s.notes_mode, &s.printer_reset,
-                               &s.page_dir}) {
-    FUZZ_CHECK(clean_value(*v, zero), "a decoded value holds a blank or a 0 byte");
+  for (const std::string* v : {&s.printer_init, &s.normal_mode, &s.notes_mode, &s.printer_reset}) {
+    FUZZ_CHECK(no_zero(*v, zero), "a printer string holds a 0 byte");
   }
+  FUZZ_CHECK(clean_path(s.page_dir, zero), "page_dir holds a blank or a 0 byte");
   // data_dir may come from the first argument, taken as typed (lower case).
-  if (args.empty()) FUZZ_CHECK(clean_value(s.data_dir, zero), "data_dir holds a blank or a 0 byte");
+  if (args.empty()) FUZZ_CHECK(clean_path(s.data_dir, zero), "data_dir holds a blank or a 0 byte");
   return 0;
 }
