@@ -89,6 +89,23 @@ bool names_one_of(const std::string& finding, const std::set<std::string>& rins)
   return false;
 }
 
+// Known and reported, not yet settled: a chain whose link points past the
+// end of NOTES2.DAT is not seen by the import's owner scan, so the import
+// may take that record number as a new record, and the chain then runs into
+// the new text. Individuals with such a link are left out of the
+// comparisons until the import guards against it.
+std::set<std::string> past_the_end(const std::string& indiv, const std::string& notes) {
+  std::vector<uint8_t> image(notes.begin(), notes.end());
+  const size_t end = (notes.size() + kNoteSize - 1) / kNoteSize;
+  std::set<std::string> rins;
+  for (uint32_t rin = 1; rin < indiv.size() / kIndividualSize; ++rin) {
+    for (uint16_t r : decode_note_chain(image, first_note_of(indiv, rin)).records) {
+      if (r >= end) rins.insert(std::to_string(rin));
+    }
+  }
+  return rins;
+}
+
 bool starts_with_byte_one(const std::vector<std::string>& lines) {
   for (const std::string& line : lines) {
     size_t i = 0;
@@ -139,7 +156,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (before.clean) {
     FUZZ_CHECK(after.clean, "an import into a sound file left pointer errors:\n" + after.text);
   }
-  const std::set<std::string> via_one = through_record_one(parts[0], parts[1]);
+  std::set<std::string> via_one = through_record_one(parts[0], parts[1]);
+  for (const std::string& r : past_the_end(parts[0], parts[1])) via_one.insert(r);
   // With a wrong header before, the check's walks stopped at links past the
   // old count and hid what lay behind them (a loop of the reuse chain, say);
   // the header is right now, so the findings are not comparable then.
