@@ -1,6 +1,6 @@
 // The stages of one GNMEMOS run, in order: settings, set-up swap, edit folder,
-// command line, database, first check, editing cycles, second check, GNVFY,
-// back to the start folder.
+// command line, database, repair of an unfinished import, first check,
+// editing cycles, second check, GNVFY, back to the start folder.
 #include "noteedit/editor_program.h"
 
 #include "dbase/record_file.h"
@@ -8,6 +8,7 @@
 #include "noteedit/editor_files.h"
 #include "noteedit/editor_settings.h"
 #include "noteedit/error_report.h"
+#include "noteedit/import_recovery.h"
 #include "noteedit/notes_export.h"
 #include "noteedit/notes_import.h"
 #include "noteedit/pointer_check.h"
@@ -49,6 +50,7 @@ void run_gnmemos(const std::vector<std::string>& args) {
 
   read_editor_command_line(args);
   open_editor_files(s.data_dir);
+  recover_unfinished_import(s.data_dir);
   if (s.check_pointers) check_and_wait();
 
   int highest_rin = static_cast<int>(read_record_count(&database.indiv)) - 1;

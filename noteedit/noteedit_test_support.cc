@@ -16,6 +16,39 @@
 
 namespace fs = std::filesystem;
 
+const char kWorkedExample[] =
+    "person 1 sex=M\nperson 2 sex=F\nperson 3 sex=M\nperson 4 sex=F\nperson 5 sex=M\n"
+    "person 6 sex=F\nperson 7 sex=M\nperson 8 sex=F\nperson 9 sex=M\nperson 10 sex=F\n"
+    "person 11 sex=M\n"
+    "person 12 sex=F name=\"Ines /Mardo/\"\n"
+    "note:\n"
+    "| Born in Ohio.\n"
+    "person 13 sex=M\nperson 14 sex=F\nperson 15 sex=M\nperson 16 sex=F\n"
+    "notes chain 12 7,9\n"
+    "records notes 31\n";
+
+namespace {
+std::string text_line(int i) {
+  std::string line = "Line " + std::to_string(i) + " ";
+  return line + std::string(79 - line.size(), 'x');
+}
+}  // namespace
+
+std::vector<std::string> edited_lines(int count) {
+  std::vector<std::string> lines = {"", "Ines MARDO-12 (notes)", ""};
+  for (int i = 0; i < count; ++i) lines.push_back(text_line(i));
+  return lines;
+}
+
+std::vector<std::string> stored_lines(int count) {
+  std::vector<std::string> lines;
+  for (int i = 0; i < count; ++i) {
+    if (i == 0) lines.push_back("");  // the paragraph mark of the first line
+    lines.push_back(text_line(i));
+  }
+  return lines;
+}
+
 void EditorTest::SetUp() {
   fake_install();
   host_clear_signal();

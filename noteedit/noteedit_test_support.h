@@ -13,6 +13,18 @@
 #include "noteedit/editor_files.h"
 #include "tools/db_reader.h"
 
+// The import's worked example: sixteen individuals; Rin 12 has the chain
+// 7 -> 9 and the header counts 30 records (the file holds 0..30). Append
+// "reuse 20,21\n" for the example's reuse chain.
+extern const char kWorkedExample[];
+
+// Lines of NOTES.TXT as the word processor leaves it: the empty line and the
+// title that the export wrote, then `count` lines of 79 characters (81 bytes
+// of note stream each).
+std::vector<std::string> edited_lines(int count);
+// How those lines read back from the notes file.
+std::vector<std::string> stored_lines(int count);
+
 class EditorTest : public ::testing::Test {
  protected:
   void SetUp() override;

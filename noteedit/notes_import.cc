@@ -16,6 +16,14 @@
 //   6  INDIV2.DAT record Rin with first_note 0          (empty text only)
 // Of an individual record only first_note ever changes.
 //
+// The writes are made crash-safe by a rollback journal (dbase/notes_journal.h):
+// NOTES2.JNL, holding what each write overwrites, is written in one host.write
+// and synced (file, then folder) before them, and removed (folder synced)
+// after them and a sync of both files. Counted in host.write calls, as the
+// tests' fault plan counts, write 1 is the journal and writes 2.. are the
+// database writes above, one each. A run stopped in between is repaired at
+// the next start (import_recovery.h).
+//
 // Before the first write the plan is checked: the old chain and the reuse
 // chain are followed only as far as they are sound (note_owners.h), must not
 // share a record, no planned record may be in another individual's chain, the
@@ -28,8 +36,10 @@
 #include <set>
 
 #include "dbase/note_writer.h"
+#include "dbase/notes_journal.h"
 #include "dbase/record_file.h"
 #include "dbase/record_layout.h"
+#include "noteedit/editor_settings.h"
 #include "noteedit/error_report.h"
 #include "noteedit/note_owners.h"
 #include "platform/host.h"
@@ -227,17 +237,29 @@ ImportCheck plan_import(uint16_t rin, const std::vector<std::string>& lines, Imp
   return kPlanSound;
 }
 
-bool execute_import_plan(const ImportPlan& plan) {
-  host_hold_signals(true);
-  bool ok = true;
+ImportWrite execute_import_plan(const ImportPlan& plan, uint16_t rin, const std::string& data_dir) {
+  NotesJournal journal;
+  journal.rin = rin;
   for (const PlannedWrite& w : plan.writes) {
-    if (!ok) break;
-    ok = host.seek(w.file->file, w.offset) && host.write(w.file->file, w.bytes.data(), w.bytes.size());
+    JournalRegion r;
+    r.file = w.file == &database.indiv ? kJournalIndiv : kJournalNotes;
+    r.offset = w.offset;
+    r.after = w.bytes;
+    journal.regions.push_back(std::move(r));
   }
-  ok = host.flush(database.notes.file) && ok;
-  ok = host.flush(database.indiv.file) && ok;
+  take_before_images(&journal);
+
+  host_hold_signals(true);
+  ImportWrite result = kImportWritten;
+  if (!write_notes_journal(data_dir, journal)) {
+    result = kImportNoJournal;
+  } else if (!apply_journal_writes(journal)) {
+    result = kImportWriteFailed;
+  } else if (!remove_notes_journal(data_dir)) {
+    result = kImportJournalKept;
+  }
   host_hold_signals(false);
-  return ok;
+  return result;
 }
 
 void import_notes(uint16_t rin) {
@@ -266,9 +288,25 @@ void import_notes(uint16_t rin) {
     case kPlanSound:
       break;
   }
-  if (!execute_import_plan(plan)) {
-    // Until now a failed write went unnoticed and the run carried on.
-    report_error("Error writing the notes to NOTES2.DAT or INDIV2.DAT, terminating");
-    host.exit(1);
+  const std::string& data_dir = editor_settings.data_dir;
+  switch (execute_import_plan(plan, rin, data_dir)) {
+    case kImportWritten:
+      return;
+    case kImportNoJournal:
+      report_error("Error writing the notes journal NOTES2.JNL, nothing was written");
+      host.exit(1);
+    case kImportWriteFailed: {
+      // Until now a failed write went unnoticed and the run carried on. The
+      // half-made import is undone at once from its journal where the files
+      // allow it, else at the next start.
+      report_error("Error writing the notes to NOTES2.DAT or INDIV2.DAT, terminating");
+      std::string line;
+      recover_notes_journal(data_dir, &line);
+      host_puts(kStdout, line.c_str());
+      host.exit(1);
+    }
+    case kImportJournalKept:
+      report_error("The notes were stored, but NOTES2.JNL could not be removed, terminating");
+      host.exit(1);
   }
 }

@@ -44,8 +44,18 @@ void release_note_chain(const std::vector<uint16_t>& chain, uint16_t reuse_head,
 // word of record 1).
 void write_notes_header(uint16_t count, uint16_t reuse_head, ImportPlan* plan);
 
-// Makes the writes in order, signals held. False when one failed.
-bool execute_import_plan(const ImportPlan& plan);
+// How carrying out a plan ended.
+enum ImportWrite {
+  kImportWritten,        // every write made and synced; journal removed
+  kImportNoJournal,      // the journal could not be written: nothing written
+  kImportWriteFailed,    // a database write failed: the journal is in place
+  kImportJournalKept,    // all written, but the journal could not be removed
+};
+
+// Carries out the plan for `rin` with signals held: the rollback journal
+// (NOTES2.JNL in data_dir) written and synced first, then the writes in
+// order, each flushed, both files synced, and the journal removed last.
+ImportWrite execute_import_plan(const ImportPlan& plan, uint16_t rin, const std::string& data_dir);
 
 // The whole import for the Rin exported in this cycle; every refusal ends the
 // program with its message and nothing written.

@@ -8,40 +8,10 @@
 
 namespace {
 
-// Fifteen individuals; Rin 12 has the chain 7 -> 9, the reuse chain is
-// 20 -> 21 and the header counts 30 records (the file holds 0..30).
-const char kExample[] =
-    "person 1 sex=M\nperson 2 sex=F\nperson 3 sex=M\nperson 4 sex=F\nperson 5 sex=M\n"
-    "person 6 sex=F\nperson 7 sex=M\nperson 8 sex=F\nperson 9 sex=M\nperson 10 sex=F\n"
-    "person 11 sex=M\n"
-    "person 12 sex=F name=\"Ines /Mardo/\"\n"
-    "note:\n"
-    "| Born in Ohio.\n"
-    "person 13 sex=M\nperson 14 sex=F\nperson 15 sex=M\nperson 16 sex=F\n"
-    "notes chain 12 7,9\n"
-    "records notes 31\n";
+const char* const kExample = kWorkedExample;
 
-std::string text_line(int i) {  // 79 characters: 81 bytes of stream
-  std::string line = "Line " + std::to_string(i) + " ";
-  return line + std::string(79 - line.size(), 'x');
-}
-
-// The edit file as the word processor leaves it: the empty line and the title
-// that the export wrote, then `count` full lines.
-std::vector<std::string> edited(int count) {
-  std::vector<std::string> lines = {"", "Ines MARDO-12 (notes)", ""};
-  for (int i = 0; i < count; ++i) lines.push_back(text_line(i));
-  return lines;
-}
-
-std::vector<std::string> expected_lines(int count) {
-  std::vector<std::string> lines;
-  for (int i = 0; i < count; ++i) {
-    if (i == 0) lines.push_back("");  // the paragraph mark of the first line
-    lines.push_back(text_line(i));
-  }
-  return lines;
-}
+std::vector<std::string> edited(int count) { return edited_lines(count); }
+std::vector<std::string> expected_lines(int count) { return stored_lines(count); }
 
 class ImportTest : public EditorTest {
  protected:
@@ -259,14 +229,6 @@ TEST_F(ImportTest, DamagedChainsAreEndedWhereTheyGoWrong) {
       EXPECT_EQ(d.notes_of[14].records, std::vector<uint16_t>{26});
     }
   }
-}
-
-TEST_F(ImportTest, FailedWriteIsReported) {
-  open_database(kExample);
-  write_edit_file(edited(1));
-  fake.fail_at = fake.writes + 1;
-  EXPECT_EQ(exit_status_of([] { import_notes(12); }), 1);
-  EXPECT_NE(fake.err.find("Error writing the notes"), std::string::npos) << fake.err;
 }
 
 }  // namespace

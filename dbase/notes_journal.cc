@@ -1,0 +1,417 @@
+// The notes import's rollback journal: its format, writing it before the
+// import's first write, and repairing the database from it at the next start.
+//
+// NOTES2.JNL (all numbers little-endian):
+//   off  width  field
+//   0    8      magic "GNNOTJNL"
+//   8    u16    version, 1
+//   10   u16    Rin whose notes the import stores
+//   12   u64    length of INDIV2.DAT before the import
+//   20   u64    length of NOTES2.DAT before the import
+//   28   u32    number of regions
+//   32   u32    length of the whole journal, checksum included
+//   36   ...    the regions, in the order of the import's writes:
+//          off    width  field
+//          0      u8     file: 1 INDIV2.DAT, 2 NOTES2.DAT
+//          1      u64    offset in that file
+//          9      u32    L, bytes written there
+//          13     u32    P (<= L), bytes of the before-image; the last L - P
+//                        bytes of the region lay beyond the file's original
+//                        end (absent)
+//          17     P      before-image: what the file held just before this
+//                        write (earlier writes of the import included)
+//          17+P   L      after-image: the bytes the import writes
+//   n-4  u32    CRC-32 (IEEE 802.3) of bytes 0 .. n-5
+// A journal that is short, lacks the magic, or fails its checksum was torn
+// while it was written; it is written and synced before the first database
+// write, so the database was not touched then.
+//
+// The after-images are kept whole (not only a checksum of them): this host
+// layer cannot shorten a file, so an import that has already made NOTES2.DAT
+// longer is finished from them rather than rolled back.
+#include "dbase/notes_journal.h"
+
+#include <algorithm>
+#include <array>
+#include <map>
+
+#include "dbase/record_file.h"
+#include "platform/host.h"
+
+const char kNotesJournalName[] = "NOTES2.JNL";
+
+namespace {
+
+const char kMagic[8] = {'G', 'N', 'N', 'O', 'T', 'J', 'N', 'L'};
+const uint16_t kVersion = 1;
+const size_t kHeaderSize = 36;
+const size_t kRegionHead = 17;
+const size_t kChecksumSize = 4;
+
+// ---- little-endian fields ----
+
+void put_le(std::vector<uint8_t>* out, uint64_t value, int width) {
+  for (int i = 0; i < width; ++i) out->push_back(static_cast<uint8_t>(value >> (8 * i)));
+}
+
+uint64_t get_le(const uint8_t* at, int width) {
+  uint64_t value = 0;
+  for (int i = width - 1; i >= 0; --i) value = value << 8 | at[i];
+  return value;
+}
+
+void set_le(std::vector<uint8_t>* out, size_t at, uint64_t value, int width) {
+  for (int i = 0; i < width; ++i) (*out)[at + i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+uint32_t crc32(const uint8_t* data, size_t n) {
+  static const std::array<uint32_t, 256> table = [] {
+    std::array<uint32_t, 256> t{};
+    for (uint32_t i = 0; i < 256; ++i) {
+      uint32_t c = i;
+      for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+      t[i] = c;
+    }
+    return t;
+  }();
+  uint32_t c = 0xFFFFFFFFu;
+  for (size_t i = 0; i < n; ++i) c = table[(c ^ data[i]) & 0xFF] ^ (c >> 8);
+  return c ^ 0xFFFFFFFFu;
+}
+
+// ---- the database files ----
+
+DatabaseFile* target_file(JournalTarget t) {
+  return t == kJournalIndiv ? &database.indiv : &database.notes;
+}
+
+int64_t original_length(const NotesJournal& j, JournalTarget t) {
+  return t == kJournalIndiv ? j.indiv_length : j.notes_length;
+}
+
+// Up to n bytes from `offset`; fewer at the end of the file.
+std::vector<uint8_t> read_span(HostFile* f, int64_t offset, size_t n) {
+  std::vector<uint8_t> bytes(n);
+  size_t got = 0;
+  if (f != nullptr && host.seek(f, offset)) {
+    while (got < n) {
+      size_t r = host.read(f, bytes.data() + got, n - got);
+      if (r == 0) break;
+      got += r;
+    }
+  }
+  bytes.resize(got);
+  return bytes;
+}
+
+bool write_span(HostFile* f, int64_t offset, const uint8_t* bytes, size_t n) {
+  return f != nullptr && host.seek(f, offset) && (n == 0 || host.write(f, bytes, n)) &&
+         host.flush(f);
+}
+
+bool sync_database() {
+  bool ok = host.sync(database.notes.file);
+  return host.sync(database.indiv.file) && ok;
+}
+
+}  // namespace
+
+std::string notes_journal_path(const std::string& data_dir) { return data_dir + kNotesJournalName; }
+
+void take_before_images(NotesJournal* j) {
+  j->indiv_length = std::max<int64_t>(0, host.length(database.indiv.file));
+  j->notes_length = std::max<int64_t>(0, host.length(database.notes.file));
+  for (size_t i = 0; i < j->regions.size(); ++i) {
+    JournalRegion& r = j->regions[i];
+    int64_t original = original_length(*j, r.file);
+    size_t present = r.offset >= original
+                         ? 0
+                         : static_cast<size_t>(std::min<int64_t>(original - r.offset, r.after.size()));
+    r.before = read_span(target_file(r.file)->file, r.offset, present);
+    r.before.resize(present, 0);  // a short read (not expected) reads as zeros
+    // An earlier write of the same import to the same bytes is what this
+    // write overwrites, so undoing the writes last-first restores the file.
+    for (size_t e = 0; e < i; ++e) {
+      const JournalRegion& w = j->regions[e];
+      if (w.file != r.file) continue;
+      for (size_t k = 0; k < present; ++k) {
+        int64_t pos = r.offset + static_cast<int64_t>(k);
+        if (pos >= w.offset && pos < w.offset + static_cast<int64_t>(w.after.size())) {
+          r.before[k] = w.after[pos - w.offset];
+        }
+      }
+    }
+  }
+}
+
+std::vector<uint8_t> encode_notes_journal(const NotesJournal& j) {
+  std::vector<uint8_t> out(kMagic, kMagic + sizeof kMagic);
+  put_le(&out, kVersion, 2);
+  put_le(&out, j.rin, 2);
+  put_le(&out, static_cast<uint64_t>(j.indiv_length), 8);
+  put_le(&out, static_cast<uint64_t>(j.notes_length), 8);
+  put_le(&out, j.regions.size(), 4);
+  put_le(&out, 0, 4);  // the whole length, set below
+  for (const JournalRegion& r : j.regions) {
+    out.push_back(r.file);
+    put_le(&out, static_cast<uint64_t>(r.offset), 8);
+    put_le(&out, r.after.size(), 4);
+    put_le(&out, r.before.size(), 4);
+    out.insert(out.end(), r.before.begin(), r.before.end());
+    out.insert(out.end(), r.after.begin(), r.after.end());
+  }
+  set_le(&out, 32, out.size() + kChecksumSize, 4);
+  put_le(&out, crc32(out.data(), out.size()), 4);
+  return out;
+}
+
+JournalDecode decode_notes_journal(const std::vector<uint8_t>& bytes, NotesJournal* j) {
+  *j = NotesJournal{};
+  const size_t n = bytes.size();
+  if (n < kHeaderSize + kChecksumSize || !std::equal(kMagic, kMagic + sizeof kMagic, bytes.begin())) {
+    return kJournalTorn;
+  }
+  // The version is read before the checksum: a later format may check itself
+  // differently, and must then be left alone rather than taken as torn.
+  if (get_le(&bytes[8], 2) != kVersion) return kJournalVersion;
+  if (get_le(&bytes[32], 4) != n || get_le(&bytes[n - 4], 4) != crc32(bytes.data(), n - 4)) {
+    return kJournalTorn;
+  }
+  j->rin = static_cast<uint16_t>(get_le(&bytes[10], 2));
+  j->indiv_length = static_cast<int64_t>(get_le(&bytes[12], 8));
+  j->notes_length = static_cast<int64_t>(get_le(&bytes[20], 8));
+  uint64_t count = get_le(&bytes[28], 4);
+  size_t at = kHeaderSize;
+  const size_t end = n - kChecksumSize;
+  for (uint64_t i = 0; i < count; ++i) {
+    if (end - at < kRegionHead) return kJournalVersion;
+    JournalRegion r;
+    uint8_t file = bytes[at];
+    uint64_t offset = get_le(&bytes[at + 1], 8);
+    uint64_t length = get_le(&bytes[at + 9], 4);
+    uint64_t present = get_le(&bytes[at + 13], 4);
+    at += kRegionHead;
+    // A journal whose checksum holds but whose fields do not fit was not
+    // written by this program: it is left alone like an unknown format.
+    if ((file != kJournalIndiv && file != kJournalNotes) || offset > (1ull << 40) || present > length ||
+        end - at < present + length) {
+      return kJournalVersion;
+    }
+    r.file = static_cast<JournalTarget>(file);
+    r.offset = static_cast<int64_t>(offset);
+    r.before.assign(bytes.begin() + at, bytes.begin() + at + present);
+    at += present;
+    r.after.assign(bytes.begin() + at, bytes.begin() + at + length);
+    at += length;
+    j->regions.push_back(std::move(r));
+  }
+  if (at != end || j->indiv_length < 0 || j->notes_length < 0) return kJournalVersion;
+  return kJournalGood;
+}
+
+bool write_notes_journal(const std::string& data_dir, const NotesJournal& j) {
+  std::string path = notes_journal_path(data_dir);
+  std::vector<uint8_t> bytes = encode_notes_journal(j);
+  HostFile* f = host.open(path.c_str(), kOpenCreate, kBinary);
+  if (f == nullptr) return false;
+  // One write, so that a stop can tear the journal only in one place.
+  bool ok = host.write(f, bytes.data(), bytes.size()) && host.sync(f);
+  ok = host.close(f) && ok;
+  ok = ok && host.sync_dir_of(path.c_str());
+  if (!ok) host.remove(path.c_str());
+  return ok;
+}
+
+bool remove_notes_journal(const std::string& data_dir) {
+  std::string path = notes_journal_path(data_dir);
+  return host.remove(path.c_str()) && host.sync_dir_of(path.c_str());
+}
+
+bool apply_journal_writes(const NotesJournal& j) {
+  for (const JournalRegion& r : j.regions) {
+    if (!write_span(target_file(r.file)->file, r.offset, r.after.data(), r.after.size())) return false;
+  }
+  return sync_database();
+}
+
+namespace {
+
+// What the import may have left in one byte of a database file.
+struct ByteStates {
+  std::vector<uint8_t> values;  // the original byte and every planned one
+  bool absent = false;          // beyond the original end: may still be
+                                // missing, or a 0 where a later write left a gap
+  uint8_t original = 0;         // valid when !absent
+  uint8_t final = 0;            // what the last write puts there
+};
+
+enum FilesState { kUntouchedOrPartly, kAllWritten, kChangedSince };
+
+// Checks, byte by byte, that every region of the journal holds its
+// before-image, its after-image or a mix of them (a torn write), that the
+// file lengths lie between the original and the planned ones, and that what
+// lies beyond the original end outside the regions is still a gap of zeros.
+FilesState check_files(const NotesJournal& j, std::string* why) {
+  bool all_written = true;
+  for (JournalTarget t : {kJournalIndiv, kJournalNotes}) {
+    std::map<int64_t, ByteStates> bytes;
+    int64_t planned_end = original_length(j, t);
+    for (const JournalRegion& r : j.regions) {
+      if (r.file != t) continue;
+      planned_end = std::max<int64_t>(planned_end, r.offset + static_cast<int64_t>(r.after.size()));
+      for (size_t k = 0; k < r.after.size(); ++k) {
+        auto found = bytes.find(r.offset + static_cast<int64_t>(k));
+        ByteStates& b = bytes[r.offset + static_cast<int64_t>(k)];
+        if (found == bytes.end()) {  // the first write here saw the original
+          b.absent = k >= r.before.size();
+          if (!b.absent) b.original = r.before[k];
+          if (!b.absent) b.values.push_back(r.before[k]);
+        }
+        b.values.push_back(r.after[k]);
+        b.final = r.after[k];
+      }
+    }
+    DatabaseFile* db = target_file(t);
+    int64_t length = host.length(db->file);
+    const int64_t original = original_length(j, t);
+    if (length < original || length > planned_end) {
+      *why = std::string(db->name) + " has another length";
+      return kChangedSince;
+    }
+    if (length != planned_end) all_written = false;
+    std::vector<uint8_t> grown = read_span(db->file, original, static_cast<size_t>(length - original));
+    for (size_t k = 0; k < grown.size(); ++k) {
+      if (grown[k] != 0 && bytes.count(original + static_cast<int64_t>(k)) == 0) {
+        *why = std::string(db->name) + " has grown";
+        return kChangedSince;
+      }
+    }
+    for (const JournalRegion& r : j.regions) {
+      if (r.file != t) continue;
+      std::vector<uint8_t> now = read_span(db->file, r.offset, r.after.size());
+      for (size_t k = 0; k < r.after.size(); ++k) {
+        const ByteStates& b = bytes[r.offset + static_cast<int64_t>(k)];
+        bool ok;
+        if (k >= now.size()) {
+          ok = b.absent;
+          all_written = false;
+        } else {
+          ok = std::find(b.values.begin(), b.values.end(), now[k]) != b.values.end() ||
+               (b.absent && now[k] == 0);
+          if (now[k] != b.final) all_written = false;
+        }
+        if (!ok) {
+          *why = std::string(db->name) + " has changed since";
+          return kChangedSince;
+        }
+      }
+    }
+  }
+  return all_written ? kAllWritten : kUntouchedOrPartly;
+}
+
+// Puts every before-image back, last write first.
+bool roll_back(const NotesJournal& j) {
+  for (size_t i = j.regions.size(); i-- > 0;) {
+    const JournalRegion& r = j.regions[i];
+    if (!write_span(target_file(r.file)->file, r.offset, r.before.data(), r.before.size())) return false;
+  }
+  return sync_database();
+}
+
+bool grown(const NotesJournal& j) {
+  return host.length(database.indiv.file) > j.indiv_length ||
+         host.length(database.notes.file) > j.notes_length;
+}
+
+std::string rin_text(const NotesJournal& j) { return "Rin " + std::to_string(j.rin); }
+
+}  // namespace
+
+JournalRecovery recover_notes_journal(const std::string& data_dir, std::string* line) {
+  line->clear();
+  std::string path = notes_journal_path(data_dir);
+  if (!host.exists(path.c_str())) return kRecoveryNone;
+  const std::string left = "NOTES2.JNL of an unfinished notes import left in place: ";
+
+  HostFile* f = host.open(path.c_str(), kOpenRead, kBinary);
+  if (f == nullptr) {
+    *line = left + "it cannot be read (" + host.error_text() + "); nothing was changed.\n";
+    return kRecoveryRefused;
+  }
+  int64_t size = host.length(f);
+  std::vector<uint8_t> bytes = read_span(f, 0, static_cast<size_t>(std::max<int64_t>(0, size)));
+  host.close(f);
+
+  NotesJournal j;
+  switch (decode_notes_journal(bytes, &j)) {
+    case kJournalTorn:
+      if (!remove_notes_journal(data_dir)) {
+        *line = left + "it cannot be removed (" + host.error_text() + ").\n";
+        return kRecoveryFailed;
+      }
+      *line = "An incomplete NOTES2.JNL was removed: its notes import had written nothing.\n";
+      return kRecoveryDiscarded;
+    case kJournalVersion:
+      *line = left + "it is not of a form this GNMEMOS knows; nothing was changed.\n";
+      return kRecoveryRefused;
+    case kJournalGood:
+      break;
+  }
+
+  std::string why;
+  FilesState state = check_files(j, &why);
+  if (state == kChangedSince) {
+    // Another program has written there since: restoring old bytes now could
+    // cross notes, so the files stay as they are for the user to decide.
+    *line = left + why + " (" + rin_text(j) + "); nothing was changed.\n";
+    return kRecoveryRefused;
+  }
+
+  host_hold_signals(true);
+  JournalRecovery done;
+  bool ok;
+  if (state == kAllWritten) {
+    // Only the removal of the journal was missing: the new notes are whole.
+    ok = sync_database();
+    done = kRecoveryFinished;
+  } else if (grown(j)) {
+    // A file can only be made shorter by rewriting it whole, which a stop
+    // could tear; the import had passed its checks and is finished instead.
+    ok = apply_journal_writes(j);
+    done = kRecoveryCompleted;
+  } else {
+    ok = roll_back(j);
+    done = kRecoveryRolledBack;
+  }
+  if (!ok) {
+    *line = left + "restoring the notes failed (" + host.error_text() + "); run GNMEMOS again.\n";
+    host_hold_signals(false);
+    return kRecoveryFailed;
+  }
+  if (!remove_notes_journal(data_dir)) {
+    *line = left + "the notes were repaired, but it cannot be removed (" + host.error_text() + ").\n";
+    host_hold_signals(false);
+    return kRecoveryFailed;
+  }
+  switch (done) {
+    case kRecoveryFinished:
+      *line = "The notes import of " + rin_text(j) + " had finished; NOTES2.JNL was removed.\n";
+      break;
+    case kRecoveryCompleted:
+      *line = "An unfinished notes import of " + rin_text(j) +
+              " was completed from NOTES2.JNL: the new notes are kept.\n";
+      break;
+    default:
+      *line = "An unfinished notes import of " + rin_text(j) +
+              " was rolled back from NOTES2.JNL: the old notes are kept.\n";
+      break;
+  }
+  host_hold_signals(false);
+  return done;
+}
+
+std::string notes_journal_warning(const std::string& data_dir) {
+  if (!host.exists(notes_journal_path(data_dir).c_str())) return "";
+  return "Warning: NOTES2.JNL shows an unfinished notes import; run GNMEMOS to repair the notes file.";
+}

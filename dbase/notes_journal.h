@@ -1,0 +1,85 @@
+// The rollback journal of a notes import, NOTES2.JNL beside NOTES2.DAT: what
+// every planned write will overwrite, written to disk before the first write
+// and removed after the last, so that a run stopped in between can be undone
+// (or finished) at the next start. The database files keep their own format.
+#ifndef GN_DBASE_NOTES_JOURNAL_H_
+#define GN_DBASE_NOTES_JOURNAL_H_
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The journal's file name, in the data directory.
+extern const char kNotesJournalName[];  // "NOTES2.JNL"
+
+// Which database file a region lies in (stored as this byte).
+enum JournalTarget : uint8_t { kJournalIndiv = 1, kJournalNotes = 2 };
+
+// One write of the import.
+struct JournalRegion {
+  JournalTarget file = kJournalNotes;
+  int64_t offset = 0;
+  std::vector<uint8_t> after;   // the bytes the import writes here
+  // What the file held there just before this write (the earlier writes of
+  // the same import included), for the bytes that lay within the file's
+  // original length only; the rest of the region was absent.
+  std::vector<uint8_t> before;
+};
+
+struct NotesJournal {
+  uint16_t rin = 0;           // whose notes the import stores
+  int64_t indiv_length = 0;   // INDIV2.DAT before the import, in bytes
+  int64_t notes_length = 0;   // NOTES2.DAT before the import, in bytes
+  std::vector<JournalRegion> regions;  // in the order of the writes
+};
+
+// data_dir + NOTES2.JNL (data_dir as the database files are opened with it).
+std::string notes_journal_path(const std::string& data_dir);
+
+// Fills in both original lengths and every region's before-image from the
+// open database files (database.indiv, database.notes); `regions` hold their
+// file, offset and after-image.
+void take_before_images(NotesJournal* journal);
+
+std::vector<uint8_t> encode_notes_journal(const NotesJournal& journal);
+
+enum JournalDecode {
+  kJournalGood,
+  kJournalTorn,     // short, not a journal, or its checksum is wrong
+  kJournalVersion,  // a journal of a format this program does not know
+};
+JournalDecode decode_notes_journal(const std::vector<uint8_t>& bytes, NotesJournal* journal);
+
+// Writes the journal in one write, flushes and syncs it, then syncs the
+// folder. False on any failure; a partial journal is then removed (nothing
+// of the database has been touched).
+bool write_notes_journal(const std::string& data_dir, const NotesJournal& journal);
+
+// Removes the journal and syncs the folder. False when it cannot be removed.
+bool remove_notes_journal(const std::string& data_dir);
+
+// Makes the journal's writes in order (its after-images), each flushed, then
+// syncs both files. False when one failed.
+bool apply_journal_writes(const NotesJournal& journal);
+
+enum JournalRecovery {
+  kRecoveryNone,        // no journal
+  kRecoveryDiscarded,   // a torn journal: the import had not written; removed
+  kRecoveryFinished,    // every write had been made; journal removed
+  kRecoveryRolledBack,  // the old bytes are back; journal removed
+  kRecoveryCompleted,   // a file had grown, so the import was finished instead
+  kRecoveryRefused,     // nothing changed, journal kept: see the line
+  kRecoveryFailed,      // a restoring write or the removal failed: journal kept
+};
+
+// Looks for an unfinished import's journal and repairs the open database
+// from it when the files hold nothing but what that import left (signals are
+// held meanwhile). `line` gets one line (with its "\n") that says what was
+// done or why nothing was; "" for kRecoveryNone.
+JournalRecovery recover_notes_journal(const std::string& data_dir, std::string* line);
+
+// For the report: one line (without a line end) warning of a pending journal
+// in data_dir, or "" when there is none. Reads nothing but the folder entry.
+std::string notes_journal_warning(const std::string& data_dir);
+
+#endif  // GN_DBASE_NOTES_JOURNAL_H_

@@ -1,0 +1,153 @@
+// The notes journal on its own: its encoding survives a round trip and any
+// tear is recognised, before-images know what lay beyond a file's end and
+// what an earlier write of the same import left, and journals that cannot be
+// trusted are left alone. (Whole imports stopped at every write: the
+// editor's import_journal_test.cc.)
+#include "dbase/notes_journal.h"
+
+#include <gtest/gtest.h>
+
+#include "dbase/record_file.h"
+#include "dbase/test_database.h"
+#include "dbase/test_support.h"
+#include "platform/host_fake.h"
+
+namespace {
+
+using NotesJournalTest = DatabaseTest;
+
+NotesJournal sample_journal() {
+  NotesJournal j;
+  j.rin = 12;
+  j.indiv_length = 17 * 92;
+  j.notes_length = 31 * 256;
+  j.regions.push_back({kJournalIndiv, 12 * 92, std::vector<uint8_t>(92, 0xAB), std::vector<uint8_t>(92, 1)});
+  j.regions.push_back({kJournalNotes, 31 * 256, std::vector<uint8_t>(256, 7), {}});  // beyond the end
+  j.regions.push_back({kJournalNotes, 0, {' ', '3', '1'}, {' ', '3', '0'}});
+  return j;
+}
+
+void expect_same(const NotesJournal& a, const NotesJournal& b) {
+  EXPECT_EQ(a.rin, b.rin);
+  EXPECT_EQ(a.indiv_length, b.indiv_length);
+  EXPECT_EQ(a.notes_length, b.notes_length);
+  ASSERT_EQ(a.regions.size(), b.regions.size());
+  for (size_t i = 0; i < a.regions.size(); ++i) {
+    EXPECT_EQ(a.regions[i].file, b.regions[i].file);
+    EXPECT_EQ(a.regions[i].offset, b.regions[i].offset);
+    EXPECT_EQ(a.regions[i].after, b.regions[i].after);
+    EXPECT_EQ(a.regions[i].before, b.regions[i].before);
+  }
+}
+
+TEST(NotesJournalFormat, RoundTripAndEveryTear) {
+  const NotesJournal j = sample_journal();
+  const std::vector<uint8_t> bytes = encode_notes_journal(j);
+  NotesJournal back;
+  ASSERT_EQ(decode_notes_journal(bytes, &back), kJournalGood);
+  expect_same(back, j);
+
+  // A journal cut short anywhere (a stop while it was written) is torn.
+  for (size_t n = 0; n < bytes.size(); ++n) {
+    std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + n);
+    ASSERT_EQ(decode_notes_journal(cut, &back), kJournalTorn) << n;
+  }
+  // So is one with any byte changed, but for the version field: a journal of
+  // another version is never taken as torn and thrown away.
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    std::vector<uint8_t> bad = bytes;
+    bad[i] ^= 0x10;
+    ASSERT_EQ(decode_notes_journal(bad, &back), i == 8 || i == 9 ? kJournalVersion : kJournalTorn) << i;
+  }
+}
+
+TEST_F(NotesJournalTest, BeforeImagesOfAbsentAndRewrittenBytes) {
+  std::string dir = build("person 1 sex=M\nnote:\n| Old.\nperson 2 sex=F\n");
+  open_database_file(&database.indiv, dir, kOpenReadWrite);
+  open_database_file(&database.notes, dir, kOpenReadWrite);
+  const int64_t notes_length = host.length(database.notes.file);
+  ASSERT_EQ(notes_length, 3 * 256);  // header, reuse anchor, record 2
+
+  NotesJournal j;
+  j.regions.push_back({kJournalNotes, 2 * 256 + 200, std::vector<uint8_t>(100, 9), {}});  // straddles the end
+  j.regions.push_back({kJournalNotes, 3 * 256, std::vector<uint8_t>(256, 8), {}});         // beyond it
+  j.regions.push_back({kJournalIndiv, 1 * 92, std::vector<uint8_t>(92, 5), {}});
+  j.regions.push_back({kJournalIndiv, 1 * 92 + 90, {0, 0}, {}});  // the same bytes again
+  std::vector<uint8_t> indiv = file_bytes(dir + "INDIV2.DAT");
+  std::vector<uint8_t> notes = file_bytes(dir + "NOTES2.DAT");
+  take_before_images(&j);
+
+  EXPECT_EQ(j.notes_length, notes_length);
+  EXPECT_EQ(j.indiv_length, static_cast<int64_t>(indiv.size()));
+  EXPECT_EQ(j.regions[0].before, std::vector<uint8_t>(notes.begin() + 712, notes.end()));  // 56 bytes
+  EXPECT_TRUE(j.regions[1].before.empty());
+  EXPECT_EQ(j.regions[2].before, std::vector<uint8_t>(indiv.begin() + 92, indiv.begin() + 184));
+  // What the third write left there, so that undoing last-first restores.
+  EXPECT_EQ(j.regions[3].before, (std::vector<uint8_t>{5, 5}));
+}
+
+TEST_F(NotesJournalTest, JournalsThatCannotBeTrustedAreLeftAlone) {
+  std::string dir = build("person 1 sex=M\nnote:\n| Old.\n");
+  open_database_file(&database.indiv, dir, kOpenReadWrite);
+  open_database_file(&database.notes, dir, kOpenReadWrite);
+  std::vector<uint8_t> notes = file_bytes(dir + "NOTES2.DAT");
+
+  NotesJournal j;
+  j.rin = 1;
+  j.regions.push_back({kJournalNotes, 2 * 256, std::vector<uint8_t>(256, 0), {}});
+  take_before_images(&j);
+  std::vector<uint8_t> good = encode_notes_journal(j);
+  std::vector<uint8_t> later_version = good;
+  later_version[8] = 2;
+
+  struct Case {
+    const char* why;
+    std::vector<uint8_t> journal;
+    JournalRecovery result;
+    std::string line_start;
+    bool kept;
+  } cases[] = {
+      {"a later version", later_version, kRecoveryRefused,
+       "NOTES2.JNL of an unfinished notes import left in place: it is not of a form", true},
+      {"torn", std::vector<uint8_t>(good.begin(), good.begin() + 40), kRecoveryDiscarded,
+       "An incomplete NOTES2.JNL was removed", false},
+      {"an import that wrote nothing yet", good, kRecoveryRolledBack,
+       "An unfinished notes import of Rin 1 was rolled back", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    write_file_bytes(notes_journal_path(dir), c.journal);
+    std::string line;
+    EXPECT_EQ(recover_notes_journal(dir, &line), c.result);
+    EXPECT_EQ(line.find(c.line_start), 0u) << line;
+    EXPECT_EQ(host.exists(notes_journal_path(dir).c_str()), c.kept);
+    EXPECT_EQ(file_bytes(dir + "NOTES2.DAT"), notes);
+  }
+  std::string line;
+  EXPECT_EQ(recover_notes_journal(dir, &line), kRecoveryNone);
+  EXPECT_EQ(line, "");
+}
+
+TEST_F(NotesJournalTest, WritingAndTheReportsWarning) {
+  std::string dir = build("person 1 sex=M\n");
+  EXPECT_EQ(notes_journal_warning(dir), "");
+  NotesJournal j = sample_journal();
+
+  // A journal that cannot be written whole is not left behind.
+  fake.fail_at = fake.writes + 1;
+  EXPECT_FALSE(write_notes_journal(dir, j));
+  EXPECT_FALSE(host.exists(notes_journal_path(dir).c_str()));
+  fake.fail_at = 0;
+
+  ASSERT_TRUE(write_notes_journal(dir, j));
+  NotesJournal back;
+  ASSERT_EQ(decode_notes_journal(file_bytes(notes_journal_path(dir)), &back), kJournalGood);
+  expect_same(back, j);
+  EXPECT_EQ(notes_journal_warning(dir),
+            "Warning: NOTES2.JNL shows an unfinished notes import; run GNMEMOS to repair the notes "
+            "file.");
+  EXPECT_TRUE(remove_notes_journal(dir));
+  EXPECT_EQ(notes_journal_warning(dir), "");
+}
+
+}  // namespace

@@ -1,0 +1,286 @@
+// The import made crash-safe by its journal: stopped after each of its writes
+// (whole or torn), the next start leaves the notes file sound and holding
+// exactly the old text or exactly the new one, and INDIV2.DAT with it; a
+// journal whose files were changed since is left alone.
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include "dbase/record_file.h"
+#include "dbase/record_layout.h"
+#include "noteedit/editor_settings.h"
+#include "noteedit/import_recovery.h"
+#include "noteedit/noteedit_test_support.h"
+#include "noteedit/notes_import.h"
+#include "noteedit/pointer_check.h"
+#include "platform/host_fake.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Files {
+  std::vector<uint8_t> indiv, notes;
+  bool operator==(const Files& o) const { return indiv == o.indiv && notes == o.notes; }
+};
+
+// The worked example with every other record of the notes file in some
+// individual's chain, so that the pointer check finds the file sound: 20 and
+// 21 are the reuse chain, or Rin 4's chain where the reuse chain is empty.
+std::string sound_example(bool reuse) {
+  return std::string(kWorkedExample) +
+         "notes chain 1 2,3,4,5,6,8\n"
+         "notes chain 2 10,11,12,13,14,15,16,17,18,19\n"
+         "notes chain 3 22,23,24,25,26,27,28,29,30\n" +
+         (reuse ? "reuse 20,21\n" : "notes chain 4 20,21\n");
+}
+
+// The import cases of the worked example.
+struct ImportCase {
+  const char* name;
+  bool reuse;  // the reuse chain 20 -> 21, else none
+  uint16_t rin;
+  int lines;  // 79-character lines: 0, 1, 4, 10, 13 need 0, 1, 2, 4, 5 records
+};
+const ImportCase kCases[] = {
+    {"Rin 12, empty text", true, 12, 0},
+    {"Rin 12, one record", true, 12, 1},
+    {"Rin 12, two records", true, 12, 4},
+    {"Rin 12, four records", true, 12, 10},
+    {"Rin 12, five records (one new)", true, 12, 13},
+    {"Rin 15, one record from the reuse chain", true, 15, 1},
+    {"Rin 15, empty text", true, 15, 0},
+    {"Rin 15, one new record", false, 15, 1},
+    {"Rin 15, empty text, a cleared record added", false, 15, 0},
+};
+
+class JournalTest : public EditorTest {
+ protected:
+  std::string journal() { return db + "/NOTES2.JNL"; }
+  Files files() { return {file_bytes("INDIV2.DAT"), file_bytes("NOTES2.DAT")}; }
+
+  // A fresh database of the case with its edited file; the journal of an
+  // earlier run gone.
+  void start_case(const ImportCase& c) {
+    close_editor_files();
+    fs::remove(journal());
+    open_database(sound_example(c.reuse));
+    write_edit_file(edited_lines(c.lines));
+    fake.out.clear();
+    fake.err.clear();
+  }
+
+  // The import, stopped by the fault plan; true when it was.
+  bool stopped_import(uint16_t rin) {
+    try {
+      import_notes(rin);
+    } catch (const FakeStop&) {
+      return true;
+    }
+    return false;
+  }
+
+  // The machine stopped: what the run held is let go, as a new process
+  // would find it (files closed, no signals held, no faults planned).
+  void power_cut() {
+    close_editor_files();
+    host_hold_signals(false);
+    fake.stop_at = 0;
+    fake.torn_bytes = 0;
+    fake.fail_at = 0;
+  }
+
+  // A new run up to its first prompt: the files opened and the journal
+  // looked at. The exit status, or -1 when the run went on.
+  int restart() {
+    open_editor_files(editor_settings.data_dir);
+    fake.out.clear();
+    return exit_status_of([] { recover_unfinished_import(editor_settings.data_dir); });
+  }
+
+  bool pointer_check_clean() {
+    fake.out.clear();
+    check_note_pointers();
+    return fake.out.find("NO POINTER ERRORS DETECTED.\n") != std::string::npos;
+  }
+
+  // After a restart: no journal, a clean check, and the files exactly as
+  // before the import or exactly as a whole import leaves them, the line
+  // saying which.
+  void expect_old_or_new(const Files& old_files, const Files& new_files) {
+    std::string line = fake.out;
+    EXPECT_EQ(std::count(line.begin(), line.end(), '\n'), 1) << line;
+    EXPECT_FALSE(fs::exists(journal()));
+    EXPECT_TRUE(pointer_check_clean()) << fake.out;
+    close_editor_files();
+    Files now = files();
+    if (now == old_files && now == new_files) {
+      // either line
+    } else if (now == old_files) {
+      EXPECT_TRUE(line.find("the old notes are kept") != std::string::npos ||
+                  line.find("had written nothing") != std::string::npos)
+          << line;
+    } else if (now == new_files) {
+      EXPECT_TRUE(line.find("the new notes are kept") != std::string::npos ||
+                  line.find("had finished") != std::string::npos)
+          << line;
+    } else {
+      ADD_FAILURE() << "neither the old nor the new files; " << line;
+    }
+  }
+};
+
+TEST_F(JournalTest, EveryStopOfTheImportIsRepairedAtTheNextStart) {
+  for (const ImportCase& c : kCases) {
+    SCOPED_TRACE(c.name);
+    start_case(c);
+    Files old_files = files();
+    int before = fake.writes;
+    ASSERT_FALSE(stopped_import(c.rin));
+    const int writes = fake.writes - before;  // the journal and each database write
+    close_editor_files();
+    Files new_files = files();
+    EXPECT_FALSE(fs::exists(journal()));
+    // (Rin 15's empty text with a reuse chain ends as it began, but passes
+    // through first_note 20.)
+
+    // torn 128: a record write keeps only its first half (shorter writes are
+    // whole; the journal itself is then torn and taken as never written).
+    for (size_t torn : {size_t{0}, size_t{128}}) {
+      for (int k = 1; k <= writes; ++k) {
+        SCOPED_TRACE("stopped after write " + std::to_string(k) + (torn ? ", torn" : ""));
+        start_case(c);
+        fake.stop_at = fake.writes + k;
+        fake.torn_bytes = torn;
+        ASSERT_TRUE(stopped_import(c.rin));
+        EXPECT_TRUE(fs::exists(journal()));
+        power_cut();
+        ASSERT_EQ(restart(), -1) << fake.out;
+        expect_old_or_new(old_files, new_files);
+      }
+    }
+  }
+}
+
+TEST_F(JournalTest, StopsDuringTheRepairAreRepairedInTurn) {
+  // A rollback (four records in place) and a completion (a new record).
+  for (const ImportCase& c : {kCases[3], kCases[4], kCases[7]}) {
+    SCOPED_TRACE(c.name);
+    start_case(c);
+    Files old_files = files();
+    ASSERT_FALSE(stopped_import(c.rin));
+    close_editor_files();
+    Files new_files = files();
+    for (int k = 2; k <= 4; ++k) {  // after 1, 2 and 3 database writes
+      for (int j = 1;; ++j) {
+        SCOPED_TRACE("import stopped after " + std::to_string(k) + ", repair after " +
+                     std::to_string(j));
+        start_case(c);
+        fake.stop_at = fake.writes + k;
+        ASSERT_TRUE(stopped_import(c.rin));
+        power_cut();
+        open_editor_files(editor_settings.data_dir);
+        fake.stop_at = fake.writes + j;
+        bool repair_stopped = false;
+        try {
+          recover_unfinished_import(editor_settings.data_dir);
+        } catch (const FakeStop&) {
+          repair_stopped = true;
+        }
+        power_cut();
+        if (!repair_stopped) break;  // the repair makes fewer writes than j
+        ASSERT_EQ(restart(), -1) << fake.out;
+        expect_old_or_new(old_files, new_files);
+      }
+    }
+  }
+}
+
+TEST_F(JournalTest, JournalOfFilesChangedSinceIsLeftAlone) {
+  // Stopped part-way, then another program touches the files.
+  struct Change {
+    const char* why;
+    const ImportCase& import;
+    int stop_at;     // counted from the import's first write (the journal)
+    const char* file;
+    int64_t offset;  // the byte set to 0x7F; -1: a record appended
+    const char* reason;
+  } changes[] = {
+      // Rin 12, four records, stopped after records 7 and 9 were written.
+      {"a byte of record 20, which the import was about to write", kCases[3], 3, "NOTES2.DAT",
+       20 * 256 + 100, "NOTES2.DAT has changed since"},
+      {"a byte of record 7, which the import had written", kCases[3], 3, "NOTES2.DAT", 7 * 256 + 2,
+       "NOTES2.DAT has changed since"},
+      {"a record added at the end", kCases[3], 3, "NOTES2.DAT", -1, "NOTES2.DAT has another length"},
+      // Rin 15, stopped after its individual record was written.
+      {"the sex of Rin 15", kCases[5], 2, "INDIV2.DAT", 15 * 92 + 10, "INDIV2.DAT has changed since"},
+  };
+  for (const Change& ch : changes) {
+    SCOPED_TRACE(ch.why);
+    start_case(ch.import);
+    fake.stop_at = fake.writes + ch.stop_at;
+    ASSERT_TRUE(stopped_import(ch.import.rin));
+    power_cut();
+    {
+      std::fstream f(db + "/" + ch.file, std::ios::in | std::ios::out | std::ios::binary);
+      if (ch.offset < 0) {
+        f.seekp(0, std::ios::end);
+        f << std::string(256, '\x05');
+      } else {
+        f.seekp(ch.offset);
+        f.put('\x7F');
+      }
+    }
+    Files touched = files();
+    ASSERT_EQ(restart(), 1);
+    EXPECT_EQ(fake.out.find("NOTES2.JNL of an unfinished notes import left in place: "), 0u) << fake.out;
+    EXPECT_NE(fake.out.find(ch.reason), std::string::npos) << fake.out;
+    EXPECT_EQ(std::count(fake.out.begin(), fake.out.end(), '\n'), 1) << fake.out;
+    EXPECT_TRUE(fs::exists(journal()));
+    close_editor_files();
+    EXPECT_EQ(files(), touched);
+  }
+}
+
+TEST_F(JournalTest, FailedWritesEndTheRunAndLeaveTheFilesRepairable) {
+  const ImportCase& c = kCases[3];
+  struct Case {
+    const char* why;
+    int fail_at;  // counted from the import's first write
+    const char* error;
+    bool journal_kept;
+  } cases[] = {
+      {"the journal cannot be written", 1, "Error writing the notes journal NOTES2.JNL", false},
+      {"a database write fails", 3, "Error writing the notes to NOTES2.DAT or INDIV2.DAT", true},
+  };
+  for (const Case& f : cases) {
+    SCOPED_TRACE(f.why);
+    start_case(c);
+    Files old_files = files();
+    fake.fail_at = fake.writes + f.fail_at;
+    EXPECT_EQ(exit_status_of([&] { import_notes(c.rin); }), 1);
+    EXPECT_EQ(fake.err.find(f.error), 0u) << fake.err;
+    EXPECT_EQ(fs::exists(journal()), f.journal_kept);
+    if (f.journal_kept) {
+      // The failing disk fails the immediate rollback as well.
+      EXPECT_NE(fake.out.find("restoring the notes failed"), std::string::npos) << fake.out;
+    }
+    power_cut();
+    if (f.journal_kept) {
+      ASSERT_EQ(restart(), -1) << fake.out;
+      EXPECT_NE(fake.out.find("rolled back"), std::string::npos) << fake.out;
+      close_editor_files();
+    }
+    EXPECT_EQ(files(), old_files);
+    EXPECT_FALSE(fs::exists(journal()));
+  }
+}
+
+TEST_F(JournalTest, NoJournalNothingSaid) {
+  start_case(kCases[0]);
+  close_editor_files();
+  EXPECT_EQ(restart(), -1);
+  EXPECT_EQ(fake.out, "");
+}
+
+}  // namespace
