@@ -124,4 +124,65 @@ TEST_F(ProgramTest, MissingDatabaseFile) {
   EXPECT_EQ(fake.out, "Open of NAME2.DAT failed.");
 }
 
+// The word processor of a run that the machine stops: it edits, and the
+// import is then stopped after the journal and its first database write.
+bool editor_then_power_cut(const FakeCommand& c) {
+  scripted_editor(c);
+  fake.stop_at = fake.writes + 2;
+  return true;
+}
+
+TEST_F(ProgramTest, UnfinishedImportIsDealtWithBeforeTheFirstCheck) {
+  struct Case {
+    const char* why;
+    bool appended;  // another program added a record to NOTES2.DAT since
+    int status;
+    const char* line;
+  } cases[] = {
+      {"files as the stop left them", false, 0,
+       "An unfinished notes import of Rin 1 was rolled back from NOTES2.JNL: the old notes are kept.\n"},
+      {"files changed since", true, 1,
+       "NOTES2.JNL of an unfinished notes import left in place: NOTES2.DAT has another length (Rin "
+       "1); nothing was changed.\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    // Two records of old text: the new one-line text releases the second.
+    std::string old_line(79, 'o');
+    ASSERT_EQ(build_database("person 1 sex=M name=\"Ann /Lee/\"\nnote:\n| " + old_line + "\n| " +
+                             old_line + "\n| " + old_line + "\n| " + old_line + "\n"),
+              "");
+    configure("Y");
+    fake.on_command = editor_then_power_cut;
+    fake.keys = "\n1\n";
+    fake.key_pos = 0;
+    EXPECT_THROW(run(), FakeStop);
+    // A new process: nothing held open, no signals held.
+    close_editor_files();
+    host_hold_signals(false);
+    fake.stop_at = 0;
+    fake.on_command = scripted_editor;
+    fs::current_path(start_folder);
+    if (c.appended) std::ofstream(db + "/NOTES2.DAT", std::ios::app | std::ios::binary) << std::string(256, 'x');
+
+    fake.out.clear();
+    fake.keys = "";
+    fake.key_pos = 0;
+    EXPECT_EQ(run(), c.status);
+    size_t line = fake.out.find(c.line);
+    ASSERT_NE(line, std::string::npos) << fake.out;
+    size_t check = fake.out.find("NO POINTER ERRORS DETECTED.\n");
+    if (c.status == 0) {
+      EXPECT_LT(line, check) << fake.out;
+      EXPECT_EQ(decoded().notes_of[1].lines,
+                (std::vector<std::string>{"", old_line, old_line, old_line, old_line}));
+    } else {
+      EXPECT_EQ(fake.out, c.line);  // no check, no prompt
+      EXPECT_TRUE(fs::exists(db + "/NOTES2.JNL"));
+      fs::remove(db + "/NOTES2.JNL");
+    }
+    fs::current_path(start_folder);
+  }
+}
+
 }  // namespace
