@@ -133,7 +133,10 @@ void take_before_images(NotesJournal* j) {
     // write overwrites, so undoing the writes last-first restores the file.
     for (size_t e = 0; e < i; ++e) {
       const JournalRegion& w = j->regions[e];
-      if (w.file != r.file) continue;
+      const int64_t w_end = w.offset + static_cast<int64_t>(w.after.size());
+      if (w.file != r.file || w_end <= r.offset || w.offset >= r.offset + static_cast<int64_t>(present)) {
+        continue;
+      }
       for (size_t k = 0; k < present; ++k) {
         int64_t pos = r.offset + static_cast<int64_t>(k);
         if (pos >= w.offset && pos < w.offset + static_cast<int64_t>(w.after.size())) {
