@@ -61,6 +61,12 @@ bool explained_by_new_count(const std::string& finding, const CheckReport& befor
   if (outside != nullptr && std::sscanf(outside, "points outside the file to record %d.", &target) == 1) {
     return target > after.header_count || target < 1;
   }
+  // Any other finding about a record that the old count left outside the
+  // check (the walks stopped there before).
+  for (const char* at = strstr(finding.c_str(), "record "); at != nullptr;
+       at = strstr(at + 1, "record ")) {
+    if (std::sscanf(at, "record %d", &target) == 1 && target > before.header_count) return true;
+  }
   return false;
 }
 
