@@ -77,5 +77,5 @@ void run_gnmemos(const std::vector<std::string>& args) {
     }
   }
   bool back = host.change_dir(s.start_dir.c_str());
-  host.exit(back ? 0 : 255);
+  host_exit(back ? 0 : 255);
 }

@@ -11,5 +11,5 @@ void report_error_and_terminate(const char* message) {
   report_error(message);
   host_puts(kStdout, "\nHit any key to terminate program.\n");
   host.read_key();  // the end of input counts as a key
-  host.exit(1);
+  host_exit(1);
 }

@@ -13,7 +13,7 @@ void recover_unfinished_import(const std::string& data_dir) {
     // No edit is stored on top of a state the journal cannot account for:
     // the run ends, the journal and the files as they were, for the user to
     // look at (or to run again once the cause is mended).
-    host.exit(1);
+    host_exit(1);
   }
   // The Rin prompt clears the screen: at a terminal the line waits for a key.
   // From a pipe or a file nothing is read for it, so a script's keys stay

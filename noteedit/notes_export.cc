@@ -50,7 +50,7 @@ void export_notes(uint16_t rin) {
   if (!f) {
     clear_edit_lines();
     report_error("Unable to create the edit file NOTES.TXT, terminating");
-    host.exit(1);
+    host_exit(1);
   }
   bool ok = true;
   for (const std::string& line : edit_lines.lines) {
@@ -61,6 +61,6 @@ void export_notes(uint16_t rin) {
   ok = host.close(f) && ok;
   if (!ok) {
     report_error("Unable to write the edit file NOTES.TXT, terminating");
-    host.exit(1);
+    host_exit(1);
   }
 }

@@ -275,7 +275,7 @@ void import_notes(uint16_t rin) {
                 "Word processor margins and type size must be selected to limit\n"
                 "line length to 79 text characters. Set values in startup macro.\n"
                 "\a\a\a\a");
-      host.exit(254);
+      host_exit(254);
     case kTextRead:
       break;
   }
@@ -294,7 +294,7 @@ void import_notes(uint16_t rin) {
       return;
     case kImportNoJournal:
       report_error("Error writing the notes journal NOTES2.JNL, nothing was written");
-      host.exit(1);
+      host_exit(1);
     case kImportWriteFailed: {
       // Until now a failed write went unnoticed and the run carried on. The
       // half-made import is undone at once from its journal where the files
@@ -303,10 +303,10 @@ void import_notes(uint16_t rin) {
       std::string line;
       recover_notes_journal(data_dir, &line);
       host_puts(kStdout, line.c_str());
-      host.exit(1);
+      host_exit(1);
     }
     case kImportJournalKept:
       report_error("The notes were stored, but NOTES2.JNL could not be removed, terminating");
-      host.exit(1);
+      host_exit(1);
   }
 }

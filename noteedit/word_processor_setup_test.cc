@@ -61,7 +61,7 @@ TEST_F(SetupTest, FirstRunMakesTheEditorsSetupAndTheEndRestoresTheUsers) {
   EXPECT_EQ(set_file("wp{wp}.set"), "editor");
   EXPECT_EQ(set_file("wp{gnmm}.set"), "editor");
   EXPECT_EQ(set_file("wp{pw}.set"), "user");
-  EXPECT_EQ(exit_status_of([] { host.exit(0); }), 0);
+  EXPECT_EQ(exit_status_of([] { host_exit(0); }), 0);
   EXPECT_EQ(set_file("wp{wp}.set"), "user");
 }
 
@@ -78,7 +78,7 @@ TEST_F(SetupTest, LaterRunsCopyTheEditorsSetupWithoutTheMacro) {
 TEST_F(SetupTest, RestoreThatCannotRunPrintsItsMessageOnce) {
   prepare_word_processor(wp_dir, "WP51");
   restore_copy_fails = true;
-  EXPECT_EQ(exit_status_of([] { host.exit(0); }), 1);
+  EXPECT_EQ(exit_status_of([] { host_exit(0); }), 1);
   EXPECT_EQ(fake.out.rfind("Error calling system to restore WORDPERFECT setup to its\n", 0), 0u);
   EXPECT_EQ(fake.out.find("Error calling system", 1), std::string::npos);
   EXPECT_EQ(set_file("wp{wp}.set"), "editor");

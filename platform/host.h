@@ -116,7 +116,7 @@ struct HostTable {
   const char* (*getenv)(const char* name);
   // Ends the program: exit hooks (last armed first), terminal restored, then
   // the process ends with `status`. A test's exit returns control instead.
-  [[noreturn]] void (*exit)(int status);
+  void (*exit)(int status);  // never returns (noreturn cannot be spelled on a pointer portably)
 };
 
 extern HostTable host;
@@ -139,6 +139,10 @@ void host_puts(HostStream s, const char* text);
 // without a line end is a line. Ctrl-Z (26) ends the file only where nothing
 // but line ends and Ctrl-Z bytes follow it. False at the end.
 bool host_read_line(HostFile* f, std::string* line);
+
+// Ends the program through host.exit; never returns (the table entry itself
+// cannot carry the attribute portably, so callers use this).
+[[noreturn]] void host_exit(int status);
 
 // Prints `text` unchanged (no line end added) and ends the program with
 // status 1: every fatal message of both programs ends this way.

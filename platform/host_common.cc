@@ -2,6 +2,7 @@
 // the console and to files, the fatal end, and the exit hooks.
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -53,9 +54,15 @@ bool host_fprintf(HostFile* f, const char* fmt, ...) {
 
 void host_puts(HostStream s, const char* text) { host.console_write(s, text, std::strlen(text)); }
 
+void host_exit(int status) {
+  host.exit(status);
+  // An exit entry returns only when a test's fake is broken.
+  std::abort();
+}
+
 void host_fatal(HostStream s, const char* text) {
   host.console_write(s, text, std::strlen(text));
-  host.exit(1);
+  host_exit(1);
 }
 
 void host_at_exit(void (*hook)()) { exit_hooks().push_back(hook); }

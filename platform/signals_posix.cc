@@ -1,5 +1,5 @@
 // Ctrl-C and the termination signals: the handler only notes the signal; the
-// program ends through host.exit(128 + signal) at its next key or line read,
+// program ends through host_exit(128 + signal) at its next key or line read,
 // or where it calls host_check_signal, unless the signal is held.
 #include <signal.h>
 
@@ -53,7 +53,7 @@ void host_check_signal() {
   if (g_pending == 0 || g_hold_depth > 0) return;
   int sig = g_pending;
   g_pending = 0;
-  host.exit(128 + sig);
+  host_exit(128 + sig);
 }
 
 void host_hold_signals(bool hold) {

@@ -100,7 +100,7 @@ TEST_F(SignalsTest, ExitRunsTheHooksLastArmedFirstAndOnlyOnce) {
   EXPECT_EQ(exit_status([] { host_fatal(kStdout, "Fatal.\n"); }), 1);
   EXPECT_EQ(order, "ba");
   EXPECT_EQ(fake.out, "Fatal.\n");
-  EXPECT_EQ(exit_status([] { host.exit(255); }), 255);
+  EXPECT_EQ(exit_status([] { host_exit(255); }), 255);
   EXPECT_EQ(order, "ba");
 }
 

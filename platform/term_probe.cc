@@ -55,5 +55,5 @@ int main(int argc, char** argv) {
   host.move_cursor(kStderr, 1, 20);
   host_puts(kStderr, "WAIT");
   host.read_key();
-  host.exit(0);
+  host_exit(0);
 }

@@ -27,7 +27,7 @@ const char* const kStartMessages[] = {
 void write_out(const char* text) { host_puts(kStdout, text); }
 
 // The user's quit request: the program ends at once, nothing more printed.
-[[noreturn]] void quit() { host.exit(0); }
+[[noreturn]] void quit() { host_exit(0); }
 
 }  // namespace
 
