@@ -65,7 +65,10 @@ bool write_record(DatabaseFile* db, uint16_t n, const void* src, size_t record_s
 //   1    11     record_count: decimal digits, left-aligned, then blanks
 //                through byte 11 (1234 is " 1234       ")
 uint16_t parse_record_count(const uint8_t* header, size_t n) {
-  size_t i = 0;
+  // Byte 0 is skipped unless it is a digit (a header written without its
+  // blank): the rewrite keeps byte 0 as read, so a header whose byte 0 holds
+  // some other mark must still read back as the count written after it.
+  size_t i = (n > 0 && !(header[0] >= '0' && header[0] <= '9')) ? 1 : 0;
   while (i < n && header[i] == ' ') ++i;
   uint16_t count = 0;  // more than five digits wrap, as a 16-bit count would
   for (; i < n && header[i] >= '0' && header[i] <= '9'; ++i) {

@@ -23,6 +23,7 @@ TEST(RecordCount, Parse) {
   } cases[] = {
       {" 1234       ", 1234},
       {"1234        ", 1234},  // no blank in byte 0
+      {"*1234       ", 1234},  // another mark in byte 0 is skipped too
       {"     42     ", 42},     // leading blanks skipped
       {" 12 abc     ", 12},     // digits up to the first non-digit
       {" 12x34      ", 12},
@@ -51,7 +52,7 @@ TEST(RecordCount, Format) {
     std::memcpy(header, "*xxxxxxxxxxx", 12);
     format_header_count(header, c.count);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(header), 12), c.header) << c.count;
-    EXPECT_EQ(parse_record_count(header + 1, 11), c.count);
+    EXPECT_EQ(parse_record_count(header, 12), c.count);  // byte 0 skipped
   }
 }
 
@@ -63,8 +64,9 @@ TEST_F(RecordFileTest, HeaderRewriteKeepsByteZeroAndTheRestOfRecordZero) {
       "raw notes 0 0 u8=0x2A\n"           // byte 0 is kept as read
       "raw notes 0 12 bytes=DEADBEEF\n");  // bytes beyond 11 are not touched
   open_database_file(&database.notes, dir, kOpenReadWrite);
-  EXPECT_EQ(read_record_count(&database.notes), 0);  // "*1000": '*' is no blank
+  EXPECT_EQ(read_record_count(&database.notes), 1000);  // "*1000": byte 0 skipped
   EXPECT_TRUE(write_header_count(&database.notes, 999));
+  EXPECT_EQ(read_record_count(&database.notes), 999);  // and the rewrite reads back
   close_database_files();
 
   std::vector<uint8_t> bytes = file_bytes(dir + "NOTES2.DAT");
