@@ -124,6 +124,16 @@ bool posix_flush(HostFile* f) {
   return true;
 }
 
+bool posix_truncate(HostFile* f, int64_t length) {
+  if (!posix_flush(f)) return false;
+  if (ftruncate(fileno(f->fp), static_cast<off_t>(length)) != 0) {
+    note_error(errno);
+    return false;
+  }
+  f->last = HostFile::kIdle;  // the next read or write seeks first
+  return true;
+}
+
 bool posix_sync(HostFile* f) {
   if (!posix_flush(f)) return false;
   if (fsync(fileno(f->fp)) != 0) {

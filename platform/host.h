@@ -117,6 +117,10 @@ struct HostTable {
   // Ends the program: exit hooks (last armed first), terminal restored, then
   // the process ends with `status`. A test's exit returns control instead.
   void (*exit)(int status);  // never returns (noreturn cannot be spelled on a pointer portably)
+
+  // ---- added later (kept at the end so the table's order stays) ----
+  // Cuts (or extends with zeros) an open file to `length` bytes.
+  bool (*truncate)(HostFile* f, int64_t length);
 };
 
 extern HostTable host;

@@ -68,6 +68,18 @@ TEST_F(TextModeTest, ReadsGiveStoredBytesAndPatchesLandAtStoredOffsets) {
   EXPECT_EQ(read_file(at("page.txt")), "line \r\ne\r\nSPOUSE 1234\r\n");
 }
 
+TEST_F(TextModeTest, TruncateCutsAndExtendsAndLaterWritesLandWhereSought) {
+  HostFile* f = host.open("db.dat", kOpenCreate, kBinary);
+  ASSERT_TRUE(host.write(f, "0123456789", 10));
+  ASSERT_TRUE(host.truncate(f, 4));
+  EXPECT_EQ(host.length(f), 4);
+  ASSERT_TRUE(host.truncate(f, 6));  // extended with zeros
+  ASSERT_TRUE(host.seek(f, 6));
+  ASSERT_TRUE(host.write(f, "x", 1));
+  host.close(f);
+  EXPECT_EQ(read_file(at("db.dat")), std::string("0123\0\0x", 7));
+}
+
 TEST_F(TextModeTest, LinesEndAtCrLfOrLfAndCtrlZOnlyAtTheEnd) {
   const std::string z = "\x1a";
   struct Case {
