@@ -63,14 +63,16 @@ int collect_children(uint16_t first_child) {
   std::vector<uint16_t>& c = family_walk.child_rins;
   c.clear();
   c.push_back(first_child);
-  // A sibling chain that comes back to an earlier child, or runs longer
-  // than the file has records, ends there.
+  // A sibling chain that comes back to an earlier child ends there, so each
+  // Rin is listed at most once. A child whose record lies beyond the end of
+  // INDIV2.DAT reads as zeros and is listed like any other (its next sibling
+  // is 0), also when the file is shorter than one record: the family's
+  // "CHILDREN" heading always has at least the first child under it.
   std::vector<bool> seen(65536, false);
-  uint32_t limit = file_record_total(&database.indiv);
   IndividualRecord& child = family_block.child;
   size_t i = 0;
   while (c[i] != 0) {
-    if (seen[c[i]] || i >= limit) {
+    if (seen[c[i]]) {
       c[i] = 0;
       break;
     }
@@ -102,6 +104,10 @@ void walk_descendants() {
       store_separator('=', 73, 'P');
       int n = collect_children(first_child);
       compose_children(n);
+      // Every child places its own block together with what was stored
+      // before it; should nothing be left to place them with, they still go
+      // on this family's page rather than into the next family's block.
+      if (!page_state.line_store.empty()) place_stored_lines('P', 0, 0);
     }
     if (report_settings.p_n) {
       print_family_notes();
