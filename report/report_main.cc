@@ -1,6 +1,7 @@
 // One run of GN_TREES: the stages in order.
 #include "report/report_main.h"
 
+#include "dbase/notes_journal.h"
 #include "dbase/record_file.h"
 #include "platform/host.h"
 #include "report/command_line.h"
@@ -26,6 +27,25 @@ void reset_report_state() {
   family_block = FamilyBlock();
 }
 
+namespace {
+
+const int kJournalWarningRow = 13;
+
+// A notes import that GNMEMOS did not finish may have left NOTES2.DAT half
+// written; the report only reads, so it says so and goes on. On standard
+// error right after the memory-copy lines, but placed at row 13: the line is
+// longer than the screen is wide, and there its second row stays clear of
+// the dialogue (rows 7, 9, 11), the walk's memory line (row 5) and the
+// progress line (row 7), so it is still readable when the user decides.
+void warn_of_pending_journal(const std::string& data_dir) {
+  std::string warning = notes_journal_warning(data_dir);
+  if (warning.empty()) return;
+  host.move_cursor(kStderr, 1, kJournalWarningRow);
+  host_puts(kStderr, (warning + "\n").c_str());
+}
+
+}  // namespace
+
 int report_main(int argc, const char* const* argv) {
   host.clear_screen(kStdout);
   read_configuration(host.program_path());
@@ -34,6 +54,7 @@ int report_main(int argc, const char* const* argv) {
   if (dir.empty() || dir.back() != '\\') dir += "\\";
   open_database_files(dir);
   copy_files_to_memory();
+  warn_of_pending_journal(dir);
   family_walk.current_mrin = choose_starting_family();
   family_walk.generation_limit = ask_generation_count();
   family_walk.current_generation = 1;

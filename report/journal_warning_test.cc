@@ -1,0 +1,58 @@
+// The warning of an unfinished notes import: one line at start, and the
+// report goes on from the files as they are.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "platform/host_fake.h"
+#include "report/report_test_support.h"
+
+namespace {
+
+const char kWarning[] =
+    "Warning: NOTES2.JNL shows an unfinished notes import; run GNMEMOS to repair the notes file.";
+
+struct JournalCase {
+  const char* what;
+  bool journal;
+};
+
+void set_up(ReportFixture* fx, bool journal) {
+  fx->build_database("person 1 sex=M name=\"Adam /Abel/\"\nfamily 1 husband=1\n");
+  fx->write_config(TestConfig{});
+  // Its content does not matter to the report: only GNMEMOS reads it.
+  if (journal) std::ofstream(fx->db_dir + "/NOTES2.JNL") << "torn";
+}
+
+TEST(JournalWarning, OneLineWhenAJournalIsPending) {
+  const JournalCase cases[] = {{"journal left by an import", true}, {"no journal", false}};
+  for (const JournalCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Shown before the dialogue: still on the screen when the user quits.
+    {
+      ReportFixture fx;
+      set_up(&fx, c.journal);
+      EXPECT_EQ(fx.run("Q").status, 0);
+      std::string shown = fake_screen_row(13);
+      if (c.journal) shown.resize(80, ' ');  // the line runs on into row 14
+      EXPECT_EQ(shown + fake_screen_row(14), c.journal ? kWarning : "");
+    }
+    ReportFixture fx;
+    set_up(&fx, c.journal);
+    ReportRun r = fx.run("M1\n1\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.page1.find("FAMILY MRIN: 1"), std::string::npos);
+    size_t at = r.err.find(std::string(kWarning) + "\n");
+    if (c.journal) {
+      // In the stream, right after the memory-copy lines.
+      ASSERT_NE(at, std::string::npos);
+      EXPECT_EQ(r.err.substr(0, at).rfind("Memory available = "), r.err.find("Memory available = "));
+      EXPECT_EQ(r.err.find(kWarning, at + 1), std::string::npos);  // once
+      EXPECT_EQ(read_whole_file(fx.db_dir + "/NOTES2.JNL"), "torn");  // left for GNMEMOS
+    } else {
+      EXPECT_EQ(r.err.find("NOTES2.JNL"), std::string::npos);
+    }
+  }
+}
+
+}  // namespace
