@@ -1,6 +1,7 @@
 // The command line: "b_s=1", "b_s=0", "p_n=1", "p_n=0", "s_b=1", "s_b=0",
 // "t_p=1", "t_p=0" (any case) set or clear their flag; a first argument that
-// is none of them is the data directory (in its lower-case form).
+// is none of them is the data directory (in its lower-case form); an empty
+// one is reported and ignored.
 #include "report/command_line.h"
 
 #include <string>
@@ -45,7 +46,11 @@ void parse_command_line(int argc, const char* const* argv) {
       }
     }
     if (matched) continue;
-    if (i == 1) {
+    // An empty first argument (a script's unset variable; DOS never passes
+    // one) names no folder: taken as one it would silently become the root
+    // folder. It is reported like a wrong word and data_dir stays as it was.
+    // Any other first argument is the folder, whatever its length.
+    if (i == 1 && !arg.empty()) {
       report_settings.data_dir = arg;
     } else {
       host_printf(kStderr, "Argument %d not in refernce list.\n", i);

@@ -22,6 +22,24 @@
 // one byte, the number mod 256 ({0} ends the value). In the path lines 15
 // and 16 "ESC" and braces stay literal, so a folder such as C:\ESCROW keeps
 // its name. Lines after the seventeenth are not read.
+//
+// Malformed files (each case decided here, none is an error of its own):
+//   line without a colon      all label: the value is empty
+//   no line end on line 17    the line counts (a line end may be missing
+//                             only after the last line)
+//   fewer than 17 lines       refused with a message (the folders would
+//                             otherwise silently be the root); an empty file
+//                             too; a Ctrl-Z end mark ends the file there
+//   a byte 0 in a value       ends the value, as {0} does (a setting is a
+//                             zero-terminated string; paths included)
+//   "{" without digits and a  the characters as they stand
+//   closing brace
+//   any other byte (Ctrl-Z    itself: printer strings may need any byte
+//   within a line, CR, tab,
+//   bytes 128-255)
+//   a value beyond the old    kept whole (the line limit of 83 still holds)
+//   capacity of its setting
+//   GN_TREES.CFG a folder     "Unable to open file GN_TREES.CFG, ..."
 #include "report/configuration.h"
 
 #include "platform/host.h"
@@ -43,6 +61,7 @@ std::string decode_config_value(const std::string& line, bool literal) {
   size_t i = colon + 1;
   while (i < line.size()) {
     char c = line[i];
+    if (c == '\0') return value;  // as {0}: the stored string ends here
     if (c == ' ') {
       ++i;
       continue;
