@@ -14,10 +14,16 @@ bool is_blank_line(const std::string& line) {
   return true;
 }
 
-// Note stream: stored lines one after another, no gaps.
+// Note stream: the bytes of the chain's bodies in chain order; stored lines
+// one after another:
 //   byte   lead: 1 = paragraph mark (an empty line comes first), 0 = plain
 //   n      the line's characters, none of them 0
 //   byte   0, closing the line
+// One gap: a line whose lead byte would fall on a body's last position and
+// whose first character is byte 1 starts in the next body instead, the last
+// position left 0. Split there, the reader would take that character for
+// the next body's lead byte and show a paragraph mark that was never
+// written; a 0 between lines it skips.
 std::vector<uint8_t> encode_note_stream(const std::vector<std::string>& lines) {
   std::vector<uint8_t> stream;
   bool paragraph = true;  // the first stored line opens a paragraph
@@ -25,6 +31,10 @@ std::vector<uint8_t> encode_note_stream(const std::vector<std::string>& lines) {
     if (is_blank_line(line)) {
       paragraph = true;  // any number of blank lines: one mark
       continue;
+    }
+    size_t first = line.find_first_not_of('\0');  // not blank: there is one
+    if (line[first] == '\x01' && stream.size() % kNoteBodySize == kNoteBodySize - 1) {
+      stream.push_back(0);
     }
     stream.push_back(paragraph ? 1 : 0);
     for (char c : line) {

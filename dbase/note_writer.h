@@ -12,7 +12,9 @@ bool is_blank_line(const std::string& line);
 
 // Blank lines are not stored; every other line is its lead byte (1 for the
 // first stored line and after blank lines, else 0), its characters, and a 0.
-// A 0 byte inside a line is dropped, so it cannot end the line early.
+// A 0 byte inside a line is dropped, so it cannot end the line early. A line
+// whose first character is byte 1 never has its lead byte on a body's last
+// position: that position is left 0 and the line starts in the next body.
 std::vector<uint8_t> encode_note_stream(const std::vector<std::string>& lines);
 
 // The stream cut into 254-byte bodies, the last filled with zeros. An empty

@@ -115,19 +115,58 @@ TEST(NoteWriter, StreamsOf254And255Bytes) {
 
 // A second line placed so that the record boundary falls at every position
 // of it and of the line before: after its lead byte, before its closing 0,
-// on a paragraph mark, and so on. Every text reads back as written.
+// on a paragraph mark, and so on; also with a second line whose first
+// character is byte 1. Every text reads back as written.
 TEST(NoteWriter, EverySplitPointReadsBack) {
   for (size_t k = 1; k <= 262; ++k) {
     for (bool paragraph : {false, true}) {
-      std::vector<std::string> text = {std::string(k, 'a'), "Married twice.", "x"};
-      if (paragraph) text.insert(text.begin() + 1, "");
-      std::vector<std::string> expected = {"", std::string(k, 'a')};
-      if (paragraph) expected.push_back("");
-      expected.push_back("Married twice.");
-      expected.push_back("x");
-      EXPECT_EQ(decode_chain(split_note_stream(encode_note_stream(text))), expected)
-          << "first line of " << k << (paragraph ? " with a paragraph" : "");
+      for (const std::string second : {"Married twice.", "\x01Married twice."}) {
+        std::vector<std::string> text = {std::string(k, 'a'), second, "x"};
+        if (paragraph) text.insert(text.begin() + 1, "");
+        std::vector<std::string> expected = {"", std::string(k, 'a')};
+        if (paragraph) expected.push_back("");
+        expected.push_back(second);
+        expected.push_back("x");
+        EXPECT_EQ(decode_chain(split_note_stream(encode_note_stream(text))), expected)
+            << "first line of " << k << (paragraph ? " with a paragraph" : "") << ", then "
+            << (second[0] == 1 ? "byte 1" : "text");
+      }
     }
+  }
+}
+
+// A line whose lead byte would fall on a body's last position starts in the
+// next body when its first character is byte 1 (the reader would take that
+// character for a lead byte there); any other line is not moved.
+TEST(NoteWriter, LineOfByteOneNeverStartsOnABodysLastPosition) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> lines;
+    std::string last_read;  // how the last line reads back
+    size_t stream_size;     // 2 bytes more than its characters a line, + the gap
+    bool moved;
+  } cases[] = {
+      {"plain lead, then byte 1", {std::string(251, 'a'), "\x01" "b"}, "\x01" "b", 258, true},
+      {"paragraph mark, then byte 1", {std::string(251, 'a'), "", "\x01" "b"}, "\x01" "b", 258, true},
+      {"byte 1 after 0 bytes that are dropped", {std::string(251, 'a'), std::string("\0\x01" "b", 3)},
+       "\x01" "b", 258, true},
+      {"another first character", {std::string(251, 'a'), "b\x01"}, "b\x01", 257, false},
+      {"byte 1 with its lead elsewhere", {std::string(250, 'a'), "\x01" "b"}, "\x01" "b", 256, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<uint8_t> stream = encode_note_stream(c.lines);
+    EXPECT_EQ(stream.size(), c.stream_size);
+    auto bodies = split_note_stream(stream);
+    ASSERT_EQ(bodies.size(), 2u);
+    if (c.moved) {
+      EXPECT_EQ(bodies[0][253], 0);  // the gap
+      EXPECT_EQ(bodies[1][1], 1);    // the line's byte 1, after its lead byte
+    }
+    std::vector<std::string> expected = {"", c.lines[0]};
+    if (c.lines.size() == 3) expected.push_back("");
+    expected.push_back(c.last_read);
+    EXPECT_EQ(decode_chain(bodies), expected);
   }
 }
 

@@ -18,26 +18,6 @@ void collect(const std::string& line, void* context) {
   static_cast<std::vector<std::string>*>(context)->push_back(line);
 }
 
-// Known and reported, not yet settled: a stored line whose first character is
-// byte 1 and whose lead byte falls on the last position of a body. The reader
-// takes the next body's first byte as a new lead byte, so the character reads
-// as a paragraph mark. Such a text is let through here (and only such a text)
-// until the writer or reader settles it.
-bool lead_before_byte_one_at_body_end(const std::vector<uint8_t>& stream) {
-  size_t at = 0;
-  while (at < stream.size()) {
-    size_t lead = at;
-    if (lead % kNoteBodySize == kNoteBodySize - 1 && lead + 1 < stream.size() &&
-        stream[lead + 1] == 1) {
-      return true;
-    }
-    at = lead + 1;
-    while (at < stream.size() && stream[at] != 0) ++at;
-    ++at;  // past the closing 0
-  }
-  return false;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -58,6 +38,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (paragraph) expected.push_back("");
     expected.push_back(kept);
+    // A line of byte 1 first never has its lead byte on a body's last
+    // position: the writer leaves that position 0 and starts it in the next.
+    if (kept[0] == '\1' && stream_length % kNoteBodySize == kNoteBodySize - 1) ++stream_length;
     stream_length += kept.size() + 2;
     paragraph = false;
   }
@@ -79,7 +62,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (size_t i = 0; i < bodies.size(); ++i) {
     decode_note_record(&decoder, bodies[i].data(), i + 1 == bodies.size(), collect, &decoded);
   }
-  if (decoded != expected && lead_before_byte_one_at_body_end(stream)) return 0;
   FUZZ_CHECK(decoded == expected, "the stored text does not read back as written");
   return 0;
 }
