@@ -1,28 +1,65 @@
 // Files under DOS path rules, in binary or text mode. Text mode stores every
 // '\n' written as CR LF; reads give the stored bytes (host_read_line turns
 // them into lines); offsets are always those of the stored file.
+//
+// Each open file keeps one window over its descriptor, so that the record-by-
+// record reads and the page files' line-by-line writes cost no system call
+// each:
+//   window      kWindowSize bytes at win_start; win_len of them are the file's
+//               bytes (as read, or as written since)
+//   pending     dirty_from..dirty_to within the window: written, not yet in
+//               the file; they reach it (pwrite) when the window moves and at
+//               flush, sync, length, truncate and close
+//   position    a seek only sets it; reads and writes start there
+// A small read or write wholly before a window of pending writes (the
+// page-reference patch) goes straight to the file and keeps the window.
+// Every read and write of a file passes through its one HostFile, so the
+// window never serves bytes the file no longer holds; before another program
+// runs (posix_flush_all_files) every window is written back and forgotten.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <string>
 
 #include "platform/host.h"
 #include "platform/host_posix.h"
 
+namespace {
+
+const size_t kWindowSize = 65536;
+// At most this many bytes read or written beside a window of pending writes
+// go straight to the file (the 73-byte read and 7-byte write of the patch).
+const size_t kBesideWindow = 512;
+// Reads at least this long go straight into the caller's buffer.
+const size_t kLongRead = kWindowSize / 2;
+
+}  // namespace
+
 struct HostFile {
-  FILE* fp;
-  HostFileKind kind;
-  enum { kIdle, kReading, kWriting } last;  // stdio needs a seek in between
-  HostFile* prev;
-  HostFile* next;
+  int fd = -1;
+  HostFileKind kind = kBinary;
+  bool writable = false;
+  int64_t pos = 0;  // where the next read or write starts
+  std::unique_ptr<char[]> window;  // allocated on first use
+  bool window_valid = false;
+  int64_t win_start = 0;
+  size_t win_len = 0;
+  size_t dirty_from = 0, dirty_to = 0;  // pending bytes; empty when equal
+  HostFile* prev = nullptr;
+  HostFile* next = nullptr;
 };
 
 namespace {
 
 HostFile* g_open_files = nullptr;  // every open file, for posix_flush_all_files
+// Set once the process's end has written every window back: an exit hook
+// that writes afterwards has its bytes stored at once.
+bool g_write_through = false;
 
 void link_file(HostFile* f) {
   f->prev = nullptr;
@@ -36,28 +73,136 @@ void unlink_file(HostFile* f) {
   if (f->next) f->next->prev = f->prev;
 }
 
-void switch_to(HostFile* f, int op) {
-  if (f->last != op && f->last != HostFile::kIdle) fseeko(f->fp, 0, SEEK_CUR);
-  f->last = static_cast<decltype(f->last)>(op);
+bool dirty(const HostFile* f) { return f->window_valid && f->dirty_from < f->dirty_to; }
+
+// [a, a + n) and [b, b + m) share a byte.
+bool overlap(int64_t a, size_t n, int64_t b, size_t m) {
+  return n > 0 && m > 0 && a < b + static_cast<int64_t>(m) && b < a + static_cast<int64_t>(n);
 }
+
+// Reads up to n bytes at offset; fewer only at the end of the file or on an
+// error (then remembered). Returns the bytes read.
+size_t pread_full(int fd, char* buf, size_t n, int64_t offset) {
+  size_t got = 0;
+  while (got < n) {
+    ssize_t r = pread(fd, buf + got, n - got, static_cast<off_t>(offset + static_cast<int64_t>(got)));
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) note_error(errno);
+    if (r <= 0) break;
+    got += static_cast<size_t>(r);
+  }
+  return got;
+}
+
+bool pwrite_full(int fd, const char* buf, size_t n, int64_t offset) {
+  size_t done = 0;
+  while (done < n) {
+    ssize_t w = pwrite(fd, buf + done, n - done, static_cast<off_t>(offset + static_cast<int64_t>(done)));
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) {
+      note_error(w < 0 ? errno : EIO);
+      return false;
+    }
+    done += static_cast<size_t>(w);
+  }
+  return true;
+}
+
+// The window's pending bytes to the file. A window whose bytes could not be
+// stored no longer matches the file and is forgotten.
+bool write_back(HostFile* f) {
+  if (!dirty(f)) return true;
+  bool ok = pwrite_full(f->fd, f->window.get() + f->dirty_from, f->dirty_to - f->dirty_from,
+                        f->win_start + static_cast<int64_t>(f->dirty_from));
+  f->dirty_from = f->dirty_to = 0;
+  if (!ok) f->window_valid = false;
+  return ok;
+}
+
+// An empty window at `offset` (the old one written back first).
+bool start_window(HostFile* f, int64_t offset) {
+  if (!write_back(f)) return false;
+  if (!f->window) f->window.reset(new char[kWindowSize]);
+  f->window_valid = true;
+  f->win_start = offset;
+  f->win_len = 0;
+  f->dirty_from = f->dirty_to = 0;
+  return true;
+}
+
+// Stores n raw bytes at the position.
+bool write_bytes(HostFile* f, const char* p, size_t n) {
+  if (n == 0) return true;
+  int64_t at = f->pos;
+  int64_t win_end = f->win_start + static_cast<int64_t>(f->win_len);
+  // Into the window: over its bytes or straight after them, so that its
+  // valid bytes stay one run with no gap.
+  if (f->window_valid && at >= f->win_start && at <= win_end &&
+      at + static_cast<int64_t>(n) <= f->win_start + static_cast<int64_t>(kWindowSize)) {
+    size_t from = static_cast<size_t>(at - f->win_start);
+    std::memcpy(f->window.get() + from, p, n);
+    if (from + n > f->win_len) f->win_len = from + n;
+    if (f->dirty_from == f->dirty_to) {
+      f->dirty_from = from;
+      f->dirty_to = from + n;
+    } else {
+      if (from < f->dirty_from) f->dirty_from = from;
+      if (from + n > f->dirty_to) f->dirty_to = from + n;
+    }
+    f->pos += static_cast<int64_t>(n);
+    return g_write_through ? write_back(f) : true;
+  }
+  bool ok;
+  if (n <= kBesideWindow && dirty(f) && at + static_cast<int64_t>(n) <= f->win_start) {
+    ok = pwrite_full(f->fd, p, n, at);
+  } else if (!start_window(f, at)) {
+    ok = false;
+  } else if (n >= kWindowSize) {
+    ok = pwrite_full(f->fd, p, n, at);
+  } else {
+    std::memcpy(f->window.get(), p, n);
+    f->win_len = n;
+    f->dirty_from = 0;
+    f->dirty_to = n;
+    ok = g_write_through ? write_back(f) : true;
+  }
+  if (ok) f->pos += static_cast<int64_t>(n);
+  return ok;
+}
+
+// Writes every window back at the process's end (also when main returns).
+void flush_at_end() {
+  posix_flush_all_files();
+  g_write_through = true;
+}
+
+const bool g_end_flush_armed = [] {
+  std::atexit(flush_at_end);
+  return true;
+}();
 
 }  // namespace
 
 HostFile* posix_open(const char* dos_path, HostOpenMode mode, HostFileKind kind) {
   std::string path = host_resolve(dos_path);
-  // "e": the programs that GNMEMOS starts do not inherit the open files.
-  const char* how = mode == kOpenRead ? "rbe" : mode == kOpenReadWrite ? "r+be" : "w+be";
   struct stat st;
   if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
     note_error(EISDIR);
     return nullptr;
   }
-  FILE* fp = fopen(path.c_str(), how);
-  if (fp == nullptr) {
+  // O_CLOEXEC: the programs that GNMEMOS starts do not inherit the open files.
+  int flags = mode == kOpenRead         ? O_RDONLY
+              : mode == kOpenReadWrite ? O_RDWR
+                                       : O_RDWR | O_CREAT | O_TRUNC;
+  int fd = open(path.c_str(), flags | O_CLOEXEC, 0666);
+  if (fd < 0) {
     note_error(errno);
     return nullptr;
   }
-  HostFile* f = new HostFile{fp, kind, HostFile::kIdle, nullptr, nullptr};
+  HostFile* f = new HostFile;
+  f->fd = fd;
+  f->kind = kind;
+  f->writable = mode != kOpenRead;
   link_file(f);
   return f;
 }
@@ -65,78 +210,104 @@ HostFile* posix_open(const char* dos_path, HostOpenMode mode, HostFileKind kind)
 size_t posix_read(HostFile* f, void* buf, size_t n) {
   // The stored bytes in both modes: the page files are read whole and the
   // page-reference patch works on raw bytes; host_read_line reads lines.
-  switch_to(f, HostFile::kReading);
-  size_t got = fread(buf, 1, n, f->fp);
-  if (got < n && ferror(f->fp)) note_error(errno);
-  return got;
+  char* out = static_cast<char*>(buf);
+  size_t done = 0;
+  while (done < n) {
+    size_t want = n - done;
+    int64_t at = f->pos;
+    if (f->window_valid && at >= f->win_start &&
+        at < f->win_start + static_cast<int64_t>(f->win_len)) {
+      size_t from = static_cast<size_t>(at - f->win_start);
+      size_t k = f->win_len - from < want ? f->win_len - from : want;
+      std::memcpy(out + done, f->window.get() + from, k);
+      f->pos += static_cast<int64_t>(k);
+      done += k;
+      continue;
+    }
+    bool pending = dirty(f);
+    bool beside = pending && want <= kBesideWindow && at + static_cast<int64_t>(want) <= f->win_start;
+    bool long_read = want >= kLongRead && !(pending && overlap(at, want, f->win_start, f->win_len));
+    if (beside || long_read) {
+      size_t got = pread_full(f->fd, out + done, want, at);
+      // Before pending bytes the file goes on, though what is stored of it
+      // may end sooner (a write beyond the end leaves zeros in between).
+      if (got < want && pending && at + static_cast<int64_t>(want) <= f->win_start) {
+        std::memset(out + done + got, 0, want - got);
+        got = want;
+      }
+      f->pos += static_cast<int64_t>(got);
+      done += got;
+      break;
+    }
+    if (!start_window(f, at)) break;
+    f->win_len = pread_full(f->fd, f->window.get(), kWindowSize, at);
+    if (f->win_len == 0) break;  // the end of the file
+  }
+  return done;
 }
 
 bool posix_write(HostFile* f, const void* buf, size_t n) {
-  switch_to(f, HostFile::kWriting);
-  const char* p = static_cast<const char*>(buf);
-  if (f->kind == kText) {
-    std::string stored;
-    stored.reserve(n + n / 16 + 2);
-    for (size_t i = 0; i < n; ++i) {
-      if (p[i] == '\n') stored += '\r';
-      stored += p[i];
-    }
-    if (fwrite(stored.data(), 1, stored.size(), f->fp) != stored.size()) {
-      note_error(errno);
-      return false;
-    }
-    return true;
-  }
-  if (n > 0 && fwrite(p, 1, n, f->fp) != n) {
-    note_error(errno);
+  if (!f->writable) {
+    note_error(EBADF);
     return false;
+  }
+  const char* p = static_cast<const char*>(buf);
+  if (f->kind != kText) return write_bytes(f, p, n);
+  // Runs between line ends go whole; each '\n' is stored as CR LF.
+  const char* end = p + n;
+  while (p < end) {
+    const char* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+    const char* stop = nl ? nl : end;
+    if (!write_bytes(f, p, static_cast<size_t>(stop - p))) return false;
+    if (nl == nullptr) break;
+    if (!write_bytes(f, "\r\n", 2)) return false;
+    p = nl + 1;
   }
   return true;
 }
 
 bool posix_seek(HostFile* f, int64_t offset) {
-  if (f->last == HostFile::kWriting) fflush(f->fp);
-  f->last = HostFile::kIdle;
-  if (fseeko(f->fp, static_cast<off_t>(offset), SEEK_SET) != 0) {
-    note_error(errno);
+  if (offset < 0) {
+    note_error(EINVAL);
     return false;
   }
+  f->pos = offset;
   return true;
 }
 
-int64_t posix_tell(HostFile* f) { return static_cast<int64_t>(ftello(f->fp)); }
+int64_t posix_tell(HostFile* f) { return f->pos; }
 
 int64_t posix_length(HostFile* f) {
-  if (f->last == HostFile::kWriting) fflush(f->fp);
+  if (!write_back(f)) return -1;
   struct stat st;
-  if (fstat(fileno(f->fp), &st) != 0) {
+  if (fstat(f->fd, &st) != 0) {
     note_error(errno);
     return -1;
   }
   return static_cast<int64_t>(st.st_size);
 }
 
-bool posix_flush(HostFile* f) {
-  if (fflush(f->fp) != 0) {
-    note_error(errno);
-    return false;
-  }
-  return true;
-}
+bool posix_flush(HostFile* f) { return write_back(f); }
 
 bool posix_truncate(HostFile* f, int64_t length) {
-  if (!posix_flush(f)) return false;
-  if (ftruncate(fileno(f->fp), static_cast<off_t>(length)) != 0) {
+  if (!write_back(f)) return false;
+  if (ftruncate(f->fd, static_cast<off_t>(length)) != 0) {
     note_error(errno);
     return false;
   }
-  f->last = HostFile::kIdle;  // the next read or write seeks first
+  // The window keeps only what is still in the file.
+  if (f->window_valid) {
+    if (f->win_start >= length)
+      f->window_valid = false;
+    else if (f->win_start + static_cast<int64_t>(f->win_len) > length)
+      f->win_len = static_cast<size_t>(length - f->win_start);
+  }
   return true;
 }
 
 bool posix_sync(HostFile* f) {
-  if (!posix_flush(f)) return false;
-  if (fsync(fileno(f->fp)) != 0) {
+  if (!write_back(f)) return false;
+  if (fsync(f->fd) != 0) {
     note_error(errno);
     return false;
   }
@@ -146,16 +317,22 @@ bool posix_sync(HostFile* f) {
 bool posix_close(HostFile* f) {
   if (f == nullptr) return false;
   unlink_file(f);
-  bool ok = fclose(f->fp) == 0;
-  if (!ok) note_error(errno);
+  bool ok = write_back(f);
+  if (close(f->fd) != 0 && ok) {
+    note_error(errno);
+    ok = false;
+  }
   delete f;
   return ok;
 }
 
 void posix_flush_all_files() {
-  for (HostFile* f = g_open_files; f; f = f->next) fflush(f->fp);
+  // Another program may change the files next: no window outlives this.
+  for (HostFile* f = g_open_files; f; f = f->next) {
+    write_back(f);
+    f->window_valid = false;
+  }
 }
-
 bool posix_remove(const char* dos_path) {
   if (unlink(host_resolve(dos_path).c_str()) != 0) {
     note_error(errno);
