@@ -109,11 +109,19 @@ bool write_all(int fd, const char* p, size_t n) {
 bool printer_write(const char* p, size_t n) {
   if (printer.failed) return false;
   if (!printer.open && !open_printer()) return false;
+  // Each '\n' as CR LF; the runs between line ends go whole.
   std::string stored;
   stored.reserve(n + n / 16 + 2);
-  for (size_t i = 0; i < n; ++i) {
-    if (p[i] == '\n') stored += '\r';
-    stored += p[i];
+  const char* end = p + n;
+  while (p < end) {
+    const char* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+    if (nl == nullptr) {
+      stored.append(p, end);
+      break;
+    }
+    stored.append(p, nl);
+    stored += "\r\n";
+    p = nl + 1;
   }
   if (!write_all(printer.fd, stored.data(), stored.size())) {
     note_error(errno);

@@ -44,6 +44,25 @@ TEST_F(DeviceTest, PrintsToTheFileOrCommandThatGnPrnNames) {
   }
 }
 
+TEST_F(DeviceTest, ThePrinterGetsCrLfForEachLineEndAndEveryOtherByteAsIs) {
+  struct Case {
+    std::string written, printed;
+  } cases[] = {
+      {"", ""},
+      {"no line end", "no line end"},
+      {"\n", "\r\n"},
+      {"\n\n", "\r\n\r\n"},
+      {"a\r\nb", "a\r\r\nb"},  // a CR of a printer string stays
+      {std::string("\0\x1b\n\f\r", 5), std::string("\0\x1b\r\n\f\r", 6)},
+  };
+  for (const Case& c : cases) {
+    ScopedEnv prn("GN_PRN", "printed.txt");
+    EXPECT_TRUE(print(c.written));
+    EXPECT_TRUE(host.device_close(kDevicePrn));
+    EXPECT_EQ(read_file(at("printed.txt")), c.printed) << c.written;
+  }
+}
+
 TEST_F(DeviceTest, FailuresAreReportedInOneLineAndReturned) {
   struct Case {
     const char* gn_prn;
