@@ -240,7 +240,10 @@ bool host_is_terminal() {
 void posix_console_write(HostStream s, const char* text, size_t n) {
   detect();
   write_raw(s, text, n);
-  track(text, n);
+  // The cursor only places cursor sequences, and those go to a terminal
+  // alone: text that never reaches the screen (a report shown on the console
+  // with its output sent elsewhere) is not looked at byte by byte.
+  if (console.output_terminal[s]) track(text, n);
 }
 
 void posix_clear_screen(HostStream s) {
