@@ -23,7 +23,7 @@
 // and 16 "ESC" and braces stay literal, so a folder such as C:\ESCROW keeps
 // its name. Lines after the seventeenth are not read.
 //
-// Malformed files (each case decided here, none is an error of its own):
+// Malformed files, as this reader takes them:
 //   line without a colon      all label: the value is empty
 //   no line end on line 17    the line counts (a line end may be missing
 //                             only after the last line)
