@@ -95,32 +95,6 @@ bool names_one_of(const std::string& finding, const std::set<std::string>& rins)
   return false;
 }
 
-// Known and reported, not yet settled: a chain whose link points past the
-// end of NOTES2.DAT is not seen by the import's owner scan, so the import
-// may take that record number as a new record, and the chain then runs into
-// the new text. Individuals with such a link are left out of the
-// comparisons until the import guards against it.
-std::set<std::string> past_the_end(const std::string& indiv, const std::string& notes) {
-  std::vector<uint8_t> image(notes.begin(), notes.end());
-  const size_t end = (notes.size() + kNoteSize - 1) / kNoteSize;
-  std::set<std::string> rins;
-  for (uint32_t rin = 1; rin < indiv.size() / kIndividualSize; ++rin) {
-    for (uint16_t r : decode_note_chain(image, first_note_of(indiv, rin)).records) {
-      if (r >= end) rins.insert(std::to_string(rin));
-    }
-  }
-  return rins;
-}
-
-bool starts_with_byte_one(const std::vector<std::string>& lines) {
-  for (const std::string& line : lines) {
-    size_t i = 0;
-    while (i < line.size() && line[i] == '\0') ++i;
-    if (i < line.size() && line[i] == '\1') return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -168,7 +142,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(after.clean, "an import into a sound file left pointer errors:\n" + after.text);
   }
   std::set<std::string> via_one = through_record_one(parts[0], parts[1]);
-  for (const std::string& r : past_the_end(parts[0], parts[1])) via_one.insert(r);
   // With a wrong header before, the check's walks stopped at links past the
   // old count and hid what lay behind them (a loop of the reuse chain, say);
   // the header is right now, so the findings are not comparable then.
@@ -179,11 +152,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                "the import made a new pointer error: " + finding + "\nbefore:\n" + before.text +
                    "\nafter:\n" + after.text);
   }
-  // Known and reported, not yet settled: when a released record is the
-  // file's trailing partial record, the release makes it whole but the new
-  // record_count is measured without it (one too few). Only a file that ends
-  // inside a record is let through here (and a header whose byte 0 is kept).
-  if (parts[1].size() % kNoteSize == 0 && !header_byte_kept) {
+  if (!header_byte_kept) {
     FUZZ_CHECK(!after.header_error, "the header does not match the file after the import");
   }
 
@@ -223,10 +192,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     expected.push_back(kept);
     paragraph = false;
   }
-  // Lines that begin with byte 1 are left out: see note_writer_fuzz.cc.
-  if (!starts_with_byte_one(text)) {
-    FUZZ_CHECK(stored == expected, "the individual's notes do not read as the edited text");
-  }
+  FUZZ_CHECK(stored == expected, "the individual's notes do not read as the edited text");
   FUZZ_CHECK((first_note_of(indiv_after, rin) == 0) == expected.empty(),
              "first_note does not match the text");
   close_editor_files();

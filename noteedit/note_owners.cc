@@ -47,7 +47,7 @@ FollowedChain follow_note_chain(uint16_t start, uint32_t first_beyond) {
 }
 
 std::vector<uint16_t> scan_note_owners(uint32_t first_beyond, uint16_t except_rin) {
-  std::vector<uint16_t> owner(first_beyond, 0);
+  std::vector<uint16_t> owner(kNoteRecordNumbers, 0);
   uint32_t individuals = file_record_total(&database.indiv);
   if (individuals > 0x10000) individuals = 0x10000;
   for (uint32_t rin = 1; rin < individuals; ++rin) {
@@ -55,10 +55,14 @@ std::vector<uint16_t> scan_note_owners(uint32_t first_beyond, uint16_t except_ri
     IndividualRecord ind;
     read_record(&database.indiv, static_cast<uint16_t>(rin), &ind, kIndividualSize);
     // Walks stop at a record already owned: beyond it the chain is the other
-    // owner's, already marked (a shared record is found all the same).
+    // owner's, already marked (a shared record is found all the same). A
+    // record beyond the end of the file holds nothing to follow, but the
+    // chain names it: were the import to take that number as a new record,
+    // this chain would run on into the new text.
     uint16_t r = ind_first_note(ind);
-    while (note_link_in_file(r, first_beyond) && owner[r] == 0) {
+    while (r >= 2 && r < kNoteRecordNumbers && owner[r] == 0) {
       owner[r] = static_cast<uint16_t>(rin);
+      if (r >= first_beyond) break;
       r = read_note_link(r);
     }
   }

@@ -27,9 +27,14 @@ struct FollowedChain {
 // the chain ends there. A start outside the file gives no records.
 FollowedChain follow_note_chain(uint16_t start, uint32_t first_beyond);
 
-// Owner of each note record below first_beyond: the first Rin (in increasing
-// order) whose chain, followed as above, reaches it, or 0. Every individual
-// record in INDIV2.DAT is scanned, deleted ones too, except `except_rin`.
+// Record numbers a chain can name: 0..32767.
+const uint32_t kNoteRecordNumbers = 32768;
+
+// Owner of each record number (kNoteRecordNumbers entries): the first Rin (in
+// increasing order) whose chain, followed as above, reaches it, or 0; a
+// record beyond the end of the file (first_beyond and up) that a chain links
+// to is owned too, though it ends that chain. Every individual record in
+// INDIV2.DAT is scanned, deleted ones too, except `except_rin`.
 std::vector<uint16_t> scan_note_owners(uint32_t first_beyond, uint16_t except_rin);
 
 #endif  // GN_NOTEEDIT_NOTE_OWNERS_H_

@@ -216,9 +216,14 @@ ImportCheck plan_import(uint16_t rin, const std::vector<std::string>& lines, Imp
   }
   release_note_chain(released, reuse_after, plan);
 
-  int64_t length = host.length(database.notes.file);
-  uint64_t final_length = std::max<int64_t>(length, 2 * kNoteSize);
-  for (uint16_t r : records) final_length = std::max<uint64_t>(final_length, (r + 1ull) * kNoteSize);
+  // The count is the file's length after every write, the released records
+  // included: releasing a trailing partial record makes it whole. The header
+  // write itself gives a file shorter than two records its record 1.
+  int64_t final_length = std::max<int64_t>(host.length(database.notes.file), 2 * kNoteSize);
+  for (const PlannedWrite& w : plan->writes) {
+    if (w.file != &database.notes) continue;
+    final_length = std::max<int64_t>(final_length, w.offset + static_cast<int64_t>(w.bytes.size()));
+  }
   write_notes_header(static_cast<uint16_t>(final_length / kNoteSize - 1), new_head, plan);
   if (k == 0) plan_individual(plan, rin, ind, 0);
 

@@ -174,6 +174,15 @@ TEST_F(ImportTest, RefusedTextsWriteNothing) {
        "Notes file pointer error, run the pointer check; nothing was written."},
       {"a new record above 32767", std::string(kExample) + "header notes 32767\n", 15, edited(1), 1,
        "Notes file is full; nothing was written."},
+      // Another individual's chain that names a record beyond the end of the
+      // file owns that number: taken as a new record, it would carry on that
+      // chain into this text.
+      {"a new record that another first_note names beyond the end",
+       "person 3 name=\"A /B/\"\nperson 5 first_note=6\nrecords notes 5\n", 3, edited(4), 1,
+       "Notes file pointer error, run the pointer check; nothing was written."},
+      {"a new record that another chain's link names beyond the end",
+       std::string(kExample) + "notes chain 13 22\nnote_record 22 next=31\n", 15, edited(1), 1,
+       "Notes file pointer error, run the pointer check; nothing was written."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
@@ -190,6 +199,20 @@ TEST_F(ImportTest, RefusedTextsWriteNothing) {
     EXPECT_EQ(file_bytes("INDIV2.DAT"), indiv);
     EXPECT_EQ(file_bytes("NOTES2.DAT"), notes);
   }
+}
+
+TEST_F(ImportTest, HeaderCountsEveryRecordTheImportLeavesWhole) {
+  // NOTES2.DAT ends inside record 3, Rin 3's only record; the release of an
+  // empty text writes it whole, so the file holds records 0..3.
+  open_database("person 3 name=\"A /B/\"\nnote:\n| Old.\nnotes chain 3 3\nsize notes 1020\n");
+  write_edit_file({"", "title"});
+  ASSERT_EQ(exit_status_of([] { import_notes(3); }), -1) << fake.out;
+  close_editor_files();
+  DecodedDatabase d = decoded();
+  EXPECT_EQ(file_bytes("NOTES2.DAT").size(), 1024u);
+  EXPECT_EQ(d.notes_count, 3);
+  EXPECT_EQ(d.reuse_chain, std::vector<uint16_t>{3});
+  EXPECT_EQ(d.person(3).first_note, 0);
 }
 
 TEST_F(ImportTest, DamagedChainsAreEndedWhereTheyGoWrong) {
