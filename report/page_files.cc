@@ -13,6 +13,7 @@
 // files are then kept so the report is not lost, and the status is 1.
 #include "report/page_files.h"
 
+#include <cstring>
 #include <vector>
 
 #include "platform/host.h"
@@ -83,17 +84,24 @@ bool copy_page_file(HostFile* file, bool to_printer) {
     if (n == 0) break;
     std::string out;
     out.reserve(n + 1);
-    for (size_t i = 0; i < n; ++i) {
-      char c = buf[i];
-      if (carried_cr) {
-        carried_cr = false;
-        if (c != '\n') out += '\r';
+    const char* p = buf.data();
+    const char* end = p + n;
+    if (carried_cr && *p != '\n') out += '\r';
+    carried_cr = false;
+    // Run by run up to each CR, which the byte after it decides.
+    while (p < end) {
+      const char* cr = static_cast<const char*>(std::memchr(p, '\r', static_cast<size_t>(end - p)));
+      if (cr == nullptr) {
+        out.append(p, end);
+        break;
       }
-      if (c == '\r') {
-        carried_cr = true;  // decided by the byte that follows
-        continue;
+      out.append(p, cr);
+      if (cr + 1 == end) {
+        carried_cr = true;  // decided by the next chunk
+        break;
       }
-      out += c;
+      if (cr[1] != '\n') out += '\r';
+      p = cr + 1;
     }
     if (!device_out(to_printer, out)) ok = false;
   }

@@ -195,4 +195,36 @@ TEST(Preamble, FormSetupSequenceIs149Bytes) {
   EXPECT_EQ(page_state.page_string, "N");
 }
 
+// The copy reads the page file in chunks of 32768 bytes: a CR at the end of
+// one chunk is decided by the first byte of the next.
+TEST(CopyPageFile, EachStoredCrLfBecomesALineEndAndEveryOtherByteStays) {
+  const std::string pad(32767, 'p');
+  struct Case {
+    std::string stored, shown;
+  } cases[] = {
+      {"a\r\nb\r\n", "a\nb\n"},
+      {"a\rb", "a\rb"},          // a footer's lone CR
+      {"\r\r\n", "\r\n"},
+      {"end\r", "end\r"},
+      {"", ""},
+      {pad + "\r\nx", pad + "\nx"},
+      {pad + "\rx", pad + "\rx"},
+      {pad + "\r\r\n", pad + "\r\n"},
+      {pad + "p\r", pad + "p\r"},
+  };
+  for (const Case& c : cases) {
+    ReportFixture fx;
+    HostFile* f = host.open((fx.dir + "/COPY.TMP").c_str(), kOpenCreate, kBinary);
+    ASSERT_TRUE(host.write(f, c.stored.data(), c.stored.size()));
+    EXPECT_TRUE(copy_page_file(f, false));
+    EXPECT_TRUE(copy_page_file(f, true));
+    EXPECT_EQ(host.tell(f), static_cast<int64_t>(c.stored.size()));  // at the end again
+    host.close(f);
+    EXPECT_EQ(fake.con, c.shown) << c.stored.substr(c.stored.size() > 8 ? c.stored.size() - 8 : 0);
+    std::string printed;
+    for (char ch : c.shown) printed += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
+    EXPECT_EQ(fake.prn, printed);
+  }
+}
+
 }  // namespace
