@@ -101,6 +101,9 @@ bool write_header_count(DatabaseFile* db, uint16_t count) {
 
 uint32_t file_record_total(DatabaseFile* db) {
   if (db->record_size == 0) return 0;
+  // A memory copy holds every whole record of the file: its size gives the
+  // same count without asking the file system at every chain walk.
+  if (db->copy != nullptr) return static_cast<uint32_t>(db->copy_size / db->record_size);
   if (db->file != nullptr) {
     int64_t length = host.length(db->file);
     return length > 0 ? static_cast<uint32_t>(static_cast<uint64_t>(length) / db->record_size) : 0;

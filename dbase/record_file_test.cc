@@ -146,6 +146,9 @@ TEST_F(RecordFileTest, MemoryCopyGivesTheDiskBytesAndZerosBeyondTheEnd) {
     DatabaseFile* copy = f.db();
     ASSERT_NE(copy->copy, nullptr);
     EXPECT_EQ(copy->copy_size, uint64_t{f.records} * f.record_size);
+    // Whole records only, from the copy as from the disk.
+    EXPECT_EQ(file_record_total(copy), f.records);
+    EXPECT_EQ(file_record_total(&disk), f.records);
 
     std::vector<uint8_t> a(f.record_size), b(f.record_size);
     for (uint32_t r = 0; r < f.records; ++r) {
