@@ -26,9 +26,15 @@
 // while it was written; it is written and synced before the first database
 // write, so the database was not touched then.
 //
-// The after-images are kept whole (not only a checksum of them): this host
-// layer cannot shorten a file, so an import that has already made NOTES2.DAT
-// longer is finished from them rather than rolled back.
+// The after-images are kept whole (not only a checksum of them), so that the
+// repair can tell, byte by byte, the old bytes, the new ones and a torn mix
+// of the two from anything another program may have written since.
+//
+// Repair at the next start: when every write had been made, the new notes are
+// kept (only the journal's removal was missing); otherwise every before-image
+// is put back, last write first, both files are cut back to their original
+// lengths, and both are synced. Stopped again while it repairs, the repair
+// finds the same mix and simply runs again.
 #include "dbase/notes_journal.h"
 
 #include <algorithm>
@@ -313,18 +319,19 @@ FilesState check_files(const NotesJournal& j, std::string* why) {
   return all_written ? kAllWritten : kUntouchedOrPartly;
 }
 
-// Puts every before-image back, last write first.
+// Puts every before-image back, last write first, and cuts both files back
+// to their original lengths (what lay beyond them was the import's).
 bool roll_back(const NotesJournal& j) {
   for (size_t i = j.regions.size(); i-- > 0;) {
     const JournalRegion& r = j.regions[i];
     if (!write_span(target_file(r.file)->file, r.offset, r.before.data(), r.before.size())) return false;
   }
+  for (JournalTarget t : {kJournalIndiv, kJournalNotes}) {
+    HostFile* f = target_file(t)->file;
+    if (f == nullptr) return false;
+    if (host.length(f) != original_length(j, t) && !host.truncate(f, original_length(j, t))) return false;
+  }
   return sync_database();
-}
-
-bool grown(const NotesJournal& j) {
-  return host.length(database.indiv.file) > j.indiv_length ||
-         host.length(database.notes.file) > j.notes_length;
 }
 
 std::string rin_text(const NotesJournal& j) { return "Rin " + std::to_string(j.rin); }
@@ -378,11 +385,6 @@ JournalRecovery recover_notes_journal(const std::string& data_dir, std::string* 
     // Only the removal of the journal was missing: the new notes are whole.
     ok = sync_database();
     done = kRecoveryFinished;
-  } else if (grown(j)) {
-    // A file can only be made shorter by rewriting it whole, which a stop
-    // could tear; the import had passed its checks and is finished instead.
-    ok = apply_journal_writes(j);
-    done = kRecoveryCompleted;
   } else {
     ok = roll_back(j);
     done = kRecoveryRolledBack;
@@ -400,10 +402,6 @@ JournalRecovery recover_notes_journal(const std::string& data_dir, std::string* 
   switch (done) {
     case kRecoveryFinished:
       *line = "The notes import of " + rin_text(j) + " had finished; NOTES2.JNL was removed.\n";
-      break;
-    case kRecoveryCompleted:
-      *line = "An unfinished notes import of " + rin_text(j) +
-              " was completed from NOTES2.JNL: the new notes are kept.\n";
       break;
     default:
       *line = "An unfinished notes import of " + rin_text(j) +

@@ -1,7 +1,7 @@
 // The rollback journal of a notes import, NOTES2.JNL beside NOTES2.DAT: what
 // every planned write will overwrite, written to disk before the first write
 // and removed after the last, so that a run stopped in between can be undone
-// (or finished) at the next start. The database files keep their own format.
+// at the next start. The database files keep their own format.
 #ifndef GN_DBASE_NOTES_JOURNAL_H_
 #define GN_DBASE_NOTES_JOURNAL_H_
 
@@ -66,8 +66,7 @@ enum JournalRecovery {
   kRecoveryNone,        // no journal
   kRecoveryDiscarded,   // a torn journal: the import had not written; removed
   kRecoveryFinished,    // every write had been made; journal removed
-  kRecoveryRolledBack,  // the old bytes are back; journal removed
-  kRecoveryCompleted,   // a file had grown, so the import was finished instead
+  kRecoveryRolledBack,  // the old bytes and lengths are back; journal removed
   kRecoveryRefused,     // nothing changed, journal kept: see the line
   kRecoveryFailed,      // a restoring write or the removal failed: journal kept
 };

@@ -104,32 +104,32 @@ class JournalTest : public EditorTest {
     return fake.out.find("NO POINTER ERRORS DETECTED.\n") != std::string::npos;
   }
 
-  // After a restart: no journal, a clean check, and the files exactly as
-  // before the import or exactly as a whole import leaves them, the line
-  // saying which.
-  void expect_old_or_new(const Files& old_files, const Files& new_files) {
+  // After a restart: one line that begins with `line_start`, no journal, a
+  // clean check, and exactly the files `expected`.
+  void expect_repaired(const Files& expected, const std::string& line_start) {
     std::string line = fake.out;
     EXPECT_EQ(std::count(line.begin(), line.end(), '\n'), 1) << line;
+    EXPECT_EQ(line.find(line_start), 0u) << line;
     EXPECT_FALSE(fs::exists(journal()));
     EXPECT_TRUE(pointer_check_clean()) << fake.out;
     close_editor_files();
-    Files now = files();
-    if (now == old_files && now == new_files) {
-      // either line
-    } else if (now == old_files) {
-      EXPECT_TRUE(line.find("the old notes are kept") != std::string::npos ||
-                  line.find("had written nothing") != std::string::npos)
-          << line;
-    } else if (now == new_files) {
-      EXPECT_TRUE(line.find("the new notes are kept") != std::string::npos ||
-                  line.find("had finished") != std::string::npos)
-          << line;
-    } else {
-      ADD_FAILURE() << "neither the old nor the new files; " << line;
-    }
+    EXPECT_TRUE(files() == expected) << "not the expected files; " << line;
   }
 };
 
+const char kRolledBack[] = "An unfinished notes import of Rin ";  // "... was rolled back"
+const char kNothingWritten[] = "An incomplete NOTES2.JNL was removed: its notes import had written nothing.";
+const char kHadFinished[] = "The notes import of Rin ";  // "... had finished"
+
+// What the next start makes of an import stopped after its k-th write (the
+// journal is write 1):
+//   stopped after            the next start
+//   1, the journal torn      removes the journal: nothing had been written
+//   any other write, while   rolls back: old bytes, old lengths (a file the
+//   the files differ from    import made longer is cut back)
+//   the new ones anywhere
+//   the last one that        keeps the new notes (only the journal's removal
+//   changes a byte           was missing) and removes the journal
 TEST_F(JournalTest, EveryStopOfTheImportIsRepairedAtTheNextStart) {
   for (const ImportCase& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -155,22 +155,33 @@ TEST_F(JournalTest, EveryStopOfTheImportIsRepairedAtTheNextStart) {
         ASSERT_TRUE(stopped_import(c.rin));
         EXPECT_TRUE(fs::exists(journal()));
         power_cut();
+        // Writes that change nothing (a header count that stays) may follow
+        // the last that does: the files then hold the new notes already.
+        const bool all_made = files() == new_files;
+        if (k == writes && torn == 0) {
+          EXPECT_TRUE(all_made);
+        }
         ASSERT_EQ(restart(), -1) << fake.out;
-        expect_old_or_new(old_files, new_files);
+        if (k == 1 && torn) {
+          expect_repaired(old_files, kNothingWritten);
+        } else if (all_made) {
+          expect_repaired(new_files, std::string(kHadFinished) + std::to_string(c.rin) + " had finished");
+        } else {
+          expect_repaired(old_files, std::string(kRolledBack) + std::to_string(c.rin) +
+                                         " was rolled back from NOTES2.JNL: the old notes are kept.\n");
+        }
       }
     }
   }
 }
 
 TEST_F(JournalTest, StopsDuringTheRepairAreRepairedInTurn) {
-  // A rollback (four records in place) and a completion (a new record).
+  // Four records in place, one new record at the end, one new record for an
+  // individual without notes: each rolled back, the longer files cut back.
   for (const ImportCase& c : {kCases[3], kCases[4], kCases[7]}) {
     SCOPED_TRACE(c.name);
     start_case(c);
     Files old_files = files();
-    ASSERT_FALSE(stopped_import(c.rin));
-    close_editor_files();
-    Files new_files = files();
     for (int k = 2; k <= 4; ++k) {  // after 1, 2 and 3 database writes
       for (int j = 1;; ++j) {
         SCOPED_TRACE("import stopped after " + std::to_string(k) + ", repair after " +
@@ -190,7 +201,7 @@ TEST_F(JournalTest, StopsDuringTheRepairAreRepairedInTurn) {
         power_cut();
         if (!repair_stopped) break;  // the repair makes fewer writes than j
         ASSERT_EQ(restart(), -1) << fake.out;
-        expect_old_or_new(old_files, new_files);
+        expect_repaired(old_files, std::string(kRolledBack) + std::to_string(c.rin) + " was rolled back");
       }
     }
   }
