@@ -237,6 +237,11 @@ bool host_is_terminal() {
   return console.input_terminal;
 }
 
+bool host_output_is_terminal(HostStream s) {
+  detect();
+  return console.output_terminal[s];
+}
+
 void posix_console_write(HostStream s, const char* text, size_t n) {
   detect();
   write_raw(s, text, n);

@@ -182,6 +182,7 @@ std::string host_resolve(const char* dos_path);
 // tests force either mode (output to a terminal: ANSI cursor sequences).
 void host_set_terminal(bool is_terminal);
 bool host_is_terminal();  // standard input is a terminal
+bool host_output_is_terminal(HostStream s);  // that stream goes to a terminal
 // Reads the memory budget again (GN_FREE_MEMORY, else MemAvailable).
 void host_budget_reset();
 

@@ -58,7 +58,10 @@ void sort_index() {
   host_puts(kStderr, "SORTING INDEX");
   std::vector<IndexEntry>& e = name_index.entries;
   if (e.size() > 1) quicksort(e, 0, static_cast<int>(e.size()) - 1);
-  host.sleep_ms(200);
+  // The pause only gives a person time to read "SORTING INDEX": where
+  // standard error is no screen (a file, a pipe) nobody reads it, and waiting
+  // would change no byte of what is written.
+  if (host_output_is_terminal(kStderr)) host.sleep_ms(200);
 }
 
 void begin_index_page() {

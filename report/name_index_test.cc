@@ -143,6 +143,21 @@ TEST(SortIndex, CaseBlindNamesAndRinsAsText) {
   EXPECT_NE(fake.err.find("SORTING INDEX"), std::string::npos);
 }
 
+TEST(SortIndex, PausesForAReaderOnlyWhenStandardErrorIsATerminal) {
+  static std::vector<int> pauses;
+  for (bool terminal : {true, false}) {
+    ReportFixture fx;
+    host_set_terminal(terminal);
+    pauses.clear();
+    host.sleep_ms = [](int ms) { pauses.push_back(ms); };
+    save_index_data("A B-1", false, 1, 1, 1);
+    sort_index();
+    EXPECT_EQ(pauses, terminal ? std::vector<int>{200} : std::vector<int>{}) << terminal;
+    EXPECT_NE(fake.err.find("SORTING INDEX"), std::string::npos);
+    host_set_terminal(false);
+  }
+}
+
 TEST(IndexPages, EntryLineColumns) {
   IndexEntry e;
   e.name = "TALMER Otto-21";
