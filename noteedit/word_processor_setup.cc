@@ -5,6 +5,9 @@
 //   wp{pw}.set    the user's set-up, saved at start and copied back at the end
 //   wp{gnmm}.set  the editor's own set-up, made once by the start-up macro
 //                 gnmmwp51 / gnmmwp50 and reused by every later run
+// When wp{wp}.set is byte for byte wp{gnmm}.set while a wp{pw}.set exists, an
+// earlier run ended without its restore, and the user's set-up is still the
+// one in wp{pw}.set: it is not overwritten by the save.
 #include "noteedit/word_processor_setup.h"
 
 #include "noteedit/editor_settings.h"
@@ -29,6 +32,27 @@ bool copy_setup_file(const std::string& wp_dir, const char* from, const char* to
 
 void restore_hook() { restore_word_processor(); }
 
+// The whole of a set-up file; false when it cannot be opened.
+bool read_setup_file(const std::string& path, std::string* bytes) {
+  bytes->clear();
+  HostFile* f = host.open(path.c_str(), kOpenRead, kBinary);
+  if (!f) return false;
+  char buf[4096];
+  for (size_t n; (n = host.read(f, buf, sizeof buf)) > 0;) bytes->append(buf, n);
+  host.close(f);
+  return true;
+}
+
+// A run that was killed outright (no exit hooks) leaves the editor's set-up
+// in wp{wp}.set and the user's in wp{pw}.set. Saving wp{wp}.set again would
+// put the editor's set-up over the user's, so the save is left out then.
+bool editor_setup_left_in_place(const std::string& wp_dir) {
+  std::string current, own;
+  return host.exists((wp_dir + "wp{pw}.set").c_str()) &&
+         read_setup_file(wp_dir + "wp{wp}.set", &current) &&
+         read_setup_file(wp_dir + "wp{gnmm}.set", &own) && current == own;
+}
+
 }  // namespace
 
 bool wants_setup_swap(const std::string& wp_name) {
@@ -37,7 +61,7 @@ bool wants_setup_swap(const std::string& wp_name) {
 
 void prepare_word_processor(const std::string& wp_dir, const std::string& wp_name) {
   std::string remembered = host.current_dir();
-  if (!copy_setup_file(wp_dir, "wp{wp}.set", "wp{pw}.set")) {
+  if (!editor_setup_left_in_place(wp_dir) && !copy_setup_file(wp_dir, "wp{wp}.set", "wp{pw}.set")) {
     report_error("Error copying WordPerfect setup file.");
   }
   std::string own = wp_dir + "wp{gnmm}.set";

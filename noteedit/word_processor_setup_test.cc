@@ -75,6 +75,33 @@ TEST_F(SetupTest, LaterRunsCopyTheEditorsSetupWithoutTheMacro) {
   EXPECT_EQ(set_file("wp{wp}.set"), "user");  // a fatal end restores too
 }
 
+TEST_F(SetupTest, EditorsSetupLeftByAKilledRunIsNotSavedAsTheUsers) {
+  struct Case {
+    const char* why;
+    const char* pw;  // nullptr: no wp{pw}.set
+    const char* wp;
+    const char* pw_after;
+  } cases[] = {
+      {"a killed run left the editor's set-up", "user", "editor", "user"},
+      {"the user's set-up in place, an old save", "old", "user", "user"},
+      {"the editor's set-up, but nothing saved", nullptr, "editor", "editor"},
+      {"one byte more than the editor's", "user", "editor!", "editor!"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    disarm_word_processor_restore();
+    fs::remove(wp_dir + "wp{pw}.set");
+    if (c.pw) std::ofstream(wp_dir + "wp{pw}.set") << c.pw;
+    std::ofstream(wp_dir + "wp{wp}.set") << c.wp;
+    std::ofstream(wp_dir + "wp{gnmm}.set") << "editor";
+    prepare_word_processor(wp_dir, "WP51");
+    EXPECT_EQ(set_file("wp{pw}.set"), c.pw_after);
+    EXPECT_EQ(set_file("wp{wp}.set"), "editor");
+    restore_word_processor();
+    EXPECT_EQ(set_file("wp{wp}.set"), c.pw_after);
+  }
+}
+
 TEST_F(SetupTest, RestoreThatCannotRunPrintsItsMessageOnce) {
   prepare_word_processor(wp_dir, "WP51");
   restore_copy_fails = true;

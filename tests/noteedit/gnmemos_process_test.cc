@@ -231,14 +231,11 @@ TEST_F(GnmemosProcess, SetupSwapOfWordPerfect) {
   }
 }
 
-TEST_F(GnmemosProcess, TerminationSignalAtThePromptRestoresTheSetup) {
-  build("person 1 sex=M\n");
-  write_text(root + "/wp/wp", kStandInWp, true);
-  write_text(root + "/wp/wp{wp}.set", "user");
-  write_text(root + "/wp/wp{gnmm}.set", "editor");
-  configure("WP51", root + "/wp/wp");
+// A GNMEMOS with the WordPerfect swap made, waiting at its first prompt for
+// a line from a pipe, is sent `signal`; returns its wait status.
+int signalled_at_the_prompt(const std::string& root, int signal) {
   int to_child[2];
-  ASSERT_EQ(pipe(to_child), 0);
+  if (pipe(to_child) != 0) return -1;
   std::string out_path = root + "/out";
   pid_t pid = fork();
   if (pid == 0) {
@@ -253,12 +250,43 @@ TEST_F(GnmemosProcess, TerminationSignalAtThePromptRestoresTheSetup) {
   // The prompt is written before the first line is read.
   EXPECT_TRUE(wait_for([&] { return read_text(out_path).find("[1 to 1 / Q]") != std::string::npos; }));
   EXPECT_EQ(read_text(root + "/wp/wp{wp}.set"), "editor");
-  kill(pid, SIGTERM);
+  kill(pid, signal);
   int raw = 0;
   waitpid(pid, &raw, 0);
   close(to_child[1]);
+  return raw;
+}
+
+TEST_F(GnmemosProcess, TerminationSignalAtThePromptRestoresTheSetup) {
+  build("person 1 sex=M\n");
+  write_text(root + "/wp/wp", kStandInWp, true);
+  write_text(root + "/wp/wp{wp}.set", "user");
+  write_text(root + "/wp/wp{gnmm}.set", "editor");
+  configure("WP51", root + "/wp/wp");
+  int raw = signalled_at_the_prompt(root, SIGTERM);
   ASSERT_TRUE(WIFEXITED(raw));
   EXPECT_EQ(WEXITSTATUS(raw), 128 + SIGTERM);
+  EXPECT_EQ(read_text(root + "/wp/wp{wp}.set"), "user");
+}
+
+TEST_F(GnmemosProcess, RunKilledOutrightLeavesTheUsersSetupForTheNextRun) {
+  build("person 1 sex=M\n");
+  write_text(root + "/wp/wp", kStandInWp, true);
+  write_text(root + "/wp/wp{wp}.set", "user");
+  write_text(root + "/wp/wp{gnmm}.set", "editor");
+  configure("WP51", root + "/wp/wp");
+  // kill -9: no exit hook runs, the editor's set-up stays in wp{wp}.set.
+  int raw = signalled_at_the_prompt(root, SIGKILL);
+  ASSERT_TRUE(WIFSIGNALED(raw));
+  EXPECT_EQ(read_text(root + "/wp/wp{wp}.set"), "editor");
+  EXPECT_EQ(read_text(root + "/wp/wp{pw}.set"), "user");
+
+  // The next run does not save the editor's set-up as the user's, edits with
+  // the editor's, and puts the user's back at its end.
+  RunResult r = run("1\nq\n");
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_EQ(read_text(root + "/wp/calls"), "edit editor \n");
+  EXPECT_EQ(read_text(root + "/wp/wp{pw}.set"), "user");
   EXPECT_EQ(read_text(root + "/wp/wp{wp}.set"), "user");
 }
 
