@@ -11,6 +11,10 @@
 // same, rin "%-6d", mrin "%-4d" or nothing, line end.
 #include "report/index_pages.h"
 
+#include <cstring>
+#include <utility>
+#include <vector>
+
 #include "platform/host.h"
 #include "report/name_index.h"
 #include "report/page_layout.h"
@@ -20,21 +24,40 @@ namespace {
 
 int upper(unsigned char c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; }
 
-void quicksort(std::vector<IndexEntry>& e, int left, int right) {
+// Names as compare_index_names sees them: upper-cased once, so that a
+// comparison is a plain byte comparison (the same sign in every case).
+struct SortKeys {
+  std::vector<std::string> upper_names;  // by entry, as the entries were
+  std::vector<int> order;                // entry at each place while sorting
+};
+
+int compare_keys(const std::string& a, const std::string& b) {
+  size_t n = a.size() < b.size() ? a.size() : b.size();
+  int d = n > 0 ? std::memcmp(a.data(), b.data(), n) : 0;
+  if (d != 0) return d;
+  return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
+}
+
+// The order of the places, swap for swap, is that of sorting the entries
+// themselves, so entries with equal names end where they always did.
+void quicksort(SortKeys& k, int left, int right) {
   int i = left, j = right;
   // The pivot is the entry, not its place: its name is kept while it moves.
-  const std::string pivot = e[static_cast<size_t>((left + right) / 2)].name;
+  const std::string& pivot = k.upper_names[static_cast<size_t>(k.order[static_cast<size_t>((left + right) / 2)])];
+  auto name_at = [&k](int place) -> const std::string& {
+    return k.upper_names[static_cast<size_t>(k.order[static_cast<size_t>(place)])];
+  };
   do {
-    while (compare_index_names(e[static_cast<size_t>(i)].name, pivot) < 0 && i < right) ++i;
-    while (compare_index_names(e[static_cast<size_t>(j)].name, pivot) > 0 && j > left) --j;
+    while (compare_keys(name_at(i), pivot) < 0 && i < right) ++i;
+    while (compare_keys(name_at(j), pivot) > 0 && j > left) --j;
     if (i <= j) {
-      std::swap(e[static_cast<size_t>(i)], e[static_cast<size_t>(j)]);
+      std::swap(k.order[static_cast<size_t>(i)], k.order[static_cast<size_t>(j)]);
       ++i;
       --j;
     }
   } while (i <= j);
-  if (left < j) quicksort(e, left, j);
-  if (i < right) quicksort(e, i, right);
+  if (left < j) quicksort(k, left, j);
+  if (i < right) quicksort(k, i, right);
 }
 
 std::string page_column(uint16_t page) {
@@ -57,7 +80,22 @@ void sort_index() {
   host.clear_to_eol(kStderr);
   host_puts(kStderr, "SORTING INDEX");
   std::vector<IndexEntry>& e = name_index.entries;
-  if (e.size() > 1) quicksort(e, 0, static_cast<int>(e.size()) - 1);
+  if (e.size() > 1) {
+    SortKeys k;
+    k.upper_names.reserve(e.size());
+    k.order.reserve(e.size());
+    for (const IndexEntry& entry : e) {
+      std::string name = entry.name;
+      for (char& c : name) c = static_cast<char>(upper(static_cast<unsigned char>(c)));
+      k.order.push_back(static_cast<int>(k.upper_names.size()));
+      k.upper_names.push_back(std::move(name));
+    }
+    quicksort(k, 0, static_cast<int>(e.size()) - 1);
+    std::vector<IndexEntry> sorted;
+    sorted.reserve(e.size());
+    for (int from : k.order) sorted.push_back(std::move(e[static_cast<size_t>(from)]));
+    e.swap(sorted);
+  }
   // The pause only gives a person time to read "SORTING INDEX": where
   // standard error is no screen (a file, a pipe) nobody reads it, and waiting
   // would change no byte of what is written.

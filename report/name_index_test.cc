@@ -143,6 +143,26 @@ TEST(SortIndex, CaseBlindNamesAndRinsAsText) {
   EXPECT_NE(fake.err.find("SORTING INDEX"), std::string::npos);
 }
 
+// Entries with the same name (one person in several families, or names cut
+// to the same 54 characters) keep the order this quicksort has always given
+// them: the index pages list their pages and Mrins in that order.
+TEST(SortIndex, EqualNamesKeepTheirPlaceInTheSortedOrder) {
+  ReportFixture fx;
+  const char* names[] = {"lee B-2", "KING A-1", "LEE B-2", "KING A-1", "ABEL C-3", "LEE B-2",
+                         "KING A-1", "lee b-2", "ABEL C-3", "KING A-1"};
+  for (int i = 0; i < 10; ++i) {
+    IndexEntry e;
+    e.name = names[i];
+    e.mrin = static_cast<uint16_t>(i + 1);
+    name_index.entries.push_back(e);
+  }
+  sort_index();
+  std::vector<uint16_t> mrins;
+  for (const IndexEntry& e : name_index.entries) mrins.push_back(e.mrin);
+  EXPECT_EQ(mrins, (std::vector<uint16_t>{5, 9, 2, 7, 10, 4, 1, 8, 3, 6}));
+  name_index.entries.clear();
+}
+
 TEST(SortIndex, PausesForAReaderOnlyWhenStandardErrorIsATerminal) {
   static std::vector<int> pauses;
   for (bool terminal : {true, false}) {
