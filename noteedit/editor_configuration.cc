@@ -22,6 +22,7 @@
 //   C       check_pointers and run_gnvfy both set
 //   other   as the first argument: the data directory ('\' appended);
 //           later: "Argument %d not in refernce list.\n" on stderr, ignored
+//   ""      (empty) reported like an unknown later argument, at any position
 #include "noteedit/editor_configuration.h"
 
 #include "noteedit/editor_settings.h"
@@ -29,15 +30,22 @@
 
 namespace {
 
-// The value of one configuration line. A line without a colon has an empty
-// value (there is nothing after a label); a value longer than its setting's
-// room on DOS is kept whole.
+const size_t kConfigurationLines = 11;
+
+// The value of one configuration line: after the first colon and the blanks
+// that follow it, up to a 0 byte (where a DOS text ends; so the settings hold
+// what the command and path layers will see). A value longer
+// than its setting's room on DOS, or a line longer than 78 characters, is
+// kept whole: cut, it would name another folder or command.
 std::string config_value(const std::string& line) {
   size_t colon = line.find(':');
   if (colon == std::string::npos) return "";
   size_t start = colon + 1;
   while (start < line.size() && line[start] == ' ') ++start;
-  return to_upper_ascii(line.substr(start));
+  std::string value = line.substr(start);
+  size_t zero = value.find('\0');
+  if (zero != std::string::npos) value.resize(zero);
+  return to_upper_ascii(value);
 }
 
 bool starts_with_y(const std::string& value) {
@@ -55,12 +63,27 @@ std::string wp_dir_of(const std::string& wp_command) {
   return program.substr(0, host_slash + 1);
 }
 
-void apply_editor_configuration_lines(const std::vector<std::string>& lines) {
+int apply_editor_configuration_lines(const std::vector<std::string>& lines) {
   EditorSettings& s = editor_settings;
-  // A file of fewer than eleven lines: the missing lines count as lines with
-  // an empty value, so the run goes on with what the file does say.
-  std::string value[12];
-  for (size_t i = 0; i < 11 && i < lines.size(); ++i) value[i + 1] = config_value(lines[i]);
+  // A file of fewer than eleven lines, and a line without a colon (an empty
+  // line, say, that pushes the rest down), are said on the error stream but
+  // do not end the run: the missing values count as empty, so the run goes
+  // on with what the file does say. Lines 3, 5 and 7 are not read at all.
+  int warnings = 0;
+  std::string value[kConfigurationLines + 1];
+  for (size_t i = 0; i < kConfigurationLines && i < lines.size(); ++i) {
+    const int number = static_cast<int>(i + 1);
+    if (number != 3 && number != 5 && number != 7 && lines[i].find(':') == std::string::npos) {
+      host_printf(kStderr, "GNMEMOS.CFG line %d has no colon; its value is taken as empty.\n", number);
+      ++warnings;
+    }
+    value[i + 1] = config_value(lines[i]);
+  }
+  if (lines.size() < kConfigurationLines) {
+    host_printf(kStderr, "GNMEMOS.CFG has %d of its 11 lines; the missing values are taken as empty.\n",
+                static_cast<int>(lines.size()));
+    ++warnings;
+  }
 
   s.wp_name = value[1];
   s.data_dir = with_final_backslash(value[2]);
@@ -74,9 +97,10 @@ void apply_editor_configuration_lines(const std::vector<std::string>& lines) {
     s.wp_command += s.wp_options;
   }
   s.wp_dir = wp_dir_of(s.wp_command);
+  return warnings;
 }
 
-void read_editor_configuration(const std::string& program_path) {
+int read_editor_configuration(const std::string& program_path) {
   // The folder is used as the host spells it; only the file name is looked
   // up case-blind (by the path layer).
   size_t slash = program_path.rfind('/');
@@ -89,9 +113,9 @@ void read_editor_configuration(const std::string& program_path) {
   }
   std::vector<std::string> lines;
   std::string line;
-  while (lines.size() < 11 && host_read_line(f, &line)) lines.push_back(line);
+  while (lines.size() < kConfigurationLines && host_read_line(f, &line)) lines.push_back(line);
   host.close(f);
-  apply_editor_configuration_lines(lines);
+  return apply_editor_configuration_lines(lines);
 }
 
 void read_editor_command_line(const std::vector<std::string>& args) {
@@ -101,7 +125,12 @@ void read_editor_command_line(const std::vector<std::string>& args) {
   EditorSettings& s = editor_settings;
   for (size_t i = 0; i < args.size(); ++i) {
     std::string arg = to_upper_ascii(args[i]);
-    if (arg == "S" || arg == "H") {
+    if (arg.empty()) {
+      // An empty argument ("" from a script's unset variable) names no
+      // folder: were it the data directory, that would be the root folder.
+      host_printf(kStderr, "Argument %d not in refernce list.\n", static_cast<int>(i + 1));
+    } else if (arg == "S" || arg == "H") {
+      // With no command configured there is no last character to replace.
       if (!s.wp_command.empty()) s.wp_command.back() = arg[0];
     } else if (arg == "C") {
       s.check_pointers = true;

@@ -7,11 +7,14 @@
 
 // Fills editor_settings from GNMEMOS.CFG in the folder of `program_path` (a
 // host path, used as spelled; the file name is found case-blind). Ends the
-// program with its message when the file cannot be opened.
-void read_editor_configuration(const std::string& program_path);
+// program with its message when the file cannot be opened (or is a folder).
+// Returns the number of warnings written on the error stream (a short file,
+// lines without a colon); the run goes on after them.
+int read_editor_configuration(const std::string& program_path);
 
-// The configuration's text itself, line by line (for tests and the reader).
-void apply_editor_configuration_lines(const std::vector<std::string>& lines);
+// The configuration's text itself, line by line (for tests and the reader);
+// returns the number of warnings, as above.
+int apply_editor_configuration_lines(const std::vector<std::string>& lines);
 
 // wp_dir for a command: up to and including its last backslash; without one,
 // up to the last '/' of the program the command layer finds for it.

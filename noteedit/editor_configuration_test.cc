@@ -78,14 +78,6 @@ TEST_F(ConfigurationTest, FlagsAreSetByAFirstY) {
   }
 }
 
-TEST_F(ConfigurationTest, ShortFileAndLinesWithoutColon) {
-  apply_editor_configuration_lines({"EDIT", "Data: c:\\family\\"});
-  EXPECT_EQ(editor_settings.wp_name, "");  // no colon: no value
-  EXPECT_EQ(editor_settings.data_dir, "C:\\FAMILY\\");
-  EXPECT_EQ(editor_settings.wp_command, "");
-  EXPECT_EQ(editor_settings.edit_dir, "\\");
-}
-
 TEST_F(ConfigurationTest, WpDirWithoutBackslashIsTheFoundProgramsFolder) {
   std::filesystem::create_directories(folder + "/wp");
   std::string program = folder + "/wp/edit.sh";
@@ -135,6 +127,106 @@ TEST_F(ConfigurationTest, CommandLineOptions) {
     EXPECT_EQ(editor_settings.check_pointers, c.flags) << c.args[0];
     EXPECT_EQ(editor_settings.run_gnvfy, c.flags) << c.args[0];
     EXPECT_EQ(fake.err, c.err) << c.args[0];
+  }
+}
+
+// GNMEMOS.CFG as a file, `replace` putting other text in place of its lines
+// (1..11; "" drops a line's text, line end included, when `drop` is set).
+std::string config_file(std::vector<std::pair<int, std::string>> replace = {}, const char* end = "\r\n") {
+  std::vector<std::string> lines = {
+      "Word processor: edit", "Data directory: c:\\family", "-: -", "GNVFY directory: c:\\gen", "-: -",
+      "Edit directory: c:\\notes", "-: -", "Options: /d", "Check pointers: N", "Run gnvfy: N",
+      "Command: vim notes.txt"};
+  for (const auto& r : replace) lines[r.first - 1] = r.second;
+  std::string text;
+  for (const std::string& l : lines) text += l + end;
+  return text;
+}
+
+// Everything the configuration reader and the command line may be handed
+// that does not follow their rules: each a message, or a stated default,
+// and never a read outside the file or a value.
+TEST_F(ConfigurationTest, MalformedFilesAndArguments) {
+  const std::string long_dir = "c:\\" + std::string(100, 'd');
+  const std::string long_command = "vim " + std::string(200, 'n') + ".txt";
+  const std::string good = config_file();
+  const std::string cr_file = config_file({}, "\r");
+  struct Case {
+    const char* why;
+    std::string file;  // "<folder>": GNMEMOS.CFG is a folder
+    std::vector<std::string> args;
+    std::string wp_name, data_dir, wp_command;
+    std::string err;
+    int status;  // -1: the run goes on
+  } cases[] = {
+      {"as it should be", good, {}, "EDIT", "C:\\FAMILY\\", "VIM NOTES.TXT", "", -1},
+      {"no line end after line 11", good.substr(0, good.size() - 2), {}, "EDIT", "C:\\FAMILY\\",
+       "VIM NOTES.TXT", "", -1},
+      {"LF line ends", config_file({}, "\n"), {}, "EDIT", "C:\\FAMILY\\", "VIM NOTES.TXT", "", -1},
+      {"an editor's end mark after the last line", good + "\x1a", {}, "EDIT", "C:\\FAMILY\\",
+       "VIM NOTES.TXT", "", -1},
+      {"lines after the eleventh", good + "more\r\n:\r\n", {}, "EDIT", "C:\\FAMILY\\", "VIM NOTES.TXT",
+       "", -1},
+      {"a setting line without a colon", config_file({{2, "Data directory /home/ann"}}), {}, "EDIT",
+       "\\", "VIM NOTES.TXT", "GNMEMOS.CFG line 2 has no colon; its value is taken as empty.\n", -1},
+      {"no label: the drive's colon ends the label", config_file({{2, "c:\\family"}}), {}, "EDIT",
+       "\\FAMILY\\", "VIM NOTES.TXT", "", -1},
+      {"an unread line without a colon", config_file({{3, "anything"}, {7, ""}}), {}, "EDIT",
+       "C:\\FAMILY\\", "VIM NOTES.TXT", "", -1},
+      {"an empty line that pushes the rest down", "Word processor: edit\r\n\r\n" + good.substr(22), {},
+       "EDIT", "\\", "N", "GNMEMOS.CFG line 2 has no colon; its value is taken as empty.\n", -1},
+      {"fewer than 11 lines, and S with no command", "Word processor: edit\r\nData: c:\\family\r\n",
+       {"S"}, "EDIT", "C:\\FAMILY\\", "",
+       "GNMEMOS.CFG has 2 of its 11 lines; the missing values are taken as empty.\n", -1},
+      {"the end mark before line 11", config_file().substr(0, good.size() - 24) + "\x1a\r\n", {},
+       "EDIT", "C:\\FAMILY\\", "", "GNMEMOS.CFG has 10 of its 11 lines; the missing values are taken as empty.\n",
+       -1},
+      {"an empty file", "", {}, "", "\\", "",
+       "GNMEMOS.CFG has 0 of its 11 lines; the missing values are taken as empty.\n", -1},
+      {"CR alone as line end: one line, its value all the rest", cr_file, {},
+       to_upper_ascii(cr_file.substr(16)), "\\", "", "GNMEMOS.CFG has 1 of its 11 lines; the missing values are taken as empty.\n", -1},
+      {"values and lines longer than the old rooms, held whole",
+       config_file({{2, "Data directory: " + long_dir}, {11, "Command: " + long_command}}), {}, "EDIT",
+       "C:\\" + std::string(100, 'D') + "\\", "VIM " + std::string(200, 'N') + ".TXT", "", -1},
+      {"a byte 0 ends a value",
+       config_file({{2, std::string("Data directory: c:\\fam\0ily", 26)},
+                    {11, std::string("Command: vim\0 rm x", 18)}}),
+       {}, "EDIT", "C:\\FAM\\", "VIM", "", -1},
+      {"Ctrl-Z inside a line, bytes from 128: kept as they are",
+       config_file({{1, "Word processor: \xe9" "dit"}, {11, "Command: vim\x1a notes.txt"}}), {},
+       "\xe9" "DIT", "C:\\FAMILY\\", "VIM\x1a NOTES.TXT", "", -1},
+      {"GNMEMOS.CFG is a folder", "<folder>", {}, "", "", "", "", 1},
+      {"an empty first argument names no folder", good, {""}, "EDIT", "C:\\FAMILY\\", "VIM NOTES.TXT",
+       "Argument 1 not in refernce list.\n", -1},
+      {"an empty argument, then S", good, {"", "s"}, "EDIT", "C:\\FAMILY\\", "VIM NOTES.TXS",
+       "Argument 1 not in refernce list.\n", -1},
+      {"a long folder argument, held whole", good, {long_dir}, "EDIT", "C:\\" + std::string(100, 'D') + "\\",
+       "VIM NOTES.TXT", "", -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    reset_editor_state();
+    fake.out.clear();
+    fake.err.clear();
+    std::filesystem::remove_all(folder + "/GNMEMOS.CFG");
+    if (c.file == "<folder>") {
+      std::filesystem::create_directory(folder + "/GNMEMOS.CFG");
+    } else {
+      std::ofstream(folder + "/GNMEMOS.CFG", std::ios::binary) << c.file;
+    }
+    int status = exit_status_of([&] {
+      read_editor_configuration(folder + "/GNMEMOS");
+      read_editor_command_line(c.args);
+    });
+    EXPECT_EQ(status, c.status);
+    EXPECT_EQ(fake.err, c.err);
+    if (status == 1) {
+      EXPECT_EQ(fake.out.find("Unable to open file GNMEMOS.CFG, terminating program\n."), 0u) << fake.out;
+      continue;
+    }
+    EXPECT_EQ(editor_settings.wp_name, c.wp_name);
+    EXPECT_EQ(editor_settings.data_dir, c.data_dir);
+    EXPECT_EQ(editor_settings.wp_command, c.wp_command);
   }
 }
 

@@ -38,7 +38,12 @@ std::string gnvfy_argument(const std::string& data_dir) {
 void run_gnmemos(const std::vector<std::string>& args) {
   EditorSettings& s = editor_settings;
   s.start_dir = host.current_dir();
-  read_editor_configuration(host.program_path());
+  if (read_editor_configuration(host.program_path()) > 0 && host_is_terminal()) {
+    // The first screen is cleared at once: at a terminal the warnings wait
+    // for a key. From a pipe or a file nothing is read for them.
+    host_puts(kStdout, "Hit any key to continue.\n");
+    host.read_key();
+  }
   if (wants_setup_swap(s.wp_name)) prepare_word_processor(s.wp_dir, s.wp_name);
   host_check_signal();
 

@@ -75,6 +75,30 @@ TEST_F(ProgramTest, OneCycleStoresTheEditedTextAndEndsInTheStartFolder) {
   EXPECT_EQ(fake.commands[0].command, "EDITOR");
 }
 
+TEST_F(ProgramTest, ConfigurationWarningsWaitForAKeyAtATerminalOnly) {
+  // Line 9 without its colon: said on the error stream, the flag is off.
+  std::ofstream(folder + "/prog/GNMEMOS.CFG")
+      << "Word processor: edit\r\nData: " << db << "\r\n-: -\r\nGNVFY: x\r\n-: -\r\nEdit: " << folder
+      << "/edit\r\n-: -\r\nOptions:\r\nCheck Y\r\nGNVFY: N\r\nCommand: editor\r\n";
+  for (bool terminal : {false, true}) {
+    SCOPED_TRACE(terminal ? "terminal" : "pipe");
+    reset_editor_state();
+    fake.out.clear();
+    fake.err.clear();
+    fake.bells = 0;
+    fake.key_pos = 0;
+    host_set_terminal(terminal);
+    fake.keys = terminal ? "x1\nq\n" : "1\nq\n";  // the x: the key after the warning
+    int status = run();
+    host_set_terminal(false);
+    EXPECT_EQ(status, 0) << fake.out << fake.err;
+    EXPECT_EQ(fake.err, "GNMEMOS.CFG line 9 has no colon; its value is taken as empty.\n");
+    EXPECT_EQ(fake.out.find("Hit any key to continue.\n") != std::string::npos, terminal) << fake.out;
+    EXPECT_EQ(fake.bells, 0);  // the Rin was taken at the first attempt
+    EXPECT_EQ(decoded().notes_of[1].lines, (std::vector<std::string>{"", "New text."}));
+  }
+}
+
 TEST_F(ProgramTest, EndOfInputAtThePromptRunsTheClosingSteps) {
   configure("Y");
   fake.keys = "";  // at its end from the start, as an exhausted pipe
