@@ -35,8 +35,9 @@ const size_t kWindowSize = 65536;
 // At most this many bytes read or written beside a window of pending writes
 // go straight to the file (the 73-byte read and 7-byte write of the patch).
 const size_t kBesideWindow = 512;
-// Reads at least this long go straight into the caller's buffer.
-const size_t kLongRead = kWindowSize / 2;
+// Reads at least this long (the copies of whole files, page by page) go
+// straight into the caller's buffer.
+const size_t kLongRead = 8192;
 
 }  // namespace
 
