@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <list>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -12,7 +13,9 @@ Database database;
 
 namespace {
 // The blocks behind the memory copies: made once, kept to the end of the run.
-std::list<std::vector<uint8_t>> copy_blocks;
+// Left unfilled when made: the copy fills them, and clears what a short read
+// leaves.
+std::list<std::unique_ptr<uint8_t[]>> copy_blocks;
 }  // namespace
 
 void reset_database() {
@@ -146,7 +149,7 @@ void copy_file_to_memory(DatabaseFile* db) {
   if (allocated) {
     try {
       // Never empty, so that `copy` is set even for a file of no whole record.
-      copy_blocks.emplace_back(block > 0 ? block : 1, 0);
+      copy_blocks.emplace_back(new uint8_t[block > 0 ? block : 1]);
     } catch (const std::bad_alloc&) {
       host.budget_release(block);
       allocated = false;
@@ -156,15 +159,21 @@ void copy_file_to_memory(DatabaseFile* db) {
     host_fatal(kStderr, "Far heap allocation failed, terminating program.");
   }
   host.seek(db->file, 0);
-  uint8_t* at = copy_blocks.back().data();
+  uint8_t* at = copy_blocks.back().get();
   uint64_t left = block;
   while (left > 0) {
     size_t chunk = left > kCopyChunk ? kCopyChunk : static_cast<size_t>(left);
-    host.read(db->file, at, chunk);  // a short read leaves zeros, unreported
+    size_t got = host.read(db->file, at, chunk);
+    // A short read leaves zeros, unreported (the next read goes on where
+    // the chunk should have ended).
+    if (got < chunk) {
+      std::memset(at + got, 0, chunk - got);
+      host.seek(db->file, host.tell(db->file) + static_cast<int64_t>(chunk - got));
+    }
     at += chunk;
     left -= chunk;
   }
-  db->copy = copy_blocks.back().data();
+  db->copy = copy_blocks.back().get();
   db->copy_size = block;
   host_printf(kStderr, "%s HAS BEEN COPIED TO MEMORY.\n", db->name);
 }

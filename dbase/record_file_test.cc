@@ -181,6 +181,41 @@ TEST_F(RecordFileTest, MemoryCopyGivesTheDiskBytesAndZerosBeyondTheEnd) {
   }
 }
 
+// A read that comes back short in the middle of the file (an I/O error)
+// leaves zeros for what it missed; the records after it still come from
+// their own offsets.
+size_t g_short_reads = 0;
+size_t (*g_real_read)(HostFile*, void*, size_t) = nullptr;
+size_t read_short_once(HostFile* f, void* buf, size_t n) {
+  if (f == database.indiv.file && g_short_reads++ == 1) n = 1000;
+  return g_real_read(f, buf, n);
+}
+
+TEST_F(RecordFileTest, AShortReadWhileCopyingLeavesZerosAndTheRestInPlace) {
+  const uint32_t kRecords = 1000;
+  std::string dir = build(numbered_records("indiv", kRecords, kIndividualSize));
+  open_database_files(dir);
+  g_short_reads = 0;
+  g_real_read = host.read;
+  host.read = read_short_once;  // the second chunk of INDIV2.DAT's copy
+  copy_files_to_memory();
+  host.read = g_real_read;
+  ASSERT_NE(database.indiv.copy, nullptr);
+  const uint64_t kChunk = 32752, kMissedFrom = kChunk + 1000, kMissedTo = 2 * kChunk;
+  DatabaseFile disk = database.indiv;
+  disk.copy = nullptr;
+  std::vector<uint8_t> from_copy(kIndividualSize), from_disk(kIndividualSize);
+  for (uint32_t r = 0; r < kRecords; ++r) {
+    read_record(&database.indiv, static_cast<uint16_t>(r), from_copy.data(), kIndividualSize);
+    read_record(&disk, static_cast<uint16_t>(r), from_disk.data(), kIndividualSize);
+    for (size_t i = 0; i < kIndividualSize; ++i) {
+      uint64_t at = uint64_t{r} * kIndividualSize + i;
+      uint8_t want = at >= kMissedFrom && at < kMissedTo ? 0 : from_disk[i];
+      ASSERT_EQ(from_copy[i], want) << "record " << r << " byte " << i;
+    }
+  }
+}
+
 TEST_F(RecordFileTest, HeaderRecordIsReadLikeAnyOther) {
   std::string dir = build("header indiv 7\nrecords indiv 3\n");
   open_database_files(dir);
