@@ -49,7 +49,11 @@ HostFile* page_file_for(int page_number) {
 }
 
 void write_stored_line(const std::string& line) {
-  page_write(line + "\n");
+  // One write of the line and its newline, from a buffer kept between lines.
+  static std::string with_newline;
+  with_newline.assign(line);
+  with_newline += '\n';
+  page_write(with_newline);
   host.budget_release(line.size() + 1);
   ++page_state.page_line;
 }
