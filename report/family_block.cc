@@ -104,9 +104,14 @@ void compose_spouse(bool husband) {
 
 std::string compose_event_line(const std::string& label1, const std::string& text1,
                                const std::string& label2, const std::string& text2) {
-  std::string line = label1 + text1;
+  std::string line;
+  line.reserve(label1.size() + text1.size() + 30 + label2.size() + text2.size());
+  line += label1;
+  line += text1;
   pad_to(&line, 30);
-  return line + label2 + text2;
+  line += label2;
+  line += text2;
+  return line;
 }
 
 void store_separator(char c, int length, char kind) {
