@@ -116,10 +116,10 @@ bool printer_write(const char* p, size_t n) {
   while (p < end) {
     const char* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
     if (nl == nullptr) {
-      stored.append(p, end);
+      stored.append(p, static_cast<size_t>(end - p));
       break;
     }
-    stored.append(p, nl);
+    stored.append(p, static_cast<size_t>(nl - p));
     stored += "\r\n";
     p = nl + 1;
   }

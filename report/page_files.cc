@@ -92,10 +92,10 @@ bool copy_page_file(HostFile* file, bool to_printer) {
     while (p < end) {
       const char* cr = static_cast<const char*>(std::memchr(p, '\r', static_cast<size_t>(end - p)));
       if (cr == nullptr) {
-        out.append(p, end);
+        out.append(p, static_cast<size_t>(end - p));
         break;
       }
-      out.append(p, cr);
+      out.append(p, static_cast<size_t>(cr - p));
       if (cr + 1 == end) {
         carried_cr = true;  // decided by the next chunk
         break;
