@@ -1,6 +1,8 @@
 // The name index: adding, completing and finding entries by Rin.
 #include "report/name_index.h"
 
+#include <algorithm>
+
 #include "platform/host.h"
 
 NameIndex name_index;
@@ -74,9 +76,12 @@ void save_index_data(const std::string& name, bool is_child, uint16_t mrin, uint
   if (!host.budget_charge(kIndexEntryBytes)) {
     host_fatal(kStderr, "MALLOC RETURNED NULL, save_index_data()");
   }
-  // After every entry whose Rin is less than or equal to rin.
-  size_t p = e.size();
-  while (p > 0 && e[p - 1].rin > rin) --p;
+  // After every entry whose Rin is less than or equal to rin (the entries
+  // are in Rin order).
+  size_t p = static_cast<size_t>(
+      std::upper_bound(e.begin(), e.end(), rin,
+                       [](uint16_t r, const IndexEntry& x) { return r < x.rin; }) -
+      e.begin());
   IndexEntry entry;
   entry.rin = rin;
   entry.name = index_name_for(name);
