@@ -9,6 +9,7 @@
 #include "report/page_files.h"
 #include "report/report_settings.h"
 #include "report/report_test_support.h"
+#include "report/report_text.h"
 
 namespace {
 
@@ -179,6 +180,16 @@ TEST_F(Pages, NoMoveForAParentsBlockOrAChildWithoutFamily) {
   place_stored_lines('P', 0, 0);
   EXPECT_EQ(count(fx.page1_text(), spouse + "\n"), 2u);
   EXPECT_EQ(name_index.entries[0].spouse_line_pos, 0);
+}
+
+// Headings and footers are formatted with strprintf: a text longer than its
+// small buffer (a long heading name) comes out whole.
+TEST(Strprintf, TextsOfAnyLength) {
+  for (size_t n : {0u, 1u, 254u, 255u, 256u, 1000u}) {
+    std::string name(n, 'n');
+    EXPECT_EQ(strprintf("%s|%d", name.c_str(), 7), name + "|7") << n;
+  }
+  EXPECT_EQ(strprintf("%33s%s", "Descendants of ", "X"), std::string(18, ' ') + "Descendants of X");
 }
 
 TEST(Preamble, FormSetupSequenceIs149Bytes) {
