@@ -329,6 +329,23 @@ class TmuxSession {
     return wait_for([&] { return screen().find(text) != std::string::npos; });
   }
   void keys(const std::string& args) { tmux("send-keys -t gnm " + args); }
+  // Keys for a prompt of the program whose pid is in `pid_file`, sent once
+  // it sleeps (in its read of the keyboard, the only wait at a prompt): the
+  // read discards what was typed ahead of it, so keys sent as soon as the
+  // prompt shows could be lost.
+  bool keys_when_waiting(const std::string& pid_file, const std::string& args) {
+    int sleeping = 0;
+    bool waiting = wait_for([&] {
+      std::string pid = read_text(pid_file);
+      if (!pid.empty() && pid.back() == '\n') pid.pop_back();
+      std::string stat = pid.empty() ? "" : read_text("/proc/" + pid + "/stat");
+      size_t paren = stat.rfind(')');
+      sleeping = paren != std::string::npos && stat.compare(paren, 4, ") S ") == 0 ? sleeping + 1 : 0;
+      return sleeping >= 3;  // three looks, 20 ms apart
+    });
+    keys(args);
+    return waiting;
+  }
 
  private:
   std::string socket_;
@@ -341,23 +358,25 @@ TEST_F(GnmemosProcess, RoundTripThroughVimInATerminal) {
   write_text(root + "/wp/vimedit", "#!/bin/sh\nexec vim -u NONE -i NONE -N \"$@\"\n", true);
   configure("EDIT", root + "/wp/vimedit NOTES.TXT", "Y");
   TmuxSession t("gnmemos_" + std::to_string(getpid()));
-  std::string shell = "cd '" + root + "' && HOME='" + root + "' '" + root + "/prog/GNMEMOS'; echo \\$? > '" +
-                      root + "/status'; sleep 30";
+  // The inner shell writes its pid, which GNMEMOS takes over by exec.
+  const std::string pid_file = root + "/pid";
+  std::string shell = "cd '" + root + "' && HOME='" + root + "' sh -c 'echo \\$\\$ > pid; exec \\\"" + root +
+                      "/prog/GNMEMOS\\\"'; echo \\$? > '" + root + "/status'; sleep 30";
   ASSERT_EQ(t.tmux("new-session -d -s gnm -x 80 -y 25 \"" + shell + "\""), 0);
 
   ASSERT_TRUE(t.wait_for_text("Hit any key to continue.")) << t.screen();
   EXPECT_NE(t.screen().find("NO POINTER ERRORS DETECTED."), std::string::npos) << t.screen();
-  t.keys("Space");
+  ASSERT_TRUE(t.keys_when_waiting(pid_file, "Space"));
   ASSERT_TRUE(t.wait_for_text("[1 to 2 / Q]:")) << t.screen();
-  t.keys("1 Enter");
+  ASSERT_TRUE(t.keys_when_waiting(pid_file, "1 Enter"));
   ASSERT_TRUE(t.wait_for_text("Ann LEE-1 (notes)")) << t.screen();
   t.keys("G o 'Vim line.' Escape");
   t.keys("':wq' Enter");
   ASSERT_TRUE(t.wait_for_text("[1 to 2 / Q]:")) << t.screen();
-  t.keys("q Enter");
+  ASSERT_TRUE(t.keys_when_waiting(pid_file, "q Enter"));
   ASSERT_TRUE(t.wait_for_text("Hit any key to continue.")) << t.screen();
   EXPECT_NE(t.screen().find("NO POINTER ERRORS DETECTED."), std::string::npos) << t.screen();
-  t.keys("Space");
+  ASSERT_TRUE(t.keys_when_waiting(pid_file, "Space"));
   ASSERT_TRUE(wait_for([&] { return read_text(root + "/status") == "0\n"; })) << t.screen();
   EXPECT_EQ(decoded().notes_of[1].lines, (std::vector<std::string>{"", "Old line.", "Vim line."}));
   EXPECT_EQ(decoded().reuse_chain, std::vector<uint16_t>{3});
