@@ -4,10 +4,21 @@
 
 namespace {
 
+// Lines already placed, emptied but keeping their memory, so that the
+// thousands of lines of a report are not each allocated and freed anew.
+std::vector<std::string> spare_lines;
+
 // A stored line costs its bytes and its terminator.
 void store(const std::string& line, const char* failure) {
   if (!host.budget_charge(line.size() + 1)) host_fatal(kStdout, failure);
-  page_state.line_store.push_back(line);
+  if (spare_lines.empty()) {
+    page_state.line_store.push_back(line);
+    return;
+  }
+  std::string reused = std::move(spare_lines.back());
+  spare_lines.pop_back();
+  reused.assign(line);
+  page_state.line_store.push_back(std::move(reused));
 }
 
 const size_t kWrapIndent = 37;
@@ -33,6 +44,11 @@ void save_line(const std::string& text, bool wrap) {
     }
   }
   store(text, "MALLOC returned NULL in save_line(),2.");
+}
+
+void recycle_line_store() {
+  for (std::string& line : page_state.line_store) spare_lines.push_back(std::move(line));
+  page_state.line_store.clear();
 }
 
 void clear_line_store() {

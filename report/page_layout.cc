@@ -79,7 +79,7 @@ void place_stored_lines(char kind, uint16_t rin, uint16_t mrin) {
     }
     write_stored_line(line);
   }
-  ps.line_store.clear();
+  recycle_line_store();
 }
 
 void begin_page() {

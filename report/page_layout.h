@@ -35,6 +35,9 @@ extern PageState page_state;
 void save_line(const std::string& text, bool wrap);
 // Gives back the memory of every stored line and empties the store.
 void clear_line_store();
+// Empties the store once its lines are written (their memory was given back
+// line by line), keeping the strings for the next lines.
+void recycle_line_store();
 
 // Writes bytes to the current page file; a failed write ends the program,
 // so a report with holes in it is never printed.
