@@ -131,6 +131,20 @@ bool start_window(HostFile* f, int64_t offset) {
   return true;
 }
 
+// n bytes were placed in the window at `from`, the position: they are
+// pending now, and the position moves past them.
+void stored_in_window(HostFile* f, size_t from, size_t n) {
+  if (from + n > f->win_len) f->win_len = from + n;
+  if (f->dirty_from == f->dirty_to) {
+    f->dirty_from = from;
+    f->dirty_to = from + n;
+  } else {
+    if (from < f->dirty_from) f->dirty_from = from;
+    if (from + n > f->dirty_to) f->dirty_to = from + n;
+  }
+  f->pos += static_cast<int64_t>(n);
+}
+
 // Stores n raw bytes at the position.
 bool write_bytes(HostFile* f, const char* p, size_t n) {
   if (n == 0) return true;
@@ -142,15 +156,7 @@ bool write_bytes(HostFile* f, const char* p, size_t n) {
       at + static_cast<int64_t>(n) <= f->win_start + static_cast<int64_t>(kWindowSize)) {
     size_t from = static_cast<size_t>(at - f->win_start);
     std::memcpy(f->window.get() + from, p, n);
-    if (from + n > f->win_len) f->win_len = from + n;
-    if (f->dirty_from == f->dirty_to) {
-      f->dirty_from = from;
-      f->dirty_to = from + n;
-    } else {
-      if (from < f->dirty_from) f->dirty_from = from;
-      if (from + n > f->dirty_to) f->dirty_to = from + n;
-    }
-    f->pos += static_cast<int64_t>(n);
+    stored_in_window(f, from, n);
     return g_write_through ? write_back(f) : true;
   }
   bool ok;
@@ -254,8 +260,29 @@ bool posix_write(HostFile* f, const void* buf, size_t n) {
   }
   const char* p = static_cast<const char*>(buf);
   if (f->kind != kText) return write_bytes(f, p, n);
-  // Runs between line ends go whole; each '\n' is stored as CR LF.
   const char* end = p + n;
+  // Most often the stored text, at most twice as long, fits in the window
+  // where it goes: converted straight into it.
+  int64_t win_end = f->win_start + static_cast<int64_t>(f->win_len);
+  if (f->window_valid && !g_write_through && f->pos >= f->win_start && f->pos <= win_end &&
+      f->pos + 2 * static_cast<int64_t>(n) <= f->win_start + static_cast<int64_t>(kWindowSize)) {
+    size_t from = static_cast<size_t>(f->pos - f->win_start);
+    char* to = f->window.get() + from;
+    while (p < end) {
+      const char* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+      const char* stop = nl ? nl : end;
+      std::memcpy(to, p, static_cast<size_t>(stop - p));
+      to += stop - p;
+      if (nl == nullptr) break;
+      *to++ = '\r';
+      *to++ = '\n';
+      p = nl + 1;
+    }
+    size_t stored = static_cast<size_t>(to - (f->window.get() + from));
+    if (stored > 0) stored_in_window(f, from, stored);
+    return true;
+  }
+  // Else run by run between line ends; each '\n' is stored as CR LF.
   while (p < end) {
     const char* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
     const char* stop = nl ? nl : end;

@@ -54,15 +54,17 @@ TEST_F(FileTest, TextModeStoresCrLfAndPositionsCountStoredBytes) {
 
 // Random seeks, reads, writes, truncations and flushes against a string that
 // models the file: every read and the final file must match the model. The
-// lengths straddle the window and the small reads and writes beside it.
+// lengths straddle the window and the small reads and writes beside it; in
+// text mode the written text holds line ends.
 TEST_F(FileTest, ReadsAndWritesAgreeWithAPlainModelOfTheFile) {
   const size_t kLengths[] = {1, 7, 73, 256, 513, 4096, 32768, 65535, 65536, 70000};
   std::mt19937 rng(20240101);
-  for (int round = 0; round < 20; ++round) {
+  for (int round = 0; round < 24; ++round) {
+    HostFileKind kind = round % 2 == 0 ? kBinary : kText;
     std::string model(static_cast<size_t>(rng() % 150000), '\0');
     for (char& c : model) c = static_cast<char>('a' + rng() % 26);
     write_file("M.BIN", model);
-    HostFile* f = host.open("M.BIN", kOpenReadWrite, kBinary);
+    HostFile* f = host.open("M.BIN", kOpenReadWrite, kind);
     ASSERT_NE(f, nullptr);
     int64_t pos = 0;
     for (int step = 0; step < 300; ++step) {
@@ -81,10 +83,20 @@ TEST_F(FileTest, ReadsAndWritesAgreeWithAPlainModelOfTheFile) {
         pos += static_cast<int64_t>(want.size());
       } else if (op < 9) {
         std::string bytes(n, static_cast<char>('A' + step % 26));
+        if (kind == kText) {
+          for (size_t i = rng() % 80; i < n; i += 1 + rng() % 80) bytes[i] = '\n';
+        }
         ASSERT_TRUE(host.write(f, bytes.data(), n));
-        if (model.size() < static_cast<size_t>(pos) + n) model.resize(static_cast<size_t>(pos) + n, '\0');
-        model.replace(static_cast<size_t>(pos), n, bytes);
-        pos += static_cast<int64_t>(n);
+        std::string stored;
+        stored.reserve(2 * n);
+        for (char c : bytes) {
+          if (c == '\n' && kind == kText) stored.push_back('\r');
+          stored.push_back(c);
+        }
+        size_t m = stored.size();
+        if (model.size() < static_cast<size_t>(pos) + m) model.resize(static_cast<size_t>(pos) + m, '\0');
+        model.replace(static_cast<size_t>(pos), m, stored);
+        pos += static_cast<int64_t>(m);
       } else if (rng() % 3 == 0) {
         int64_t length = static_cast<int64_t>(rng() % (model.size() + 1000));
         ASSERT_TRUE(host.truncate(f, length));
