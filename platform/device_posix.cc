@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "platform/host.h"
@@ -109,21 +110,27 @@ bool write_all(int fd, const char* p, size_t n) {
 bool printer_write(const char* p, size_t n) {
   if (printer.failed) return false;
   if (!printer.open && !open_printer()) return false;
-  // Each '\n' as CR LF; the runs between line ends go whole.
-  std::string stored;
-  stored.reserve(n + n / 16 + 2);
+  // Each '\n' as CR LF; the runs between line ends go whole, into a buffer
+  // kept for the next write (at most twice the text).
+  static std::unique_ptr<char[]> stored;
+  static size_t stored_room = 0;
+  if (stored_room < 2 * n) {
+    stored.reset(new char[2 * n]);
+    stored_room = 2 * n;
+  }
+  char* to = stored.get();
   const char* end = p + n;
   while (p < end) {
     const char* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
-    if (nl == nullptr) {
-      stored.append(p, static_cast<size_t>(end - p));
-      break;
-    }
-    stored.append(p, static_cast<size_t>(nl - p));
-    stored += "\r\n";
+    const char* stop = nl ? nl : end;
+    std::memcpy(to, p, static_cast<size_t>(stop - p));
+    to += stop - p;
+    if (nl == nullptr) break;
+    *to++ = '\r';
+    *to++ = '\n';
     p = nl + 1;
   }
-  if (!write_all(printer.fd, stored.data(), stored.size())) {
+  if (!write_all(printer.fd, stored.get(), static_cast<size_t>(to - stored.get()))) {
     note_error(errno);
     report("cannot write", errno);
     return false;

@@ -14,7 +14,7 @@
 #include "report/page_files.h"
 
 #include <cstring>
-#include <vector>
+#include <memory>
 
 #include "platform/host.h"
 #include "report/page_layout.h"
@@ -36,17 +36,21 @@ HostFile* create_page_file(const std::string& path) {
   return f;
 }
 
-bool device_out(bool to_printer, const std::string& bytes) {
-  if (bytes.empty()) return true;
+bool device_out(bool to_printer, const char* bytes, size_t n) {
+  if (n == 0) return true;
   if (to_printer) {
     if (page_files.printer_failed) return false;
-    if (!host.device_write(kDevicePrn, bytes.data(), bytes.size())) {
+    if (!host.device_write(kDevicePrn, bytes, n)) {
       page_files.printer_failed = true;
       return false;
     }
     return true;
   }
-  return host.device_write(kDeviceCon, bytes.data(), bytes.size());
+  return host.device_write(kDeviceCon, bytes, n);
+}
+
+bool device_out(bool to_printer, const std::string& bytes) {
+  return device_out(to_printer, bytes.data(), bytes.size());
 }
 
 void status_line(const char* text) {
@@ -76,34 +80,34 @@ bool copy_page_file(HostFile* file, bool to_printer) {
   // The file is read whole as stored; each CR LF goes back to a newline so
   // that the device writes its own line end (PRN CR LF, CON LF). Every other
   // byte, a lone CR of a footer or a printer string included, passes as is.
-  std::vector<char> buf(32768);
+  const size_t kChunk = 32768;
+  std::unique_ptr<char[]> buf(new char[kChunk]);
+  std::unique_ptr<char[]> out(new char[kChunk + 1]);  // a carried CR and the chunk
   bool carried_cr = false;  // a CR ended the previous chunk
   bool ok = true;
   for (;;) {
-    size_t n = host.read(file, buf.data(), buf.size());
+    size_t n = host.read(file, buf.get(), kChunk);
     if (n == 0) break;
-    std::string out;
-    out.reserve(n + 1);
-    const char* p = buf.data();
+    char* to = out.get();
+    const char* p = buf.get();
     const char* end = p + n;
-    if (carried_cr && *p != '\n') out += '\r';
+    if (carried_cr && *p != '\n') *to++ = '\r';
     carried_cr = false;
     // Run by run up to each CR, which the byte after it decides.
     while (p < end) {
       const char* cr = static_cast<const char*>(std::memchr(p, '\r', static_cast<size_t>(end - p)));
-      if (cr == nullptr) {
-        out.append(p, static_cast<size_t>(end - p));
-        break;
-      }
-      out.append(p, static_cast<size_t>(cr - p));
+      const char* stop = cr ? cr : end;
+      std::memcpy(to, p, static_cast<size_t>(stop - p));
+      to += stop - p;
+      if (cr == nullptr) break;
       if (cr + 1 == end) {
         carried_cr = true;  // decided by the next chunk
         break;
       }
-      if (cr[1] != '\n') out += '\r';
+      if (cr[1] != '\n') *to++ = '\r';
       p = cr + 1;
     }
-    if (!device_out(to_printer, out)) ok = false;
+    if (!device_out(to_printer, out.get(), static_cast<size_t>(to - out.get()))) ok = false;
   }
   if (carried_cr && !device_out(to_printer, "\r")) ok = false;
   // Later writes (printer_reset) go at the end, where the copy stopped.
