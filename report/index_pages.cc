@@ -60,8 +60,23 @@ void quicksort(SortKeys& k, int left, int right) {
   if (i < right) quicksort(k, i, right);
 }
 
-std::string page_column(uint16_t page) {
-  return page != 0 ? strprintf("%-6d", page) : std::string(6, ' ');
+// "%-n" of a number: its digits, then blanks up to `width`.
+void append_left_aligned(std::string* line, unsigned value, size_t width) {
+  char digits[8];
+  size_t n = 0;
+  do {
+    digits[n++] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  for (size_t i = n; i-- > 0;) *line += digits[i];
+  if (n < width) line->append(width - n, ' ');
+}
+
+void append_page_column(std::string* line, uint16_t page) {
+  if (page != 0)
+    append_left_aligned(line, page, 6);
+  else
+    line->append(6, ' ');
 }
 
 }  // namespace
@@ -113,13 +128,16 @@ void begin_index_page() {
 }
 
 std::string index_entry_line(const IndexEntry& e, bool hyphens) {
-  std::string line = e.name;
+  std::string line;
+  line.reserve(e.name.size() + 52 + 24);
+  line += e.name;
   if (line.size() < 52) line.append(52 - line.size(), hyphens ? '-' : ' ');
-  line += page_column(e.child_page);
-  line += page_column(e.parent_page);
-  line += strprintf("%-6d", e.rin);
-  if (e.mrin != 0) line += strprintf("%-4d", e.mrin);
-  return line + "\n";
+  append_page_column(&line, e.child_page);
+  append_page_column(&line, e.parent_page);
+  append_left_aligned(&line, e.rin, 6);
+  if (e.mrin != 0) append_left_aligned(&line, e.mrin, 4);
+  line += '\n';
+  return line;
 }
 
 void print_index() {

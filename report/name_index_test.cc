@@ -193,6 +193,12 @@ TEST(IndexPages, EntryLineColumns) {
             "TALMER Otto-21--------------------------------------1           21    \n");
   e.name = std::string(54, 'N');  // longer than 52: the columns move right
   EXPECT_EQ(index_entry_line(e, true).substr(50, 10), "NNNN1     ");
+  e.name = "A";
+  e.child_page = 65535;  // widest numbers: a Mrin of five digits is not cut
+  e.parent_page = 10;
+  e.rin = 32767;
+  e.mrin = 12345;
+  EXPECT_EQ(index_entry_line(e, false), "A" + std::string(51, ' ') + "65535 10    32767 12345\n");
 }
 
 TEST(IndexPages, FiftySixEntriesFillAPage) {
