@@ -42,9 +42,18 @@ void read_marriage(uint16_t mrin, MarriageRecord* r) {
   read_record(&database.marr, mrin, r->bytes, kMarriageSize);
 }
 
+// compose_event_line's shape, built without a string for each label.
 std::string event_line(const char* label, const uint8_t* event) {
-  return compose_event_line(label, format_date(event + kEvtDate), "PLACE: ",
-                            event_place_text(event));
+  std::string date = format_date(event + kEvtDate);
+  std::string place = event_place_text(event);
+  std::string line;
+  line.reserve(30 + date.size() + 7 + place.size());
+  line += label;
+  line += date;
+  pad_to(&line, 30);
+  line += "PLACE: ";
+  line += place;
+  return line;
 }
 
 // An event line when the event is present or empty lines are kept.
