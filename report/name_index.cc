@@ -2,6 +2,7 @@
 #include "report/name_index.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/host.h"
 
@@ -94,7 +95,7 @@ void save_index_data(const std::string& name, bool is_child, uint16_t mrin, uint
     entry.child_page = e[p - 1].child_page;  // the last earlier entry of this Rin
   }
   entry.spouse_line_pos = 0;
-  e.insert(e.begin() + static_cast<std::ptrdiff_t>(p), entry);
+  e.insert(e.begin() + static_cast<std::ptrdiff_t>(p), std::move(entry));
 }
 
 void reset_name_index() {
