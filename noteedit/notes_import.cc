@@ -144,9 +144,6 @@ ImportCheck plan_import(uint16_t rin, const std::vector<std::string>& lines, Imp
   const size_t k = bodies.size();
 
   const uint32_t first_beyond = notes_first_beyond_end();
-  // New records always lie beyond the real end of the file, even when the
-  // header counts fewer records than the file holds.
-  uint32_t next_new = std::max<uint32_t>(read_record_count(&database.notes) + 1u, first_beyond);
 
   IndividualRecord ind;
   read_record(&database.indiv, rin, &ind, kIndividualSize);
@@ -161,6 +158,23 @@ ImportCheck plan_import(uint16_t rin, const std::vector<std::string>& lines, Imp
   for (uint16_t r : reuse.records) {
     if (old_set.count(r)) pointer_error = true;  // a record both in use and free
   }
+  std::vector<uint16_t> owner = scan_note_owners(first_beyond, rin);
+
+  // New records always lie beyond the real end of the file, even when the
+  // header counts fewer records than the file holds. A trailing partial
+  // record that no chain names is the first of them, as the header's count
+  // (which leaves it out) says; left in place, it would become a record of
+  // no chain once the file grows past it. One that a chain names is that
+  // chain's.
+  const int64_t length = host.length(database.notes.file);
+  uint32_t end = first_beyond;
+  const uint32_t partial = static_cast<uint32_t>(std::max<int64_t>(length, 0) / kNoteSize);
+  if (partial >= 2 && partial + 1 == first_beyond && length % kNoteSize != 0 && owner[partial] == 0 &&
+      !old_set.count(partial) &&
+      std::find(reuse.records.begin(), reuse.records.end(), partial) == reuse.records.end()) {
+    end = partial;
+  }
+  uint32_t next_new = std::max<uint32_t>(read_record_count(&database.notes) + 1u, end);
 
   // The records of the new chain: old chain, then reuse chain, then new ones.
   // A text without lines for an individual without notes still takes one
@@ -201,7 +215,6 @@ ImportCheck plan_import(uint16_t rin, const std::vector<std::string>& lines, Imp
   }
 
   // No record written may be in another individual's chain.
-  std::vector<uint16_t> owner = scan_note_owners(first_beyond, rin);
   for (const std::vector<uint16_t>* list : {&records, &released}) {
     for (uint16_t r : *list) {
       if (r < owner.size() && owner[r] != 0) pointer_error = true;
@@ -219,7 +232,7 @@ ImportCheck plan_import(uint16_t rin, const std::vector<std::string>& lines, Imp
   // The count is the file's length after every write, the released records
   // included: releasing a trailing partial record makes it whole. The header
   // write itself gives a file shorter than two records its record 1.
-  int64_t final_length = std::max<int64_t>(host.length(database.notes.file), 2 * kNoteSize);
+  int64_t final_length = std::max<int64_t>(length, 2 * kNoteSize);
   for (const PlannedWrite& w : plan->writes) {
     if (w.file != &database.notes) continue;
     final_length = std::max<int64_t>(final_length, w.offset + static_cast<int64_t>(w.bytes.size()));

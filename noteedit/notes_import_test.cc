@@ -223,18 +223,26 @@ TEST_F(ImportTest, DamagedChainsAreEndedWhereTheyGoWrong) {
     int lines;
     std::vector<uint16_t> chain;
     std::vector<uint16_t> reuse;
+    std::vector<uint16_t> rin14;  // Rin 14's chain afterwards
   } cases[] = {
       // 7 -> 9 -> 7: the chain is 7, 9; 9 is released and leads to 20.
-      {"own chain in a circle", "reuse 20,21\nnote_record 9 next=7\n", 12, 1, {7}, {9, 20, 21}},
+      {"own chain in a circle", "reuse 20,21\nnote_record 9 next=7\n", 12, 1, {7}, {9, 20, 21}, {}},
       // A first_note beyond the end of the file: the individual has no notes.
       {"first_note outside the file", "reuse 20,21\nraw indiv 15 first_note u16=500\n", 15, 1, {20},
-       {21}},
+       {21}, {}},
       // The reuse chain loops, but both records are taken: nothing is left.
       {"reuse chain in a circle, used up", "reuse 20,21\nnote_record 21 next=20\n", 15, 4, {20, 21},
-       {}},
+       {}, {}},
       // The header counts fewer records than the file holds: record 26 is
       // Rin 14's, and the new record is the first beyond the real end.
-      {"header count below the file's", "notes chain 14 26\nheader notes 25\n", 15, 1, {31}, {}},
+      {"header count below the file's", "notes chain 14 26\nheader notes 25\n", 15, 1, {31}, {}, {26}},
+      // NOTES2.DAT ends 54 bytes into record 31, which the header does not
+      // count: no chain names it, so it is the first new record (left, it
+      // would be a record of no chain once the file grows past it) ...
+      {"a trailing partial record of no chain", "size notes 7990\n", 15, 1, {31}, {}, {}},
+      // ... unless a chain names it.
+      {"a trailing partial record of another chain", "size notes 7990\nraw indiv 14 first_note u16=31\n",
+       15, 1, {32}, {}, {31}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
@@ -248,9 +256,7 @@ TEST_F(ImportTest, DamagedChainsAreEndedWhereTheyGoWrong) {
     EXPECT_EQ(d.notes_of[c.rin].lines, expected_lines(c.lines));
     EXPECT_EQ(d.reuse_chain, c.reuse);
     EXPECT_EQ(d.notes_count, d.notes_records - 1);
-    if (d.notes_of.count(14)) {
-      EXPECT_EQ(d.notes_of[14].records, std::vector<uint16_t>{26});
-    }
+    EXPECT_EQ(d.notes_of.count(14) ? d.notes_of[14].records : std::vector<uint16_t>{}, c.rin14);
   }
 }
 
