@@ -223,6 +223,25 @@ bool run_shell(const std::string& line) {
   sigaction(SIGINT, &ignore, &old_int);
   sigaction(SIGQUIT, &ignore, &old_quit);
 
+  pid_t pid;
+  int err = posix_spawn_shell(&pid, line, nullptr);
+  if (err == 0) {
+    int status;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+  } else {
+    note_error(err);
+  }
+  sigaction(SIGINT, &old_int, nullptr);
+  sigaction(SIGQUIT, &old_quit, nullptr);
+  return err == 0;
+}
+
+// Starts `/bin/sh -c line` with the signals this program handles or ignores
+// back at their defaults and nothing blocked, as a program started from a
+// shell would have them. Returns 0 or the error number of posix_spawn.
+int posix_spawn_shell(pid_t* pid, const std::string& line,
+                      const posix_spawn_file_actions_t* actions) {
   posix_spawnattr_t attr;
   posix_spawnattr_init(&attr);
   sigset_t defaults, empty;
@@ -234,19 +253,9 @@ bool run_shell(const std::string& line) {
   posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
   char* argv[] = {const_cast<char*>("sh"), const_cast<char*>("-c"),
                   const_cast<char*>(line.c_str()), nullptr};
-  pid_t pid;
-  int err = posix_spawn(&pid, "/bin/sh", nullptr, &attr, argv, environ);
+  int err = posix_spawn(pid, "/bin/sh", actions, &attr, argv, environ);
   posix_spawnattr_destroy(&attr);
-  if (err == 0) {
-    int status;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-  } else {
-    note_error(err);
-  }
-  sigaction(SIGINT, &old_int, nullptr);
-  sigaction(SIGQUIT, &old_quit, nullptr);
-  return err == 0;
+  return err;
 }
 
 bool posix_run_command(const char* command, const std::vector<std::string>& extra_args) {

@@ -4,6 +4,9 @@
 #define GN_PLATFORM_HOST_POSIX_H_
 
 #include <cstdint>
+#include <spawn.h>
+#include <sys/types.h>
+
 #include <string>
 #include <vector>
 
@@ -62,6 +65,9 @@ uint64_t posix_budget_left();
 
 // ---- commands (command_posix.cc) ----
 bool posix_run_command(const char* command, const std::vector<std::string>& extra_args);
+// `/bin/sh -c line` with default signal handling; 0 or posix_spawn's error.
+int posix_spawn_shell(pid_t* pid, const std::string& line,
+                      const posix_spawn_file_actions_t* actions);
 bool posix_copy_file(const char* dos_from, const char* dos_to);
 std::string posix_command_program(const char* command);
 // The absolute executable `name` found along PATH, case-blind, or "".
