@@ -13,6 +13,19 @@ const char* const kMonthNames[12] = {"JAN.", "FEB.", "MAR.", "APR.", "MAY", "JUN
                                      "JULY", "AUG.", "SEPT.", "OCT.", "NOV.", "DEC."};
 }  // namespace
 
+namespace {
+// Decimal digits of v (at most 5 here) appended to text.
+void append_number(std::string* text, unsigned v) {
+  char digits[10];
+  size_t k = sizeof digits;
+  do {
+    digits[--k] = static_cast<char>('0' + v % 10);
+    v /= 10;
+  } while (v != 0);
+  text->append(digits + k, sizeof digits - k);
+}
+}  // namespace
+
 std::string format_date(const uint8_t date[4]) {
   uint32_t v = (static_cast<uint32_t>(date[0]) << 16) | (date[1] << 8) | date[2];
   unsigned day = (v >> 2) & 31;
@@ -21,7 +34,12 @@ std::string format_date(const uint8_t date[4]) {
   unsigned b3 = date[3];
   if (month == 13) return "SEE NOTES";
 
-  std::string text = day != 0 ? std::to_string(day) : "   ";
+  std::string text;
+  if (day != 0) {
+    append_number(&text, day);
+  } else {
+    text += "   ";
+  }
   text += ' ';
   if (month == 0) {
     text += "    ";
@@ -31,10 +49,15 @@ std::string format_date(const uint8_t date[4]) {
     // Months 14..31 are not stored by the genealogy program; the value is
     // shown between question marks ("?14?") so the reader sees a bad month
     // instead of a missing one, in the width of the missing-month blanks.
-    text += "?" + std::to_string(month) + "?";
+    text += '?';
+    append_number(&text, month);
+    text += '?';
   }
   text += ' ';
-  if (year != 0) text += std::to_string(year);
-  if (b3 > 0) text += "-" + std::to_string(year + b3);
+  if (year != 0) append_number(&text, year);
+  if (b3 > 0) {
+    text += '-';
+    append_number(&text, year + b3);
+  }
   return text;
 }
