@@ -11,9 +11,11 @@
 
 namespace {
 
+// Never destroyed: the end of the process (a return from main) runs the hooks
+// from an atexit handler, after function-local statics made later are gone.
 std::vector<void (*)()>& exit_hooks() {
-  static std::vector<void (*)()> hooks;
-  return hooks;
+  static auto* hooks = new std::vector<void (*)()>;
+  return *hooks;
 }
 
 std::string format(const char* fmt, va_list ap) {

@@ -1,6 +1,11 @@
-// The small entries of the POSIX table: the date and the program's path.
+// The small entries of the POSIX table: the date, the program's path and
+// the exit hooks at the end of the process.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
 
 #include <ctime>
 #include <string>
@@ -39,6 +44,41 @@ TEST(HostPosix, ProgramPathIsTheRunningExecutable) {
   EXPECT_EQ(path[0], '/');
   EXPECT_NE(path.find("platform_tests"), std::string::npos);
   EXPECT_EQ(access(path.c_str(), X_OK), 0);
+}
+
+int g_hook_pipe = -1;
+void hook_a() { (void)!write(g_hook_pipe, "a", 1); }
+void hook_b() { (void)!write(g_hook_pipe, "b", 1); }
+
+// A process that ends without host_exit (a return from main, here std::exit,
+// which runs the same atexit handlers and static destructors) still runs its
+// hooks once each, last registered first, after the statics made during main
+// are destroyed. A sanitizer build reports any use of a destroyed hook list.
+TEST(HostPosix, ExitHooksRunWhenTheProcessEndsWithoutHostExit) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  std::fflush(nullptr);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(fds[0]);
+    g_hook_pipe = fds[1];
+    host_install_posix();
+    host_clear_exit_hooks();
+    host_at_exit(hook_a);
+    host_at_exit(hook_b);
+    std::exit(0);
+  }
+  close(fds[1]);
+  std::string got;
+  char buf[16];
+  ssize_t n;
+  while ((n = read(fds[0], buf, sizeof buf)) > 0) got.append(buf, static_cast<size_t>(n));
+  close(fds[0]);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(got, "ba");
 }
 
 }  // namespace
