@@ -5,8 +5,11 @@
 // Each open file keeps one window over its descriptor, so that the record-by-
 // record reads and the page files' line-by-line writes cost no system call
 // each:
-//   window      kWindowSize bytes at win_start; win_len of them are the file's
-//               bytes (as read, or as written since)
+//   window      `capacity` bytes at win_start; win_len of them are the file's
+//               bytes (as read, or as written since); a read fills at most
+//               kWindowSize of them; a file the program creates (the page
+//               files) keeps up to kCreatedWindowSize of its writes, so that
+//               a patch of a line written pages ago still lands in memory
 //   pending     dirty_from..dirty_to within the window: written, not yet in
 //               the file; they reach it (pwrite) when the window moves and at
 //               flush, sync, length, truncate and close
@@ -32,6 +35,10 @@
 namespace {
 
 const size_t kWindowSize = 65536;
+// The window of a created file: its writes collect in memory up to this size
+// (a whole report's page file, about 2 MB for the largest database), and only
+// the pages written into reach the resident memory.
+const size_t kCreatedWindowSize = 4 << 20;
 // At most this many bytes read or written beside a window of pending writes
 // go straight to the file (the 73-byte read and 7-byte write of the patch).
 const size_t kBesideWindow = 512;
@@ -47,6 +54,7 @@ struct HostFile {
   bool writable = false;
   int64_t pos = 0;  // where the next read or write starts
   std::unique_ptr<char[]> window;  // allocated on first use
+  size_t capacity = kWindowSize;    // bytes the window can hold
   bool window_valid = false;
   int64_t win_start = 0;
   size_t win_len = 0;
@@ -123,7 +131,7 @@ bool write_back(HostFile* f) {
 // An empty window at `offset` (the old one written back first).
 bool start_window(HostFile* f, int64_t offset) {
   if (!write_back(f)) return false;
-  if (!f->window) f->window.reset(new char[kWindowSize]);
+  if (!f->window) f->window.reset(new char[f->capacity]);
   f->window_valid = true;
   f->win_start = offset;
   f->win_len = 0;
@@ -153,7 +161,7 @@ bool write_bytes(HostFile* f, const char* p, size_t n) {
   // Into the window: over its bytes or straight after them, so that its
   // valid bytes stay one run with no gap.
   if (f->window_valid && at >= f->win_start && at <= win_end &&
-      at + static_cast<int64_t>(n) <= f->win_start + static_cast<int64_t>(kWindowSize)) {
+      at + static_cast<int64_t>(n) <= f->win_start + static_cast<int64_t>(f->capacity)) {
     size_t from = static_cast<size_t>(at - f->win_start);
     std::memcpy(f->window.get() + from, p, n);
     stored_in_window(f, from, n);
@@ -164,7 +172,7 @@ bool write_bytes(HostFile* f, const char* p, size_t n) {
     ok = pwrite_full(f->fd, p, n, at);
   } else if (!start_window(f, at)) {
     ok = false;
-  } else if (n >= kWindowSize) {
+  } else if (n >= f->capacity) {
     ok = pwrite_full(f->fd, p, n, at);
   } else {
     std::memcpy(f->window.get(), p, n);
@@ -210,6 +218,7 @@ HostFile* posix_open(const char* dos_path, HostOpenMode mode, HostFileKind kind)
   f->fd = fd;
   f->kind = kind;
   f->writable = mode != kOpenRead;
+  if (mode == kOpenCreate) f->capacity = kCreatedWindowSize;
   link_file(f);
   return f;
 }
@@ -265,7 +274,7 @@ bool posix_write(HostFile* f, const void* buf, size_t n) {
   // where it goes: converted straight into it.
   int64_t win_end = f->win_start + static_cast<int64_t>(f->win_len);
   if (f->window_valid && !g_write_through && f->pos >= f->win_start && f->pos <= win_end &&
-      f->pos + 2 * static_cast<int64_t>(n) <= f->win_start + static_cast<int64_t>(kWindowSize)) {
+      f->pos + 2 * static_cast<int64_t>(n) <= f->win_start + static_cast<int64_t>(f->capacity)) {
     size_t from = static_cast<size_t>(f->pos - f->win_start);
     char* to = f->window.get() + from;
     while (p < end) {

@@ -55,7 +55,8 @@ TEST_F(FileTest, TextModeStoresCrLfAndPositionsCountStoredBytes) {
 // Random seeks, reads, writes, truncations and flushes against a string that
 // models the file: every read and the final file must match the model. The
 // lengths straddle the window and the small reads and writes beside it; in
-// text mode the written text holds line ends.
+// text mode the written text holds line ends (the model's own letters hold
+// none, so they are stored as they are).
 TEST_F(FileTest, ReadsAndWritesAgreeWithAPlainModelOfTheFile) {
   const size_t kLengths[] = {1, 7, 73, 256, 513, 4096, 32768, 65535, 65536, 70000};
   std::mt19937 rng(20240101);
@@ -63,9 +64,15 @@ TEST_F(FileTest, ReadsAndWritesAgreeWithAPlainModelOfTheFile) {
     HostFileKind kind = round % 2 == 0 ? kBinary : kText;
     std::string model(static_cast<size_t>(rng() % 150000), '\0');
     for (char& c : model) c = static_cast<char>('a' + rng() % 26);
-    write_file("M.BIN", model);
-    HostFile* f = host.open("M.BIN", kOpenReadWrite, kind);
+    // Half the rounds on a file the program creates (its larger window of
+    // writes), its first bytes written through it.
+    bool created = round % 4 >= 2;
+    if (!created) write_file("M.BIN", model);
+    HostFile* f = host.open("M.BIN", created ? kOpenCreate : kOpenReadWrite, kind);
     ASSERT_NE(f, nullptr);
+    if (created) {
+      ASSERT_TRUE(host.write(f, model.data(), model.size()) && host.seek(f, 0));
+    }
     int64_t pos = 0;
     for (int step = 0; step < 300; ++step) {
       size_t n = kLengths[rng() % (sizeof kLengths / sizeof kLengths[0])];
