@@ -174,22 +174,22 @@ void append_parents_reference(std::string* line, uint16_t parents_mrin, uint16_t
   *line += "PARENTS' MRIN: " + std::to_string(parents_mrin);
   int j = find_index_entry(parent_rin);
   if (j == -1) return;
-  const std::vector<IndexEntry>& e = name_index.entries;
+  const std::vector<IndexEntry*>& e = name_index.entries;
   size_t first = static_cast<size_t>(j);
-  while (first > 0 && e[first - 1].rin == parent_rin) --first;
+  while (first > 0 && e[first - 1]->rin == parent_rin) --first;
   size_t pick = first;
-  for (size_t k = first; k < e.size() && e[k].rin == parent_rin; ++k) {
+  for (size_t k = first; k < e.size() && e[k]->rin == parent_rin; ++k) {
     pick = k;  // ends on the last entry of this Rin when none matches
-    if (e[k].mrin == parents_mrin) break;
+    if (e[k]->mrin == parents_mrin) break;
   }
-  if (e[pick].parent_page != 0) *line += ", page " + std::to_string(e[pick].parent_page);
+  if (e[pick]->parent_page != 0) *line += ", page " + std::to_string(e[pick]->parent_page);
 }
 
 bool family_already_indexed(uint16_t mrin) {
   const MarriageRecord& f = family_block.second_family;
   for (uint16_t rin : {mar_husband(f), mar_wife(f)}) {
     int j = find_index_entry(rin);
-    if (j != -1 && name_index.entries[static_cast<size_t>(j)].mrin == mrin) return true;
+    if (j != -1 && name_index.entries[static_cast<size_t>(j)]->mrin == mrin) return true;
   }
   return false;
 }

@@ -35,7 +35,7 @@ void mark_printed(int mrin) {
 bool known_spouse(uint16_t rin, int mrin) {
   if (rin == 0) return false;
   int j = find_index_entry(rin);
-  return j != -1 && name_index.entries[static_cast<size_t>(j)].mrin == mrin;
+  return j != -1 && name_index.entries[static_cast<size_t>(j)]->mrin == mrin;
 }
 
 void index_spouse(const std::string& name, uint16_t rin) {

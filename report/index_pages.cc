@@ -94,21 +94,21 @@ void sort_index() {
   host.move_cursor(kStderr, 18, 7);
   host.clear_to_eol(kStderr);
   host_puts(kStderr, "SORTING INDEX");
-  std::vector<IndexEntry>& e = name_index.entries;
+  std::vector<IndexEntry*>& e = name_index.entries;
   if (e.size() > 1) {
     SortKeys k;
     k.upper_names.reserve(e.size());
     k.order.reserve(e.size());
-    for (const IndexEntry& entry : e) {
-      std::string name = entry.name;
+    for (const IndexEntry* entry : e) {
+      std::string name = entry->name;
       for (char& c : name) c = static_cast<char>(upper(static_cast<unsigned char>(c)));
       k.order.push_back(static_cast<int>(k.upper_names.size()));
       k.upper_names.push_back(std::move(name));
     }
     quicksort(k, 0, static_cast<int>(e.size()) - 1);
-    std::vector<IndexEntry> sorted;
+    std::vector<IndexEntry*> sorted;
     sorted.reserve(e.size());
-    for (int from : k.order) sorted.push_back(std::move(e[static_cast<size_t>(from)]));
+    for (int from : k.order) sorted.push_back(e[static_cast<size_t>(from)]);
     e.swap(sorted);
   }
   // The pause only gives a person time to read "SORTING INDEX": where
@@ -142,16 +142,17 @@ std::string index_entry_line(const IndexEntry& e, bool hyphens) {
 
 void print_index() {
   begin_index_page();
-  std::vector<IndexEntry>& e = name_index.entries;
+  std::vector<IndexEntry*>& e = name_index.entries;
   for (size_t i = 0; i < e.size(); ++i) {
     if (page_state.page_line % 65 == 0) {
       end_page();
       begin_index_page();
     }
-    page_write(index_entry_line(e[i], i % 5 == 0));
+    page_write(index_entry_line(*e[i], i % 5 == 0));
     release_index_entry_memory();
     ++page_state.page_line;
   }
   e.clear();
+  name_index.storage.clear();
   end_page();
 }

@@ -18,7 +18,7 @@ int find_index_entry(uint16_t rin) {
   int high = static_cast<int>(name_index.entries.size()) - 1;
   while (low <= high) {
     int middle = (low + high) / 2;
-    uint16_t m = name_index.entries[static_cast<size_t>(middle)].rin;
+    uint16_t m = name_index.entries[static_cast<size_t>(middle)]->rin;
     if (m > rin) {
       high = middle - 1;
     } else if (m < rin) {
@@ -59,14 +59,14 @@ std::string index_name_for(const std::string& name) {
 
 void save_index_data(const std::string& name, bool is_child, uint16_t mrin, uint16_t rin,
                      int page) {
-  std::vector<IndexEntry>& e = name_index.entries;
+  std::vector<IndexEntry*>& e = name_index.entries;
   if (e.size() >= kIndexCapacity) {
     host_fatal(kStderr, "Index pointer list is full, terminating program./n");
   }
   int j = find_index_entry(rin);
   if (j != -1) {
-    while (static_cast<size_t>(j) + 1 < e.size() && e[static_cast<size_t>(j) + 1].rin == rin) ++j;
-    IndexEntry& last = e[static_cast<size_t>(j)];
+    while (static_cast<size_t>(j) + 1 < e.size() && e[static_cast<size_t>(j) + 1]->rin == rin) ++j;
+    IndexEntry& last = *e[static_cast<size_t>(j)];
     if (last.parent_page == 0) {
       // The child's entry (or a parent's without page) is completed.
       last.mrin = mrin;
@@ -81,9 +81,10 @@ void save_index_data(const std::string& name, bool is_child, uint16_t mrin, uint
   // are in Rin order).
   size_t p = static_cast<size_t>(
       std::upper_bound(e.begin(), e.end(), rin,
-                       [](uint16_t r, const IndexEntry& x) { return r < x.rin; }) -
+                       [](uint16_t r, const IndexEntry* x) { return r < x->rin; }) -
       e.begin());
-  IndexEntry entry;
+  name_index.storage.emplace_back();
+  IndexEntry& entry = name_index.storage.back();
   entry.rin = rin;
   entry.name = index_name_for(name);
   entry.mrin = mrin;
@@ -92,15 +93,16 @@ void save_index_data(const std::string& name, bool is_child, uint16_t mrin, uint
     entry.parent_page = is_child ? 0 : static_cast<uint16_t>(page);
   } else {
     entry.parent_page = static_cast<uint16_t>(page);
-    entry.child_page = e[p - 1].child_page;  // the last earlier entry of this Rin
+    entry.child_page = e[p - 1]->child_page;  // the last earlier entry of this Rin
   }
   entry.spouse_line_pos = 0;
-  e.insert(e.begin() + static_cast<std::ptrdiff_t>(p), std::move(entry));
+  e.insert(e.begin() + static_cast<std::ptrdiff_t>(p), &entry);
 }
 
 void reset_name_index() {
   host.budget_release(kIndexEntryBytes * name_index.entries.size());
   name_index.entries.clear();
+  name_index.storage.clear();
 }
 
 void release_index_entry_memory() { host.budget_release(kIndexEntryBytes); }

@@ -4,6 +4,7 @@
 #define GN_REPORT_NAME_INDEX_H_
 
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -18,8 +19,11 @@ struct IndexEntry {
 
 enum { kIndexCapacity = 2000, kIndexNameMax = 54 };
 
+// The entries stay where they were made (storage); `entries` orders them.
+// Held by pointer so that an insert in Rin order moves pointers, not entries.
 struct NameIndex {
-  std::vector<IndexEntry> entries;  // index_count is entries.size()
+  std::vector<IndexEntry*> entries;  // index_count is entries.size()
+  std::deque<IndexEntry> storage;    // every entry made since the last reset
 };
 extern NameIndex name_index;
 

@@ -38,7 +38,7 @@ TEST(SaveIndexData, ChildCompletedThenSecondFamilyAdded) {
   save_index_data("Emil TALMER-5", false, 4, 5, 1);
   save_index_data("Otto TALMER-21", false, 11, 21, 7);  // his family on page 7: completed
   ASSERT_EQ(name_index.entries.size(), 2u);
-  const IndexEntry& otto = name_index.entries[1];
+  const IndexEntry& otto = *name_index.entries[1];
   EXPECT_EQ(otto.name, "TALMER Otto-21");
   EXPECT_EQ(otto.child_page, 3);
   EXPECT_EQ(otto.parent_page, 7);
@@ -46,12 +46,12 @@ TEST(SaveIndexData, ChildCompletedThenSecondFamilyAdded) {
 
   save_index_data("Otto TALMER-21", false, 12, 21, 9);  // a second family adds an entry
   ASSERT_EQ(name_index.entries.size(), 3u);
-  const IndexEntry& second = name_index.entries[2];
+  const IndexEntry& second = *name_index.entries[2];
   EXPECT_EQ(second.rin, 21);
   EXPECT_EQ(second.mrin, 12);
   EXPECT_EQ(second.parent_page, 9);
   EXPECT_EQ(second.child_page, 3);  // carried from the earlier entry
-  EXPECT_EQ(name_index.entries[0].child_page, 0);  // a spouse from outside
+  EXPECT_EQ(name_index.entries[0]->child_page, 0);  // a spouse from outside
 }
 
 TEST(SaveIndexData, KeepsRinOrderAndFindsEveryRin) {
@@ -59,12 +59,12 @@ TEST(SaveIndexData, KeepsRinOrderAndFindsEveryRin) {
   const uint16_t rins[] = {40, 3, 65535, 17, 3, 1, 40000};
   for (uint16_t r : rins) save_index_data("A B-" + std::to_string(r), false, 1, r, 1);
   for (size_t i = 1; i < name_index.entries.size(); ++i) {
-    EXPECT_LE(name_index.entries[i - 1].rin, name_index.entries[i].rin);
+    EXPECT_LE(name_index.entries[i - 1]->rin, name_index.entries[i]->rin);
   }
   for (uint16_t r : rins) {
     int j = find_index_entry(r);
     ASSERT_NE(j, -1) << r;
-    EXPECT_EQ(name_index.entries[static_cast<size_t>(j)].rin, r);
+    EXPECT_EQ(name_index.entries[static_cast<size_t>(j)]->rin, r);
   }
   EXPECT_EQ(find_index_entry(2), -1);
   EXPECT_EQ(find_index_entry(0), -1);
@@ -136,7 +136,7 @@ TEST(SortIndex, CaseBlindNamesAndRinsAsText) {
   }
   sort_index();
   std::vector<std::string> sorted;
-  for (const IndexEntry& e : name_index.entries) sorted.push_back(e.name);
+  for (const IndexEntry* e : name_index.entries) sorted.push_back(e->name);
   for (size_t i = 1; i < sorted.size(); ++i) {
     EXPECT_LE(compare_index_names(sorted[i - 1], sorted[i]), 0) << sorted[i - 1] << " / " << sorted[i];
   }
@@ -154,13 +154,15 @@ TEST(SortIndex, EqualNamesKeepTheirPlaceInTheSortedOrder) {
     IndexEntry e;
     e.name = names[i];
     e.mrin = static_cast<uint16_t>(i + 1);
-    name_index.entries.push_back(e);
+    name_index.storage.push_back(e);
+    name_index.entries.push_back(&name_index.storage.back());
   }
   sort_index();
   std::vector<uint16_t> mrins;
-  for (const IndexEntry& e : name_index.entries) mrins.push_back(e.mrin);
+  for (const IndexEntry* e : name_index.entries) mrins.push_back(e->mrin);
   EXPECT_EQ(mrins, (std::vector<uint16_t>{5, 9, 2, 7, 10, 4, 1, 8, 3, 6}));
   name_index.entries.clear();
+  name_index.storage.clear();
 }
 
 TEST(SortIndex, PausesForAReaderOnlyWhenStandardErrorIsATerminal) {

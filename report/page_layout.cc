@@ -75,7 +75,7 @@ void place_stored_lines(char kind, uint16_t rin, uint16_t mrin) {
       int64_t pos = host.tell(ps.page_out);
       if (ps.page_out == page_files.tree0) pos = -pos;
       int j = find_index_entry(rin);
-      if (j != -1) name_index.entries[static_cast<size_t>(j)].spouse_line_pos = static_cast<int32_t>(pos);
+      if (j != -1) name_index.entries[static_cast<size_t>(j)]->spouse_line_pos = static_cast<int32_t>(pos);
     }
     write_stored_line(line);
   }

@@ -161,7 +161,7 @@ TEST_F(Pages, SpouseLineMovedAndItsPositionRecorded) {
   ASSERT_NE(at, std::string::npos);
   EXPECT_NE(text.find("     SPOUSE: short line\n"), std::string::npos);
   // The position is the stored offset in GN_TREE0.TMP, negated.
-  int32_t pos = name_index.entries[0].spouse_line_pos;
+  int32_t pos = name_index.entries[0]->spouse_line_pos;
   std::string stored = read_whole_file(fx.page_dir + "/GN_TREE0.TMP");
   ASSERT_LT(pos, 0);
   EXPECT_EQ(stored.substr(static_cast<size_t>(-pos), moved.size() - 1), moved.substr(0, moved.size() - 1));
@@ -179,7 +179,7 @@ TEST_F(Pages, NoMoveForAParentsBlockOrAChildWithoutFamily) {
   save_line(spouse, true);
   place_stored_lines('P', 0, 0);
   EXPECT_EQ(count(fx.page1_text(), spouse + "\n"), 2u);
-  EXPECT_EQ(name_index.entries[0].spouse_line_pos, 0);
+  EXPECT_EQ(name_index.entries[0]->spouse_line_pos, 0);
 }
 
 // Headings and footers are formatted with strprintf: a text longer than its

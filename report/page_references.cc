@@ -24,7 +24,7 @@ std::string page_reference_text(int page) {
 void patch_page_reference(uint16_t rin, int page) {
   int j = find_index_entry(rin);
   if (j == -1) return;
-  int32_t pos = name_index.entries[static_cast<size_t>(j)].spouse_line_pos;
+  int32_t pos = name_index.entries[static_cast<size_t>(j)]->spouse_line_pos;
   if (pos == 0) return;
   HostFile* file = pos > 0 ? page_files.tree1 : page_files.tree0;
   int64_t offset = pos > 0 ? pos : -static_cast<int64_t>(pos);
