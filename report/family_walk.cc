@@ -68,7 +68,9 @@ int collect_children(uint16_t first_child) {
   // INDIV2.DAT reads as zeros and is listed like any other (its next sibling
   // is 0), also when the file is shorter than one record: the family's
   // "CHILDREN" heading always has at least the first child under it.
-  std::vector<bool> seen(65536, false);
+  // The Rins met, one bit each: made once and cleared again for the listed
+  // children before returning, instead of a new 64 Ki-bit table per family.
+  static std::vector<bool> seen(65536, false);
   IndividualRecord& child = family_block.child;
   size_t i = 0;
   while (c[i] != 0) {
@@ -81,6 +83,7 @@ int collect_children(uint16_t first_child) {
     c.push_back(ind_next_sibling(child));
     ++i;
   }
+  for (size_t k = 0; k < i; ++k) seen[c[k]] = false;
   return static_cast<int>(i);
 }
 

@@ -31,16 +31,19 @@ int find_index_entry(uint16_t rin) {
 }
 
 std::string make_index_name(const std::string& name) {
+  // Built in one string: the last word up to its hyphen, a blank, the words
+  // before it, then the hyphen and what follows.
   size_t blank = name.rfind(' ');
-  if (blank == std::string::npos) {
-    size_t hyphen = name.find('-');
-    if (hyphen == std::string::npos) hyphen = name.size();
-    return name.substr(0, hyphen) + " " + name.substr(hyphen);
-  }
-  std::string after = name.substr(blank + 1);
-  size_t hyphen = after.find('-');
-  if (hyphen == std::string::npos) hyphen = after.size();
-  return after.substr(0, hyphen) + " " + name.substr(0, blank) + after.substr(hyphen);
+  size_t word = blank == std::string::npos ? 0 : blank + 1;
+  size_t hyphen = name.find('-', word);
+  if (hyphen == std::string::npos) hyphen = name.size();
+  std::string result;
+  result.reserve(name.size() + 1);
+  result.append(name, word, hyphen - word);
+  result += ' ';
+  if (blank != std::string::npos) result.append(name, 0, blank);
+  result.append(name, hyphen, std::string::npos);
+  return result;
 }
 
 std::string index_name_for(const std::string& name) {

@@ -20,6 +20,8 @@ TEST(IndexName, Table) {
       {"John -7", " John-7"},
       {"SMITH-12", "SMITH -12"},
       {"-9", " -9"},
+      {"Ann LEE", "LEE Ann"},  // no hyphen
+      {"LEE", "LEE "},
       // 57 characters: the second-to-last word goes once.
       {"Maximiliana Bartholomea Christabella VANDERBILTSWORTH-123",
        "VANDERBILTSWORTH Maximiliana Christabella-123"},
