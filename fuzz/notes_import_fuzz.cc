@@ -62,10 +62,14 @@ bool explained_by_new_count(const std::string& finding, const CheckReport& befor
     return target > after.header_count || target < 1;
   }
   // Any other finding about a record that the old count left outside the
-  // check (the walks stopped there before).
-  for (const char* at = strstr(finding.c_str(), "record "); at != nullptr;
-       at = strstr(at + 1, "record ")) {
-    if (std::sscanf(at, "record %d", &target) == 1 && target > before.header_count) return true;
+  // check (the walks stopped there before), named as "record N" or, at the
+  // start of a loop message, "Record N": a trailing partial record that the
+  // file's growth has made whole shows its old links that way.
+  for (const char* word : {"record ", "Record "}) {
+    for (const char* at = strstr(finding.c_str(), word); at != nullptr;
+         at = strstr(at + 1, word)) {
+      if (std::sscanf(at + 7, "%d", &target) == 1 && target > before.header_count) return true;
+    }
   }
   return false;
 }
