@@ -61,7 +61,7 @@ void place_note_lines() {
       }
     }
   }
-  store.clear();
+  recycle_line_store();  // the lines keep their memory for the next notes
 }
 
 void print_family_notes() {
