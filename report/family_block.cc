@@ -42,17 +42,15 @@ void read_marriage(uint16_t mrin, MarriageRecord* r) {
   read_record(&database.marr, mrin, r->bytes, kMarriageSize);
 }
 
-// compose_event_line's shape, built without a string for each label.
-std::string event_line(const char* label, const uint8_t* event) {
-  std::string date = format_date(event + kEvtDate);
-  std::string place = event_place_text(event);
-  std::string line;
-  line.reserve(30 + date.size() + 7 + place.size());
-  line += label;
-  line += date;
+// compose_event_line's shape, built without a string for each label, into
+// one buffer kept between lines (save_line stores a copy).
+std::string& event_line(const char* label, const uint8_t* event) {
+  static std::string line;
+  line.assign(label);
+  line += format_date(event + kEvtDate);
   pad_to(&line, 30);
   line += "PLACE: ";
-  line += place;
+  line += event_place_text(event);
   return line;
 }
 
@@ -256,7 +254,7 @@ void compose_children(int n) {
     }
     const uint8_t* birth = ind_event(child, kIndBirth);
     if (event_present(birth) || sex != 0 || !s.s_b) {
-      std::string line = event_line("   --BORN: ", birth);
+      std::string& line = event_line("   --BORN: ", birth);
       if (sex != 0) line[2] = static_cast<char>(sex);
       save_line(line, true);
     }
