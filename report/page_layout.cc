@@ -48,12 +48,12 @@ HostFile* page_file_for(int page_number) {
   return report_settings.b_s && page_number % 2 == 0 ? page_files.tree0 : page_files.tree1;
 }
 
-void write_stored_line(const std::string& line) {
-  // One write of the line and its newline, from a buffer kept between lines.
-  static std::string with_newline;
-  with_newline.assign(line);
-  with_newline += '\n';
-  page_write(with_newline);
+void write_stored_line(std::string& line) {
+  // One write of the line and its newline, added for the write and taken off
+  // again, so that the line is not copied.
+  line += '\n';
+  page_write(line);
+  line.pop_back();
   host.budget_release(line.size() + 1);
   ++page_state.page_line;
 }

@@ -50,7 +50,7 @@ void place_stored_lines(char kind, uint16_t rin, uint16_t mrin);
 void begin_page();
 void end_page();
 // Writes one stored line and a newline, releasing its memory.
-void write_stored_line(const std::string& line);
+void write_stored_line(std::string& line);
 
 // The preamble: printer_init, normal_mode and, with form_setup, the form
 // set-up sequence. Sets page_string to normal_mode.
