@@ -119,8 +119,9 @@ void walk_descendants() {
     }
     ++w.families_done;
     host.move_cursor(kStderr, 1, 5);
-    host_printf(kStderr, "Memory available = %lu.\n",
-                static_cast<unsigned long>(host.budget_left()));
+    std::string memory = "Memory available = " +
+                         std::to_string(static_cast<unsigned long>(host.budget_left())) + ".\n";
+    host.console_write(kStderr, memory.data(), memory.size());
     w.current_mrin = take_next_unprinted(&g);
     while (w.current_mrin == -1 || already_printed(w.current_mrin)) {
       w.current_mrin = take_next(&child_family_queue, &g);

@@ -33,6 +33,45 @@ const size_t kSpouseMrinWidth = 10;
 const size_t kPageRefColumn = 66;
 const size_t kPageRefWidth = 7;
 
+// "%*d" of a number: blanks before it up to `width`, none when it is longer.
+void append_right_aligned(std::string* text, int value, size_t width) {
+  std::string digits = std::to_string(value);
+  if (digits.size() < width) text->append(width - digits.size(), ' ');
+  *text += digits;
+}
+
+// The per-page texts are built without printf (they were "%33s%s\n",
+// "%15sContinuation of %s family\n" and "%25s %d%20d %s %d\n\f\r"); the
+// names go in as printf's "%s" took them, up to a 0 byte.
+std::string page_heading_text(const std::string& heading_name) {
+  std::string text(33 - 15, ' ');
+  text += "Descendants of ";
+  text += heading_name.c_str();
+  text += '\n';
+  return text;
+}
+
+std::string continuation_text(const std::string& continuation_name) {
+  std::string text(15, ' ');
+  text += "Continuation of ";
+  text += continuation_name.c_str();
+  text += " family\n";
+  return text;
+}
+
+std::string footer_text(int page, int day, const char* mon, int year) {
+  std::string text(25 - 4, ' ');
+  text += "Page ";
+  text += std::to_string(page);
+  append_right_aligned(&text, day, 20);
+  text += ' ';
+  text += mon;
+  text += ' ';
+  text += std::to_string(year);
+  text += "\n\f\r";
+  return text;
+}
+
 }  // namespace
 
 void page_write_to(HostFile* file, const std::string& bytes) {
@@ -87,12 +126,13 @@ void begin_page() {
   ++ps.page_number;
   ps.page_out = page_file_for(ps.page_number);
   host.move_cursor(kStdout, 18, 7);
-  host_printf(kStdout, "PROCESSING DATA FOR PAGE NUMBER  %d\r", ps.page_number);
+  std::string progress = "PROCESSING DATA FOR PAGE NUMBER  " + std::to_string(ps.page_number) + "\r";
+  host.console_write(kStdout, progress.data(), progress.size());
   page_write(ps.page_string);
-  page_write(strprintf("%33s%s\n", "Descendants of ", ps.heading_name.c_str()));
+  page_write(page_heading_text(ps.heading_name));
   ++ps.page_line;
   if (ps.children_continuation) {
-    page_write(strprintf("%15sContinuation of %s family\n", " ", ps.continuation_name.c_str()));
+    page_write(continuation_text(ps.continuation_name));
     ++ps.page_line;
     page_write(std::string(kReportWidth, '-') + "\n");
     ++ps.page_line;
@@ -108,7 +148,7 @@ void end_page() {
   int year = 0, month = 1, day = 1;
   host.today(&year, &month, &day);
   const char* mon = month >= 1 && month <= 12 ? kFooterMonths[month - 1] : "???";
-  page_write(strprintf("%25s %d%20d %s %d\n\f\r", "Page", ps.page_number, day, mon, year));
+  page_write(footer_text(ps.page_number, day, mon, year));
   ps.page_line = kFirstPageLine;
 }
 
