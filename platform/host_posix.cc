@@ -94,14 +94,25 @@ bool posix_change_dir(const char* dos_path) {
 
 void posix_today(int* year, int* month, int* day) {
   const char* given = host.getenv("GN_TODAY");
+  // The report asks at every page: the last valid GN_TODAY text and its
+  // date are kept, so the same text is not scanned again.
+  static char last_text[11] = "";
+  static int last_y = 0, last_m = 0, last_d = 0;
+  if (given != nullptr && std::strlen(given) == 10 && std::memcmp(given, last_text, 10) == 0) {
+    *year = last_y;
+    *month = last_m;
+    *day = last_d;
+    return;
+  }
   int y, m, d;
   char extra;
   if (given != nullptr && std::strlen(given) == 10 && given[4] == '-' && given[7] == '-' &&
       std::sscanf(given, "%4d-%2d-%2d%c", &y, &m, &d, &extra) == 3 && m >= 1 && m <= 12 &&
       d >= 1 && d <= 31) {
-    *year = y;
-    *month = m;
-    *day = d;
+    std::memcpy(last_text, given, 10);
+    last_y = *year = y;
+    last_m = *month = m;
+    last_d = *day = d;
     return;
   }
   time_t now = time(nullptr);
