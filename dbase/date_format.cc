@@ -14,15 +14,21 @@ const char* const kMonthNames[12] = {"JAN.", "FEB.", "MAR.", "APR.", "MAY", "JUN
 }  // namespace
 
 namespace {
-// Decimal digits of v (at most 5 here) appended to text.
-void append_number(std::string* text, unsigned v) {
+// Decimal digits of v appended at `to`; returns the new end.
+char* put_number(char* to, unsigned v) {
   char digits[10];
   size_t k = sizeof digits;
   do {
     digits[--k] = static_cast<char>('0' + v % 10);
     v /= 10;
   } while (v != 0);
-  text->append(digits + k, sizeof digits - k);
+  while (k < sizeof digits) *to++ = digits[k++];
+  return to;
+}
+
+char* put_text(char* to, const char* text) {
+  while (*text != 0) *to++ = *text++;
+  return to;
 }
 }  // namespace
 
@@ -34,30 +40,29 @@ std::string format_date(const uint8_t date[4]) {
   unsigned b3 = date[3];
   if (month == 13) return "SEE NOTES";
 
-  std::string text;
-  if (day != 0) {
-    append_number(&text, day);
-  } else {
-    text += "   ";
-  }
-  text += ' ';
+  // At most "31 SEPT. 4095-4350" (or "?31?" for the month): built in a
+  // buffer, made a string once.
+  char text[32];
+  char* to = text;
+  to = day != 0 ? put_number(to, day) : put_text(to, "   ");
+  *to++ = ' ';
   if (month == 0) {
-    text += "    ";
+    to = put_text(to, "    ");
   } else if (month <= 12) {
-    text += kMonthNames[month - 1];
+    to = put_text(to, kMonthNames[month - 1]);
   } else {
     // Months 14..31 are not stored by the genealogy program; the value is
     // shown between question marks ("?14?") so the reader sees a bad month
     // instead of a missing one, in the width of the missing-month blanks.
-    text += '?';
-    append_number(&text, month);
-    text += '?';
+    *to++ = '?';
+    to = put_number(to, month);
+    *to++ = '?';
   }
-  text += ' ';
-  if (year != 0) append_number(&text, year);
+  *to++ = ' ';
+  if (year != 0) to = put_number(to, year);
   if (b3 > 0) {
-    text += '-';
-    append_number(&text, year + b3);
+    *to++ = '-';
+    to = put_number(to, year + b3);
   }
-  return text;
+  return std::string(text, static_cast<size_t>(to - text));
 }

@@ -7,9 +7,10 @@
 namespace {
 
 // NameRecord text: bytes 2..20, ended by a 0 byte or taken whole (19 bytes),
-// appended to text. Read in place from the memory copy when the whole record
-// lies in it (the report's case), else through read_record.
-void append_name_text(std::string* text, uint16_t n) {
+// copied to `to`; returns the bytes copied. Read in place from the memory
+// copy when the whole record lies in it (the report's case), else through
+// read_record.
+size_t copy_name_text(uint16_t n, char* to) {
   const DatabaseFile& db = database.name;
   uint64_t offset = static_cast<uint64_t>(n) * kNameSize;
   const uint8_t* bytes;
@@ -22,8 +23,11 @@ void append_name_text(std::string* text, uint16_t n) {
   }
   const uint8_t* t = bytes + kNameText;
   size_t len = 0;
-  while (len < kNameTextSize && t[len] != 0) ++len;
-  text->append(reinterpret_cast<const char*>(t), len);
+  while (len < kNameTextSize && t[len] != 0) {
+    to[len] = static_cast<char>(t[len]);
+    ++len;
+  }
+  return len;
 }
 
 }  // namespace
@@ -31,34 +35,37 @@ void append_name_text(std::string* text, uint16_t n) {
 std::string format_name_parts(uint16_t part1, uint16_t part2, uint16_t part3,
                               uint16_t part4, uint16_t rin, bool place_form) {
   const uint16_t parts[4] = {part1, part2, part3, part4};
-  std::string text;
-  text.reserve(4 * (kNameTextSize + 1) + 6);
+  // Built in a buffer that holds the longest text (four full parts, three
+  // separators, "-" and five digits), then made a string once.
+  char text[4 * kNameTextSize + 3 + 1 + 5];
+  size_t len = 0;
   for (int i = 0; i < 4; ++i) {
     if (parts[i] != 0) {
-      append_name_text(&text, parts[i]);
-      if (i < 3) text += place_form ? ',' : ' ';
+      len += copy_name_text(parts[i], text + len);
+      if (i < 3) text[len++] = place_form ? ',' : ' ';
     } else if (place_form && i < 3) {
-      text += ',';  // empty levels stay empty, always three commas
+      text[len++] = ',';  // empty levels stay empty, always three commas
     }
   }
-  if (place_form) return text;
+  if (place_form) return std::string(text, len);
 
   // The last word (after the last blank, or the whole text) in capitals;
   // only a..z change, so bytes of the PC character set above 127 stay.
-  size_t blank = text.rfind(' ');
-  for (size_t i = blank == std::string::npos ? 0 : blank + 1; i < text.size(); ++i) {
+  size_t word = len;
+  while (word > 0 && text[word - 1] != ' ') --word;
+  for (size_t i = word; i < len; ++i) {
     if (text[i] >= 'a' && text[i] <= 'z') text[i] = static_cast<char>(text[i] - 'a' + 'A');
   }
-  char digits[8];
+  char digits[5];
   size_t k = sizeof digits;
   unsigned v = rin;
   do {
     digits[--k] = static_cast<char>('0' + v % 10);
     v /= 10;
   } while (v != 0);
-  digits[--k] = '-';
-  text.append(digits + k, sizeof digits - k);
-  return text;
+  text[len++] = '-';
+  while (k < sizeof digits) text[len++] = digits[k++];
+  return std::string(text, len);
 }
 
 std::string full_name(const IndividualRecord& r, uint16_t rin) {
