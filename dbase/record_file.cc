@@ -87,6 +87,9 @@ uint16_t read_record_count(DatabaseFile* db) {
 }
 
 void format_header_count(uint8_t header12[12], uint16_t count) {
+  // Byte 0 is kept as read, except a digit there (a header written without
+  // its blank): kept, it would read back as the first digit of the count.
+  if (header12[0] >= '0' && header12[0] <= '9') header12[0] = ' ';
   char digits[8];
   int len = std::snprintf(digits, sizeof digits, "%u", static_cast<unsigned>(count));
   for (int i = 1; i < 12; ++i) {

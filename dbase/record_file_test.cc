@@ -56,6 +56,15 @@ TEST(RecordCount, Format) {
   }
 }
 
+TEST(RecordCount, RewriteOfAHeaderWithoutItsBlankReadsBack) {
+  uint8_t header[12];
+  std::memcpy(header, "1000        ", 12);  // byte 0 holds the first digit
+  ASSERT_EQ(parse_record_count(header, 12), 1000);
+  format_header_count(header, 999);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(header), 12), " 999        ");
+  EXPECT_EQ(parse_record_count(header, 12), 999);
+}
+
 using RecordFileTest = DatabaseTest;
 
 TEST_F(RecordFileTest, HeaderRewriteKeepsByteZeroAndTheRestOfRecordZero) {

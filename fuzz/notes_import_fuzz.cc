@@ -137,11 +137,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   CheckReport after = run_pointer_check();
-  // Known and reported, not yet settled: a header whose byte 0 is not a
-  // blank keeps that byte when the count is written, and the count after it
-  // then reads as 0; the check's findings after such an import are not
-  // compared.
-  const bool header_byte_kept = parts[1].empty() || parts[1][0] != ' ';
+  // Without a notes file there is no header to compare. (Any byte 0 reads
+  // back now: another mark is skipped, a digit is rewritten as the blank.)
+  const bool header_byte_kept = parts[1].empty();
   if (before.clean && !header_byte_kept) {
     FUZZ_CHECK(after.clean, "an import into a sound file left pointer errors:\n" + after.text);
   }
