@@ -122,7 +122,9 @@ std::string compose_event_line(const std::string& label1, const std::string& tex
 }
 
 void store_separator(char c, int length, char kind) {
-  std::string line(static_cast<size_t>(length), c);
+  // Built in one buffer kept between separators (save_line stores a copy).
+  static std::string line;
+  line.assign(static_cast<size_t>(length), c);
   if ((kind == 'C' || kind == 'c') && length >= 2) line.replace(0, 2, "  ");
   save_line(line, false);
 }

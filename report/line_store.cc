@@ -15,10 +15,9 @@ void store(const std::string& line, const char* failure) {
     page_state.line_store.push_back(line);
     return;
   }
-  std::string reused = std::move(spare_lines.back());
+  page_state.line_store.push_back(std::move(spare_lines.back()));
   spare_lines.pop_back();
-  reused.assign(line);
-  page_state.line_store.push_back(std::move(reused));
+  page_state.line_store.back().assign(line);
 }
 
 const size_t kWrapIndent = 37;
