@@ -60,23 +60,24 @@ void quicksort(SortKeys& k, int left, int right) {
   if (i < right) quicksort(k, i, right);
 }
 
-// "%-n" of a number: its digits, then blanks up to `width`.
-void append_left_aligned(std::string* line, unsigned value, size_t width) {
+// "%-n" of a number at line[n]: its digits, then blanks up to `width`;
+// returns the new length.
+size_t put_left_aligned(char* line, size_t n, unsigned value, size_t width) {
   char digits[8];
-  size_t n = 0;
+  size_t k = 0;
   do {
-    digits[n++] = static_cast<char>('0' + value % 10);
+    digits[k++] = static_cast<char>('0' + value % 10);
     value /= 10;
   } while (value != 0);
-  for (size_t i = n; i-- > 0;) *line += digits[i];
-  if (n < width) line->append(width - n, ' ');
+  for (size_t i = k; i-- > 0;) line[n++] = digits[i];
+  for (; k < width; ++k) line[n++] = ' ';
+  return n;
 }
 
-void append_page_column(std::string* line, uint16_t page) {
-  if (page != 0)
-    append_left_aligned(line, page, 6);
-  else
-    line->append(6, ' ');
+size_t put_page_column(char* line, size_t n, uint16_t page) {
+  if (page != 0) return put_left_aligned(line, n, page, 6);
+  for (int i = 0; i < 6; ++i) line[n++] = ' ';
+  return n;
 }
 
 }  // namespace
@@ -128,16 +129,21 @@ void begin_index_page() {
 }
 
 std::string index_entry_line(const IndexEntry& e, bool hyphens) {
-  std::string line;
-  line.reserve(e.name.size() + 52 + 24);
-  line += e.name;
-  if (line.size() < 52) line.append(52 - line.size(), hyphens ? '-' : ' ');
-  append_page_column(&line, e.child_page);
-  append_page_column(&line, e.parent_page);
-  append_left_aligned(&line, e.rin, 6);
-  if (e.mrin != 0) append_left_aligned(&line, e.mrin, 4);
-  line += '\n';
-  return line;
+  // The columns (at most 6 + 6 + 6 + 5 characters and the newline), then the
+  // name padded to 52 before them, built in buffers and made a string once.
+  char cols[32];
+  size_t m = put_page_column(cols, 0, e.child_page);
+  m = put_page_column(cols, m, e.parent_page);
+  m = put_left_aligned(cols, m, e.rin, 6);
+  if (e.mrin != 0) m = put_left_aligned(cols, m, e.mrin, 4);
+  cols[m++] = '\n';
+  if (e.name.size() > kIndexNameMax) return e.name + std::string(cols, m);
+  char line[kIndexNameMax + sizeof cols];
+  size_t n = e.name.size();
+  std::memcpy(line, e.name.data(), n);
+  while (n < 52) line[n++] = hyphens ? '-' : ' ';
+  std::memcpy(line + n, cols, m);
+  return std::string(line, n + m);
 }
 
 void print_index() {
