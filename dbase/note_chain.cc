@@ -2,6 +2,7 @@
 // individual's whole chain of note records.
 #include "dbase/note_chain.h"
 
+#include <cstring>
 #include <vector>
 
 #include "dbase/record_file.h"
@@ -39,8 +40,10 @@ void decode_lines(NoteDecoder* decoder, const uint8_t* body, int p,
     } else if (body[p] == 0) {
       c = p + 1;
     }
-    std::string line;
-    while (c <= kLast && body[c] != 0) line += static_cast<char>(body[c++]);
+    const uint8_t* end = static_cast<const uint8_t*>(std::memchr(body + c, 0, kLast + 1 - c));
+    int t = end ? static_cast<int>(end - body) : kLast + 1;
+    std::string line(reinterpret_cast<const char*>(body + c), t - c);
+    c = t;
     if (c > kLast) {
       // Only characters make an unfinished line: a lead byte at 253 with
       // nothing after it leaves the next record to begin with a line start.
@@ -56,13 +59,39 @@ void decode_lines(NoteDecoder* decoder, const uint8_t* body, int p,
   }
 }
 
+// The records met by one chain walk: one bitmap of all record numbers kept
+// for the run (most chains are a record or two, and the report walks one
+// per person), cleared again bit by bit when the walk ends, also when a
+// line sink ends the program from inside the walk.
+class VisitedRecords {
+ public:
+  VisitedRecords() : bits_(bitmap()) {}
+  ~VisitedRecords() {
+    for (uint16_t r : marked_) bits_[r >> 6] &= ~(uint64_t{1} << (r & 63));
+  }
+  void mark(uint16_t r) {
+    bits_[r >> 6] |= uint64_t{1} << (r & 63);
+    marked_.push_back(r);
+  }
+  bool seen(uint16_t r) const { return (bits_[r >> 6] >> (r & 63)) & 1; }
+
+ private:
+  static uint64_t* bitmap() {
+    static uint64_t bits[65536 / 64];
+    return bits;
+  }
+  uint64_t* bits_;
+  std::vector<uint16_t> marked_;
+};
+
 }  // namespace
 
 void decode_note_record(NoteDecoder* decoder, const uint8_t body[254], bool last,
                         NoteLineSink save_line, void* context) {
   if (decoder->has_unfinished) {
-    int t = 0;
-    while (t <= kLast && body[t] != 0) decoder->unfinished += static_cast<char>(body[t++]);
+    const uint8_t* end = static_cast<const uint8_t*>(std::memchr(body, 0, kLast + 1));
+    int t = end ? static_cast<int>(end - body) : kLast + 1;
+    decoder->unfinished.append(reinterpret_cast<const char*>(body), t);
     if (t <= kLast) {
       std::string line;
       line.swap(decoder->unfinished);
@@ -73,8 +102,7 @@ void decode_note_record(NoteDecoder* decoder, const uint8_t body[254], bool last
   } else {
     // A body of zeros alone (a released record, or one beyond the end of the
     // file) holds no line, not even the empty line its first 0 would open.
-    bool all_zero = true;
-    for (int i = 0; i <= kLast && all_zero; ++i) all_zero = body[i] == 0;
+    bool all_zero = body[0] == 0 && std::memcmp(body, body + 1, kLast) == 0;
     if (!all_zero) decode_lines(decoder, body, 0, save_line, context);
   }
 
@@ -91,16 +119,16 @@ void read_note_chain(uint16_t first_note, NoteLineSink save_line, void* context)
   // record 1 of a file shorter than 512 bytes included, read as zeros and
   // so end the chain.
   uint32_t limit = file_record_total(&database.notes);
-  std::vector<bool> visited(65536, false);
+  VisitedRecords visited;
   NoteDecoder decoder;
   uint32_t decoded = 0;
   for (uint16_t r = first_note; r != 0;) {
     NoteRecord record;
     read_record(&database.notes, r, record.bytes, kNoteSize);
-    visited[r] = true;
+    visited.mark(r);
     ++decoded;
     uint16_t n = note_next(record);
-    if (n != 0 && (visited[n] || decoded >= limit)) n = 0;
+    if (n != 0 && (visited.seen(n) || decoded >= limit)) n = 0;
     decode_note_record(&decoder, note_body(record), n == 0, save_line, context);
     r = n;
   }
