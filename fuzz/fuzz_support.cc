@@ -12,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "dbase/note_writer.h"
 #include "dbase/record_file.h"
 #include "platform/host.h"
 #include "platform/host_fake.h"
@@ -124,4 +125,23 @@ void fuzz_fail(const std::string& message) {
   std::fprintf(stderr, "\n*** fuzz finding: %s\n", message.c_str());
   std::fflush(stderr);
   std::abort();
+}
+
+std::vector<std::string> lines_as_stored(const std::vector<std::string>& text) {
+  std::vector<std::string> expected;
+  bool paragraph = true;
+  for (const std::string& line : text) {
+    if (is_blank_line(line)) {
+      paragraph = true;
+      continue;
+    }
+    std::string kept;
+    for (char c : line) {
+      if (c != '\0') kept += c;
+    }
+    if (paragraph) expected.push_back("");
+    expected.push_back(kept);
+    paragraph = false;
+  }
+  return expected;
 }

@@ -17,6 +17,10 @@ std::string join_parts(const std::vector<std::string>& parts);
 
 // Lines of a part: split at '\n', the bytes otherwise as they are.
 std::vector<std::string> split_lines(const std::string& text);
+// What an edited text must read back as: "" for each paragraph mark, then the
+// stored lines (blank lines left out, 0 bytes dropped). A stored line is
+// never empty, so "" entries are the paragraph marks.
+std::vector<std::string> lines_as_stored(const std::vector<std::string>& text);
 
 // The scratch folder of this process (made on first use, removed at exit),
 // ending in '/'.

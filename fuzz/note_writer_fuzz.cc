@@ -24,25 +24,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<std::string> lines =
       split_lines(std::string(reinterpret_cast<const char*>(data), size));
 
-  std::vector<std::string> expected;
+  std::vector<std::string> expected = lines_as_stored(lines);
   size_t stream_length = 0;
-  bool paragraph = true;
-  for (const std::string& line : lines) {
-    if (is_blank_line(line)) {
-      paragraph = true;
-      continue;
-    }
-    std::string kept;
-    for (char c : line) {
-      if (c != '\0') kept += c;
-    }
-    if (paragraph) expected.push_back("");
-    expected.push_back(kept);
+  for (const std::string& kept : expected) {
+    if (kept.empty()) continue;  // a paragraph mark: the lead byte below
     // A line of byte 1 first never has its lead byte on a body's last
     // position: the writer leaves that position 0 and starts it in the next.
     if (kept[0] == '\1' && stream_length % kNoteBodySize == kNoteBodySize - 1) ++stream_length;
     stream_length += kept.size() + 2;
-    paragraph = false;
   }
 
   std::vector<uint8_t> stream = encode_note_stream(lines);

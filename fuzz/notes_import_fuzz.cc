@@ -179,21 +179,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(read_edited_text(&text) == kTextRead, "the edit file reads differently now");
   std::vector<std::string> stored;
   read_note_chain(first_note_of(indiv_after, rin), collect, &stored);
-  std::vector<std::string> expected;
-  bool paragraph = true;
-  for (const std::string& line : text) {
-    if (is_blank_line(line)) {
-      paragraph = true;
-      continue;
-    }
-    std::string kept;
-    for (char c : line) {
-      if (c != '\0') kept += c;
-    }
-    if (paragraph) expected.push_back("");
-    expected.push_back(kept);
-    paragraph = false;
-  }
+  std::vector<std::string> expected = lines_as_stored(text);
   FUZZ_CHECK(stored == expected, "the individual's notes do not read as the edited text");
   FUZZ_CHECK((first_note_of(indiv_after, rin) == 0) == expected.empty(),
              "first_note does not match the text");

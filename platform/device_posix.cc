@@ -105,18 +105,7 @@ bool printer_write(const char* p, size_t n) {
     stored.reset(new char[2 * n]);
     stored_room = 2 * n;
   }
-  char* to = stored.get();
-  const char* end = p + n;
-  while (p < end) {
-    const char* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
-    const char* stop = nl ? nl : end;
-    std::memcpy(to, p, static_cast<size_t>(stop - p));
-    to += stop - p;
-    if (nl == nullptr) break;
-    *to++ = '\r';
-    *to++ = '\n';
-    p = nl + 1;
-  }
+  char* to = copy_with_crlf(stored.get(), p, n);
   if (!write_all(printer.fd, stored.get(), static_cast<size_t>(to - stored.get()))) {
     note_error(errno);
     report("cannot write", errno);

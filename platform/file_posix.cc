@@ -276,17 +276,7 @@ bool posix_write(HostFile* f, const void* buf, size_t n) {
   if (f->window_valid && !g_write_through && f->pos >= f->win_start && f->pos <= win_end &&
       f->pos + 2 * static_cast<int64_t>(n) <= f->win_start + static_cast<int64_t>(f->capacity)) {
     size_t from = static_cast<size_t>(f->pos - f->win_start);
-    char* to = f->window.get() + from;
-    while (p < end) {
-      const char* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
-      const char* stop = nl ? nl : end;
-      std::memcpy(to, p, static_cast<size_t>(stop - p));
-      to += stop - p;
-      if (nl == nullptr) break;
-      *to++ = '\r';
-      *to++ = '\n';
-      p = nl + 1;
-    }
+    char* to = copy_with_crlf(f->window.get() + from, p, n);
     size_t stored = static_cast<size_t>(to - (f->window.get() + from));
     if (stored > 0) stored_in_window(f, from, stored);
     return true;

@@ -4,6 +4,7 @@
 #define GN_PLATFORM_HOST_POSIX_H_
 
 #include <cstdint>
+#include <cstring>
 #include <spawn.h>
 #include <sys/types.h>
 
@@ -64,6 +65,23 @@ void posix_budget_release(uint64_t bytes);
 uint64_t posix_budget_left();
 
 // ---- commands (command_posix.cc) ----
+// Copies n bytes to `to` with every '\n' stored as CR LF (room for 2 * n
+// bytes); returns the end of what was stored.
+inline char* copy_with_crlf(char* to, const char* p, size_t n) {
+  const char* end = p + n;
+  while (p < end) {
+    const char* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+    const char* stop = nl ? nl : end;
+    std::memcpy(to, p, static_cast<size_t>(stop - p));
+    to += stop - p;
+    if (nl == nullptr) break;
+    *to++ = '\r';
+    *to++ = '\n';
+    p = nl + 1;
+  }
+  return to;
+}
+
 bool posix_run_command(const char* command, const std::vector<std::string>& extra_args);
 // `/bin/sh -c line` with default signal handling; 0 or posix_spawn's error.
 int posix_spawn_shell(pid_t* pid, const std::string& line,
