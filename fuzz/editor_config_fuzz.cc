@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<std::string> parts = split_parts(data, size, 2);
   fresh_run();
   reset_editor_state();
-  write_whole_file(bin + "GNMEMOS.CFG", parts[0]);
+  write_fuzz_file(bin + "GNMEMOS.CFG", parts[0]);
   fake.program_path = bin + "GNMEMOS";
   std::vector<std::string> args = split_lines(parts[1]);
   try {

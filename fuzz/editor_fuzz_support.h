@@ -28,9 +28,9 @@ inline std::string small_name_file() {
 // them as GNMEMOS does, with data_dir set. Returns the folder.
 inline std::string open_fuzzed_database(const std::string& indiv, const std::string& notes) {
   std::string db = scratch_subdir("db");
-  write_whole_file(db + "INDIV2.DAT", indiv);
-  write_whole_file(db + "NAME2.DAT", small_name_file());
-  write_whole_file(db + "NOTES2.DAT", notes);
+  write_fuzz_file(db + "INDIV2.DAT", indiv);
+  write_fuzz_file(db + "NAME2.DAT", small_name_file());
+  write_fuzz_file(db + "NOTES2.DAT", notes);
   editor_settings.data_dir = db;
   open_editor_files(editor_settings.data_dir);
   return db;

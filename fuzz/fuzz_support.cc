@@ -93,18 +93,8 @@ std::string scratch_subdir(const std::string& name) {
   return dir;
 }
 
-void write_whole_file(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (!out) fuzz_fail("cannot write " + path);
-}
-
-std::string read_whole_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return "";
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
+void write_fuzz_file(const std::string& path, const std::string& bytes) {
+  if (!write_whole_file(path, bytes)) fuzz_fail("cannot write " + path);
 }
 
 void close_database() {

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/db_reader.h"
+
 // Parts of one input are separated by this marker; a missing part is empty.
 // The seed maker joins the parts the same way.
 extern const char kPartMarker[];  // "@@GN@@"
@@ -27,8 +29,9 @@ std::vector<std::string> lines_as_stored(const std::vector<std::string>& text);
 const std::string& scratch_dir();
 // A subfolder of it, made when missing, ending in '/'.
 std::string scratch_subdir(const std::string& name);
-void write_whole_file(const std::string& path, const std::string& bytes);
-std::string read_whole_file(const std::string& path);  // "" when missing
+// A whole file written; a failure ends the input as a finding. (Reading
+// is read_whole_file of tools/db_reader.h.)
+void write_fuzz_file(const std::string& path, const std::string& bytes);
 
 // Closes the database files a run left open (a fatal end leaves them open)
 // and forgets them, installs the fake host afresh and clears a pending

@@ -128,7 +128,7 @@ int written = 0;
 void seed(const std::string& harness, const std::string& name, const std::string& bytes) {
   std::string dir = out_dir + "/" + harness;
   mkdir(dir.c_str(), 0777);
-  write_whole_file(dir + "/" + name, bytes);
+  write_fuzz_file(dir + "/" + name, bytes);
   ++written;
 }
 

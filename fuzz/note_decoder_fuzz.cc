@@ -122,7 +122,7 @@ void check_chains(const uint8_t* data, size_t size) {
   // From disk, as GNMEMOS reads: a trailing partial record gives its bytes.
   fresh_run();
   std::string path = scratch_dir() + "NOTES2.DAT";
-  write_whole_file(path, std::string(image.begin(), image.end()));
+  write_fuzz_file(path, std::string(image.begin(), image.end()));
   database.notes.file = host.open(path.c_str(), kOpenRead, kBinary);
   FUZZ_CHECK(database.notes.file != nullptr, "cannot open the scratch notes file");
   for (uint16_t first : starts) {

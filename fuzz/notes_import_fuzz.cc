@@ -108,7 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   reset_editor_state();
   // NOTES.TXT is read from the current folder.
   if (chdir(edit_dir.c_str()) != 0) fuzz_fail("cannot enter " + edit_dir);
-  write_whole_file(edit_dir + "NOTES.TXT", parts[2]);
+  write_fuzz_file(edit_dir + "NOTES.TXT", parts[2]);
   std::string db = open_fuzzed_database(parts[0], parts[1]);
 
   CheckReport before = run_pointer_check();

@@ -51,9 +51,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   fresh_run();
   reset_report_state();
-  write_whole_file(bin + "GN_TREES.CFG", config_text(flags, db, pages));
+  write_fuzz_file(bin + "GN_TREES.CFG", config_text(flags, db, pages));
   const char* names[] = {"INDIV2.DAT", "MARR2.DAT", "NAME2.DAT", "NOTES2.DAT"};
-  for (int i = 0; i < 4; ++i) write_whole_file(db + names[i], parts[2 + i]);
+  for (int i = 0; i < 4; ++i) write_fuzz_file(db + names[i], parts[2 + i]);
   fake.program_path = bin + "GN_TREES";
   fake.keys = parts[1];
   if (budget != 0) fake.budget = budget * 4096ull;

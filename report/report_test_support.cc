@@ -16,14 +16,6 @@
 #include "report/report_settings.h"
 #include "tools/db_builder.h"
 
-std::string read_whole_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return "";
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 std::string without_cr(const std::string& s) {
   std::string out;
   for (size_t i = 0; i < s.size(); ++i) {

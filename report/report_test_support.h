@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/db_reader.h"  // read_whole_file, write_whole_file
+
 // Options of the configuration file written for a run.
 struct TestConfig {
   std::string printer_init, normal_mode, notes_mode, printer_reset;
@@ -40,7 +42,6 @@ class ReportFixture {
   std::string dir, db_dir, page_dir;
 };
 
-std::string read_whole_file(const std::string& path);
 // Splits stored page-file text into printed pages (each ending "\n\f\r").
 std::vector<std::string> split_pages(const std::string& stored);
 // CR LF -> LF.

@@ -68,6 +68,10 @@ DecodedNotes decode_note_chain(const std::vector<uint8_t>& notes_file, uint16_t 
 
 // The raw bytes of one file (empty when it cannot be read).
 std::vector<uint8_t> read_file_bytes(const std::string& path);
+// The same as text: "" when the file is missing. And a whole file written
+// (created or truncated); false when it cannot be.
+std::string read_whole_file(const std::string& path);
+bool write_whole_file(const std::string& path, const std::string& bytes);
 
 // The 16-bit record count of a header, read as the programs read it.
 uint16_t header_count(const std::vector<uint8_t>& file);

@@ -10,17 +10,10 @@
 #include <fstream>
 #include <sstream>
 
-std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return "";
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+std::string read_file(const std::string& path) { return read_whole_file(path); }
 
 void write_file(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out << bytes;
+  write_whole_file(path, bytes);
 }
 
 size_t count_of(const std::string& s, const std::string& what) {

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/db_reader.h"
+
 struct ProcessRun {
   int status = -1;
   std::string out, err, prn;
