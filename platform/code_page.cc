@@ -1,0 +1,132 @@
+// Code page 437 to Unicode and back, and the UTF-8 form.
+#include "platform/code_page.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+namespace {
+
+// PC bytes 0x80-0xFF, in order: the usual mapping of code page 437.
+const uint16_t kUpperHalf[128] = {
+    // 0x80: accented letters
+    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7,
+    0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5,
+    // 0x90
+    0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9,
+    0x00FF, 0x00D6, 0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192,
+    // 0xA0
+    0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA, 0x00BA,
+    0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB,
+    // 0xB0: shades and box drawing
+    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562, 0x2556,
+    0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510,
+    // 0xC0
+    0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F,
+    0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x2567,
+    // 0xD0
+    0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B,
+    0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580,
+    // 0xE0: Greek and mathematics
+    0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4,
+    0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229,
+    // 0xF0
+    0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,
+    0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
+};
+
+// The inverse of the upper half, sorted by code point, built once.
+using Inverse = std::array<std::pair<uint16_t, uint8_t>, 128>;
+
+const Inverse& inverse() {
+  static const Inverse table = [] {
+    Inverse t{};
+    for (int i = 0; i < 128; ++i) t[i] = {kUpperHalf[i], static_cast<uint8_t>(0x80 + i)};
+    std::sort(t.begin(), t.end());
+    return t;
+  }();
+  return table;
+}
+
+}  // namespace
+
+uint32_t cp437_to_unicode(unsigned char b) { return b < 0x80 ? b : kUpperHalf[b - 0x80]; }
+
+int unicode_to_cp437(uint32_t cp) {
+  if (cp < 0x80) return static_cast<int>(cp);
+  if (cp == 0x03B2) return 0xE1;  // beta for the sharp s glyph
+  if (cp == 0x03BC) return 0xE6;  // mu for the micro sign glyph
+  if (cp > 0xFFFF) return -1;
+  const Inverse& t = inverse();
+  auto it = std::lower_bound(t.begin(), t.end(), std::make_pair(static_cast<uint16_t>(cp), uint8_t{0}));
+  if (it == t.end() || it->first != cp) return -1;
+  return it->second;
+}
+
+void append_utf8(std::string* out, uint32_t cp) {
+  if (cp < 0x80) {
+    out->push_back(static_cast<char>(cp));
+  } else if (cp < 0x800) {
+    out->push_back(static_cast<char>(0xC0 | (cp >> 6)));
+    out->push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else if (cp < 0x10000) {
+    out->push_back(static_cast<char>(0xE0 | (cp >> 12)));
+    out->push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out->push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else {
+    out->push_back(static_cast<char>(0xF0 | (cp >> 18)));
+    out->push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+    out->push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out->push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  }
+}
+
+void append_cp437_as_utf8(std::string* out, const char* text, size_t n) {
+  for (size_t i = 0; i < n; ++i) {
+    unsigned char b = static_cast<unsigned char>(text[i]);
+    if (b < 0x80) {
+      out->push_back(static_cast<char>(b));
+    } else {
+      append_utf8(out, kUpperHalf[b - 0x80]);
+    }
+  }
+}
+
+std::string cp437_to_utf8(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  append_cp437_as_utf8(&out, text.data(), text.size());
+  return out;
+}
+
+bool next_utf8(const char* text, size_t n, size_t* pos, uint32_t* cp) {
+  size_t i = *pos;
+  if (i >= n) return false;
+  unsigned char b0 = static_cast<unsigned char>(text[i]);
+  if (b0 < 0x80) {
+    *cp = b0;
+    *pos = i + 1;
+    return true;
+  }
+  int len;
+  uint32_t value, min;
+  if (b0 >= 0xC2 && b0 <= 0xDF) {
+    len = 2, value = b0 & 0x1F, min = 0x80;
+  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+    len = 3, value = b0 & 0x0F, min = 0x800;
+  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+    len = 4, value = b0 & 0x07, min = 0x10000;
+  } else {
+    return false;
+  }
+  if (n - i < static_cast<size_t>(len)) return false;
+  for (int k = 1; k < len; ++k) {
+    unsigned char b = static_cast<unsigned char>(text[i + k]);
+    if ((b & 0xC0) != 0x80) return false;
+    value = (value << 6) | (b & 0x3F);
+  }
+  if (value < min || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return false;
+  *cp = value;
+  *pos = i + len;
+  return true;
+}

@@ -1,0 +1,38 @@
+// The PC character set (code page 437) and Unicode: the one table every edge
+// that turns stored bytes into today's text uses (the console in utf-8 mode,
+// the edit file, the PDF renderer, the GEDCOM export).
+//
+// The database, the page files and the printer stream keep their PC bytes;
+// only what crosses to a terminal, an editor or another program is turned.
+#ifndef GN_PLATFORM_CODE_PAGE_H_
+#define GN_PLATFORM_CODE_PAGE_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// The Unicode code point of PC byte `b`. Bytes below 0x80 (the control codes
+// 0x00-0x1F and 0x7F included) are their own code point: on output they stay
+// control bytes, never the little pictures the PC screen showed for them.
+uint32_t cp437_to_unicode(unsigned char b);
+
+// The PC byte for code point `cp`, or -1 when the PC set has none. Besides
+// the table's own inverse, U+03B2 (Greek small beta) gives 0xE1 and U+03BC
+// (Greek small mu) 0xE6: the PC glyphs served as both, and text typed today
+// uses either form.
+int unicode_to_cp437(uint32_t cp);
+
+// Appends the UTF-8 form of `cp` to `out`.
+void append_utf8(std::string* out, uint32_t cp);
+
+// Appends PC text as UTF-8 (bytes below 0x80 as they are).
+void append_cp437_as_utf8(std::string* out, const char* text, size_t n);
+std::string cp437_to_utf8(const std::string& text);
+
+// Decodes one UTF-8 sequence at text[*pos] (strict: no overlong forms, no
+// surrogates, nothing above U+10FFFF). On success stores the code point,
+// moves *pos past it and returns true; on a bad sequence leaves *pos on the
+// first bad byte and returns false.
+bool next_utf8(const char* text, size_t n, size_t* pos, uint32_t* cp);
+
+#endif  // GN_PLATFORM_CODE_PAGE_H_

@@ -1,0 +1,74 @@
+// The PC character set table: every byte round-trips, known letters, the
+// control codes kept, and the strict UTF-8 reader.
+#include "platform/code_page.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+namespace {
+
+TEST(CodePageTest, EveryByteRoundTripsAndNoTwoBytesShareACodePoint) {
+  std::set<uint32_t> seen;
+  for (int b = 0; b < 256; ++b) {
+    uint32_t cp = cp437_to_unicode(static_cast<unsigned char>(b));
+    EXPECT_EQ(unicode_to_cp437(cp), b) << "byte " << b;
+    EXPECT_TRUE(seen.insert(cp).second) << "byte " << b;
+    // The UTF-8 form reads back as the same code point, whole.
+    std::string utf8;
+    append_utf8(&utf8, cp);
+    size_t pos = 0;
+    uint32_t back = 0;
+    ASSERT_TRUE(next_utf8(utf8.data(), utf8.size(), &pos, &back)) << "byte " << b;
+    EXPECT_EQ(back, cp);
+    EXPECT_EQ(pos, utf8.size());
+  }
+}
+
+TEST(CodePageTest, KnownLettersControlsAndAlternates) {
+  struct Case {
+    unsigned char byte;
+    uint32_t cp;
+  } cases[] = {
+      {0x81, 0x00FC},  // u umlaut
+      {0x82, 0x00E9},  // e acute
+      {0x94, 0x00F6},  // o umlaut
+      {0x9A, 0x00DC},  // U umlaut
+      {0xE1, 0x00DF},  // sharp s
+      {0xE6, 0x00B5},  // micro sign
+      {0xC4, 0x2500},  // box drawing, light horizontal
+      {0xFF, 0x00A0},  // no-break space
+      {0x1B, 0x1B},    // ESC stays a control code
+      {0x0C, 0x0C},    // form feed
+      {0x07, 0x07},    // bell
+      {0x7F, 0x7F},
+      {'A', 'A'},
+  };
+  for (const Case& c : cases) EXPECT_EQ(cp437_to_unicode(c.byte), c.cp) << int(c.byte);
+  EXPECT_EQ(unicode_to_cp437(0x03B2), 0xE1);  // Greek beta
+  EXPECT_EQ(unicode_to_cp437(0x03BC), 0xE6);  // Greek mu
+  EXPECT_EQ(unicode_to_cp437(0x20AC), -1);    // euro sign: not in the PC set
+  EXPECT_EQ(unicode_to_cp437(0x1F600), -1);
+  EXPECT_EQ(cp437_to_utf8("J\x81rgen M\x81LLER"), "J\xC3\xBCrgen M\xC3\xBCLLER");
+}
+
+TEST(CodePageTest, StrictUtf8RefusesWhatIsNotUtf8) {
+  const char* bad[] = {
+      "\x81",              // a lone continuation byte
+      "\xC3",              // cut short
+      "\xC0\xAF",          // overlong
+      "\xE0\x80\xAF",      // overlong
+      "\xED\xA0\x80",      // a surrogate
+      "\xF4\x90\x80\x80",  // above U+10FFFF
+      "\xC3(",             // a continuation that is not one
+  };
+  for (const char* s : bad) {
+    size_t pos = 0;
+    uint32_t cp;
+    EXPECT_FALSE(next_utf8(s, std::string(s).size(), &pos, &cp)) << s;
+    EXPECT_EQ(pos, 0u);
+  }
+}
+
+}  // namespace
