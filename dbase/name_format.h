@@ -12,6 +12,9 @@
 std::string format_name_parts(uint16_t part1, uint16_t part2, uint16_t part3,
                               uint16_t part4, uint16_t rin, bool place_form);
 
+// The text of one name record as stored (PC bytes; "" for record 0).
+std::string name_record_text(uint16_t n);
+
 struct IndividualRecord;
 // given1 given2 given3 surname, name form.
 std::string full_name(const IndividualRecord& r, uint16_t rin);

@@ -1,0 +1,107 @@
+// gnged DATADIR [-o FILE]: the whole database as one GEDCOM 5.5.1 file
+// (docs/gedcom.md), for today's genealogy programs to import.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "dbase/record_file.h"
+#include "platform/host.h"
+#include "tools/gedcom_export.h"
+
+namespace {
+
+const char kUsage[] =
+    "usage: gnged DATADIR [-o FILE]\n"
+    "Writes the database in DATADIR (INDIV2.DAT, MARR2.DAT, NAME2.DAT, NOTES2.DAT)\n"
+    "as one GEDCOM 5.5.1 file in UTF-8: to FILE, or to standard output when -o is\n"
+    "not given or FILE is -. Each damaged link or doubtful date is named in one\n"
+    "warning line on standard error. Status: 0 written (with or without\n"
+    "warnings), 1 the database could not be read or FILE not written, 2 bad usage.\n"
+    "A folder whose name begins with '-' is given as ./-name. See docs/gedcom.md.\n";
+
+int usage_error(const std::string& message) {
+  std::fprintf(stderr, "gnged: %s\n%s", message.c_str(), kUsage);
+  return 2;
+}
+
+bool open_file(DatabaseFile* db, const std::string& dir) {
+  std::string path = dir + "/" + db->name;
+  db->file = host.open(path.c_str(), kOpenRead, kBinary);
+  if (db->file == nullptr) {
+    std::fprintf(stderr, "gnged: cannot open %s: %s\n", path.c_str(), host.error_text());
+    return false;
+  }
+  if (!load_file_to_memory(db)) {
+    std::fprintf(stderr, "gnged: not enough memory to read %s\n", path.c_str());
+    return false;
+  }
+  return true;
+}
+
+bool write_output(const std::string& file, const std::string& bytes) {
+  bool to_stdout = file.empty() || file == "-";
+  std::FILE* f = to_stdout ? stdout : std::fopen(file.c_str(), "wb");
+  if (f == nullptr) {
+    std::fprintf(stderr, "gnged: cannot create %s: %s\n", file.c_str(), std::strerror(errno));
+    return false;
+  }
+  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  ok = (to_stdout ? std::fflush(f) == 0 : std::fclose(f) == 0) && ok;
+  if (!ok) {
+    std::fprintf(stderr, "gnged: writing %s failed: %s; the file is not complete\n",
+                 to_stdout ? "standard output" : file.c_str(), std::strerror(errno));
+  }
+  return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Decision 27: --help (or -h) is the usage and 0; an unknown option or a
+  // missing value is 2; a lone "-" is standard output; nothing that begins
+  // with '-' is taken as a file or folder name.
+  std::string data_dir, output;
+  bool have_output = false;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    if (a == "--help" || a == "-h") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+    if (a == "-o") {
+      if (have_output) return usage_error("-o given twice");
+      if (i + 1 >= argc) return usage_error("-o needs a file name");
+      output = argv[++i];
+      if (output.empty()) return usage_error("-o needs a file name");
+      if (output.size() > 1 && output[0] == '-') {
+        return usage_error("'" + output + "' is not a file name (write ./" + output + ")");
+      }
+      have_output = true;
+    } else if (a == "-") {
+      return usage_error("the database is a folder, not standard input");
+    } else if (a[0] == '-') {
+      return usage_error("unknown option '" + a + "'");
+    } else if (!data_dir.empty()) {
+      return usage_error("one database folder only");
+    } else {
+      data_dir = a;
+    }
+  }
+  if (data_dir.empty()) return usage_error("no database folder given");
+
+  // Reading the database: the four files are read whole here and not
+  // touched afterwards. [data lock: taken for reading around these reads]
+  if (!open_file(&database.indiv, data_dir) || !open_file(&database.marr, data_dir) ||
+      !open_file(&database.name, data_dir) || !open_file(&database.notes, data_dir)) {
+    return 1;
+  }
+  close_database_files();
+
+  std::string gedcom;
+  std::vector<std::string> warnings;
+  export_gedcom(GN_PROJECT_VERSION, &gedcom, &warnings);
+  for (const std::string& w : warnings) std::fprintf(stderr, "gnged: %s\n", w.c_str());
+  return write_output(output, gedcom) ? 0 : 1;
+}
