@@ -72,15 +72,32 @@ GedcomDate gedcom_date(const uint8_t date[4]) {
   }
   if (b3 > 1) return {phrase(date), ""};  // two years further apart: kept as printed
 
-  std::string text;
-  if (day != 0) text += std::to_string(day) + " ";
-  if (month != 0) text += std::string(kGedcomMonths[month - 1]) + " ";
-  text += std::to_string(year);
+  // At most "31 SEP 4095/96": built in a buffer, made a string once.
+  char text[16];
+  char* to = text;
+  auto put_number = [&to](unsigned n) {
+    char digits[4];
+    int k = 0;
+    do {
+      digits[k++] = static_cast<char>('0' + n % 10);
+      n /= 10;
+    } while (n != 0);
+    while (k > 0) *to++ = digits[--k];
+  };
+  if (day != 0) {
+    put_number(day);
+    *to++ = ' ';
+  }
+  if (month != 0) {
+    for (const char* m = kGedcomMonths[month - 1]; *m != 0; ++m) *to++ = *m;
+    *to++ = ' ';
+  }
+  put_number(year);
   if (dual) {
     unsigned next = (year + 1) % 100;
-    text += "/";
-    text += static_cast<char>('0' + next / 10);
-    text += static_cast<char>('0' + next % 10);
+    *to++ = '/';
+    *to++ = static_cast<char>('0' + next / 10);
+    *to++ = static_cast<char>('0' + next % 10);
   }
-  return {text, ""};
+  return {std::string(text, static_cast<size_t>(to - text)), std::string()};
 }

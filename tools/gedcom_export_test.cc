@@ -18,9 +18,8 @@ class GedcomExportTest : public DatabaseTest {
   std::string exported(const std::string& text) {
     std::string dir = build(text);
     open_database_files(dir);
-    std::string out;
     warnings.clear();
-    export_gedcom("9.8.7", &out, &warnings);
+    std::string out = export_gedcom("9.8.7", &warnings);
     close_database_files();
     reset_database();
     file = read_gedcom(out);

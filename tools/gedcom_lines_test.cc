@@ -41,6 +41,15 @@ TEST(GedcomLines, RecordsAndPointers) {
   EXPECT_EQ(out, "0 @I32767@ INDI\r\n1 SEX M\r\n1 BIRT\r\n1 FAMS @F12@\r\n");
 }
 
+// A text of PC lines under NOTE at level 1, as the export writes a note.
+std::string note_lines(const std::vector<std::string>& lines) {
+  std::string out;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    gedcom_text_line(&out, 1, i == 0, "NOTE", lines[i].data(), lines[i].size());
+  }
+  return out;
+}
+
 // Reads the lines of one text back as a GEDCOM reader does: CONT starts a
 // new line, CONC appends to the last. Fails on a line over the limit or
 // with a blank at a cut.
@@ -75,16 +84,19 @@ std::vector<std::string> read_back(const std::string& out) {
 }
 
 TEST(GedcomLines, ShortTextsAndEmptyLines) {
+  EXPECT_EQ(note_lines({"First line.", "", "After a paragraph mark."}), "1 NOTE First line.\r\n2 CONT\r\n2 CONT After a paragraph mark.\r\n");
+}
+
+TEST(GedcomLines, ControlCharactersInANote) {
   std::string out;
-  gedcom_text(&out, 1, "NOTE", {"First line.", "", "After a paragraph mark."});
-  EXPECT_EQ(out, "1 NOTE First line.\r\n2 CONT\r\n2 CONT After a paragraph mark.\r\n");
+  EXPECT_TRUE(gedcom_text_line(&out, 1, true, "NOTE", "a\rb", 3));
+  EXPECT_EQ(out, "1 NOTE a\xEF\xBF\xBD" "b\r\n");
 }
 
 TEST(GedcomLines, LongLinesAreCutIntoConcPieces) {
   std::string words;
   while (words.size() < 700) words += "the mill by the river ";
-  std::string boxes;
-  for (int i = 0; i < 200; ++i) boxes += "\xE2\x94\x80";  // 600 bytes, 200 characters
+  std::string boxes(200, '\xC4');  // 200 characters, 600 bytes of UTF-8
   std::string ats(400, '@');
   ats[0] = 'x';
   const std::vector<std::string> texts[] = {
@@ -93,12 +105,13 @@ TEST(GedcomLines, LongLinesAreCutIntoConcPieces) {
       {"short", std::string(600, 'y'), "end"},
       {words},                                 // cut between two letters only
       {boxes},                                 // cut between whole characters only
+      {"\x81" + std::string(250, 'u')},        // the first character two bytes long
       {std::string(300, ' ')},                 // nothing but blanks: cut anyway
       {ats},                                   // no place but before an '@': cut anyway
   };
+  bool replaced = false;
   for (const std::vector<std::string>& lines : texts) {
-    std::string out;
-    gedcom_text(&out, 1, "NOTE", lines);
+    std::string out = note_lines(lines);
     if (lines[0] == std::string(300, ' ') || lines[0] == ats) {
       // Joined back whole; where no good cut exists the pieces are cut
       // where they must be.
@@ -109,11 +122,12 @@ TEST(GedcomLines, LongLinesAreCutIntoConcPieces) {
       EXPECT_EQ(joined, lines[0]);
       continue;
     }
-    EXPECT_EQ(read_back(out), lines);
+    std::vector<std::string> values;
+    for (const std::string& line : lines) values.push_back(gedcom_value(line, &replaced));
+    EXPECT_EQ(read_back(out), values);
   }
-  std::string one_over;
-  gedcom_text(&one_over, 1, "NOTE", {std::string(247, 'x')});
-  EXPECT_EQ(one_over, "1 NOTE " + std::string(246, 'x') + "\r\n2 CONC x\r\n");
+  EXPECT_FALSE(replaced);
+  EXPECT_EQ(note_lines({std::string(247, 'x')}), "1 NOTE " + std::string(246, 'x') + "\r\n2 CONC x\r\n");
 }
 
 }  // namespace

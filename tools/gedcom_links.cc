@@ -145,25 +145,25 @@ struct Resolver {
   void walk_marriages(uint16_t rin, uint16_t own_mrin) {
     std::vector<uint16_t>& own = links->fams[rin];
     for (uint16_t m = own_mrin; m != 0;) {
-      std::string at = rin_text(rin) + ": family " + mrin_text(m) + " of the marriage chain ";
+      auto at = [rin, m]() { return rin_text(rin) + ": family " + mrin_text(m) + " of the marriage chain "; };
       if (visited.seen(m)) {
         warn(rin_text(rin) + ": the marriage chain comes back to " + mrin_text(m) + "; it ends there");
         break;
       }
       visited.mark(m);
       if (m >= family_records) {
-        warn(at + "lies beyond MARR2.DAT; left out, and the chain ends there");
+        warn(at() + "lies beyond MARR2.DAT; left out, and the chain ends there");
         break;
       }
       MarriageRecord f;
       read_record(&database.marr, m, f.bytes, kMarriageSize);
       bool husband = mar_husband(f) == rin;
       if (!husband && mar_wife(f) != rin) {
-        warn(at + "does not name the person; left out, and the chain ends there");
+        warn(at() + "does not name the person; left out, and the chain ends there");
         break;
       }
       if (const char* why = family_missing(m)) {
-        warn(at + why + "; left out");
+        warn(at() + why + "; left out");
       } else {
         own.push_back(m);
       }

@@ -40,20 +40,15 @@ bool open_file(DatabaseFile* db, const std::string& dir) {
   return true;
 }
 
-bool write_output(const std::string& file, const std::string& bytes) {
-  bool to_stdout = file.empty() || file == "-";
-  std::FILE* f = to_stdout ? stdout : std::fopen(file.c_str(), "wb");
-  if (f == nullptr) {
-    std::fprintf(stderr, "gnged: cannot create %s: %s\n", file.c_str(), std::strerror(errno));
-    return false;
-  }
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  ok = (to_stdout ? std::fflush(f) == 0 : std::fclose(f) == 0) && ok;
-  if (!ok) {
-    std::fprintf(stderr, "gnged: writing %s failed: %s; the file is not complete\n",
-                 to_stdout ? "standard output" : file.c_str(), std::strerror(errno));
-  }
-  return ok;
+// The destination of the file: standard output or FILE, created only once
+// the database has been read.
+struct Output {
+  std::FILE* file = nullptr;
+  std::string name;  // for messages
+};
+
+bool write_piece(const char* bytes, size_t n, void* context) {
+  return std::fwrite(bytes, 1, n, static_cast<Output*>(context)->file) == n;
 }
 
 }  // namespace
@@ -99,9 +94,22 @@ int main(int argc, char** argv) {
   }
   close_database_files();
 
-  std::string gedcom;
+  Output out;
+  bool to_stdout = output.empty() || output == "-";
+  out.name = to_stdout ? "standard output" : output;
+  out.file = to_stdout ? stdout : std::fopen(output.c_str(), "wb");
+  if (out.file == nullptr) {
+    std::fprintf(stderr, "gnged: cannot create %s: %s\n", output.c_str(), std::strerror(errno));
+    return 1;
+  }
   std::vector<std::string> warnings;
-  export_gedcom(GN_PROJECT_VERSION, &gedcom, &warnings);
+  bool ok = export_gedcom(GN_PROJECT_VERSION, write_piece, &out, &warnings);
+  ok = (to_stdout ? std::fflush(out.file) == 0 : std::fclose(out.file) == 0) && ok;
   for (const std::string& w : warnings) std::fprintf(stderr, "gnged: %s\n", w.c_str());
-  return write_output(output, gedcom) ? 0 : 1;
+  if (!ok) {
+    std::fprintf(stderr, "gnged: writing %s failed: %s; the file is not complete\n",
+                 out.name.c_str(), std::strerror(errno));
+    return 1;
+  }
+  return 0;
 }
