@@ -1,6 +1,8 @@
 // The GEDCOM file: header, submitter, individuals, families, trailer.
 #include "tools/gedcom_export.h"
 
+#include <cstring>
+
 #include "dbase/name_format.h"
 #include "dbase/note_chain.h"
 #include "dbase/record_file.h"
@@ -35,12 +37,12 @@ const size_t kPiece = 256 * 1024;
 // A name part or place level, blanks at its ends dropped, appended to `to`
 // at `len`; returns the new length.
 size_t put_name_part(uint16_t n, char* to, size_t len) {
-  char text[kNameTextSize];
+  char* text = to + len;
   size_t end = name_record_text(n, text), begin = 0;
   while (begin < end && text[begin] == ' ') ++begin;
   while (end > begin && text[end - 1] == ' ') --end;
-  for (size_t i = begin; i < end; ++i) to[len++] = text[i];
-  return len;
+  if (begin > 0) std::memmove(text, text + begin, end - begin);
+  return len + end - begin;
 }
 
 struct Writer {

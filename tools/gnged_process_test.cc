@@ -1,10 +1,12 @@
-// gnged's files imported into a real Gramps (Debian's, from the command line
-// with a home folder of its own) and read back from the GEDCOM file Gramps
-// itself writes of what it imported: the sample field by field, and the
-// benchmark's largest and damaged databases whole.
+// gnged as a process: its command line and statuses, and its files imported
+// into a real Gramps (Debian's, from the command line with a home folder of
+// its own) and read back from the GEDCOM file Gramps itself writes of what it
+// imported: the sample field by field, and the benchmark's largest and
+// damaged databases whole.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <cstring>
 #include <filesystem>
 
 #include "dbase/test_support.h"
@@ -17,17 +19,78 @@ namespace {
 
 struct CommandRun {
   int status = -1;
-  std::string err;
+  std::string out, err;
 };
 
-// Runs a shell command in `dir` with standard error to a file.
+// Runs a shell command in `dir` with standard output and standard error to
+// files (unless the command sends them elsewhere itself).
 CommandRun run_in(const std::string& dir, const std::string& command) {
-  std::string cmd = "cd '" + dir + "' && " + command + " 2>stderr.txt";
+  std::string cmd = "cd '" + dir + "' && " + command + " >stdout.txt 2>stderr.txt";
   int rc = std::system(cmd.c_str());
   CommandRun r;
   r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+  r.out = read_whole_file(dir + "stdout.txt");
   r.err = read_whole_file(dir + "stderr.txt");
   return r;
+}
+
+// Decision 27 on gnged's command line, and the statuses of a database that
+// cannot be read and a file that cannot be written.
+TEST(GngedCommandLine, StatusesAndMessages) {
+  std::string dir = make_scratch_dir();
+  std::filesystem::create_directory(dir + "no-notes");
+  for (const char* f : {"INDIV2.DAT", "MARR2.DAT", "NAME2.DAT"}) {
+    std::filesystem::copy_file(std::string(GN_SAMPLE_DIR "/") + f, dir + "no-notes/" + f);
+  }
+  const std::string sample = "'" GN_SAMPLE_DIR "'";
+  struct Case {
+    std::string args;
+    int status;
+    const char* out;  // what standard output begins with
+    const char* err;  // part of standard error ("" for none at all)
+  } cases[] = {
+      {"--help", 0, "usage: gnged DATADIR [-o FILE]", ""},
+      {"-h", 0, "usage: gnged DATADIR [-o FILE]", ""},
+      {sample, 0, "0 HEAD\r\n", ""},
+      {sample + " -o -", 0, "0 HEAD\r\n", ""},                  // a lone - is standard output
+      {"-o - " + sample, 0, "0 HEAD\r\n", ""},                  // options before the folder
+      {sample + " -o out.ged", 0, "", ""},
+      {"", 2, "", "gnged: no database folder given\nusage:"},
+      {"-x " + sample, 2, "", "gnged: unknown option '-x'"},
+      {sample + " --output=x", 2, "", "unknown option '--output=x'"},
+      {sample + " -o", 2, "", "-o needs a file name"},
+      {sample + " -o -x", 2, "", "'-x' is not a file name (write ./-x)"},
+      {sample + " -o a -o b", 2, "", "-o given twice"},
+      {"-", 2, "", "the database is a folder, not standard input"},
+      {sample + " " + sample, 2, "", "one database folder only"},
+      {"missing", 1, "", "gnged: cannot open missing/INDIV2.DAT: "},
+      {"no-notes", 1, "", "gnged: cannot open no-notes/NOTES2.DAT: "},
+      {sample + " -o /dev/full", 1, "", "gnged: writing /dev/full failed: "},
+      {sample + " -o nowhere/out.ged", 1, "", "gnged: cannot create nowhere/out.ged: "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    CommandRun r = run_in(dir, "'" GNGED_PATH "' " + c.args);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.out.substr(0, std::strlen(c.out)), c.out);
+    if (*c.err == 0) {
+      EXPECT_EQ(r.err, "");
+    } else {
+      EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+    }
+  }
+  // The file and standard output hold the same bytes; "-x" and "nowhere"
+  // were never made, and nothing was created before the database was read.
+  EXPECT_EQ(read_whole_file(dir + "out.ged"), run_in(dir, "'" GNGED_PATH "' " + sample).out);
+  EXPECT_FALSE(std::filesystem::exists(dir + "-x"));
+  EXPECT_FALSE(std::filesystem::exists(dir + "a"));
+  EXPECT_EQ(run_in(dir, "'" GNGED_PATH "' missing -o made.ged").status, 1);
+  EXPECT_FALSE(std::filesystem::exists(dir + "made.ged"));
+  // Standard output that cannot be written is a failure too.
+  CommandRun full = run_in(dir, "{ '" GNGED_PATH "' " + sample + " >/dev/full; }");
+  EXPECT_EQ(full.status, 1);
+  EXPECT_NE(full.err.find("gnged: writing standard output failed: "), std::string::npos) << full.err;
+  std::filesystem::remove_all(dir);
 }
 
 class GrampsImport : public ::testing::Test {
@@ -51,11 +114,11 @@ class GrampsImport : public ::testing::Test {
   // back.ged; returns what the import printed (its report on standard error).
   std::string gramps_round_trip() {
     const std::string env = "HOME='" + dir + "home' LC_ALL=C.UTF-8 LANG=C.UTF-8 LANGUAGE= ";
-    CommandRun import = run_in(dir, env + "gramps -y -C tree -i ours.ged >import.txt");
+    CommandRun import = run_in(dir, env + "gramps -y -C tree -i ours.ged");
     EXPECT_EQ(import.status, 0) << import.err;
-    CommandRun back = run_in(dir, env + "gramps -y -O tree -e back.ged >export.txt");
+    CommandRun back = run_in(dir, env + "gramps -y -O tree -e back.ged");
     EXPECT_EQ(back.status, 0) << back.err;
-    return read_whole_file(dir + "import.txt") + import.err;
+    return import.out + import.err;
   }
 
   std::string dir;
