@@ -51,6 +51,41 @@ bool write_piece(const char* bytes, size_t n, void* context) {
   return std::fwrite(bytes, 1, n, static_cast<Output*>(context)->file) == n;
 }
 
+// The four files read whole into memory and closed; nothing after this
+// touches them. The data lock on the notes file belongs around exactly this
+// function, taken for reading before the first open, released after the
+// close.
+bool read_database(const std::string& data_dir) {
+  if (!open_file(&database.indiv, data_dir) || !open_file(&database.marr, data_dir) ||
+      !open_file(&database.name, data_dir) || !open_file(&database.notes, data_dir)) {
+    return false;
+  }
+  close_database_files();
+  return true;
+}
+
+// The file to standard output ("" or "-") or to `output`, created only now
+// that the database has been read; the warnings on standard error.
+bool write_gedcom(const std::string& output) {
+  Output out;
+  bool to_stdout = output.empty() || output == "-";
+  out.name = to_stdout ? "standard output" : output;
+  out.file = to_stdout ? stdout : std::fopen(output.c_str(), "wb");
+  if (out.file == nullptr) {
+    std::fprintf(stderr, "gnged: cannot create %s: %s\n", output.c_str(), std::strerror(errno));
+    return false;
+  }
+  std::vector<std::string> warnings;
+  bool ok = export_gedcom(GN_PROJECT_VERSION, write_piece, &out, &warnings);
+  ok = (to_stdout ? std::fflush(out.file) == 0 : std::fclose(out.file) == 0) && ok;
+  for (const std::string& w : warnings) std::fprintf(stderr, "gnged: %s\n", w.c_str());
+  if (!ok) {
+    std::fprintf(stderr, "gnged: writing %s failed: %s; the file is not complete\n",
+                 out.name.c_str(), std::strerror(errno));
+  }
+  return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -86,30 +121,6 @@ int main(int argc, char** argv) {
   }
   if (data_dir.empty()) return usage_error("no database folder given");
 
-  // Reading the database: the four files are read whole here and not
-  // touched afterwards. [data lock: taken for reading around these reads]
-  if (!open_file(&database.indiv, data_dir) || !open_file(&database.marr, data_dir) ||
-      !open_file(&database.name, data_dir) || !open_file(&database.notes, data_dir)) {
-    return 1;
-  }
-  close_database_files();
-
-  Output out;
-  bool to_stdout = output.empty() || output == "-";
-  out.name = to_stdout ? "standard output" : output;
-  out.file = to_stdout ? stdout : std::fopen(output.c_str(), "wb");
-  if (out.file == nullptr) {
-    std::fprintf(stderr, "gnged: cannot create %s: %s\n", output.c_str(), std::strerror(errno));
-    return 1;
-  }
-  std::vector<std::string> warnings;
-  bool ok = export_gedcom(GN_PROJECT_VERSION, write_piece, &out, &warnings);
-  ok = (to_stdout ? std::fflush(out.file) == 0 : std::fclose(out.file) == 0) && ok;
-  for (const std::string& w : warnings) std::fprintf(stderr, "gnged: %s\n", w.c_str());
-  if (!ok) {
-    std::fprintf(stderr, "gnged: writing %s failed: %s; the file is not complete\n",
-                 out.name.c_str(), std::strerror(errno));
-    return 1;
-  }
-  return 0;
+  if (!read_database(data_dir)) return 1;
+  return write_gedcom(output) ? 0 : 1;
 }
