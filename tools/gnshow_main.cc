@@ -10,6 +10,7 @@
 #include "dbase/record_file.h"
 #include "dbase/record_layout.h"
 #include "platform/host.h"
+#include "tools/tool_args.h"
 
 namespace {
 
@@ -84,11 +85,13 @@ void print_notes(uint16_t count) {
 
 }  // namespace
 
+const char kUsage[] = "usage: gnshow DIR\n";
+const ToolSpec kSpec = {"gnshow", kUsage, nullptr, 0, 1, 1};
+
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: gnshow DIR\n");
-    return 2;
-  }
+  ToolCommandLine cl;
+  int status;
+  if (!parse_tool_args(argc, argv, kSpec, &cl, &status)) return status;
   open_database_files(std::string(argv[1]) + "/");
   uint16_t indiv_count = read_record_count(&database.indiv);
   print_header_counts();
