@@ -43,7 +43,10 @@ std::string slurp(const std::string& path) {
 class GnshowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = (std::filesystem::path(::testing::TempDir()) / "gnshow_test").string();
+    // One folder per test: ctest runs them side by side.
+    dir = (std::filesystem::path(::testing::TempDir()) /
+           ("gnshow_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())))
+              .string();
     std::filesystem::remove_all(dir);
   }
   void TearDown() override { std::filesystem::remove_all(dir); }
