@@ -1,15 +1,12 @@
 // gnshow as a process on small databases from the builder: each view's
 // whole output, damaged links shown for what they are, and its statuses.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "tools/db_builder.h"
+#include "tools/tool_test_support.h"
 
 namespace {
 
@@ -30,16 +27,6 @@ family 2 husband=1 wife=5 status=Y
 reuse 9,10
 )";
 
-struct Shown {
-  int status = -1;
-  std::string out, err;
-};
-
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 class GnshowTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -50,17 +37,11 @@ class GnshowTest : public ::testing::Test {
     std::filesystem::remove_all(dir);
   }
   void TearDown() override { std::filesystem::remove_all(dir); }
-  void build(const std::string& text) { ASSERT_EQ(build_database_from_text(text, dir + "/db"), ""); }
-  Shown show(const std::string& args) {
-    std::string line = "cd '" + dir + "' && GN_CHARSET=cp437 '" + GN_TOOL_BIN + "/gnshow' db " + args +
-                       " >out.txt 2>err.txt";
-    int raw = std::system(line.c_str());
-    Shown s;
-    s.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    s.out = slurp(dir + "/out.txt");
-    s.err = slurp(dir + "/err.txt");
-    return s;
+  void build(const std::string& text) {
+    std::filesystem::create_directories(dir);
+    ASSERT_EQ(build_database_from_text(text, dir + "/db"), "");
   }
+  ToolRun show(const std::string& args) { return run_in_folder(dir, tool_path("gnshow") + " db " + args); }
   std::string dir;
 };
 
@@ -127,7 +108,7 @@ TEST_F(GnshowTest, EveryViewInItsShape) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
-    Shown s = show(c.args);
+    ToolRun s = show(c.args);
     EXPECT_EQ(s.out, c.out);
     EXPECT_EQ(s.status, *c.out ? 0 : 1) << s.err;
   }
@@ -167,12 +148,12 @@ TEST_F(GnshowTest, Statuses) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
-    Shown s = show(c.args);
+    ToolRun s = show(c.args);
     EXPECT_EQ(s.status, c.status);
     EXPECT_EQ(s.err.substr(0, s.err.find('\n') + 1), c.err);
   }
   std::filesystem::remove(dir + "/db/NAME2.DAT");
-  Shown s = show("");
+  ToolRun s = show("");
   EXPECT_EQ(s.status, 1);
   EXPECT_EQ(s.err, "gnshow: cannot open db/NAME2.DAT: No such file or directory\n");
 }

@@ -14,17 +14,17 @@ const char kUsage[] =
     "missing) from the text DESCRIPTION (- for standard input); the form is in\n"
     "tools/db_text_format.md. Status 0 done, 1 a bad line (nothing written), 2 bad usage.\n";
 
-const ToolSpec kSpec = {"gnbuild", kUsage, nullptr, 0, 2, 2};
+const ToolDefinition kTool = {"gnbuild", kUsage, nullptr, 0, 2, 2};
 
 }  // namespace
 
 int main(int argc, char** argv) {
   ToolCommandLine cl;
   int status;
-  if (!parse_tool_args(argc, argv, kSpec, &cl, &status)) return status;
+  if (!parse_tool_args(argc, argv, kTool, &cl, &status)) return status;
   const std::string& description = cl.operands[0];
   const std::string& out_dir = cl.operands[1];
-  if (is_standard_stream(out_dir)) return tool_usage_error(kSpec, "OUTDIR must be a folder, not -");
+  if (is_standard_stream(out_dir)) return tool_usage_error(kTool, "OUTDIR must be a folder, not -");
   std::string text, error;
   if (!read_tool_input(description, &text, &error)) {
     std::fprintf(stderr, "gnbuild: %s\n", error.c_str());

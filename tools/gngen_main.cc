@@ -28,7 +28,7 @@ const ToolOption kOptions[] = {
     {"--first-children", true}, {"--first-children-notes", true}, {"--marriages", true},
     {"--notes", true},        {"--note-records", true}, {"--start-year", true},
 };
-const ToolSpec kSpec = {"gngen", kUsage, kOptions, sizeof kOptions / sizeof kOptions[0], 0, 1};
+const ToolDefinition kTool = {"gngen", kUsage, kOptions, sizeof kOptions / sizeof kOptions[0], 0, 1};
 
 bool to_u32(const std::string& s, uint32_t* v) {
   char* end = nullptr;
@@ -75,19 +75,19 @@ bool set_option(const std::string& key, const std::string& value, GeneratorParam
 int main(int argc, char** argv) {
   ToolCommandLine cl;
   int status;
-  if (!parse_tool_args(argc, argv, kSpec, &cl, &status)) return status;
+  if (!parse_tool_args(argc, argv, kTool, &cl, &status)) return status;
   GeneratorParams params;
   for (const auto& option : cl.options) {
     if (option.first == "--build") continue;
     if (!set_option(option.first, option.second, &params)) {
-      return tool_usage_error(kSpec, "bad value '" + option.second + "' for " + option.first);
+      return tool_usage_error(kTool, "bad value '" + option.second + "' for " + option.first);
     }
   }
   std::string build_dir = cl.value("--build");
   if (cl.operands.empty() == build_dir.empty()) {
-    return tool_usage_error(kSpec, "give either OUTFILE (or -) or --build DIR");
+    return tool_usage_error(kTool, "give either OUTFILE (or -) or --build DIR");
   }
-  if (is_standard_stream(build_dir)) return tool_usage_error(kSpec, "--build needs a folder, not -");
+  if (is_standard_stream(build_dir)) return tool_usage_error(kTool, "--build needs a folder, not -");
   GeneratorSummary summary;
   std::string text = generate_database_text(params, &summary);
   std::string error;

@@ -23,7 +23,7 @@ const char kUsage[] =
     "Status 0 done, 1 a file that cannot be opened, a number out of range or no\n"
     "name found, 2 bad usage. More: docs/database-builder.md.\n";
 
-const ToolSpec kSpec = {"gnshow", kUsage, nullptr, 0, 1, 3};
+const ToolDefinition kTool = {"gnshow", kUsage, nullptr, 0, 1, 3};
 
 bool to_record_number(const std::string& text, uint16_t* n) {
   char* end = nullptr;
@@ -67,19 +67,19 @@ int run_view(const std::string& dir, const std::string& view, const std::string&
 int main(int argc, char** argv) {
   ToolCommandLine cl;
   int status;
-  if (!parse_tool_args(argc, argv, kSpec, &cl, &status)) return status;
+  if (!parse_tool_args(argc, argv, kTool, &cl, &status)) return status;
   const std::string& dir = cl.operands[0];
   std::string view = cl.operands.size() > 1 ? cl.operands[1] : "";
   std::string operand = cl.operands.size() > 2 ? cl.operands[2] : "";
-  if (is_standard_stream(dir)) return tool_usage_error(kSpec, "DIR must be a folder, not -");
+  if (is_standard_stream(dir)) return tool_usage_error(kTool, "DIR must be a folder, not -");
   if (!view.empty() && view != "rin" && view != "mrin" && view != "notes" && view != "find") {
-    return tool_usage_error(kSpec, "unknown view '" + view + "'");
+    return tool_usage_error(kTool, "unknown view '" + view + "'");
   }
   uint16_t n;
   if (!view.empty() && view != "find" && !to_record_number(operand, &n)) {
-    return tool_usage_error(kSpec, view + " needs a record number from 1, not '" + operand + "'");
+    return tool_usage_error(kTool, view + " needs a record number from 1, not '" + operand + "'");
   }
-  if (view == "find" && operand.empty()) return tool_usage_error(kSpec, "find needs a text");
+  if (view == "find" && operand.empty()) return tool_usage_error(kTool, "find needs a text");
   std::string error;
   if (!open_view_database(dir, &error)) {
     std::fprintf(stderr, "gnshow: %s\n", error.c_str());

@@ -12,9 +12,9 @@ bool is_help(const std::string& arg) { return arg == "--help" || arg == "-h"; }
 
 bool looks_like_option(const std::string& arg) { return arg.size() > 1 && arg[0] == '-'; }
 
-const ToolOption* find_option(const ToolSpec& spec, const std::string& name) {
-  for (size_t i = 0; i < spec.option_count; ++i) {
-    if (name == spec.options[i].name) return &spec.options[i];
+const ToolOption* find_option(const ToolDefinition& tool, const std::string& name) {
+  for (size_t i = 0; i < tool.option_count; ++i) {
+    if (name == tool.options[i].name) return &tool.options[i];
   }
   return nullptr;
 }
@@ -38,19 +38,19 @@ std::string ToolCommandLine::value(const char* name, const std::string& fallback
   return found;
 }
 
-int tool_usage_error(const ToolSpec& spec, const std::string& message) {
+int tool_usage_error(const ToolDefinition& tool, const std::string& message) {
   std::fflush(stdout);
-  std::fprintf(stderr, "%s: %s\n%s", spec.name, message.c_str(), spec.usage);
+  std::fprintf(stderr, "%s: %s\n%s", tool.name, message.c_str(), tool.usage);
   return kToolBadUsage;
 }
 
-bool parse_tool_args(int argc, const char* const* argv, const ToolSpec& spec,
+bool parse_tool_args(int argc, const char* const* argv, const ToolDefinition& tool,
                      ToolCommandLine* out, int* status) {
   *out = ToolCommandLine();
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     if (is_help(arg)) {
-      std::fputs(spec.usage, stdout);
+      std::fputs(tool.usage, stdout);
       std::fflush(stdout);
       *status = kToolDone;
       return false;
@@ -61,14 +61,14 @@ bool parse_tool_args(int argc, const char* const* argv, const ToolSpec& spec,
     }
     size_t eq = arg.find('=');
     std::string name = arg.substr(0, eq);
-    const ToolOption* option = arg.compare(0, 2, "--") == 0 ? find_option(spec, name) : nullptr;
+    const ToolOption* option = arg.compare(0, 2, "--") == 0 ? find_option(tool, name) : nullptr;
     if (option == nullptr) {
-      *status = tool_usage_error(spec, "unknown option '" + arg + "'");
+      *status = tool_usage_error(tool, "unknown option '" + arg + "'");
       return false;
     }
     if (!option->takes_value) {
       if (eq != std::string::npos) {
-        *status = tool_usage_error(spec, name + " takes no value");
+        *status = tool_usage_error(tool, name + " takes no value");
         return false;
       }
       out->options.emplace_back(name, "");
@@ -82,17 +82,17 @@ bool parse_tool_args(int argc, const char* const* argv, const ToolSpec& spec,
     } else {
       // The next word is another option (or there is none): it is never
       // taken as this option's value, which may be a file name.
-      *status = tool_usage_error(spec, name + " needs a value");
+      *status = tool_usage_error(tool, name + " needs a value");
       return false;
     }
     out->options.emplace_back(name, value);
   }
-  if (out->operands.size() < spec.min_operands) {
-    *status = tool_usage_error(spec, "missing argument");
+  if (out->operands.size() < tool.min_operands) {
+    *status = tool_usage_error(tool, "missing argument");
     return false;
   }
-  if (out->operands.size() > spec.max_operands) {
-    *status = tool_usage_error(spec, "unexpected argument '" + out->operands[spec.max_operands] + "'");
+  if (out->operands.size() > tool.max_operands) {
+    *status = tool_usage_error(tool, "unexpected argument '" + out->operands[tool.max_operands] + "'");
     return false;
   }
   *status = kToolDone;

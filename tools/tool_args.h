@@ -19,12 +19,12 @@
 // A tool's main, in outline:
 //
 //   const ToolOption kOptions[] = {{"--build", true}, {"--quiet", false}};
-//   const ToolSpec kSpec = {"gnx", kUsage, kOptions, 2, 1, 1};
+//   const ToolDefinition kTool = {"gnx", kUsage, kOptions, 2, 1, 1};
 //   ToolCommandLine cl;
 //   int status;
-//   if (!parse_tool_args(argc, argv, kSpec, &cl, &status)) return status;
+//   if (!parse_tool_args(argc, argv, kTool, &cl, &status)) return status;
 //   ... cl.value("--build"), cl.has("--quiet"), cl.operands[0] ...
-//   ... a value the tool itself refuses: return tool_usage_error(kSpec, "...");
+//   ... a value the tool itself refuses: return tool_usage_error(kTool, "...");
 #ifndef GN_TOOLS_TOOL_ARGS_H_
 #define GN_TOOLS_TOOL_ARGS_H_
 
@@ -40,7 +40,7 @@ struct ToolOption {
   bool takes_value;   // the next argument (or the text after '=') is its value
 };
 
-struct ToolSpec {
+struct ToolDefinition {
   const char* name;    // "gngen": the first word of every message
   const char* usage;   // whole usage text, ending in a line end
   const ToolOption* options;
@@ -64,13 +64,13 @@ struct ToolCommandLine {
 // should run; false when it should end at once with *status: 0 after the
 // usage was printed for --help, 2 after a usage error was reported (an
 // unknown option, a missing value, too few or too many operands).
-bool parse_tool_args(int argc, const char* const* argv, const ToolSpec& spec,
+bool parse_tool_args(int argc, const char* const* argv, const ToolDefinition& tool,
                      ToolCommandLine* out, int* status);
 
 // Reports a usage error the tool finds itself (a bad value, an operand that
 // cannot be standard input or output): "NAME: MESSAGE" and the usage on
 // standard error. Returns kToolBadUsage, for `return tool_usage_error(...)`.
-int tool_usage_error(const ToolSpec& spec, const std::string& message);
+int tool_usage_error(const ToolDefinition& tool, const std::string& message);
 
 // True for the lone "-" that stands for standard input or output.
 bool is_standard_stream(const std::string& operand);

@@ -3,20 +3,17 @@
 #include "tools/tool_args.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdint>
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
+
+#include "tools/tool_test_support.h"
 
 namespace {
 
 const ToolOption kOptions[] = {{"--build", true}, {"--quiet", false}};
-const ToolSpec kSpec = {"gnx", "usage: gnx [--quiet] [--build DIR] IN [OUT]\n", kOptions, 2, 1, 2};
+const ToolDefinition kTool = {"gnx", "usage: gnx [--quiet] [--build DIR] IN [OUT]\n", kOptions, 2, 1, 2};
 
 struct Parsed {
   bool run;
@@ -31,7 +28,7 @@ Parsed parse(const std::vector<std::string>& args) {
   Parsed p;
   testing::internal::CaptureStdout();
   testing::internal::CaptureStderr();
-  p.run = parse_tool_args(static_cast<int>(argv.size()), argv.data(), kSpec, &p.cl, &p.status);
+  p.run = parse_tool_args(static_cast<int>(argv.size()), argv.data(), kTool, &p.cl, &p.status);
   p.out = testing::internal::GetCapturedStdout();
   p.err = testing::internal::GetCapturedStderr();
   return p;
@@ -72,11 +69,11 @@ TEST(ToolArgs, CommandLinesAndWhatTheyGive) {
     EXPECT_EQ(p.status, c.status);
     bool help = c.status == 0 && c.operands.empty();
     EXPECT_EQ(p.run, c.status == 0 && !help);
-    EXPECT_EQ(p.out, help ? kSpec.usage : "");
+    EXPECT_EQ(p.out, help ? kTool.usage : "");
     if (c.message.empty()) {
       EXPECT_EQ(p.err, "");
     } else {
-      EXPECT_EQ(p.err, c.message + "\n" + kSpec.usage);
+      EXPECT_EQ(p.err, c.message + "\n" + kTool.usage);
     }
     if (!p.run) continue;
     std::string joined;
@@ -106,36 +103,13 @@ TEST(ToolArgs, InputAndOutputOperands) {
 
 // ---- every tool, as a process ----
 
-struct ToolRun {
-  int status = -1;
-  std::string out, err;
-};
-
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-ToolRun run_in(const std::string& dir, const std::string& command) {
-  std::string line = "cd '" + dir + "' && { " + command + "; } >out.txt 2>err.txt </dev/null";
-  int raw = std::system(line.c_str());
-  ToolRun r;
-  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  r.out = slurp(dir + "/out.txt");
-  r.err = slurp(dir + "/err.txt");
-  std::filesystem::remove(dir + "/out.txt");
-  std::filesystem::remove(dir + "/err.txt");
-  return r;
-}
-
 TEST(ToolArgs, EveryToolAnswersHelpAndWrongOptionsAlike) {
   std::string dir = (std::filesystem::path(::testing::TempDir()) / "gn_tool_runs").string();
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
-  const std::string bin = GN_TOOL_BIN;
   for (const char* tool : {"gnbuild", "gngen", "gnshow"}) {
     SCOPED_TRACE(tool);
-    std::string path = "'" + bin + "/" + tool + "'";
+    std::string path = tool_path(tool);
     struct Case {
       std::string args;
       int status;
@@ -148,7 +122,7 @@ TEST(ToolArgs, EveryToolAnswersHelpAndWrongOptionsAlike) {
     };
     for (const Case& c : cases) {
       SCOPED_TRACE(c.args);
-      ToolRun r = run_in(dir, path + " " + c.args);
+      ToolRun r = run_in_folder(dir, path + " " + c.args);
       EXPECT_EQ(r.status, c.status);
       EXPECT_EQ(r.out.compare(0, c.out_begins.size(), c.out_begins), 0) << r.out;
       EXPECT_EQ(r.err.compare(0, c.err_begins.size(), c.err_begins), 0) << r.err;
@@ -162,14 +136,14 @@ TEST(ToolArgs, EveryToolAnswersHelpAndWrongOptionsAlike) {
               0);
   }
   // A lone '-': gngen writes to standard output, gnbuild reads from standard input.
-  ToolRun gen = run_in(dir, "'" + bin + "/gngen' --individuals 5 - > desc.txt");
+  ToolRun gen = run_in_folder(dir, tool_path("gngen") + " --individuals 5 - > desc.txt");
   EXPECT_EQ(gen.status, 0) << gen.err;
-  ToolRun built = run_in(dir, "'" + bin + "/gnbuild' - db < desc.txt");
+  ToolRun built = run_in_folder(dir, tool_path("gnbuild") + " - db < desc.txt");
   EXPECT_EQ(built.status, 0) << built.err;
   EXPECT_TRUE(std::filesystem::exists(dir + "/db/INDIV2.DAT"));
-  EXPECT_EQ(run_in(dir, "'" + bin + "/gnbuild' desc.txt -").status, 2);
-  EXPECT_EQ(run_in(dir, "'" + bin + "/gngen' --seed x -").status, 2);
-  EXPECT_EQ(run_in(dir, "'" + bin + "/gnbuild' missing.txt db").status, 1);
+  EXPECT_EQ(run_in_folder(dir, tool_path("gnbuild") + " desc.txt -").status, 2);
+  EXPECT_EQ(run_in_folder(dir, tool_path("gngen") + " --seed x -").status, 2);
+  EXPECT_EQ(run_in_folder(dir, tool_path("gnbuild") + " missing.txt db").status, 1);
   std::filesystem::remove_all(dir);
 }
 

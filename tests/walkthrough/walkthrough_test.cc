@@ -9,29 +9,20 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "tools/db_reader.h"  // read_whole_file, write_whole_file
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-void write_text(const std::string& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
-
 // The commands of a document: its "    $ " lines, as written.
 std::vector<std::string> commands_of(const std::string& doc) {
   std::vector<std::string> commands;
-  std::istringstream lines(slurp(std::string(GN_SOURCE_DIR) + "/" + doc));
+  std::istringstream lines(read_whole_file(std::string(GN_SOURCE_DIR) + "/" + doc));
   std::string line;
   while (std::getline(lines, line)) {
     if (line.compare(0, 6, "    $ ") == 0) commands.push_back(line.substr(6));
@@ -74,7 +65,7 @@ class Walkthrough : public ::testing::Test {
     // The editor of the example configuration (vi NOTES.TXT), found first
     // on PATH: keeps the empty line and the title and writes a new note.
     fs::create_directories(root + "/stand-in");
-    write_text(root + "/stand-in/vi",
+    write_whole_file(root + "/stand-in/vi",
                "#!/bin/sh\n"
                "{ head -n 2 \"$1\"; printf 'Edited in the walkthrough.\\r\\n'; } > \"$1.new\" &&\n"
                "mv \"$1.new\" \"$1\"\n");
@@ -92,15 +83,15 @@ class Walkthrough : public ::testing::Test {
   void TearDown() override { fs::remove_all(root); }
 
   Ran run(const std::string& command) {
-    write_text(root + "/keys", keys_for(command));
-    write_text(root + "/command", command + "\n");
+    write_whole_file(root + "/keys", keys_for(command));
+    write_whole_file(root + "/command", command + "\n");
     std::string line = "cd '" + clone + "' && bash -e '" + root + "/command' <'" + root + "/keys' >'" +
                        root + "/out' 2>'" + root + "/err'";
     int raw = std::system(line.c_str());
     Ran r;
     r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    r.out = slurp(root + "/out");
-    r.err = slurp(root + "/err");
+    r.out = read_whole_file(root + "/out");
+    r.err = read_whole_file(root + "/err");
     return r;
   }
 
@@ -137,7 +128,7 @@ TEST_F(Walkthrough, TheWalkthroughThenTheReadmeAsWritten) {
             std::string::npos);
   EXPECT_NE(out_of(runs, "~/gn/GN_TREES").find("Descendants of Aldwin Corvanne QUENSTAD-1\n"),
             std::string::npos);
-  std::string report = slurp(home + "/gn/report.txt");
+  std::string report = read_whole_file(home + "/gn/report.txt");
   EXPECT_NE(report.find("Descendants of Aldwin Corvanne QUENSTAD-1\r\n"), std::string::npos);
   EXPECT_NE(report.find("CHILD PARENT RIN"), std::string::npos);  // the index came too
   // The note just stored by GNMEMOS, as gnshow shows it.
@@ -179,7 +170,7 @@ TEST_F(Walkthrough, TheDocsSynopsesAreTheProgramsOwn) {
     size_t pad = synopsis.find("  ");  // a note after the synopsis itself
     if (pad != std::string::npos) synopsis.resize(pad);
     for (const char* doc : c.docs) {
-      EXPECT_NE(slurp(std::string(GN_SOURCE_DIR) + "/" + doc).find(synopsis), std::string::npos)
+      EXPECT_NE(read_whole_file(std::string(GN_SOURCE_DIR) + "/" + doc).find(synopsis), std::string::npos)
           << doc << " lacks " << synopsis;
     }
   }
