@@ -33,8 +33,8 @@ bool to_record_number(const std::string& text, uint16_t* n) {
   return true;
 }
 
-// The text to search for, as PC bytes. The console's character set is the
-// one the console shows names in, so a name is found as it is typed there.
+// The text to search for, as PC bytes: the console shows the names' PC
+// bytes as they are, so a text typed there is taken as it is.
 std::string pc_text(const std::string& argument) { return argument; }
 
 int run_view(const std::string& dir, const std::string& view, const std::string& operand) {
