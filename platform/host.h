@@ -186,4 +186,23 @@ bool host_output_is_terminal(HostStream s);  // that stream goes to a terminal
 // Reads the memory budget again (GN_FREE_MEMORY, else MemAvailable).
 void host_budget_reset();
 
+// ---- the character set of the console and the edit file (GN_CHARSET) ----
+
+// kCharsetCp437: the PC bytes go out as they are, as under DOS. kCharsetUtf8:
+// every byte from 0x80 up that reaches the console becomes its UTF-8 form,
+// and NOTES.TXT is written and read in UTF-8 (noteedit/). The database, the
+// page files and PRN keep their PC bytes in both.
+enum HostCharset { kCharsetCp437, kCharsetUtf8 };
+
+// Decided once at start (charset_posix.cc); the fake and tests set it.
+HostCharset host_charset();
+void host_set_charset(HostCharset charset);
+
+// GN_CHARSET's value (nullptr or "" when unset) and the locale's character
+// set name (nl_langinfo(CODESET)) -> the mode. `cp437`, `utf-8` and `utf8`
+// are taken case-blind; unset, the locale decides. Any other value gives
+// cp437 and sets *bad_value.
+HostCharset charset_from_setting(const char* gn_charset, const char* locale_codeset,
+                                 bool* bad_value);
+
 #endif  // GN_PLATFORM_HOST_H_

@@ -76,7 +76,7 @@ TEST_F(TerminalTest, KeysCursorAndRestoreAfterCtrlC) {
   write_file("run.sh",
              "trap 'true' INT\n"
              "stty -g > before.txt\n"
-             "'" GN_TERM_PROBE "' '" + at("hook.txt") + "'\n"
+             "GN_CHARSET=cp437 '" GN_TERM_PROBE "' '" + at("hook.txt") + "'\n"
              "echo $? > status.tmp; stty -g > after.txt; mv status.tmp status.txt\n"
              "sleep 30\n");
   ASSERT_EQ(tmux("new-session -d -x 80 -y 25 -c '" + dir_ + "' 'sh ./run.sh'"), 0);

@@ -79,7 +79,7 @@ class GnmemosProcess : public ::testing::Test {
   }
   RunResult run(const std::string& input, const std::string& args = "", const std::string& env = "") {
     write_text(root + "/input", input);
-    std::string command = "cd '" + root + "' && " + env + " '" + root + "/prog/GNMEMOS' " + args + " <'" +
+    std::string command = "cd '" + root + "' && GN_CHARSET=cp437 " + env + " '" + root + "/prog/GNMEMOS' " + args + " <'" +
                           root + "/input' >'" + root + "/out' 2>'" + root + "/err'";
     int raw = std::system(command.c_str());
     RunResult r;
@@ -243,6 +243,7 @@ int signalled_at_the_prompt(const std::string& root, int signal) {
     close(to_child[1]);
     FILE* out = std::fopen(out_path.c_str(), "w");
     dup2(fileno(out), 1);
+    setenv("GN_CHARSET", "cp437", 1);
     execl((root + "/prog/GNMEMOS").c_str(), "GNMEMOS", static_cast<char*>(nullptr));
     _exit(127);
   }
@@ -360,7 +361,7 @@ TEST_F(GnmemosProcess, RoundTripThroughVimInATerminal) {
   TmuxSession t("gnmemos_" + std::to_string(getpid()));
   // The inner shell writes its pid, which GNMEMOS takes over by exec.
   const std::string pid_file = root + "/pid";
-  std::string shell = "cd '" + root + "' && HOME='" + root + "' sh -c 'echo \\$\\$ > pid; exec \\\"" + root +
+  std::string shell = "cd '" + root + "' && GN_CHARSET=cp437 HOME='" + root + "' sh -c 'echo \\$\\$ > pid; exec \\\"" + root +
                       "/prog/GNMEMOS\\\"'; echo \\$? > '" + root + "/status'; sleep 30";
   ASSERT_EQ(t.tmux("new-session -d -s gnm -x 80 -y 25 \"" + shell + "\""), 0);
 
@@ -394,7 +395,7 @@ TEST_F(GnmemosProcess, CtrlCAtThePromptInATerminalRestoresTheSetup) {
   write_text(root + "/wp/wp{gnmm}.set", "editor");
   configure("WP51", root + "/wp/wp");
   TmuxSession t("gnmemos_c_" + std::to_string(getpid()));
-  std::string shell = "cd '" + root + "' && '" + root + "/prog/GNMEMOS'; echo \\$? > '" + root +
+  std::string shell = "cd '" + root + "' && GN_CHARSET=cp437 '" + root + "/prog/GNMEMOS'; echo \\$? > '" + root +
                       "/status'; stty -a > '" + root + "/stty'; sleep 30";
   ASSERT_EQ(t.tmux("new-session -d -s gnm -x 80 -y 25 \"" + shell + "\""), 0);
   ASSERT_TRUE(t.wait_for_text("[1 to 1 / Q]:")) << t.screen();

@@ -64,7 +64,7 @@ void TreesFolder::write_config(bool b_s, bool t_p, bool p_n, bool s_b) {
 
 ProcessRun TreesFolder::run(const std::string& input, const std::string& args) {
   write_file(dir + "/input", input);
-  std::string cmd = "cd '" + dir + "' && GN_TODAY=2024-03-05 GN_PRN='" + dir +
+  std::string cmd = "cd '" + dir + "' && GN_CHARSET=cp437 GN_TODAY=2024-03-05 GN_PRN='" + dir +
                     "/prn.txt' GN_FREE_MEMORY=600000 bin/GN_TREES " + args + " <input >out 2>err";
   int rc = std::system(cmd.c_str());
   ProcessRun r;
