@@ -184,3 +184,19 @@ Utf8ToPcResult utf8_to_cp437(const char* text, size_t n, std::string* out) {
   }
   return r;
 }
+
+std::string utf8_shown_as_cp437(const char* text, size_t n) {
+  std::string out;
+  size_t pos = 0;
+  while (pos < n) {
+    uint32_t cp = 0;
+    if (!next_utf8(text, n, &pos, &cp)) {
+      out.push_back('?');
+      ++pos;
+      continue;
+    }
+    int b = unicode_to_cp437(cp);
+    out.push_back(b < 0 ? '?' : static_cast<char>(b));
+  }
+  return out;
+}

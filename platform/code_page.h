@@ -54,4 +54,8 @@ struct Utf8ToPcResult {
 // Appends the PC bytes of `text` to *out up to the first fault, if any.
 Utf8ToPcResult utf8_to_cp437(const char* text, size_t n, std::string* out);
 
+// `text` with each UTF-8 character as its PC byte, '?' for one the PC set
+// lacks and for each byte that is not UTF-8: one byte a character shown.
+std::string utf8_shown_as_cp437(const char* text, size_t n);
+
 #endif  // GN_PLATFORM_CODE_PAGE_H_

@@ -305,6 +305,17 @@ void posix_console_write(HostStream s, const char* text, size_t n) {
   if (console.output_terminal[s]) track(text, n);
 }
 
+void posix_console_write_utf8(HostStream s, const char* text, size_t n) {
+  detect();
+  std::string shown = utf8_shown_as_cp437(text, n);
+  if (host_charset() == kCharsetUtf8) {
+    write_raw(s, text, n);
+  } else {
+    write_raw(s, shown.data(), shown.size());
+  }
+  if (console.output_terminal[s]) track(shown.data(), shown.size());
+}
+
 void console_show_charset_warning(bool after_clear) {
   std::string warning = charset_take_warning();
   if (warning.empty()) return;

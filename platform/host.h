@@ -121,6 +121,10 @@ struct HostTable {
   // ---- added later (kept at the end so the table's order stays) ----
   // Cuts (or extends with zeros) an open file to `length` bytes.
   bool (*truncate)(HostFile* f, int64_t length);
+  // Writes text that is UTF-8 already (a character the PC set lacks, named in
+  // a message): in utf-8 mode as it is, in cp437 mode each character as its
+  // PC byte or '?'. The cursor moves one column a character.
+  void (*console_write_utf8)(HostStream s, const char* text, size_t n);
 };
 
 extern HostTable host;

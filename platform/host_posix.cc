@@ -23,7 +23,7 @@
     posix_budget_release, posix_budget_left,   posix_run_command,  posix_copy_file, \
     posix_command_program, posix_program_path, posix_current_dir,  posix_change_dir, \
     posix_today,         posix_sleep_ms,       posix_error_text,   posix_getenv, \
-    posix_exit,          posix_truncate \
+    posix_exit,          posix_truncate,       posix_console_write_utf8 \
 }
 
 // Both from the same list of constants: `host` is then filled at compile time.

@@ -43,6 +43,7 @@ std::string join_host_path(const std::string& dir, const std::string& name);
 
 // ---- console (console_posix.cc) ----
 void posix_console_write(HostStream s, const char* text, size_t n);
+void posix_console_write_utf8(HostStream s, const char* text, size_t n);
 void posix_clear_screen(HostStream s);
 void posix_move_cursor(HostStream s, int column, int row);
 void posix_clear_to_eol(HostStream s);
