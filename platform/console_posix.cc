@@ -83,18 +83,13 @@ void track(const char* text, size_t n) {
   }
 }
 
-// The echo of a typed line: in utf-8 mode the terminal shows one character
-// for each UTF-8 sequence, so continuation bytes do not move the cursor.
-void track_echo(const std::string& line) {
-  if (host_charset() != kCharsetUtf8) {
-    track(line.data(), line.size());
-    return;
-  }
-  std::string shown;
-  for (char c : line) {
-    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) shown += c;
-  }
-  track(shown.data(), shown.size());
+// A line typed at a utf-8 terminal arrives in UTF-8: it is taken as PC
+// text, each character its PC byte ('?' for one the PC set lacks), so the
+// programs see one byte a character, and the terminal's echo, one column a
+// character, is tracked from it.
+void take_typed_line(std::string* line) {
+  if (host_charset() == kCharsetUtf8) *line = utf8_shown_as_cp437(line->data(), line->size());
+  track(line->data(), line->size());
 }
 
 void write_raw(HostStream s, const char* text, size_t n) {
@@ -247,12 +242,12 @@ HostLineResult read_line_terminal(std::string* line) {
     line->append(buf, static_cast<size_t>(r));
     if (line->back() == '\n') {
       line->pop_back();
-      track_echo(*line);  // the terminal's echo
+      take_typed_line(line);  // the terminal's echo
       track("\n", 1);
       return kLineRead;
     }
     if (static_cast<size_t>(r) == sizeof buf) continue;  // a very long line
-    track_echo(*line);
+    take_typed_line(line);
     return kLineEndTyped;
   }
 }

@@ -212,6 +212,29 @@ TEST_F(ConsoleTest, TheCursorCountsCharactersInUtf8Mode) {
   EXPECT_EQ(row, 1);
 }
 
+TEST_F(ConsoleTest, TextThatIsUtf8AlreadyIsWrittenAsItIsOrAsPcBytes) {
+  host_set_terminal(true);
+  const std::string text = "(\xE2\x82\xAC \xC3\xA9)";  // a euro sign and an e acute
+  struct Case {
+    HostCharset charset;
+    std::string shown;
+  } cases[] = {
+      {kCharsetUtf8, text},
+      {kCharsetCp437, "(? \x82)"},
+  };
+  for (const Case& c : cases) {
+    host_set_charset(c.charset);
+    std::string out = capture_output([&] {
+      host.move_cursor(kStdout, 1, 1);
+      host.console_write_utf8(kStdout, text.data(), text.size());
+    });
+    EXPECT_EQ(out, "\x1b[1;1H" + c.shown);
+    int column, row;
+    host.cursor(&column, &row);
+    EXPECT_EQ(column, 6);  // five characters
+  }
+}
+
 TEST_F(ConsoleTest, ABadSettingIsShownOnceAfterTheFirstClearOnARowOfItsOwn) {
   const std::string warning = "GN_CHARSET=latin1 is not cp437 or utf-8; cp437 is used.";
   ScopedEnv bad("GN_CHARSET", "latin1");
