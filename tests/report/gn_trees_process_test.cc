@@ -175,10 +175,16 @@ TEST(GnTreesProcess, Utf8ConsoleShowsTheLettersWhilePagesAndPrinterKeepTheBytes)
   ASSERT_EQ(printed.status, 0) << printed.err;
   EXPECT_EQ(printed.prn, kPreamble + without(pages, kResetLine));
 
-  // cp437: the old bytes on the console.
+  // cp437, and a value that is neither: the old bytes on the console.
   f.write_config(false, false);
-  ProcessRun old = f.run("M1\n1\n");
-  EXPECT_NE(old.out.find(lf(without(pages, kResetLine))), std::string::npos);
+  for (const char* env : {"", "GN_CHARSET=latin1"}) {
+    SCOPED_TRACE(env);
+    ProcessRun old = f.run("M1\n1\n", "", env);
+    EXPECT_EQ(old.status, 0) << old.err;
+    EXPECT_NE(old.out.find(lf(without(pages, kResetLine))), std::string::npos);
+    EXPECT_EQ(old.err.find("GN_CHARSET=latin1 is not cp437 or utf-8; cp437 is used.\n") == 0, *env != 0)
+        << old.err;
+  }
 }
 
 }  // namespace
