@@ -69,11 +69,16 @@ void run_gnmemos(const std::vector<std::string>& args) {
     uint16_t rin = 0;
     if (ask_for_rin(highest_rin, &rin) == kRinQuit) break;
     export_notes(rin);
-    if (!host.run_command(s.wp_command.c_str(), {})) {
-      report_error_and_terminate("Error calling COMMAND.COM or the word processor.");
-    }
-    host_check_signal();
-    import_notes(rin);
+    // The word processor runs again on the same NOTES.TXT for as long as the
+    // import refuses the text and the user chooses to mend it.
+    ImportOutcome outcome;
+    do {
+      if (!host.run_command(s.wp_command.c_str(), {})) {
+        report_error_and_terminate("Error calling COMMAND.COM or the word processor.");
+      }
+      host_check_signal();
+      outcome = import_notes(rin);
+    } while (outcome == kImportEditAgain);
   }
 
   if (s.check_pointers) check_and_wait();
