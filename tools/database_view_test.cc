@@ -130,6 +130,31 @@ TEST_F(GnshowTest, DamagedLinksAreShownForWhatTheyAre) {
             std::string::npos);
 }
 
+TEST_F(GnshowTest, FindTakesTheTextInTheConsolesCharacterSet) {
+  build("person 1 sex=M name=\"Jos\xC3\xA9 /Pe\xC3\xB1" "a/\"\nperson 2 sex=F name=\"Ann /Lee/\"\n");
+  struct Case {
+    const char* command;  // after "gnshow db find "
+    int status;
+    std::string out;
+  } cases[] = {
+      {"'jos\xC3\xA9'", 1, ""},  // UTF-8 bytes are no PC text
+      {"'jos\x82'", 0, "Rin 1, Jos\x82 PE\xA4" "A-1\n"},
+      {"'jos\xC3\xA9' GN_CHARSET=utf-8", 0, "Rin 1, Jos\xC3\xA9 PE\xC3\xB1" "A-1\n"},
+      {"'\xE2\x82\xAC' GN_CHARSET=utf-8", 2, ""},  // the euro sign: no PC byte
+      {"'\xFF' GN_CHARSET=utf-8", 2, ""},
+  };
+  for (const Case& c : cases) {
+    std::string command = c.command;
+    size_t env = command.find(" GN_CHARSET=");
+    std::string prefix = env == std::string::npos ? "" : command.substr(env + 1) + " ";
+    if (env != std::string::npos) command.resize(env);
+    SCOPED_TRACE(prefix + command);
+    ToolRun s = run_in_folder(dir, prefix + tool_path("gnshow") + " db find " + command);
+    EXPECT_EQ(s.status, c.status) << s.err;
+    EXPECT_EQ(s.out, c.out);
+  }
+}
+
 TEST_F(GnshowTest, Statuses) {
   build(kFamily);
   struct Case {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/code_page.h"
 #include "platform/host.h"
 #include "tools/database_view.h"
 #include "tools/tool_args.h"
@@ -33,9 +34,24 @@ bool to_record_number(const std::string& text, uint16_t* n) {
   return true;
 }
 
-// The text to search for, as PC bytes: the console shows the names' PC
-// bytes as they are, so a text typed there is taken as it is.
-std::string pc_text(const std::string& argument) { return argument; }
+// The text to search for, as PC bytes: typed in the console's character
+// set, as the names are shown there. False with *error when a UTF-8 console
+// gave a text that is not UTF-8 or holds a character the PC set lacks (no
+// name could hold it).
+bool pc_text(const std::string& argument, std::string* pc, std::string* error) {
+  if (host_charset() != kCharsetUtf8) {
+    *pc = argument;
+    return true;
+  }
+  Utf8ToPcResult r = utf8_to_cp437(argument.data(), argument.size(), pc);
+  if (r.verdict == kNotUtf8) *error = "TEXT is not UTF-8, the console's character set";
+  if (r.verdict == kNoPcByte) {
+    char code[16];
+    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(r.cp));
+    *error = std::string("TEXT holds ") + code + ", which the PC character set lacks";
+  }
+  return r.verdict == kPcTextWhole;
+}
 
 int run_view(const std::string& dir, const std::string& view, const std::string& operand) {
   if (view.empty()) {
@@ -43,7 +59,9 @@ int run_view(const std::string& dir, const std::string& view, const std::string&
     return kToolDone;
   }
   if (view == "find") {
-    if (show_names_holding(pc_text(operand)) > 0) return kToolDone;
+    std::string text, error;
+    if (!pc_text(operand, &text, &error)) return tool_usage_error(kTool, error);
+    if (show_names_holding(text) > 0) return kToolDone;
     std::fprintf(stderr, "gnshow: no individual's name holds \"%s\"\n", operand.c_str());
     return kToolFailed;
   }
