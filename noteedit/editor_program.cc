@@ -7,6 +7,7 @@
 #include "noteedit/editor_configuration.h"
 #include "noteedit/editor_files.h"
 #include "noteedit/editor_settings.h"
+#include "noteedit/editor_usage.h"
 #include "noteedit/error_report.h"
 #include "noteedit/import_recovery.h"
 #include "noteedit/notes_export.h"
@@ -36,6 +37,10 @@ std::string gnvfy_argument(const std::string& data_dir) {
 }  // namespace
 
 void run_gnmemos(const std::vector<std::string>& args) {
+  if (asks_for_usage(args)) {
+    print_editor_usage();
+    host_exit(0);
+  }
   EditorSettings& s = editor_settings;
   s.start_dir = host.current_dir();
   if (read_editor_configuration(host.program_path()) > 0 && host_is_terminal()) {

@@ -115,6 +115,26 @@ TEST_F(ProgramTest, EndOfInputAtThePromptRunsTheClosingSteps) {
   EXPECT_EQ(fake.commands[0].extra_args, std::vector<std::string>{to_upper_ascii(db)});
 }
 
+TEST_F(ProgramTest, HelpComesBeforeAnythingElse) {
+  // No GNMEMOS.CFG at all: the usage is all there is, and nothing is run.
+  for (const char* ask : {"--help", "-h", "/?"}) {
+    SCOPED_TRACE(ask);
+    fake.out.clear();
+    EXPECT_EQ(run({ask, "C"}), 0);
+    EXPECT_EQ(fake.out.find("usage: GNMEMOS [DATADIR] [S|H|C ...]"), 0u) << fake.out;
+    EXPECT_NE(fake.out.find("GNMEMOS.CFG beside the program, in " + folder + "/prog/\n"),
+              std::string::npos) << fake.out;
+    EXPECT_EQ(fake.err, "");
+    EXPECT_TRUE(fake.commands.empty());
+  }
+  // A data folder of such a name is given with its path.
+  configure("N");
+  fs::rename(db, folder + "/-h");
+  fake.keys = "1\nq\n";
+  EXPECT_EQ(run({folder + "/-h"}), 0) << fake.out;
+  EXPECT_EQ(fake.commands.size(), 1u);
+}
+
 TEST_F(ProgramTest, OptionCSetsBothFlags) {
   configure("N");
   fake.keys = "q\n";

@@ -97,8 +97,10 @@ struct HostTable {
   // `copy`, the program word found case-blind, PATH lookup). extra_args reach
   // the program one argument each, quoted; one naming an existing file or
   // folder as a DOS path goes as its host path. Returns false only when the
-  // shell could not be started; error_text then says why. A copy that fails
-  // has printed its one line on standard error and still returns true.
+  // command could not be started: the shell could not be, or it ended with
+  // 126 or 127 (the program could not be run, or was not found); error_text
+  // then says why (for those two, EACCES and ENOENT). A copy that fails has
+  // printed its one line on standard error and still returns true.
   bool (*run_command)(const char* command, const std::vector<std::string>& extra_args);
   // The internal copy with the two paths handed over apart from any text
   // (so paths with blanks work); returns true like run_command.

@@ -173,6 +173,32 @@ TEST_F(GnmemosProcess, OverLongLineLeavesBothFilesAsTheyWere) {
   EXPECT_EQ(read_text(root + "/db/NOTES2.DAT"), notes);
 }
 
+TEST_F(GnmemosProcess, AnEditorThatCannotBeFoundOrRunStoresNothing) {
+  build("person 1 sex=M name=\"Ann /Lee/\"\nnote:\n| Old text.\nperson 2 sex=F\n");
+  // An editor that is there but cannot be run: its interpreter is no program.
+  write_text(root + "/wp/not-a-program", "text\n");
+  write_text(root + "/wp/notes-editor", "#!" + root + "/wp/not-a-program\n", true);
+  struct Case {
+    std::string command, system_text;
+  } cases[] = {
+      {"VMI NOTES.TXT", "No such file or directory"},
+      {root + "/wp/no-such-editor NOTES.TXT", "No such file or directory"},
+      {root + "/wp/notes-editor NOTES.TXT", "Permission denied"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    configure("EDIT", c.command);
+    std::string indiv = read_text(root + "/db/INDIV2.DAT"), notes = read_text(root + "/db/NOTES2.DAT");
+    RunResult r = run("1\nq\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("Error calling COMMAND.COM or the word processor.: " + c.system_text + "\n"),
+              std::string::npos) << r.err;
+    EXPECT_NE(r.out.find("\nHit any key to terminate program.\n"), std::string::npos) << r.out;
+    EXPECT_EQ(read_text(root + "/db/INDIV2.DAT"), indiv);
+    EXPECT_EQ(read_text(root + "/db/NOTES2.DAT"), notes);
+  }
+}
+
 // ---- the WordPerfect set-up swap, with a stand-in wp ----
 
 // As WordPerfect: /M-gnmmwp51 runs the start-up macro, which leaves the
