@@ -140,7 +140,7 @@ TEST_F(GedcomExportTest, Notes) {
       "|\n"
       "|\n"
       "| " + long_line + "\n"
-      "| \x81" "ber\n"
+      "| \xC3\xBC" "ber\n"  // the builder stores byte 0x81
       "person 2 name=\"Bo /Lee/\" first_note=900\n"     // beyond NOTES2.DAT
       "person 3 name=\"Cy /Lee/\"\n"
       "note:\n"

@@ -9,6 +9,7 @@
 #include "dbase/record_file.h"
 #include "platform/host.h"
 #include "tools/gedcom_export.h"
+#include "tools/tool_args.h"
 
 namespace {
 
@@ -21,10 +22,8 @@ const char kUsage[] =
     "warnings), 1 the database could not be read or FILE not written, 2 bad usage.\n"
     "A folder whose name begins with '-' is given as ./-name. See docs/gedcom.md.\n";
 
-int usage_error(const std::string& message) {
-  std::fprintf(stderr, "gnged: %s\n%s", message.c_str(), kUsage);
-  return 2;
-}
+const ToolOption kOptions[] = {{"-o", true}};
+const ToolDefinition kTool = {"gnged", kUsage, kOptions, 1, 1, 1};
 
 bool open_file(DatabaseFile* db, const std::string& dir) {
   std::string path = dir + "/" + db->name;
@@ -64,11 +63,11 @@ bool read_database(const std::string& data_dir) {
   return true;
 }
 
-// The file to standard output ("" or "-") or to `output`, created only now
+// The file to standard output ("-") or to `output`, created only now
 // that the database has been read; the warnings on standard error.
 bool write_gedcom(const std::string& output) {
   Output out;
-  bool to_stdout = output.empty() || output == "-";
+  bool to_stdout = is_standard_stream(output);
   out.name = to_stdout ? "standard output" : output;
   out.file = to_stdout ? stdout : std::fopen(output.c_str(), "wb");
   if (out.file == nullptr) {
@@ -89,38 +88,16 @@ bool write_gedcom(const std::string& output) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Decision 27: --help (or -h) is the usage and 0; an unknown option or a
-  // missing value is 2; a lone "-" is standard output; nothing that begins
-  // with '-' is taken as a file or folder name.
-  std::string data_dir, output;
-  bool have_output = false;
-  for (int i = 1; i < argc; ++i) {
-    std::string a = argv[i];
-    if (a == "--help" || a == "-h") {
-      std::fputs(kUsage, stdout);
-      return 0;
-    }
-    if (a == "-o") {
-      if (have_output) return usage_error("-o given twice");
-      if (i + 1 >= argc) return usage_error("-o needs a file name");
-      output = argv[++i];
-      if (output.empty()) return usage_error("-o needs a file name");
-      if (output.size() > 1 && output[0] == '-') {
-        return usage_error("'" + output + "' is not a file name (write ./" + output + ")");
-      }
-      have_output = true;
-    } else if (a == "-") {
-      return usage_error("the database is a folder, not standard input");
-    } else if (a[0] == '-') {
-      return usage_error("unknown option '" + a + "'");
-    } else if (!data_dir.empty()) {
-      return usage_error("one database folder only");
-    } else {
-      data_dir = a;
-    }
+  ToolCommandLine cl;
+  int status;
+  if (!parse_tool_args(argc, argv, kTool, &cl, &status)) return status;
+  const std::string& data_dir = cl.operands[0];
+  if (is_standard_stream(data_dir)) {
+    return tool_usage_error(kTool, "the database is a folder, not standard input");
   }
-  if (data_dir.empty()) return usage_error("no database folder given");
+  std::string output = cl.value("-o", "-");
+  if (output.empty()) return tool_usage_error(kTool, "-o needs a file name");
 
-  if (!read_database(data_dir)) return 1;
-  return write_gedcom(output) ? 0 : 1;
+  if (!read_database(data_dir)) return kToolFailed;
+  return write_gedcom(output) ? kToolDone : kToolFailed;
 }

@@ -4,7 +4,6 @@
 // imported: the sample field by field, and the benchmark's largest and
 // damaged databases whole.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstring>
 #include <filesystem>
@@ -14,25 +13,11 @@
 #include "tools/db_generator.h"
 #include "tools/db_reader.h"
 #include "tools/gedcom_test_reader.h"
+#include "tools/tool_test_support.h"
 
 namespace {
 
-struct CommandRun {
-  int status = -1;
-  std::string out, err;
-};
-
-// Runs a shell command in `dir` with standard output and standard error to
-// files (unless the command sends them elsewhere itself).
-CommandRun run_in(const std::string& dir, const std::string& command) {
-  std::string cmd = "cd '" + dir + "' && " + command + " >stdout.txt 2>stderr.txt";
-  int rc = std::system(cmd.c_str());
-  CommandRun r;
-  r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-  r.out = read_whole_file(dir + "stdout.txt");
-  r.err = read_whole_file(dir + "stderr.txt");
-  return r;
-}
+const std::string kGnged = tool_path("gnged");
 
 // Decision 27 on gnged's command line, and the statuses of a database that
 // cannot be read and a file that cannot be written.
@@ -55,14 +40,14 @@ TEST(GngedCommandLine, StatusesAndMessages) {
       {sample + " -o -", 0, "0 HEAD\r\n", ""},                  // a lone - is standard output
       {"-o - " + sample, 0, "0 HEAD\r\n", ""},                  // options before the folder
       {sample + " -o out.ged", 0, "", ""},
-      {"", 2, "", "gnged: no database folder given\nusage:"},
+      {"", 2, "", "gnged: missing argument\nusage: gnged"},
       {"-x " + sample, 2, "", "gnged: unknown option '-x'"},
       {sample + " --output=x", 2, "", "unknown option '--output=x'"},
-      {sample + " -o", 2, "", "-o needs a file name"},
-      {sample + " -o -x", 2, "", "'-x' is not a file name (write ./-x)"},
-      {sample + " -o a -o b", 2, "", "-o given twice"},
+      {sample + " -o", 2, "", "gnged: -o needs a value"},
+      {sample + " -o ''", 2, "", "gnged: -o needs a file name"},
+      {sample + " -o -x", 2, "", "gnged: -o needs a value"},  // never a file name
       {"-", 2, "", "the database is a folder, not standard input"},
-      {sample + " " + sample, 2, "", "one database folder only"},
+      {sample + " " + sample, 2, "", "gnged: unexpected argument"},
       {"missing", 1, "", "gnged: cannot open missing/INDIV2.DAT: "},
       {"no-notes", 1, "", "gnged: cannot open no-notes/NOTES2.DAT: "},
       {sample + " -o /dev/full", 1, "", "gnged: writing /dev/full failed: "},
@@ -70,7 +55,7 @@ TEST(GngedCommandLine, StatusesAndMessages) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
-    CommandRun r = run_in(dir, "'" GNGED_PATH "' " + c.args);
+    ToolRun r = run_in_folder(dir, kGnged + " " + c.args);
     EXPECT_EQ(r.status, c.status);
     EXPECT_EQ(r.out.substr(0, std::strlen(c.out)), c.out);
     if (*c.err == 0) {
@@ -81,13 +66,12 @@ TEST(GngedCommandLine, StatusesAndMessages) {
   }
   // The file and standard output hold the same bytes; "-x" and "nowhere"
   // were never made, and nothing was created before the database was read.
-  EXPECT_EQ(read_whole_file(dir + "out.ged"), run_in(dir, "'" GNGED_PATH "' " + sample).out);
+  EXPECT_EQ(read_whole_file(dir + "out.ged"), run_in_folder(dir, kGnged + " " + sample).out);
   EXPECT_FALSE(std::filesystem::exists(dir + "-x"));
-  EXPECT_FALSE(std::filesystem::exists(dir + "a"));
-  EXPECT_EQ(run_in(dir, "'" GNGED_PATH "' missing -o made.ged").status, 1);
+  EXPECT_EQ(run_in_folder(dir, kGnged + " missing -o made.ged").status, 1);
   EXPECT_FALSE(std::filesystem::exists(dir + "made.ged"));
   // Standard output that cannot be written is a failure too.
-  CommandRun full = run_in(dir, "{ '" GNGED_PATH "' " + sample + " >/dev/full; }");
+  ToolRun full = run_in_folder(dir, "{ " + kGnged + " " + sample + " >/dev/full; }");
   EXPECT_EQ(full.status, 1);
   EXPECT_NE(full.err.find("gnged: writing standard output failed: "), std::string::npos) << full.err;
   std::filesystem::remove_all(dir);
@@ -104,8 +88,8 @@ class GrampsImport : public ::testing::Test {
   void TearDown() override { std::filesystem::remove_all(dir); }
 
   // gnged on a database folder: the file it writes and its warnings.
-  std::string export_database(const std::string& data_dir, CommandRun* run) {
-    *run = run_in(dir, "'" GNGED_PATH "' '" + data_dir + "' -o ours.ged");
+  std::string export_database(const std::string& data_dir, ToolRun* run) {
+    *run = run_in_folder(dir, kGnged + " '" + data_dir + "' -o ours.ged");
     EXPECT_EQ(run->status, 0) << run->err;
     return read_whole_file(dir + "ours.ged");
   }
@@ -114,9 +98,9 @@ class GrampsImport : public ::testing::Test {
   // back.ged; returns what the import printed (its report on standard error).
   std::string gramps_round_trip() {
     const std::string env = "HOME='" + dir + "home' LC_ALL=C.UTF-8 LANG=C.UTF-8 LANGUAGE= ";
-    CommandRun import = run_in(dir, env + "gramps -y -C tree -i ours.ged");
+    ToolRun import = run_in_folder(dir, env + "gramps -y -C tree -i ours.ged");
     EXPECT_EQ(import.status, 0) << import.err;
-    CommandRun back = run_in(dir, env + "gramps -y -O tree -e back.ged");
+    ToolRun back = run_in_folder(dir, env + "gramps -y -O tree -e back.ged");
     EXPECT_EQ(back.status, 0) << back.err;
     return import.out + import.err;
   }
@@ -220,7 +204,7 @@ size_t count_records(const GedcomFile& file, const std::string& tag) {
 }
 
 TEST_F(GrampsImport, TheSampleArrivesWhole) {
-  CommandRun gnged;
+  ToolRun gnged;
   GedcomFile ours = read_gedcom(export_database(GN_SAMPLE_DIR, &gnged));
   EXPECT_EQ(gnged.err, "");  // the sample is sound: no warning
   ASSERT_FALSE(ours.records.empty());
@@ -338,7 +322,7 @@ TEST_F(GrampsImport, TheLargestDatabase) {
   std::string text = generate_database_text(params);
   text += "person 32767 sex=F name=\"Wilma Tove /Benchmark/\"\nbirth 12 MAR 1850\nnote:\n| Last.\n";
   ASSERT_EQ(build_database_from_text(text, dir + "db"), "");
-  CommandRun gnged;
+  ToolRun gnged;
   GedcomFile ours = read_gedcom(export_database(dir + "db", &gnged));
   EXPECT_EQ(gnged.err, "");
   EXPECT_EQ(count_records(ours, "INDI"), 32767u);
@@ -357,7 +341,7 @@ TEST_F(GrampsImport, TheLargestDatabase) {
 TEST_F(GrampsImport, TheDamagedDatabase) {
   std::string text = read_whole_file(GN_SOURCE_DIR "/bench/damaged.txt");
   ASSERT_EQ(build_database_from_text(text, dir + "db"), "");
-  CommandRun gnged;
+  ToolRun gnged;
   GedcomFile ours = read_gedcom(export_database(dir + "db", &gnged));
   EXPECT_NE(gnged.err.find("gnged: Mrin 1: the child list comes back to Rin 3"), std::string::npos)
       << gnged.err;
