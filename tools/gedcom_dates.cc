@@ -2,6 +2,8 @@
 // stores, and a date phrase for the rest, so that nothing is lost.
 #include "tools/gedcom_dates.h"
 
+#include <charconv>
+
 #include "dbase/date_format.h"
 
 // Fields of v = b0<<16 | b1<<8 | b2 (dbase/record_layout.h): day bits 2-6,
@@ -75,15 +77,7 @@ GedcomDate gedcom_date(const uint8_t date[4]) {
   // At most "31 SEP 4095/96": built in a buffer, made a string once.
   char text[16];
   char* to = text;
-  auto put_number = [&to](unsigned n) {
-    char digits[4];
-    int k = 0;
-    do {
-      digits[k++] = static_cast<char>('0' + n % 10);
-      n /= 10;
-    } while (n != 0);
-    while (k > 0) *to++ = digits[--k];
-  };
+  auto put_number = [&to](unsigned n) { to = std::to_chars(to, to + 4, n).ptr; };
   if (day != 0) {
     put_number(day);
     *to++ = ' ';

@@ -1,6 +1,7 @@
 // GEDCOM lines and values.
 #include "tools/gedcom_lines.h"
 
+#include <charconv>
 #include <cstring>
 
 #include "platform/code_page.h"
@@ -73,20 +74,10 @@ std::string gedcom_value(const std::string& pc_text, bool* replaced) {
 
 namespace {
 
-char* put_number(char* to, uint32_t v) {
-  char digits[10];
-  size_t k = sizeof digits;
-  do {
-    digits[--k] = static_cast<char>('0' + v % 10);
-    v /= 10;
-  } while (v != 0);
-  while (k < sizeof digits) *to++ = digits[k++];
-  return to;
-}
-
 char* put_text(char* to, const char* text) {
-  while (*text != 0) *to++ = *text++;
-  return to;
+  size_t n = std::strlen(text);
+  std::memcpy(to, text, n);
+  return to + n;
 }
 
 // "L TAG": levels are single digits here (0 to 2); tags are short.
@@ -99,7 +90,7 @@ char* put_level_tag(char* to, int level, const char* tag) {
 char* put_xref(char* to, char prefix, uint32_t number) {
   *to++ = '@';
   *to++ = prefix;
-  to = put_number(to, number);
+  to = std::to_chars(to, to + 10, number).ptr;
   *to++ = '@';
   return to;
 }
