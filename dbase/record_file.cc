@@ -138,9 +138,9 @@ namespace {
 const size_t kCopyChunk = 32752;  // bytes per read call while copying
 
 // Reads the file's whole records into `block` (block bytes) in chunks of
-// kCopyChunk.
-void read_whole_records(DatabaseFile* db, uint8_t* at, uint64_t block) {
-  host.seek(db->file, 0);
+// kCopyChunk; false when a read came up short.
+bool read_whole_records(DatabaseFile* db, uint8_t* at, uint64_t block) {
+  bool whole = host.seek(db->file, 0);
   uint64_t left = block;
   while (left > 0) {
     size_t chunk = left > kCopyChunk ? kCopyChunk : static_cast<size_t>(left);
@@ -150,10 +150,12 @@ void read_whole_records(DatabaseFile* db, uint8_t* at, uint64_t block) {
     if (got < chunk) {
       std::memset(at + got, 0, chunk - got);
       host.seek(db->file, host.tell(db->file) + static_cast<int64_t>(chunk - got));
+      whole = false;
     }
     at += chunk;
     left -= chunk;
   }
+  return whole;
 }
 
 // Copies one file whole (whole records only) when the free memory is
@@ -207,10 +209,10 @@ bool load_file_to_memory(DatabaseFile* db) {
   } catch (const std::bad_alloc&) {
     return false;
   }
-  read_whole_records(db, copy_blocks.back().get(), block);
+  bool whole = read_whole_records(db, copy_blocks.back().get(), block);
   db->copy = copy_blocks.back().get();
   db->copy_size = block;
-  return true;
+  return whole;
 }
 
 void close_database_files() {

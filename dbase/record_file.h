@@ -65,7 +65,9 @@ void open_database_files(const std::string& data_dir);
 // with their messages and the closing "Memory available" line.
 void copy_files_to_memory();
 // The tools' memory copy: the file's whole records, read once, with no
-// budget test and no messages. False when the memory cannot be had.
+// budget test and no messages. False when the memory cannot be had or a
+// read comes up short (a read error: the tool must not go on as if the
+// missing bytes were zeros).
 bool load_file_to_memory(DatabaseFile* db);
 void close_database_files();  // INDIV2, MARR2, NAME2, NOTES2; those open
 

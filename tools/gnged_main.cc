@@ -33,7 +33,7 @@ bool open_file(DatabaseFile* db, const std::string& dir) {
     return false;
   }
   if (!load_file_to_memory(db)) {
-    std::fprintf(stderr, "gnged: not enough memory to read %s\n", path.c_str());
+    std::fprintf(stderr, "gnged: cannot read %s whole: %s\n", path.c_str(), host.error_text());
     return false;
   }
   return true;

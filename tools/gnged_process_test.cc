@@ -27,6 +27,10 @@ TEST(GngedCommandLine, StatusesAndMessages) {
   for (const char* f : {"INDIV2.DAT", "MARR2.DAT", "NAME2.DAT"}) {
     std::filesystem::copy_file(std::string(GN_SAMPLE_DIR "/") + f, dir + "no-notes/" + f);
   }
+  // A database whose INDIV2.DAT is a folder.
+  std::filesystem::copy(GN_SAMPLE_DIR, dir + "unreadable");
+  std::filesystem::remove(dir + "unreadable/INDIV2.DAT");
+  std::filesystem::create_directory(dir + "unreadable/INDIV2.DAT");
   const std::string sample = "'" GN_SAMPLE_DIR "'";
   struct Case {
     std::string args;
@@ -50,6 +54,7 @@ TEST(GngedCommandLine, StatusesAndMessages) {
       {sample + " " + sample, 2, "", "gnged: unexpected argument"},
       {"missing", 1, "", "gnged: cannot open missing/INDIV2.DAT: "},
       {"no-notes", 1, "", "gnged: cannot open no-notes/NOTES2.DAT: "},
+      {"unreadable", 1, "", "gnged: cannot open unreadable/INDIV2.DAT: Is a directory"},
       {sample + " -o /dev/full", 1, "", "gnged: writing /dev/full failed: "},
       {sample + " -o nowhere/out.ged", 1, "", "gnged: cannot create nowhere/out.ged: "},
   };
