@@ -53,7 +53,7 @@ void TreesFolder::write_config(bool b_s, bool t_p, bool p_n, bool s_b) {
       "Skip empty lines (Y/N): " + yn(s_b),
       "Print notes (Y/N): " + yn(p_n),
       "Printer or screen (P/S): " + std::string(t_p ? "P" : "S"),
-      std::string("Data directory: ") + GN_SAMPLE_DIR,
+      "Data directory: " + (data_dir.empty() ? std::string(GN_SAMPLE_DIR) : data_dir),
       "Page directory: " + dir + "/pages",
       "End of configuration:",
   };
