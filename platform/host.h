@@ -171,6 +171,13 @@ int host_pending_signal();  // 0 when none
 // Forgets a pending signal (tests).
 void host_clear_signal();
 
+// Descriptors 0, 1 and 2 that are closed are opened on /dev/null, so that no
+// database or page file can take one of them and receive console text. Runs
+// before main in every program and tool that links the host layer (its start
+// file is compiled into each of them) and before anything else the layer
+// does at start; calling it again does nothing.
+void host_open_standard_descriptors();
+
 // DOS path → host path (section 2 rules): separators, drives through
 // GN_DRIVE_X, case-blind components (exact spelling first, else the first
 // match in byte order). A component that does not exist keeps its spelling.

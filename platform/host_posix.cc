@@ -45,9 +45,11 @@ void end_of_process() {
   terminal_restore();
 }
 
-// Before main: the terminal's normal mode is saved, the signals are caught
-// and the memory budget is read.
+// Before main: the standard descriptors are made open (before the
+// terminal is looked at), the terminal's normal mode is saved, the signals
+// are caught and the memory budget is read.
 const bool g_started = [] {
+  host_open_standard_descriptors();
   console_start();
   signals_start();
   host_budget_reset();

@@ -173,6 +173,39 @@ TEST_F(GnmemosProcess, OverLongLineLeavesBothFilesAsTheyWere) {
   EXPECT_EQ(read_text(root + "/db/NOTES2.DAT"), notes);
 }
 
+// ---- hostile surroundings ----
+
+// Started with standard output, error or input closed, the program's console
+// text must not land in a database file that took the free number.
+TEST_F(GnmemosProcess, ClosedStandardDescriptorsLeaveTheDatabaseAsItWas) {
+  build(std::string(kExample) + "reuse 20,21\n");
+  write_text(root + "/wp/copy_editor", kCopyEditor, true);
+  configure("EDIT", root + "/wp/copy_editor");
+  const std::string indiv = read_text(root + "/db/INDIV2.DAT");
+  const std::string notes = read_text(root + "/db/NOTES2.DAT");
+  const std::string name = read_text(root + "/db/NAME2.DAT");
+  struct Case {
+    const char* redirections;
+    const char* input;  // "" for none
+  } cases[] = {
+      {">&- 2>/dev/null", "q\n"},         // the prompt on standard output
+      {">/dev/null 2>&-", "99\n0\nq\n"},  // "Rin out of range" on standard error
+      {"<&- >&- 2>&-", ""},                // all three closed
+  };
+  write_text(root + "/input", "");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.redirections);
+    write_text(root + "/input", c.input);
+    std::string in = std::string(c.input).empty() ? "" : " <'" + root + "/input'";
+    std::string command = "cd '" + root + "' && '" + root + "/prog/GNMEMOS'" + in + " " + c.redirections;
+    int raw = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << raw;
+    EXPECT_EQ(read_text(root + "/db/INDIV2.DAT"), indiv);
+    EXPECT_EQ(read_text(root + "/db/NOTES2.DAT"), notes);
+    EXPECT_EQ(read_text(root + "/db/NAME2.DAT"), name);
+  }
+}
+
 // ---- the WordPerfect set-up swap, with a stand-in wp ----
 
 // As WordPerfect: /M-gnmmwp51 runs the start-up macro, which leaves the

@@ -123,6 +123,17 @@ TEST(GnTreesProcess, PrinterFailureKeepsThePageFiles) {
   EXPECT_EQ(f.file("GN_TREE1.TMP"), expected("all_pages.TMP"));
 }
 
+// Started with standard output closed, the report shown on the console must
+// not land in the page file that took descriptor 1.
+TEST(GnTreesProcess, ClosedStandardOutputLeavesThePageFileWhole) {
+  TreesFolder f;
+  f.write_config(false, false);
+  std::string cmd = "cd '" + f.dir + "' && printf 'M1\\n5\\n' | GN_TODAY=2024-03-05 bin/GN_TREES >&- 2>&-";
+  int rc = std::system(cmd.c_str());
+  EXPECT_EQ(WEXITSTATUS(rc), 0);
+  EXPECT_EQ(f.file("GN_TREE1.TMP"), expected("all_pages.TMP"));
+}
+
 TEST(GnTreesProcess, QuitAtTheFirstQuestionWritesNothing) {
   TreesFolder f;
   f.write_config(false, false);
