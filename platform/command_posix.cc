@@ -222,6 +222,7 @@ bool run_shell(const std::string& line) {
   ignore.sa_flags = 0;
   sigaction(SIGINT, &ignore, &old_int);
   sigaction(SIGQUIT, &ignore, &old_quit);
+  signals_stop_default(true);
 
   pid_t pid;
   int err = posix_spawn_shell(&pid, line, nullptr);
@@ -234,6 +235,7 @@ bool run_shell(const std::string& line) {
   }
   sigaction(SIGINT, &old_int, nullptr);
   sigaction(SIGQUIT, &old_quit, nullptr);
+  signals_stop_default(false);
   return err == 0;
 }
 

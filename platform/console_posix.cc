@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "platform/host.h"
 #include "platform/host_posix.h"
@@ -29,6 +30,8 @@ struct ConsoleState {
   // first, as a terminal does after writing into the last column.
   int column = 1, row = 1;
   int width = 80, height = 25;
+  bool in_read = false;     // waiting for a key or a typed line
+  bool replaying = false;   // the screen shown again: not tracked
 };
 
 // Constant-initialised (every member has a constant initialiser), so the
@@ -36,6 +39,39 @@ struct ConsoleState {
 ConsoleState console;
 
 FILE* stream_of(HostStream s) { return s == kStderr ? stderr : stdout; }
+
+// What the program has written on the terminal's screen, row by row (the
+// characters as written, at their columns), kept so that the screen can be
+// shown again after the process was stopped (Ctrl-Z) and the shell wrote
+// over it. Made on first use: the console is used before main.
+std::vector<std::string>& screen_rows() {
+  static auto* rows = new std::vector<std::string>;
+  return *rows;
+}
+
+std::string& screen_row(int row) {
+  std::vector<std::string>& rows = screen_rows();
+  if (rows.size() != static_cast<size_t>(console.height)) rows.resize(static_cast<size_t>(console.height));
+  return rows[static_cast<size_t>(row - 1)];
+}
+
+void screen_clear() {
+  for (std::string& r : screen_rows()) r.clear();
+}
+
+// The cursor goes to the next row; past the last one the screen scrolls.
+void next_row() {
+  console.column = 1;
+  if (console.row < console.height) {
+    ++console.row;
+    return;
+  }
+  std::vector<std::string>& rows = screen_rows();
+  if (!rows.empty()) {
+    rows.erase(rows.begin());
+    rows.emplace_back();
+  }
+}
 
 void detect() {
   if (console.detected) return;
@@ -59,8 +95,7 @@ void track(const char* text, size_t n) {
   for (size_t i = 0; i < n; ++i) {
     unsigned char c = static_cast<unsigned char>(text[i]);
     if (c == '\n') {
-      console.column = 1;
-      ++console.row;
+      next_row();
     } else if (c == '\r') {
       console.column = 1;
     } else if (c == '\b') {
@@ -72,13 +107,12 @@ void track(const char* text, size_t n) {
     } else if (c < 32 || c == 127) {
       // the bell and other control bytes do not move the cursor
     } else {
-      if (console.column > console.width) {
-        console.column = 1;
-        ++console.row;
-      }
+      if (console.column > console.width) next_row();
+      std::string& row = screen_row(console.row);
+      if (row.size() < static_cast<size_t>(console.column)) row.resize(static_cast<size_t>(console.column), ' ');
+      row[static_cast<size_t>(console.column - 1)] = static_cast<char>(c);
       ++console.column;
     }
-    if (console.row > console.height) console.row = console.height;  // scrolled
   }
 }
 
@@ -103,7 +137,7 @@ bool g_input_hung_up = false;  // the last wait saw the input's far end go
 int wait_input(int timeout_ms) {
   sigset_t old_mask;
   signals_block(&old_mask);
-  if (host_pending_signal() != 0 && !signals_held()) {
+  if (signals_waiting()) {
     sigprocmask(SIG_SETMASK, &old_mask, nullptr);
     return -1;
   }
@@ -140,7 +174,15 @@ void swallow_escape_sequence() {
   }
 }
 
+// Marks the time the program waits at a prompt: a stop then shows the
+// screen again when the process goes on.
+struct InRead {
+  InRead() { console.in_read = true; }
+  ~InRead() { console.in_read = false; }
+};
+
 int read_key_terminal() {
+  InRead waiting;
   for (;;) {
     host_check_signal();
     if (console.input_ended) return kKeyEnd;
@@ -167,6 +209,7 @@ int read_key_terminal() {
 }
 
 HostLineResult read_line_terminal(std::string* line) {
+  InRead waiting;
   terminal_restore();
   for (;;) {
     host_check_signal();
@@ -214,6 +257,34 @@ void console_flush() {
   fflush(stderr);
 }
 
+void console_before_stop() {
+  console_flush();
+  terminal_restore();
+}
+
+void console_after_continue() {
+  if (!console.in_read) return;
+  // Keys typed while the process was stopped were the shell's, not answers
+  // to this prompt.
+  if (console.input_terminal) tcflush(0, TCIFLUSH);
+  if (!console.output_terminal[kStdout]) return;
+  // The shell has written over the screen: it is cleared and shown again as
+  // the program left it, the cursor where it was. Through the console's own
+  // write, so the text is written as any other, but not tracked again.
+  const int column = console.column, row = console.row;
+  std::string text = "\x1b[H\x1b[2J";
+  for (int r = 1; r <= console.height; ++r) {
+    const std::string& line = screen_row(r);
+    if (line.empty()) continue;
+    text += "\x1b[" + std::to_string(r) + ";1H" + line;
+  }
+  text += "\x1b[" + std::to_string(row) + ";" + std::to_string(column > console.width ? console.width : column) + "H";
+  console.replaying = true;
+  posix_console_write(kStdout, text.data(), text.size());
+  console.replaying = false;
+  fflush(stdout);
+}
+
 void terminal_restore() {
   if (console.raw && console.have_saved_mode) tcsetattr(0, TCSANOW, &console.saved_mode);
   console.raw = false;
@@ -230,6 +301,7 @@ void host_set_terminal(bool is_terminal) {
   console.column = 1;
   console.row = 1;
   console.input_ended = false;
+  screen_clear();
 }
 
 bool host_is_terminal() {
@@ -248,7 +320,7 @@ void posix_console_write(HostStream s, const char* text, size_t n) {
   // The cursor only places cursor sequences, and those go to a terminal
   // alone: text that never reaches the screen (a report shown on the console
   // with its output sent elsewhere) is not looked at byte by byte.
-  if (console.output_terminal[s]) track(text, n);
+  if (console.output_terminal[s] && !console.replaying) track(text, n);
 }
 
 void posix_clear_screen(HostStream s) {
@@ -258,6 +330,7 @@ void posix_clear_screen(HostStream s) {
     write_raw(s, "\x1b[H\x1b[2J", 7);
     fflush(stream_of(s));
   }
+  screen_clear();
   console.column = 1;
   console.row = 1;
 }
@@ -285,6 +358,8 @@ void posix_clear_to_eol(HostStream s) {
   if (console.output_terminal[s]) {
     write_raw(s, "\x1b[K", 3);
     fflush(stream_of(s));
+    std::string& row = screen_row(console.row);
+    if (row.size() >= static_cast<size_t>(console.column)) row.resize(static_cast<size_t>(console.column - 1));
   }
 }
 

@@ -53,6 +53,11 @@ HostLineResult posix_read_line(std::string* line);
 void console_start();          // detects the terminal, saves its mode
 void console_flush();          // stdout and stderr to the operating system
 void terminal_restore();       // back to the mode saved at start, if changed
+// Around a stop (Ctrl-Z): the terminal back in its normal mode before it;
+// after it, at a prompt, the typed-ahead keys dropped and the screen shown
+// again as the program left it.
+void console_before_stop();
+void console_after_continue();
 
 // ---- devices (device_posix.cc) ----
 bool posix_device_write(HostDevice d, const void* buf, size_t n);
@@ -101,8 +106,15 @@ std::string shell_quote(const std::string& text);
 // ---- signals (signals_posix.cc) ----
 void signals_start();
 bool signals_held();
-// The signals the program ends on (SIGINT, SIGTERM, SIGHUP, SIGQUIT).
+// Blocks the signals the program ends on (SIGINT, SIGTERM, SIGHUP, SIGQUIT)
+// and those of a stop and its end (SIGTSTP, SIGCONT), for a race-free wait.
 void signals_block(void* old_mask /* sigset_t* */);
+// A signal is noted that host_check_signal would act on now.
+bool signals_waiting();
+// While another program runs, Ctrl-Z stops it and this program together as
+// the shell expects (SIGTSTP's own action); afterwards it is noted again,
+// and a going-on noted meanwhile is forgotten (that program drew the screen).
+void signals_stop_default(bool to_default);
 
 // ---- the rest (host_posix.cc) ----
 void note_error(int err);  // remembers errno for error_text

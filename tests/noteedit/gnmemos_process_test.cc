@@ -441,3 +441,98 @@ TEST_F(GnmemosProcess, CtrlCAtThePromptInATerminalRestoresTheSetup) {
 }
 
 }  // namespace
+
+namespace {
+
+// Ctrl-Z at a one-key prompt and at the Rin prompt, under a shell with job
+// control: while stopped the terminal is in its normal mode (echo, line
+// mode), after `fg` the program has its key mode back and shows its screen
+// again, takes no key it was not given, and at the end the terminal is as
+// the shell left it.
+TEST_F(GnmemosProcess, CtrlZAndFgAtAPromptInATerminal) {
+  if (!have("tmux")) GTEST_SKIP() << "tmux is not installed";
+  build("person 1 sex=M name=\"Ann /Lee/\"\nperson 2 sex=F\n");
+  write_text(root + "/wp/true_editor", "#!/bin/sh\nexit 0\n", true);
+  configure("EDIT", root + "/wp/true_editor", "Y");
+  for (const char* shell : {"bash --norc --noprofile -i", "dash -i"}) {
+    std::string program = std::string(shell).substr(0, std::string(shell).find(' '));
+    if (!have(program.c_str())) continue;
+    SCOPED_TRACE(shell);
+    TmuxSession t("gnmemos_z_" + program + std::to_string(getpid()));
+    ASSERT_EQ(t.tmux("new-session -d -s gnm -x 80 -y 25 \"cd '" + root + "' && PS1='SH> ' ENV= " + shell + "\""), 0);
+    const std::string tty_file = root + "/tty";
+    std::system(("tmux -L gnmemos_z_" + program + std::to_string(getpid()) +
+                 " display -p -t gnm '#{pane_tty}' > '" + tty_file + "' 2>/dev/null").c_str());
+    std::string tty = read_text(tty_file);
+    ASSERT_FALSE(tty.empty());
+    tty.pop_back();
+    auto stty = [&] {
+      std::string out = root + "/stty_now";
+      std::system(("stty -a -F " + tty + " > '" + out + "' 2>&1").c_str());
+      return read_text(out);
+    };
+    auto normal_mode = [](const std::string& s) {
+      return s.find(" icanon") != std::string::npos && s.find(" echo ") != std::string::npos;
+    };
+    auto key_mode = [](const std::string& s) {
+      return s.find("-icanon") != std::string::npos && s.find("-echo ") != std::string::npos;
+    };
+    // The terminal's mode as a command of the shell sees it.
+    auto shell_stty = [&](const std::string& name) {
+      fs::remove(root + "/" + name);
+      t.keys("'stty -a > " + name + "' Enter");
+      EXPECT_TRUE(wait_for([&] { return !read_text(root + "/" + name).empty(); }));
+      return read_text(root + "/" + name);
+    };
+    ASSERT_TRUE(t.wait_for_text("SH>")) << t.screen();
+    const std::string before = shell_stty("stty_start");
+    const std::string pid_file = root + "/pid";
+    fs::remove(pid_file);
+    t.keys("\"sh -c 'echo \\$\\$ > pid; exec ./prog/GNMEMOS'\" Enter");
+
+    // The one-key prompt after the first pointer check.
+    ASSERT_TRUE(t.wait_for_text("Hit any key to continue.")) << t.screen();
+    ASSERT_TRUE(t.keys_when_waiting(pid_file, "C-z"));
+    ASSERT_TRUE(t.wait_for_text("SH>")) << t.screen();
+    // The mode the program left the terminal in (bash puts back its own;
+    // dash leaves what it found).
+    const std::string stopped = shell_stty("stty_stopped");
+    EXPECT_TRUE(normal_mode(stopped)) << stopped;
+    t.keys("fg Enter");
+    ASSERT_TRUE(wait_for([&] { return key_mode(stty()); })) << stty();
+    ASSERT_TRUE(t.wait_for_text("NO POINTER ERRORS DETECTED.")) << t.screen();
+    std::string shown = t.screen();
+    EXPECT_EQ(shown.find("Stopped"), std::string::npos) << shown;  // the screen is the program's again
+    EXPECT_NE(shown.find("Hit any key to continue."), std::string::npos) << shown;
+    // Still waiting for its key: the Rin prompt has not come.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(t.screen().find("[1 to 2 / Q]:"), std::string::npos) << t.screen();
+    ASSERT_TRUE(t.keys_when_waiting(pid_file, "Space"));
+
+    // The Rin prompt, a typed line.
+    ASSERT_TRUE(t.wait_for_text("[1 to 2 / Q]:")) << t.screen();
+    ASSERT_TRUE(t.keys_when_waiting(pid_file, "C-z"));
+    ASSERT_TRUE(wait_for([&] { return t.screen().find("Stopped") != std::string::npos ||
+                                      t.screen().find("stopped") != std::string::npos; }))
+        << t.screen();
+    t.keys("fg Enter");
+    ASSERT_TRUE(wait_for([&] {
+      std::string s = t.screen();
+      return s.find("[1 to 2 / Q]:") != std::string::npos && s.find("SH> fg") == std::string::npos;
+    })) << t.screen();
+    ASSERT_TRUE(t.keys_when_waiting(pid_file, "1 Enter"));
+    // The editor changes nothing; the prompt comes again, then q ends the run.
+    ASSERT_TRUE(t.wait_for_text("Enter the Rin number")) << t.screen();
+    ASSERT_TRUE(t.keys_when_waiting(pid_file, "q Enter"));
+    ASSERT_TRUE(t.wait_for_text("Hit any key to continue.")) << t.screen();
+    ASSERT_TRUE(t.keys_when_waiting(pid_file, "Space"));
+    ASSERT_TRUE(t.wait_for_text("SH>")) << t.screen();
+    t.keys("'echo \"status $?\"' Enter");
+    ASSERT_TRUE(t.wait_for_text("status 0")) << t.screen();
+    const std::string after = shell_stty("stty_end");
+    EXPECT_TRUE(normal_mode(after)) << after;
+    EXPECT_EQ(after, before);
+  }
+}
+
+}  // namespace
