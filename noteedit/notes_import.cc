@@ -269,10 +269,15 @@ ImportWrite execute_import_plan(const ImportPlan& plan, uint16_t rin, const std:
 
   host_hold_signals(true);
   ImportWrite result = kImportWritten;
-  if (!write_notes_journal(data_dir, journal)) {
+  JournalWrite journal_written = write_notes_journal(data_dir, journal);
+  if (journal_written == kJournalNotWritten) {
     result = kImportNoJournal;
+  } else if (journal_written == kJournalNotConfirmed) {
+    result = kImportNotConfirmed;
   } else if (!apply_journal_writes(journal)) {
     result = kImportWriteFailed;
+  } else if (!sync_database_files()) {
+    result = kImportNotConfirmed;
   } else if (!remove_notes_journal(data_dir)) {
     result = kImportJournalKept;
   }
@@ -325,6 +330,15 @@ void import_notes(uint16_t rin) {
     }
     case kImportJournalKept:
       report_error("The notes were stored, but NOTES2.JNL could not be removed, terminating");
+      host_exit(1);
+    case kImportNotConfirmed:
+      // Nothing is undone or finished now: after a failed sync what the disk
+      // holds is unknown, and a second try may wrongly succeed. The next
+      // start judges the journal against the files, as after a crash.
+      host_printf(kStderr,
+                  "The notes could not be confirmed on disk (%s); NOTES2.JNL is kept and the next "
+                  "start checks them.\n",
+                  host.error_text());
       host_exit(1);
   }
 }

@@ -1,6 +1,6 @@
 // The fake host for tests: scripted keys, captured streams and an 80x25
 // screen model, budget, printer, recorded commands, a fixed date, write
-// faults, and an exit that throws FakeExit after the exit hooks.
+// and sync faults, and an exit that throws FakeExit after the exit hooks.
 #include "platform/host_fake.h"
 
 #include <cerrno>
@@ -213,6 +213,17 @@ bool fake_write(HostFile* f, const void* buf, size_t n) {
   return kPosixHost.write(f, buf, n);
 }
 
+bool fake_sync(HostFile* f) {
+  int k = ++fake.syncs;
+  if (fake.sync_fail_at != 0 && k == fake.sync_fail_at) {
+    kPosixHost.flush(f);
+    errno = EIO;
+    note_error(EIO);
+    return false;
+  }
+  return kPosixHost.sync(f);
+}
+
 }  // namespace
 
 void fake_install() {
@@ -222,6 +233,7 @@ void fake_install() {
   host_clear_signal();
   host = kPosixHost;
   host.write = fake_write;
+  host.sync = fake_sync;
   host.console_write = fake_console_write;
   host.clear_screen = fake_clear_screen;
   host.move_cursor = fake_move_cursor;

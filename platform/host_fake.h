@@ -1,7 +1,7 @@
 // A fake host for tests: a scripted keyboard, captured console streams with a
 // modelled 80x25 screen and cursor, a memory budget, a captured printer, a
 // recorded command interpreter, a fixed date, file writes that fail or stop at
-// the k-th write, and an exit that returns control to the test (by throwing
+// the k-th write, a sync that fails, and an exit that returns control to the test (by throwing
 // FakeExit after the exit hooks have run). Files themselves stay real (tests
 // work in a temporary folder).
 #ifndef GN_PLATFORM_HOST_FAKE_H_
@@ -62,6 +62,10 @@ struct HostFake {
   int stop_at = 0;         // after the k-th write, throw FakeStop; 0 never
   size_t torn_bytes = 0;   // with stop_at: the k-th write stores only this many
                            // bytes (0 = the whole write)
+  // Over host.sync calls (a file's fsync): the k-th one (from 1) fails with
+  // EIO after the bytes reached the system, as a disk that lost them; 0 never.
+  int syncs = 0;
+  int sync_fail_at = 0;
 };
 
 extern HostFake fake;
