@@ -244,7 +244,10 @@ ImportCheck plan_import(uint16_t rin, const std::vector<std::string>& lines, Imp
   // chain that looped back to a record now taken).
   if (k > 0) {
     std::set<uint16_t> text(records.begin(), records.end());
-    uint32_t beyond_after = static_cast<uint32_t>(final_length / kNoteSize);
+    // A trailing partial record left as it is counts as in the file, as it
+    // does for every chain walk: rounded down, a reuse chain through it
+    // would seem to end there.
+    uint32_t beyond_after = static_cast<uint32_t>((final_length + kNoteSize - 1) / kNoteSize);
     for (uint16_t r : reuse_chain_after(*plan, new_head, beyond_after)) {
       if (text.count(r)) {
         plan->writes.clear();
