@@ -48,6 +48,11 @@ namespace {
 
 const size_t kMaxEditedLine = 79;
 
+// A store waits this long for a report or a tool that is reading the files.
+const int kStoreWaitMs = 30000;
+
+void say_waiting_for_notes() { host_puts(kStdout, (std::string("\n") + kDataLockWaitText + "\n").c_str()); }
+
 void plan_write(ImportPlan* plan, DatabaseFile* file, int64_t offset, const void* bytes,
                 size_t n) {
   const uint8_t* b = static_cast<const uint8_t*>(bytes);
@@ -305,6 +310,19 @@ void import_notes(uint16_t rin) {
     case kTextRead:
       break;
   }
+  // The store holds the data lock for writing from its checks to its last
+  // write, so that no report reads a half-stored note. A reader that keeps
+  // it longer than a store may wait leaves the notes as they were; the
+  // edited NOTES.TXT stays in the edit folder.
+  HostFile* notes = database.notes.file;
+  if (!host_take_data_lock(notes, true, kStoreWaitMs, say_waiting_for_notes)) {
+    host_puts(kStdout, "The notes file stayed busy; nothing was stored.\n");
+    if (host_is_terminal()) {
+      host_puts(kStdout, "Hit any key to continue.\n");
+      host.read_key();
+    }
+    return;
+  }
   ImportPlan plan;
   switch (plan_import(rin, lines, &plan)) {
     case kPlanPointerError:
@@ -317,6 +335,7 @@ void import_notes(uint16_t rin) {
   const std::string& data_dir = editor_settings.data_dir;
   switch (execute_import_plan(plan, rin, data_dir)) {
     case kImportWritten:
+      host_release_data_lock(notes);
       return;
     case kImportNoJournal:
       report_error("Error writing the notes journal NOTES2.JNL, nothing was written");

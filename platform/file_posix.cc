@@ -353,6 +353,8 @@ bool posix_close(HostFile* f) {
   return ok;
 }
 
+int posix_file_descriptor(HostFile* f) { return f ? f->fd : -1; }
+
 void posix_flush_all_files() {
   // Another program may change the files next: no window outlives this.
   for (HostFile* f = g_open_files; f; f = f->next) {

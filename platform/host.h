@@ -34,6 +34,13 @@ enum HostStream { kStdout, kStderr };
 
 enum HostDevice { kDevicePrn, kDeviceCon };
 
+// Results of the locks that share a database between programs.
+enum HostLockResult {
+  kLockTaken,   // held now (also where the file system has no locks)
+  kLockBusy,    // another process holds it
+  kLockFailed,  // the folder or file cannot be locked (error_text says why)
+};
+
 // Keys returned by read_key besides the bytes 0..255.
 enum : int {
   kKeyEnd = -1,        // standard input is at its end, for good (pipe/file)
@@ -121,6 +128,16 @@ struct HostTable {
   // ---- added later (kept at the end so the table's order stays) ----
   // Cuts (or extends with zeros) an open file to `length` bytes.
   bool (*truncate)(HostFile* f, int64_t length);
+
+  // ---- sharing the database (the locks of lock_posix.cc) ----
+  // The instance lock on a folder (a DOS path), held to the end of the
+  // process. kLockBusy: holder_pid gets the holder's process number, 0 when
+  // it cannot be told. The same folder a second time is taken at once.
+  HostLockResult (*lock_folder)(const char* dos_path, int* holder_pid);
+  // One try of the data lock on the open notes file, for reading (the file
+  // open for reading) or writing (open for writing); see host_take_data_lock.
+  HostLockResult (*try_data_lock)(HostFile* notes, bool for_writing);
+  void (*release_data_lock)(HostFile* notes);
 };
 
 extern HostTable host;
@@ -177,6 +194,21 @@ void host_clear_signal();
 // file is compiled into each of them) and before anything else the layer
 // does at start; calling it again does nothing.
 void host_open_standard_descriptors();
+
+// ---- the data lock, as every program that reads or writes the database
+// takes it ----
+// A reader (GN_TREES, every tool) holds it for reading while it reads the
+// database files, never while it waits at a prompt; an import holds it for
+// writing while it writes. host_take_data_lock tries at once; while another
+// program holds it, it tries again every 100 ms, calls `say_waiting` once
+// after one second (the caller writes "Waiting for another program to
+// finish with the notes file..." where its screen has room), and gives up
+// after max_wait_ms (negative: never; signals are checked meanwhile, so
+// Ctrl-C still ends the wait). True when held; false when it gave up or the
+// lock failed (error_text says why).
+extern const char kDataLockWaitText[];  // "Waiting for another program ..."
+bool host_take_data_lock(HostFile* notes, bool for_writing, int max_wait_ms, void (*say_waiting)());
+void host_release_data_lock(HostFile* notes);
 
 // DOS path → host path (section 2 rules): separators, drives through
 // GN_DRIVE_X, case-blind components (exact spelling first, else the first

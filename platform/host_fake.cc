@@ -224,6 +224,27 @@ bool fake_sync(HostFile* f) {
   return kPosixHost.sync(f);
 }
 
+HostLockResult fake_lock_folder(const char* dos_path, int* holder_pid) {
+  *holder_pid = 0;
+  if (++fake.folder_locks == fake.folder_lock_busy_at) {
+    *holder_pid = fake.folder_lock_holder;
+    return kLockBusy;
+  }
+  fake.lock_log.push_back(std::string("folder ") + (dos_path ? dos_path : ""));
+  return kLockTaken;
+}
+
+HostLockResult fake_try_data_lock(HostFile*, bool for_writing) {
+  if (fake.data_lock_busy != 0) {
+    if (fake.data_lock_busy > 0) --fake.data_lock_busy;
+    return kLockBusy;
+  }
+  fake.lock_log.push_back(for_writing ? "write" : "read");
+  return kLockTaken;
+}
+
+void fake_release_data_lock(HostFile*) { fake.lock_log.push_back("release"); }
+
 }  // namespace
 
 void fake_install() {
@@ -234,6 +255,9 @@ void fake_install() {
   host = kPosixHost;
   host.write = fake_write;
   host.sync = fake_sync;
+  host.lock_folder = fake_lock_folder;
+  host.try_data_lock = fake_try_data_lock;
+  host.release_data_lock = fake_release_data_lock;
   host.console_write = fake_console_write;
   host.clear_screen = fake_clear_screen;
   host.move_cursor = fake_move_cursor;

@@ -1,7 +1,7 @@
 // A fake host for tests: a scripted keyboard, captured console streams with a
 // modelled 80x25 screen and cursor, a memory budget, a captured printer, a
 // recorded command interpreter, a fixed date, file writes that fail or stop at
-// the k-th write, a sync that fails, and an exit that returns control to the test (by throwing
+// the k-th write, a sync that fails, locks that are busy, and an exit that returns control to the test (by throwing
 // FakeExit after the exit hooks have run). Files themselves stay real (tests
 // work in a temporary folder).
 #ifndef GN_PLATFORM_HOST_FAKE_H_
@@ -66,6 +66,17 @@ struct HostFake {
   // EIO after the bytes reached the system, as a disk that lost them; 0 never.
   int syncs = 0;
   int sync_fail_at = 0;
+
+  // The locks, simulated: the k-th folder lock (from 1) is busy, held by
+  // process folder_lock_holder, when folder_lock_busy_at is k; the next
+  // data_lock_busy tries of the data lock find it busy (-1: every try).
+  // lock_log records each lock taken or let go: "folder <dos path>",
+  // "read", "write", "release".
+  int folder_locks = 0;
+  int folder_lock_busy_at = 0;
+  int folder_lock_holder = 0;
+  int data_lock_busy = 0;
+  std::vector<std::string> lock_log;
 };
 
 extern HostFake fake;

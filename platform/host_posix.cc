@@ -23,7 +23,8 @@
     posix_budget_release, posix_budget_left,   posix_run_command,  posix_copy_file, \
     posix_command_program, posix_program_path, posix_current_dir,  posix_change_dir, \
     posix_today,         posix_sleep_ms,       posix_error_text,   posix_getenv, \
-    posix_exit,          posix_truncate \
+    posix_exit,          posix_truncate,       posix_lock_folder,  posix_try_data_lock, \
+    posix_release_data_lock \
 }
 
 // Both from the same list of constants: `host` is then filled at compile time.
@@ -126,6 +127,8 @@ void posix_today(int* year, int* month, int* day) {
 }
 
 void posix_sleep_ms(int ms) {
+  // What was written shows before the pause (a wait for a lock says so).
+  console_flush();
   if (ms <= 0) return;
   timespec left = {ms / 1000, (ms % 1000) * 1000000L};
   while (nanosleep(&left, &left) != 0 && errno == EINTR) {

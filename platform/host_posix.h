@@ -33,6 +33,13 @@ bool posix_exists(const char* dos_path);
 bool posix_truncate(HostFile* f, int64_t length);
 // Hands every buffered write of every open file to the operating system.
 void posix_flush_all_files();
+// The descriptor of an open file (for its locks).
+int posix_file_descriptor(HostFile* f);
+
+// ---- locks (lock_posix.cc) ----
+HostLockResult posix_lock_folder(const char* dos_path, int* holder_pid);
+HostLockResult posix_try_data_lock(HostFile* f, bool for_writing);
+void posix_release_data_lock(HostFile* f);
 
 // ---- paths (dos_path_posix.cc) ----
 // The entry of host folder `dir` named `name`: exact spelling first, else the

@@ -77,15 +77,18 @@ class GnmemosProcess : public ::testing::Test {
                    "/edit\r\n-: -\r\nOptions: " + options + "\r\nCheck pointers: " + check +
                    "\r\nRun GNVFY: N\r\nCommand: " + command + "\r\n");
   }
-  RunResult run(const std::string& input, const std::string& args = "", const std::string& env = "") {
-    write_text(root + "/input", input);
-    std::string command = "cd '" + root + "' && " + env + " '" + root + "/prog/GNMEMOS' " + args + " <'" +
-                          root + "/input' >'" + root + "/out' 2>'" + root + "/err'";
+  // `name` tells the files of runs made at the same time apart.
+  RunResult run(const std::string& input, const std::string& args = "", const std::string& env = "",
+                const std::string& name = "") {
+    const std::string in = root + "/input" + name, out = root + "/out" + name, err = root + "/err" + name;
+    write_text(in, input);
+    std::string command = "cd '" + root + "' && " + env + " '" + root + "/prog/GNMEMOS' " + args + " <'" + in +
+                          "' >'" + out + "' 2>'" + err + "'";
     int raw = std::system(command.c_str());
     RunResult r;
     r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    r.out = read_text(root + "/out");
-    r.err = read_text(root + "/err");
+    r.out = read_text(out);
+    r.err = read_text(err);
     return r;
   }
   DecodedDatabase decoded() {
@@ -204,6 +207,86 @@ TEST_F(GnmemosProcess, ClosedStandardDescriptorsLeaveTheDatabaseAsItWas) {
     EXPECT_EQ(read_text(root + "/db/NOTES2.DAT"), notes);
     EXPECT_EQ(read_text(root + "/db/NAME2.DAT"), name);
   }
+}
+
+// ---- two programs on one database ----
+
+// The word processor of a run that stays in its editor until told to go on.
+const char kWaitingEditor[] =
+    "#!/bin/sh\n"
+    "echo editing > \"$GNM_DIR/editing\"\n"
+    "i=0; while [ ! -e \"$GNM_DIR/go\" ] && [ $i -lt 400 ]; do sleep 0.05; i=$((i+1)); done\n"
+    "cat \"$GNM_TEXT\" > NOTES.TXT\n";
+
+// The process number in "Another GNMEMOS (process N) ..." names a GNMEMOS.
+bool names_a_running_gnmemos(const std::string& out) {
+  const std::string lead = "Another GNMEMOS (process ";
+  size_t at = out.find(lead);
+  if (at == std::string::npos) return false;
+  std::string comm = read_text("/proc/" + std::to_string(std::atoi(out.c_str() + at + lead.size())) + "/comm");
+  return comm == "GNMEMOS\n";
+}
+
+// Run A waits in its editor over Rin 12's notes; a second run on the same
+// database, and one on another database with the same edit folder, are
+// refused at once and change nothing; A then stores its own text.
+TEST_F(GnmemosProcess, SecondRunOnTheSameDatabaseOrEditFolderIsRefused) {
+  build(std::string(kExample) + "reuse 20,21\n");
+  fs::copy(root + "/db", root + "/db2");
+  write_text(root + "/wp/editor", kWaitingEditor, true);
+  configure("EDIT", root + "/wp/editor");
+  write_text(root + "/text", edited_text(1));
+  const std::string env = "GNM_DIR='" + root + "' GNM_TEXT='" + root + "/text'";
+  RunResult a;
+  std::thread first([&] { a = run("12\nq\n", "", env, "_a"); });
+  ASSERT_TRUE(wait_for([&] { return fs::exists(root + "/editing"); }));
+  const std::string indiv = read_text(root + "/db/INDIV2.DAT"), notes = read_text(root + "/db/NOTES2.DAT");
+  const std::string edit_file = read_text(root + "/edit/NOTES.TXT");
+
+  RunResult same_db = run("4\nq\n", "", env, "_b");
+  EXPECT_EQ(same_db.status, 1);
+  EXPECT_NE(same_db.out.find(" is using this database; nothing was changed.\n"), std::string::npos) << same_db.out;
+  EXPECT_TRUE(names_a_running_gnmemos(same_db.out)) << same_db.out;
+  RunResult same_edit = run("4\nq\n", root + "/db2", env, "_c");
+  EXPECT_EQ(same_edit.status, 1);
+  EXPECT_NE(same_edit.out.find(" is using this edit folder; nothing was changed.\n"), std::string::npos)
+      << same_edit.out;
+  EXPECT_TRUE(names_a_running_gnmemos(same_edit.out)) << same_edit.out;
+  EXPECT_EQ(read_text(root + "/edit/NOTES.TXT"), edit_file);  // A's export, not Rin 4's
+  EXPECT_EQ(read_text(root + "/db/INDIV2.DAT"), indiv);
+  EXPECT_EQ(read_text(root + "/db/NOTES2.DAT"), notes);
+
+  write_text(root + "/go", "");
+  first.join();
+  EXPECT_EQ(a.status, 0) << a.out << a.err;
+  EXPECT_EQ(decoded().notes_of[12].lines.size(), 2u);
+}
+
+// While a report reads the notes file (a stand-in that takes the same lock
+// for reading), a store waits, says so after a second, and stores once the
+// report is done.
+TEST_F(GnmemosProcess, StoreWaitsWhileAReportReadsTheNotesFile) {
+  build(std::string(kExample) + "reuse 20,21\n");
+  write_text(root + "/wp/copy_editor", kCopyEditor, true);
+  configure("EDIT", root + "/wp/copy_editor");
+  write_text(root + "/text", edited_text(4));
+  const std::string ready = root + "/ready", go = root + "/go";
+  ASSERT_EQ(std::system(("'" GN_LOCK_HOLDER "' '" + root + "/db/NOTES2.DAT' read '" + ready + "' '" + go + "' &")
+                            .c_str()),
+            0);
+  ASSERT_TRUE(wait_for([&] { return fs::exists(ready); }));
+  const std::string notes = read_text(root + "/db/NOTES2.DAT");
+  RunResult r;
+  std::thread store([&] { r = run("12\nq\n", "", "GNM_TEXT='" + root + "/text'"); });
+  EXPECT_TRUE(wait_for([&] {
+    return read_text(root + "/out").find("Waiting for another program to finish with the notes file...") !=
+           std::string::npos;
+  }));
+  EXPECT_EQ(read_text(root + "/db/NOTES2.DAT"), notes);  // nothing stored while the report reads
+  write_text(go, "");
+  store.join();
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_EQ(decoded().notes_of[12].records, (std::vector<uint16_t>{7, 9}));
 }
 
 // ---- the WordPerfect set-up swap, with a stand-in wp ----
