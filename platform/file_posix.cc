@@ -206,9 +206,10 @@ HostFile* posix_open(const char* dos_path, HostOpenMode mode, HostFileKind kind)
     return nullptr;
   }
   // O_CLOEXEC: the programs that GNMEMOS starts do not inherit the open files.
-  int flags = mode == kOpenRead         ? O_RDONLY
-              : mode == kOpenReadWrite ? O_RDWR
-                                       : O_RDWR | O_CREAT | O_TRUNC;
+  int flags = mode == kOpenRead          ? O_RDONLY
+              : mode == kOpenReadWrite  ? O_RDWR
+              : mode == kOpenCreateNew ? O_RDWR | O_CREAT | O_EXCL
+                                        : O_RDWR | O_CREAT | O_TRUNC;
   int fd = open(path.c_str(), flags | O_CLOEXEC, 0666);
   if (fd < 0) {
     note_error(errno);
@@ -218,7 +219,7 @@ HostFile* posix_open(const char* dos_path, HostOpenMode mode, HostFileKind kind)
   f->fd = fd;
   f->kind = kind;
   f->writable = mode != kOpenRead;
-  if (mode == kOpenCreate) f->capacity = kCreatedWindowSize;
+  if (mode == kOpenCreate || mode == kOpenCreateNew) f->capacity = kCreatedWindowSize;
   link_file(f);
   return f;
 }
@@ -364,6 +365,14 @@ void posix_flush_all_files() {
 }
 bool posix_remove(const char* dos_path) {
   if (unlink(host_resolve(dos_path).c_str()) != 0) {
+    note_error(errno);
+    return false;
+  }
+  return true;
+}
+
+bool posix_rename(const char* dos_from, const char* dos_to) {
+  if (rename(host_resolve(dos_from).c_str(), host_resolve(dos_to).c_str()) != 0) {
     note_error(errno);
     return false;
   }

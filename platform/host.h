@@ -22,6 +22,8 @@ enum HostOpenMode {
   kOpenRead,       // existing file, reading only            ("rb" / "r")
   kOpenReadWrite,  // existing file, reading and writing     ("r+b" / "r+")
   kOpenCreate,     // created or truncated, read and write   ("w+b" / "w+")
+  kOpenCreateNew,  // created, read and write; fails when the name exists
+                   // (a link included: nothing is written through it)
 };
 
 // Text mode: writes store every '\n' as CR LF; positions are offsets in the
@@ -138,6 +140,10 @@ struct HostTable {
   // open for reading) or writing (open for writing); see host_take_data_lock.
   HostLockResult (*try_data_lock)(HostFile* notes, bool for_writing);
   void (*release_data_lock)(HostFile* notes);
+
+  // Renames a file (DOS paths), replacing what `dos_to` names: a link there
+  // is replaced itself, its target left alone.
+  bool (*rename)(const char* dos_from, const char* dos_to);
 };
 
 extern HostTable host;

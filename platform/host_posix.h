@@ -31,6 +31,7 @@ bool posix_make_dir(const char* dos_path);
 bool posix_sync_dir_of(const char* dos_path);
 bool posix_exists(const char* dos_path);
 bool posix_truncate(HostFile* f, int64_t length);
+bool posix_rename(const char* dos_from, const char* dos_to);
 // Hands every buffered write of every open file to the operating system.
 void posix_flush_all_files();
 // The descriptor of an open file (for its locks).
