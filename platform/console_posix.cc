@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,12 @@ struct ConsoleState {
   int width = 80, height = 25;
   bool in_read = false;     // waiting for a key or a typed line
   bool replaying = false;   // the screen shown again: not tracked
+  // A write to standard output or error that failed: its error number and
+  // stream; the program is then ending (see console_write_failed).
+  int failure = 0;
+  HostStream failed_stream = kStdout;
+  bool failure_reported = false;
+  bool ending = false;      // the process is in its last steps
 };
 
 // Constant-initialised (every member has a constant initialiser), so the
@@ -116,8 +123,24 @@ void track(const char* text, size_t n) {
   }
 }
 
+// A console stream that takes no more text (a full disk, /dev/full, a
+// closed pipe): its text would be lost with a status of success, so the
+// program ends, through its exit (the set-up restored, the page files kept).
+// A closed pipe (`GN_TREES | head`) ends quietly with 141, as SIGPIPE would
+// end it; anything else with status 1 and a line on the other stream, said
+// once the exit hooks have run (console_end_status).
+void console_write_failed(HostStream s) {
+  if (console.failure != 0) return;  // already ending for it
+  console.failure = errno != 0 ? errno : EIO;
+  console.failed_stream = s;
+  if (!console.ending) host_exit(1);
+}
+
 void write_raw(HostStream s, const char* text, size_t n) {
-  if (n > 0) fwrite(text, 1, n, stream_of(s));
+  if (n == 0) return;
+  if (console.failure != 0 && console.failed_stream == s) return;  // dropped now
+  errno = 0;
+  if (fwrite(text, 1, n, stream_of(s)) != n) console_write_failed(s);
 }
 
 void enter_raw() {
@@ -253,8 +276,26 @@ HostLineResult read_line_terminal(std::string* line) {
 void console_start() { detect(); }
 
 void console_flush() {
-  fflush(stdout);
-  fflush(stderr);
+  for (HostStream s : {kStdout, kStderr}) {
+    if (console.failure != 0 && console.failed_stream == s) continue;
+    errno = 0;
+    if (fflush(stream_of(s)) != 0) console_write_failed(s);
+  }
+}
+
+void console_ending() { console.ending = true; }
+
+int console_end_status(int status) {
+  if (console.failure == 0) return status;
+  if (console.failure == EPIPE) return 128 + SIGPIPE;
+  if (!console.failure_reported) {
+    console.failure_reported = true;
+    std::string text = std::string("Write to the console failed: ") + strerror(console.failure) + ".\n";
+    FILE* other = console.failed_stream == kStdout ? stderr : stdout;
+    fwrite(text.data(), 1, text.size(), other);
+    fflush(other);
+  }
+  return 1;
 }
 
 void console_before_stop() {

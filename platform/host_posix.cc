@@ -42,7 +42,9 @@ int g_last_error = 0;
 void end_of_process() {
   if (host.exit == kPosixHost.exit) host_run_exit_hooks();
   if (prn_is_open()) posix_device_close(kDevicePrn);
+  console_ending();
   console_flush();
+  console_end_status(0);  // the line only: main has given its status
   terminal_restore();
 }
 
@@ -138,7 +140,8 @@ void posix_sleep_ms(int ms) {
 void posix_exit(int status) {
   host_run_exit_hooks();
   if (prn_is_open()) posix_device_close(kDevicePrn);
+  console_ending();
   console_flush();
   terminal_restore();
-  std::exit(status);
+  std::exit(console_end_status(status));
 }

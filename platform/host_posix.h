@@ -60,6 +60,13 @@ void posix_discard_typeahead();
 HostLineResult posix_read_line(std::string* line);
 void console_start();          // detects the terminal, saves its mode
 void console_flush();          // stdout and stderr to the operating system
+// The last steps of the process: a console write that fails from now on
+// no longer ends the program (it is ending). console_end_status gives the
+// exit status: `status`, or after a failed console write 141 for a closed
+// pipe and 1 for any other failure, whose line it then writes on the other
+// stream.
+void console_ending();
+int console_end_status(int status);
 void terminal_restore();       // back to the mode saved at start, if changed
 // Around a stop (Ctrl-Z): the terminal back in its normal mode before it;
 // after it, at a prompt, the typed-ahead keys dropped and the screen shown

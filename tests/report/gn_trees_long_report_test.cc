@@ -1,7 +1,10 @@
 // A report of more than 1000 pages from a generated database: every page
 // reference of a spouse line names the page that holds that family.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <map>
 #include <string>
@@ -22,8 +25,8 @@ int reference_in(const std::string& columns) {
   return std::stoi(columns.substr(digit));
 }
 
-TEST(GnTreesLongReport, EveryPageReferenceNamesThePageOfItsFamily) {
-  TreesFolder f;
+// A database whose report runs past page 1000.
+void build_long_report_database(TreesFolder* f) {
   GeneratorParams p;
   p.individuals = 1500;
   p.families = 500;
@@ -34,10 +37,15 @@ TEST(GnTreesLongReport, EveryPageReferenceNamesThePageOfItsFamily) {
   p.marry_fraction = 0.8;
   p.notes_fraction = 1;
   p.note_records = 8;
-  f.data_dir = f.dir + "/db";
-  mkdir(f.data_dir.c_str(), 0777);
-  ASSERT_EQ(build_database_from_text(generate_database_text(p), f.data_dir), "");
-  f.write_config(false, false);
+  f->data_dir = f->dir + "/db";
+  mkdir(f->data_dir.c_str(), 0777);
+  ASSERT_EQ(build_database_from_text(generate_database_text(p), f->data_dir), "");
+  f->write_config(false, false);
+}
+
+TEST(GnTreesLongReport, EveryPageReferenceNamesThePageOfItsFamily) {
+  TreesFolder f;
+  build_long_report_database(&f);
   ProcessRun r = f.run("M1\n20\n");
   ASSERT_EQ(r.status, 0) << r.err;
 
@@ -77,6 +85,51 @@ TEST(GnTreesLongReport, EveryPageReferenceNamesThePageOfItsFamily) {
   }
   EXPECT_GT(references.size(), 400u);
   EXPECT_GT(past_1000, 50u);
+}
+
+// The report shown on the console through a pipe whose reader stops after
+// the first 20000 bytes of the pages: it ends quietly with 141, as SIGPIPE
+// would end it, and the page files are kept whole.
+TEST(GnTreesLongReport, PipeClosedByItsReaderEndsTheReportQuietly) {
+  TreesFolder f;
+  build_long_report_database(&f);
+  ASSERT_EQ(f.run("M1\n20\n").status, 0);
+  const std::string pages = f.file("GN_TREE1.TMP");
+  ASSERT_GT(pages.size(), 1000000u);  // far more than a pipe holds
+  write_file(f.dir + "/pages/GN_TREE1.TMP", "");
+  write_file(f.dir + "/input", "M1\n20\n");
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  pid_t pid = fork();
+  if (pid == 0) {
+    close(fds[0]);
+    if (chdir(f.dir.c_str()) != 0) _exit(99);
+    dup2(fds[1], 1);
+    int in = open("input", O_RDONLY), err = open("err", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(in, 0);
+    dup2(err, 2);
+    setenv("GN_TODAY", "2024-03-05", 1);
+    execl("bin/GN_TREES", "GN_TREES", static_cast<char*>(nullptr));
+    _exit(98);
+  }
+  close(fds[1]);
+  std::string seen;
+  char buf[4096];
+  while (seen.find("Descendants of") == std::string::npos || seen.size() < 20000) {
+    ssize_t n = read(fds[0], buf, sizeof buf);
+    if (n <= 0) break;
+    seen.append(buf, static_cast<size_t>(n));
+  }
+  close(fds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 141);
+  EXPECT_EQ(read_file(f.dir + "/err").find("Write to the console failed"), std::string::npos);
+  // Kept as the printing found it: all the pages, without the printer reset
+  // that a finished run writes when it closes the file.
+  const std::string kept = f.file("GN_TREE1.TMP");
+  EXPECT_TRUE(kept + "\x1b" "E\r\n" == pages) << kept.size() << " of " << pages.size();
 }
 
 }  // namespace

@@ -166,6 +166,27 @@ TEST(GnTreesProcess, ReportWaitsWhileAStoreHoldsTheNotesFile) {
   EXPECT_EQ(f.file("GN_TREE1.TMP"), expected("all_pages.TMP"));
 }
 
+// A console stream that takes no more text (here /dev/full, at the first
+// prompt): the report ends with status 1 and says so on the other stream.
+// (A closed pipe in the middle of the pages: GnTreesLongReport.)
+TEST(GnTreesProcess, ConsoleThatFailsEndsTheReportWithItsLine) {
+  const struct {
+    const char* redirections;
+    const char* other;  // where the line goes
+  } cases[] = {{">/dev/full 2>said", "said"}, {">said 2>/dev/full", "said"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.redirections);
+    TreesFolder f;
+    f.write_config(false, false);
+    std::string cmd = "cd '" + f.dir + "' && printf 'M1\\n5\\n' | GN_TODAY=2024-03-05 bin/GN_TREES " + c.redirections;
+    int rc = std::system(cmd.c_str());
+    EXPECT_EQ(WEXITSTATUS(rc), 1);
+    EXPECT_NE(read_file(f.dir + "/" + c.other).find("Write to the console failed: No space left on device.\n"),
+              std::string::npos)
+        << read_file(f.dir + "/" + c.other);
+  }
+}
+
 TEST(GnTreesProcess, QuitAtTheFirstQuestionWritesNothing) {
   TreesFolder f;
   f.write_config(false, false);
