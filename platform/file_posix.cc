@@ -199,7 +199,10 @@ const bool g_end_flush_armed = [] {
 }  // namespace
 
 HostFile* posix_open(const char* dos_path, HostOpenMode mode, HostFileKind kind) {
-  std::string path = host_resolve(dos_path);
+  return posix_open_host_path(host_resolve(dos_path), mode, kind);
+}
+
+HostFile* posix_open_host_path(const std::string& path, HostOpenMode mode, HostFileKind kind) {
   struct stat st;
   if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
     note_error(EISDIR);

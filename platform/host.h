@@ -107,10 +107,13 @@ struct HostTable {
   // the program one argument each, quoted; one naming an existing file or
   // folder as a DOS path goes as its host path. Returns false only when the
   // shell could not be started; error_text then says why. A copy that fails
-  // has printed its one line on standard error and still returns true.
+  // has printed its one line on standard error and still returns true (the
+  // interpreter ran); copy_file tells its caller.
   bool (*run_command)(const char* command, const std::vector<std::string>& extra_args);
   // The internal copy with the two paths handed over apart from any text
-  // (so paths with blanks work); returns true like run_command.
+  // (so paths with blanks work). False when the copy failed (its one line is
+  // then on standard error) or could not be run; the destination then holds
+  // what it held before, never a part of the source.
   bool (*copy_file)(const char* dos_from, const char* dos_to);
   // The host path of the program that a command line would run, or "".
   std::string (*command_program)(const char* command);

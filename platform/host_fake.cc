@@ -198,8 +198,8 @@ void fake_sleep_ms(int) {}
 bool fake_write(HostFile* f, const void* buf, size_t n) {
   int k = ++fake.writes;
   if (fake.fail_at != 0 && k >= fake.fail_at) {
-    errno = EIO;
-    note_error(EIO);
+    errno = fake.fail_errno;
+    note_error(fake.fail_errno);
     return false;
   }
   if (fake.stop_at != 0 && k == fake.stop_at) {

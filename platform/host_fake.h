@@ -7,6 +7,7 @@
 #ifndef GN_PLATFORM_HOST_FAKE_H_
 #define GN_PLATFORM_HOST_FAKE_H_
 
+#include <cerrno>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -59,6 +60,8 @@ struct HostFake {
   // Fault plan over host.write calls on files (devices not counted).
   int writes = 0;          // writes so far
   int fail_at = 0;         // the k-th write (from 1) and later ones fail; 0 never
+  int fail_errno = EIO;    // with fail_at: the error they fail with (ENOSPC
+                           // for a full disk)
   int stop_at = 0;         // after the k-th write, throw FakeStop; 0 never
   size_t torn_bytes = 0;   // with stop_at: the k-th write stores only this many
                            // bytes (0 = the whole write)

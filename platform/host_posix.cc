@@ -64,6 +64,8 @@ const bool g_started = [] {
 
 void note_error(int err) { g_last_error = err; }
 
+int last_error() { return g_last_error; }
+
 const char* posix_error_text() { return strerror(g_last_error); }
 
 const char* posix_getenv(const char* name) { return std::getenv(name); }

@@ -18,6 +18,8 @@ extern const HostTable kPosixHost;
 
 // ---- files (file_posix.cc) ----
 HostFile* posix_open(const char* dos_path, HostOpenMode mode, HostFileKind kind);
+// The same with a host path, already resolved.
+HostFile* posix_open_host_path(const std::string& path, HostOpenMode mode, HostFileKind kind);
 size_t posix_read(HostFile* f, void* buf, size_t n);
 bool posix_write(HostFile* f, const void* buf, size_t n);
 bool posix_seek(HostFile* f, int64_t offset);
@@ -133,6 +135,7 @@ void signals_stop_default(bool to_default);
 
 // ---- the rest (host_posix.cc) ----
 void note_error(int err);  // remembers errno for error_text
+int last_error();          // the error number error_text speaks of
 std::string posix_program_path();
 std::string posix_current_dir();
 bool posix_change_dir(const char* dos_path);
