@@ -23,8 +23,8 @@
     posix_budget_release, posix_budget_left,   posix_run_command,  posix_copy_file, \
     posix_command_program, posix_program_path, posix_current_dir,  posix_change_dir, \
     posix_today,         posix_sleep_ms,       posix_error_text,   posix_getenv, \
-    posix_exit,          posix_truncate,       posix_lock_folder,  posix_try_data_lock, \
-    posix_release_data_lock, posix_rename \
+    posix_exit,          posix_truncate,       posix_console_write_utf8, posix_lock_folder, \
+    posix_try_data_lock, posix_release_data_lock, posix_rename \
 }
 
 // Both from the same list of constants: `host` is then filled at compile time.
@@ -42,6 +42,7 @@ int g_last_error = 0;
 void end_of_process() {
   if (host.exit == kPosixHost.exit) host_run_exit_hooks();
   if (prn_is_open()) posix_device_close(kDevicePrn);
+  console_show_charset_warning(false);
   console_ending();
   console_flush();
   console_end_status(0);  // the line only: main has given its status
@@ -49,10 +50,12 @@ void end_of_process() {
 }
 
 // Before main: the standard descriptors are made open (before the
-// terminal is looked at), the terminal's normal mode is saved, the signals
-// are caught and the memory budget is read.
+// terminal is looked at), the character set is decided (and the "C" locale
+// kept), the terminal's normal mode is saved, the signals are caught and the
+// memory budget is read.
 const bool g_started = [] {
   host_open_standard_descriptors();
+  charset_start();
   console_start();
   signals_start();
   host_budget_reset();
@@ -142,6 +145,7 @@ void posix_sleep_ms(int ms) {
 void posix_exit(int status) {
   host_run_exit_hooks();
   if (prn_is_open()) posix_device_close(kDevicePrn);
+  console_show_charset_warning(false);
   console_ending();
   console_flush();
   terminal_restore();

@@ -109,6 +109,7 @@ TEST(GnTreesLongReport, PipeClosedByItsReaderEndsTheReportQuietly) {
     dup2(in, 0);
     dup2(err, 2);
     setenv("GN_TODAY", "2024-03-05", 1);
+    setenv("GN_CHARSET", "cp437", 1);
     execl("bin/GN_TREES", "GN_TREES", static_cast<char*>(nullptr));
     _exit(98);
   }
