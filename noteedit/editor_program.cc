@@ -61,6 +61,20 @@ void lock_folder_or_end(const std::string& folder, const char* what) {
   host_fatal(kStdout, text.c_str());
 }
 
+// Check (1) before a store: a word processor that ended with a non-zero
+// status or by a signal has said "do not use this" (vim's :cq, as git takes
+// it); NOTES.TXT may be cut short. Nothing is stored, and the Rin prompt
+// comes again. (Its 126 and 127, the shell's own, are a failure to start,
+// reported by run_command.)
+bool word_processor_failed() {
+  int status = host.last_command_status();
+  if (status == 0) return false;
+  std::string line = status > 0 ? "The word processor ended with status " + std::to_string(status)
+                                : "The word processor was ended by signal " + std::to_string(-status);
+  say_before_the_rin_prompt((line + "; the notes were not stored.\n").c_str());
+  return true;
+}
+
 void lock_database_and_edit_folder(const std::string& data_dir) {
   std::string data_folder = data_dir;
   if (data_folder.size() > 1 && data_folder.back() == '\\') data_folder.pop_back();
@@ -108,7 +122,7 @@ void run_gnmemos(const std::vector<std::string>& args) {
         report_error_and_terminate("Error calling COMMAND.COM or the word processor.");
       }
       host_check_signal();
-      outcome = import_notes(rin);
+      outcome = word_processor_failed() ? kImportNotStored : import_notes(rin);
     } while (outcome == kImportEditAgain);
   }
 

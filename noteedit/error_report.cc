@@ -13,3 +13,11 @@ void report_error_and_terminate(const char* message) {
   host.read_key();  // the end of input counts as a key
   host_exit(1);
 }
+
+void say_before_the_rin_prompt(const char* line) {
+  host_puts(kStdout, line);
+  if (host_is_terminal()) {
+    host_puts(kStdout, "Hit any key to continue.\n");
+    host.read_key();
+  }
+}

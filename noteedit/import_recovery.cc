@@ -3,6 +3,7 @@
 
 #include "dbase/notes_journal.h"
 #include "dbase/record_file.h"
+#include "noteedit/editor_files.h"
 #include "platform/host.h"
 
 namespace {
@@ -18,6 +19,7 @@ void recover_unfinished_import(const std::string& data_dir) {
   host_take_data_lock(notes, true, -1, say_waiting_for_notes);
   std::string line;
   JournalRecovery done = recover_notes_journal(data_dir, &line);
+  note_database_lengths();  // a repair may have cut a file back
   host_release_data_lock(notes);
   if (done == kRecoveryNone) return;
   host_puts(kStdout, line.c_str());

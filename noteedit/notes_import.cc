@@ -40,6 +40,7 @@
 #include "dbase/notes_journal.h"
 #include "dbase/record_file.h"
 #include "dbase/record_layout.h"
+#include "noteedit/editor_files.h"
 #include "noteedit/editor_settings.h"
 #include "noteedit/error_report.h"
 #include "noteedit/note_owners.h"
@@ -401,12 +402,18 @@ ImportOutcome import_notes(uint16_t rin) {
   // edited NOTES.TXT stays in the edit folder.
   HostFile* notes = database.notes.file;
   if (!host_take_data_lock(notes, true, kStoreWaitMs, say_waiting_for_notes)) {
-    host_puts(kStdout, "The notes file stayed busy; nothing was stored.\n");
-    if (host_is_terminal()) {
-      host_puts(kStdout, "Hit any key to continue.\n");
-      host.read_key();
-    }
+    say_before_the_rin_prompt("The notes file stayed busy; nothing was stored.\n");
     return kImportNotStored;
+  }
+  // (6) the database files are still the ones this run opened, as it left
+  // them: a file replaced or deleted meanwhile would take the writes into a
+  // file no longer in the data folder, and one changed in length no longer
+  // holds the chains the plan would be made from.
+  if (const char* changed = database_file_changed()) {
+    std::string line = std::string(changed) +
+                       " was replaced or changed by another program while the notes were edited; "
+                       "nothing was stored.\n";
+    host_fatal(kStdout, line.c_str());
   }
   // (7) the plan: nothing lost or crossed
   const std::vector<std::string>& lines = text.lines;
@@ -422,6 +429,7 @@ ImportOutcome import_notes(uint16_t rin) {
   const std::string& data_dir = editor_settings.data_dir;
   switch (execute_import_plan(plan, rin, data_dir)) {
     case kImportWritten:
+      note_database_lengths();
       host_release_data_lock(notes);
       return kImportStored;
     case kImportNoJournal:

@@ -227,7 +227,14 @@ bool is_internal_copy(const char* command) {
   return *p == '\0' || is_blank(*p);
 }
 
+namespace {
+int g_last_command_status = 0;
+}  // namespace
+
+int posix_last_command_status() { return g_last_command_status; }
+
 bool run_shell(const std::string& line) {
+  g_last_command_status = 0;
   console_flush();
   posix_flush_all_files();
   terminal_restore();
@@ -245,6 +252,15 @@ bool run_shell(const std::string& line) {
   if (err == 0) {
     int status;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    // The shell reports a program that a signal ended as 128 + the signal
+    // (and is itself ended by one only when it is sent one).
+    if (WIFSIGNALED(status)) {
+      g_last_command_status = -WTERMSIG(status);
+    } else if (WEXITSTATUS(status) > 128 && WEXITSTATUS(status) - 128 < NSIG) {
+      g_last_command_status = -(WEXITSTATUS(status) - 128);
+    } else {
+      g_last_command_status = WEXITSTATUS(status);
     }
     // The shell's own verdicts on the program word: 126, it could not be
     // run; 127, it was not found. The program never ran, so this is the

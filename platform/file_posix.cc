@@ -382,6 +382,16 @@ bool posix_rename(const char* dos_from, const char* dos_to) {
   return true;
 }
 
+bool posix_same_file(HostFile* f, const char* dos_path) {
+  struct stat open_st, path_st;
+  if (f == nullptr || fstat(f->fd, &open_st) != 0) return false;
+  if (stat(host_resolve(dos_path).c_str(), &path_st) != 0) {
+    note_error(errno);
+    return false;
+  }
+  return open_st.st_dev == path_st.st_dev && open_st.st_ino == path_st.st_ino;
+}
+
 bool posix_make_dir(const char* dos_path) {
   if (mkdir(host_resolve(dos_path).c_str(), 0777) != 0) {
     note_error(errno);

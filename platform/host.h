@@ -153,6 +153,13 @@ struct HostTable {
   // Renames a file (DOS paths), replacing what `dos_to` names: a link there
   // is replaced itself, its target left alone.
   bool (*rename)(const char* dos_from, const char* dos_to);
+  // True when `dos_path` still names the open file `f` (the same device and
+  // inode): false when it was deleted, or replaced by another file.
+  bool (*same_file)(HostFile* f, const char* dos_path);
+  // How the last command that run_command started ended: its exit status
+  // (0..128), or minus the signal that ended it (the shell's 128 + N is
+  // taken as signal N, as the shell means it).
+  int (*last_command_status)();
 };
 
 extern HostTable host;

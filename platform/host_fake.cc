@@ -175,6 +175,7 @@ uint64_t fake_budget_left() { return fake.budget; }
 bool fake_run_command(const char* command, const std::vector<std::string>& extra_args) {
   FakeCommand c{command ? command : "", extra_args};
   fake.commands.push_back(c);
+  fake.command_status = 0;
   if (fake.on_command != nullptr) return fake.on_command(c);
   if (is_internal_copy(c.command.c_str())) return kPosixHost.run_command(command, extra_args);
   return true;
@@ -254,6 +255,8 @@ HostLockResult fake_try_data_lock(HostFile*, bool for_writing) {
 
 void fake_release_data_lock(HostFile*) { fake.lock_log.push_back("release"); }
 
+int fake_last_command_status() { return fake.command_status; }
+
 }  // namespace
 
 void fake_install() {
@@ -270,6 +273,7 @@ void fake_install() {
   host.lock_folder = fake_lock_folder;
   host.try_data_lock = fake_try_data_lock;
   host.release_data_lock = fake_release_data_lock;
+  host.last_command_status = fake_last_command_status;
   host.console_write = fake_console_write;
   host.console_write_utf8 = fake_console_write_utf8;
   host.clear_screen = fake_clear_screen;

@@ -53,6 +53,9 @@ struct HostFake {
   // an internal copy really copies (files are real) and anything else runs
   // nothing.
   bool (*on_command)(const FakeCommand& c) = nullptr;
+  // How the last command ended (host.last_command_status): 0 before each
+  // command; an on_command script sets it (1, or -9 for a kill).
+  int command_status = 0;
 
   int year = 2026, month = 12, day = 22;  // today()
   std::string program_path;               // "" keeps the real one

@@ -24,7 +24,8 @@
     posix_command_program, posix_program_path, posix_current_dir,  posix_change_dir, \
     posix_today,         posix_sleep_ms,       posix_error_text,   posix_getenv, \
     posix_exit,          posix_truncate,       posix_console_write_utf8, posix_lock_folder, \
-    posix_try_data_lock, posix_release_data_lock, posix_rename \
+    posix_try_data_lock, posix_release_data_lock, posix_rename, posix_same_file, \
+    posix_last_command_status \
 }
 
 // Both from the same list of constants: `host` is then filled at compile time.

@@ -34,6 +34,7 @@ bool posix_sync_dir_of(const char* dos_path);
 bool posix_exists(const char* dos_path);
 bool posix_truncate(HostFile* f, int64_t length);
 bool posix_rename(const char* dos_from, const char* dos_to);
+bool posix_same_file(HostFile* f, const char* dos_path);
 // Hands every buffered write of every open file to the operating system.
 void posix_flush_all_files();
 // The descriptor of an open file (for its locks).
@@ -120,6 +121,7 @@ int posix_spawn_shell(pid_t* pid, const std::string& line,
                       const posix_spawn_file_actions_t* actions);
 bool posix_copy_file(const char* dos_from, const char* dos_to);
 std::string posix_command_program(const char* command);
+int posix_last_command_status();
 // The absolute executable `name` found along PATH, case-blind, or "".
 std::string find_on_path(const std::string& name);
 // True when the line's first word is the internal `copy`.

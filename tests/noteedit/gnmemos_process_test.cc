@@ -209,6 +209,61 @@ TEST_F(GnmemosProcess, ClosedStandardDescriptorsLeaveTheDatabaseAsItWas) {
   }
 }
 
+// ---- the editor's verdict, and files changed while it ran ----
+
+// The word processor: writes the prepared text, then does what GNM_ACTION
+// says (in the edit folder, with DB the data folder).
+const char kActingEditor[] = "#!/bin/sh\ncat \"$GNM_TEXT\" > NOTES.TXT\neval \"$GNM_ACTION\"\n";
+
+TEST_F(GnmemosProcess, NothingIsStoredAfterAFailingEditorOrFilesChangedUnderTheProgram) {
+  const std::string replaced =
+      " was replaced or changed by another program while the notes were edited; nothing was stored.\n";
+  struct Case {
+    const char* why;
+    const char* action;
+    int status;
+    std::string said;
+    const char* notes_after;  // "same", "gone" or "grown"
+  } cases[] = {
+      {"the editor cut the text and ended with 1",
+       "printf '\\r\\ntitle\\r\\n\\r\\ncut\\r\\n' > NOTES.TXT; exit 1", 0,
+       "The word processor ended with status 1; the notes were not stored.\n", "same"},
+      {"the editor was killed", "exec kill -9 $$", 0,
+       "The word processor was ended by signal 9; the notes were not stored.\n", "same"},
+      {"NOTES2.DAT replaced by a copy", "cp \"$DB/NOTES2.DAT\" \"$DB/n.tmp\" && mv \"$DB/n.tmp\" \"$DB/NOTES2.DAT\"", 1,
+       "NOTES2.DAT" + replaced, "same"},
+      {"NOTES2.DAT deleted", "rm \"$DB/NOTES2.DAT\"", 1, "NOTES2.DAT" + replaced, "gone"},
+      {"NOTES2.DAT made longer", "head -c 256 /dev/zero >> \"$DB/NOTES2.DAT\"", 1, "NOTES2.DAT" + replaced,
+       "grown"},
+      {"INDIV2.DAT replaced by a copy", "cp \"$DB/INDIV2.DAT\" \"$DB/i.tmp\" && mv \"$DB/i.tmp\" \"$DB/INDIV2.DAT\"", 1,
+       "INDIV2.DAT" + replaced, "same"},
+  };
+  write_text(root + "/wp/editor", kActingEditor, true);
+  configure("EDIT", root + "/wp/editor");
+  write_text(root + "/text", edited_text(4));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    fs::remove_all(root + "/db");
+    build(std::string(kExample) + "reuse 20,21\n");
+    const std::string indiv = read_text(root + "/db/INDIV2.DAT"), notes = read_text(root + "/db/NOTES2.DAT");
+    write_text(root + "/action", c.action);
+    RunResult r = run("12\nq\n", "",
+                      "GNM_TEXT='" + root + "/text' DB='" + root + "/db' GNM_ACTION=\"$(cat '" + root + "/action')\"");
+    EXPECT_EQ(r.status, c.status) << r.out << r.err;
+    EXPECT_NE(r.out.find(c.said), std::string::npos) << r.out;
+    EXPECT_EQ(read_text(root + "/db/INDIV2.DAT"), indiv);
+    const std::string notes_after = std::string(c.notes_after) == "gone" ? ""
+                                    : std::string(c.notes_after) == "grown" ? notes + std::string(256, '\0')
+                                                                            : notes;
+    EXPECT_TRUE(read_text(root + "/db/NOTES2.DAT") == notes_after);
+    if (c.status == 1) {
+      EXPECT_EQ(read_text(root + "/edit/NOTES.TXT"), read_text(root + "/text"));  // kept as written
+    } else {
+      EXPECT_NE(r.out.find("[1 to 16 / Q]", r.out.find(c.said)), std::string::npos);  // the prompt again
+    }
+  }
+}
+
 // ---- two programs on one database ----
 
 // The word processor of a run that stays in its editor until told to go on.
