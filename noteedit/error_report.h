@@ -14,4 +14,7 @@ void report_error(const char* message);
 // pipe or a file nothing is read for it.
 void say_before_the_rin_prompt(const char* line);
 
+// The data lock's wait, said on its own line where the cursor is.
+void say_waiting_for_the_notes_file();
+
 #endif  // GN_NOTEEDIT_ERROR_REPORT_H_

@@ -55,8 +55,6 @@ const size_t kMaxEditedLine = 79;
 // A store waits this long for a report or a tool that is reading the files.
 const int kStoreWaitMs = 30000;
 
-void say_waiting_for_notes() { host_puts(kStdout, (std::string("\n") + kDataLockWaitText + "\n").c_str()); }
-
 void plan_write(ImportPlan* plan, DatabaseFile* file, int64_t offset, const void* bytes,
                 size_t n) {
   const uint8_t* b = static_cast<const uint8_t*>(bytes);
@@ -401,7 +399,7 @@ ImportOutcome import_notes(uint16_t rin) {
   // it longer than a store may wait leaves the notes as they were; the
   // edited NOTES.TXT stays in the edit folder.
   HostFile* notes = database.notes.file;
-  if (!host_take_data_lock(notes, true, kStoreWaitMs, say_waiting_for_notes)) {
+  if (!host_take_data_lock(notes, true, kStoreWaitMs, say_waiting_for_the_notes_file)) {
     say_before_the_rin_prompt("The notes file stayed busy; nothing was stored.\n");
     return kImportNotStored;
   }
