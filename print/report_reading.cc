@@ -42,6 +42,18 @@ PageLink link_over(const PrintedLine& line, size_t from, size_t to, int target) 
   return PageLink{a.x, line_top(line), b.x + b.width, line.baseline + 3.0f, target};
 }
 
+// True when `rest` can be what save_line moved to the next line from a line
+// whose first part is `first`: it broke the line at the last blank or comma
+// in columns 0..72, so the text after the break holds none before column 73.
+bool is_wrap_of(const std::string& first, const std::string& rest) {
+  size_t b = first.size();
+  if (b >= kSpouseLineWidth || b + 1 + rest.size() <= kSpouseLineWidth) return false;
+  for (size_t k = 0; k + b + 1 < kSpouseLineWidth && k < rest.size(); ++k) {
+    if (rest[k] == ' ' || rest[k] == ',') return false;
+  }
+  return true;
+}
+
 // A family's first parent line: "FATHER: "/"MOTHER: " name, padded, then
 // "PARENTS' MRIN: " mrin and ", page " page. save_line may have wrapped it
 // (at a blank or a comma, which is dropped), so that the end stands on the
@@ -59,7 +71,8 @@ void read_parents_reference(const PrintedPage& page, size_t li, const std::vecto
   bool wrapped = false;
   if (li + 1 < texts.size()) {
     const std::string& next = texts[li + 1];
-    if (next.size() > kWrapIndent && next.find_first_not_of(' ') == kWrapIndent) {
+    if (next.size() > kWrapIndent && next.find_first_not_of(' ') >= kWrapIndent &&
+        is_wrap_of(text, next.substr(kWrapIndent))) {
       wrapped = true;
       std::string rest = rtrim(next.substr(kWrapIndent));
       places.push_back({npos, npos});
