@@ -16,19 +16,6 @@ namespace {
 
 const std::string kGnpdf = GN_PDF_PATH;
 
-struct Language {
-  const char* name;
-  std::string config;                 // the example in docs/
-  std::vector<std::string> controls;  // its printer strings, as GN_TREES writes them
-};
-
-const Language kLanguages[] = {
-    {"escp", "GN_TREES.CFG.escp", {"\x1b@", std::string("\x1b" "C") + char(66), "\x1bP\x12", "\x0f"}},
-    {"pcl", "GN_TREES.CFG.pcl", {"\x1b" "E", "\x1b&l0E", "\x1b&l66F", "\x1b(s10H\x1b(s0B", "\x1b(s16.67H"}},
-};
-
-std::string shell_quote(const std::string& s) { return "'" + s + "'"; }
-
 // GN_TREES on `data` with a language's example configuration.
 struct Report {
   std::string pages;  // GN_TREE1.TMP of a run to the screen (t_p=0), b_s off
@@ -37,10 +24,7 @@ struct Report {
 
 Report run_report(TreesFolder& f, const Language& language, const std::string& data, const std::string& input,
                   bool b_s) {
-  std::string cfg = read_file(std::string(GN_DOCS_DIR) + "/" + language.config);
-  cfg = std::regex_replace(cfg, std::regex("@SAMPLE@"), data);
-  cfg = std::regex_replace(cfg, std::regex("@PAGES@"), f.dir + "/pages");
-  write_file(f.dir + "/bin/GN_TREES.CFG", cfg);
+  write_example_config(f, language, data);
   Report r;
   ProcessRun screen = f.run(input, "t_p=0 b_s=0");
   EXPECT_EQ(screen.status, 0) << screen.err;
@@ -51,24 +35,10 @@ Report run_report(TreesFolder& f, const Language& language, const std::string& d
   return r;
 }
 
-// The page files' pages as text: the printer strings taken out.
-std::vector<std::vector<std::string>> expected_pages(std::string pages, const Language& language) {
-  for (const std::string& c : language.controls) {
-    for (size_t p = pages.find(c); p != std::string::npos; p = pages.find(c, p)) pages.erase(p, c.size());
-  }
-  std::vector<std::vector<std::string>> out;
-  size_t at = 0;
-  for (size_t ff = pages.find('\f'); ff != std::string::npos; ff = pages.find('\f', at)) {
-    out.push_back(normalised_lines(pages.substr(at, ff - at)));
-    at = ff + 1;
-  }
-  return out;
-}
-
 std::string render(const TreesFolder& f, const std::string& stream, const std::string& options = "") {
   write_file(f.dir + "/stream.prn", stream);
   std::string pdf = f.dir + "/report.pdf";
-  CommandRun r = run_command(shell_quote(kGnpdf) + " --paper letter " + options + " " + f.dir + "/stream.prn -o " + pdf);
+  CommandRun r = run_command(sh_quoted(kGnpdf) + " --paper letter " + options + " " + f.dir + "/stream.prn -o " + pdf);
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(run_command("qpdf --check " + pdf + " >/dev/null").status, 0);
   return pdf;
@@ -182,7 +152,7 @@ TEST(GnpdfProcess, TwoSidedPrintingLinksToTheRightPages) {
 TEST(GnpdfProcess, WrappedParentsLinesOfTheMaxDatabase) {
   TreesFolder f;
   std::string db = f.dir + "/max";
-  ASSERT_EQ(run_command(shell_quote(GN_GNGEN_PATH) + " --preset max --build " + db + " 2>/dev/null").status, 0);
+  ASSERT_EQ(run_command(sh_quoted(GN_GNGEN_PATH) + " --preset max --build " + db + " 2>/dev/null").status, 0);
   Report report = run_report(f, kLanguages[1], db, "M1\n32767\n", false);
   std::regex alone("\r\nFATHER: [^\r]*, page\r\n {37}\\d+\r\n");
   ASSERT_TRUE(std::regex_search(report.pages, alone));
@@ -206,7 +176,7 @@ TEST(GnpdfProcess, UsageAndStatuses) {
   ASSERT_EQ(run_command("mkdir " + f.dir + "/bin/failing").status, 0);
   write_file(f.dir + "/bin/failing/lp", "#!/bin/sh\ncat >/dev/null\nexit 3\n");
   ASSERT_EQ(run_command("chmod +x " + f.dir + "/bin/lp " + f.dir + "/bin/failing/lp").status, 0);
-  std::string g = shell_quote(kGnpdf) + " --paper a4 ";
+  std::string g = sh_quoted(kGnpdf) + " --paper a4 ";
   const struct {
     std::string command;
     int status;
@@ -230,7 +200,7 @@ TEST(GnpdfProcess, UsageAndStatuses) {
   for (const auto& c : cases) {
     EXPECT_EQ(run_command("(" + c.command + ") >/dev/null 2>&1").status, c.status) << c.command;
   }
-  EXPECT_NE(run_command(shell_quote(kGnpdf) + " --help").out.find("usage: gnpdf"), std::string::npos);
+  EXPECT_NE(run_command(sh_quoted(kGnpdf) + " --help").out.find("usage: gnpdf"), std::string::npos);
   EXPECT_EQ(read_file(f.dir + "/bin/lp.args"), "-d QUEUE\n");
   EXPECT_EQ(read_file(f.dir + "/bin/lp.out").compare(0, 5, "%PDF-"), 0);
   EXPECT_EQ(read_pdf(f.dir + "/a.pdf").pages[0].lines, std::vector<std::string>{"HELLO"});

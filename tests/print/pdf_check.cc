@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <regex>
 #include <sstream>
 #include <sys/wait.h>
 
@@ -136,3 +137,30 @@ int footer_number(const PdfPage& page) {
   }
   return 0;
 }
+
+const Language kLanguages[2] = {
+    {"escp", "GN_TREES.CFG.escp", {"\x1b@", std::string("\x1b" "C") + char(66), "\x1bP\x12", "\x0f"}},
+    {"pcl", "GN_TREES.CFG.pcl", {"\x1b" "E", "\x1b&l0E", "\x1b&l66F", "\x1b(s10H\x1b(s0B", "\x1b(s16.67H"}},
+};
+
+void write_example_config(TreesFolder& f, const Language& language, const std::string& data) {
+  std::string cfg = read_file(std::string(GN_DOCS_DIR) + "/" + language.config);
+  cfg = std::regex_replace(cfg, std::regex("@SAMPLE@"), data);
+  cfg = std::regex_replace(cfg, std::regex("@PAGES@"), f.dir + "/pages");
+  write_file(f.dir + "/bin/GN_TREES.CFG", cfg);
+}
+
+std::vector<std::vector<std::string>> expected_pages(std::string pages, const Language& language) {
+  for (const std::string& c : language.controls) {
+    for (size_t p = pages.find(c); p != std::string::npos; p = pages.find(c, p)) pages.erase(p, c.size());
+  }
+  std::vector<std::vector<std::string>> out;
+  size_t at = 0;
+  for (size_t ff = pages.find('\f'); ff != std::string::npos; ff = pages.find('\f', at)) {
+    out.push_back(normalised_lines(pages.substr(at, ff - at)));
+    at = ff + 1;
+  }
+  return out;
+}
+
+std::string sh_quoted(const std::string& s) { return "'" + s + "'"; }

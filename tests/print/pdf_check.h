@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "../report/process_support.h"
+
 struct CommandRun {
   int status = -1;
   std::string out;
@@ -39,5 +41,22 @@ PdfView read_pdf(const std::string& path);
 
 // The footer's page number on a page ("Page N ..."), 0 when none.
 int footer_number(const PdfPage& page);
+
+// The example configurations of docs/ and the printer strings GN_TREES
+// writes from them.
+struct Language {
+  const char* name;
+  std::string config;                 // GN_TREES.CFG.<name> in docs/
+  std::vector<std::string> controls;  // its printer strings, as GN_TREES writes them
+};
+extern const Language kLanguages[2];  // escp, pcl
+
+// The language's example as the folder's GN_TREES.CFG, reading `data`.
+void write_example_config(TreesFolder& f, const Language& language, const std::string& data);
+// The pages of a page file as text (normalised lines), the printer strings
+// taken out.
+std::vector<std::vector<std::string>> expected_pages(std::string pages, const Language& language);
+
+std::string sh_quoted(const std::string& s);
 
 #endif  // GN_TESTS_PRINT_PDF_CHECK_H_
