@@ -161,6 +161,10 @@ bool finish_drawing(PageDrawing* d, std::string* error) {
   cairo_surface_destroy(d->surface);
   for (FaceGlyphs& f : d->faces) cairo_font_face_destroy(f.face);
   delete d;
+  // One drawing a run: cairo's and fontconfig's caches go with it, so that a
+  // leak checker sees a clean end.
+  cairo_debug_reset_static_data();
+  FcFini();
   if (status != CAIRO_STATUS_SUCCESS) {
     *error = cairo_status_to_string(status);
     return false;

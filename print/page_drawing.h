@@ -13,7 +13,8 @@ struct PageDrawing;
 // when the font is missing.
 PageDrawing* start_drawing(std::string* out, std::string* error);
 void draw_sheet(PageDrawing* d, const PrintedPage& page);
-// Ends the PDF and frees the drawing; false with `error` when cairo failed.
+// Ends the PDF and frees the drawing and the font caches (one drawing a
+// process); false with `error` when cairo failed.
 bool finish_drawing(PageDrawing* d, std::string* error);
 
 #endif  // GN_PRINT_PAGE_DRAWING_H_
