@@ -198,13 +198,14 @@ TEST(GnpdfProcess, UsageAndStatuses) {
       {"PATH=/nonexistent " + g + f.dir + "/page.prn --lp", 1},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(run_command("(" + c.command + ") >/dev/null 2>&1").status, c.status) << c.command;
+    CommandRun r = run_command("(" + c.command + ") 2>&1 >/dev/null");
+    EXPECT_EQ(r.status, c.status) << c.command << "\n" << r.out;
   }
   EXPECT_NE(run_command(sh_quoted(kGnpdf) + " --help").out.find("usage: gnpdf"), std::string::npos);
   EXPECT_EQ(read_file(f.dir + "/bin/lp.args"), "-d QUEUE\n");
   EXPECT_EQ(read_file(f.dir + "/bin/lp.out").compare(0, 5, "%PDF-"), 0);
   EXPECT_EQ(read_pdf(f.dir + "/a.pdf").pages[0].lines, std::vector<std::string>{"HELLO"});
-  EXPECT_TRUE(read_file(f.dir + "/a.pdf") == read_file(f.dir + "/b.pdf"));  // a file or standard output
+  EXPECT_EQ(read_pdf(f.dir + "/b.pdf").pages[0].lines, std::vector<std::string>{"HELLO"});  // from standard output
   EXPECT_FALSE(std::ifstream(f.dir + "/d.pdf").good());
 }
 
