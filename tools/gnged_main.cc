@@ -32,11 +32,32 @@ bool open_file(DatabaseFile* db, const std::string& dir) {
     std::fprintf(stderr, "gnged: cannot open %s: %s\n", path.c_str(), host.error_text());
     return false;
   }
-  if (!load_file_to_memory(db)) {
-    std::fprintf(stderr, "gnged: cannot read %s whole: %s\n", path.c_str(), host.error_text());
-    return false;
-  }
   return true;
+}
+
+bool load_file(DatabaseFile* db, const std::string& dir) {
+  if (load_file_to_memory(db)) return true;
+  std::fprintf(stderr, "gnged: cannot read %s/%s whole: %s\n", dir.c_str(), db->name, host.error_text());
+  return false;
+}
+
+void say_waiting() { std::fprintf(stderr, "gnged: %s\n", kDataLockWaitText); }
+
+// The four files read whole into memory under the notes file's data lock,
+// taken for reading as the report takes it (a store of GNMEMOS in the
+// middle of its writes is waited for, never exported half made), and closed;
+// nothing after this touches them.
+bool read_database(const std::string& data_dir) {
+  DatabaseFile* files[] = {&database.indiv, &database.marr, &database.name, &database.notes};
+  for (DatabaseFile* db : files) {
+    if (!open_file(db, data_dir)) return false;
+  }
+  host_take_data_lock(database.notes.file, false, -1, say_waiting);
+  bool ok = true;
+  for (DatabaseFile* db : files) ok = ok && load_file(db, data_dir);
+  host_release_data_lock(database.notes.file);
+  close_database_files();
+  return ok;
 }
 
 // The destination of the file: standard output or FILE, created only once
@@ -48,19 +69,6 @@ struct Output {
 
 bool write_piece(const char* bytes, size_t n, void* context) {
   return std::fwrite(bytes, 1, n, static_cast<Output*>(context)->file) == n;
-}
-
-// The four files read whole into memory and closed; nothing after this
-// touches them. The data lock on the notes file belongs around exactly this
-// function, taken for reading before the first open, released after the
-// close.
-bool read_database(const std::string& data_dir) {
-  if (!open_file(&database.indiv, data_dir) || !open_file(&database.marr, data_dir) ||
-      !open_file(&database.name, data_dir) || !open_file(&database.notes, data_dir)) {
-    return false;
-  }
-  close_database_files();
-  return true;
 }
 
 // The file to standard output ("-") or to `output`, created only now

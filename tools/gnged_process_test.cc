@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "dbase/test_support.h"
 #include "tools/db_builder.h"
@@ -81,6 +83,38 @@ TEST(GngedCommandLine, StatusesAndMessages) {
   EXPECT_NE(full.err.find("gnged: writing standard output failed: "), std::string::npos) << full.err;
   std::filesystem::remove_all(dir);
 }
+
+#ifdef GN_LOCK_HOLDER
+// A store of GNMEMOS in the middle of its writes (the data lock held for
+// writing by another process): gnged waits, says so, reads nothing and
+// creates no file until the lock is let go, then exports as always.
+TEST(GngedCommandLine, WaitsForAStoreInProgress) {
+  std::string dir = make_scratch_dir();
+  std::filesystem::copy(GN_SAMPLE_DIR, dir + "db");
+  const std::string ready = dir + "ready", go = dir + "go";
+  ASSERT_EQ(std::system(("'" GN_LOCK_HOLDER "' '" + dir + "db/NOTES2.DAT' write '" + ready + "' '" +
+                         go + "' &").c_str()),
+            0);
+  auto wait_until = [](auto done) {
+    for (int i = 0; i < 500 && !done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return done();
+  };
+  ASSERT_TRUE(wait_until([&] { return std::filesystem::exists(ready); }));
+  ToolRun r;
+  std::thread export_run([&] { r = run_in_folder(dir, kGnged + " db -o out.ged"); });
+  EXPECT_TRUE(wait_until([&] {
+    return read_whole_file(dir + "err.txt").find(
+               "gnged: Waiting for another program to finish with the notes file...") !=
+           std::string::npos;
+  }));
+  EXPECT_FALSE(std::filesystem::exists(dir + "out.ged"));
+  write_whole_file(go, "");
+  export_run.join();
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(read_whole_file(dir + "out.ged"), run_in_folder(dir, kGnged + " db").out);
+  std::filesystem::remove_all(dir);
+}
+#endif
 
 class GrampsImport : public ::testing::Test {
  protected:
