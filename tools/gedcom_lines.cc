@@ -97,6 +97,7 @@ char* put_xref(char* to, char prefix, uint32_t number) {
 
 // A line is built in a buffer and appended once.
 const size_t kTagRoom = 32;  // level, tag, blanks, a cross-reference, CR LF
+const size_t kShortText = 256;  // PC characters of a value built in a buffer
 
 void append_line(std::string* out, const char* line, const char* end) {
   out->append(line, static_cast<size_t>(end - line));
@@ -185,22 +186,27 @@ bool gedcom_text_line(std::string* out, int level, bool first, const char* tag,
                       const char* pc_text, size_t n) {
   const char* t = first ? tag : "CONT";
   int l = first ? level : level + 1;
-  // The value is made in place after the tag; only a value too long for
-  // one line is taken out again and cut.
-  size_t start = out->size();
-  char head[kTagRoom];
-  char* to = put_level_tag(head, l, t);
-  if (n > 0) *to++ = ' ';
-  append_line(out, head, to);
-  size_t value_at = out->size();
-  bool replaced = append_gedcom_value(out, pc_text, n);
-  size_t fixed = value_at - start + 2;  // CR LF
-  if (out->size() - value_at + fixed <= kGedcomLineLimit) {
-    out->append("\r\n", 2);
-    return replaced;
+  bool replaced = false;
+  std::string value;
+  if (n <= kShortText) {
+    // The common case: the whole line built in a buffer and appended once
+    // when the value fits.
+    char line[kTagRoom + 3 * kShortText + 1];
+    char* to = put_level_tag(line, l, t);
+    if (n > 0) *to++ = ' ';
+    char* value_at = to;
+    to = put_value(to, reinterpret_cast<const unsigned char*>(pc_text), n, &replaced);
+    if (static_cast<size_t>(to - line) + 2 <= kGedcomLineLimit) {
+      *to++ = '\r';
+      *to++ = '\n';
+      append_line(out, line, to);
+      return replaced;
+    }
+    value.assign(value_at, to);
+  } else {
+    replaced = append_gedcom_value(&value, pc_text, n);
   }
-  std::string value = out->substr(value_at);
-  out->resize(start);
+  // Too long for one line: cut into CONC pieces.
   size_t at = 0;
   do {
     size_t room = kGedcomLineLimit - (1 + 1 + std::strlen(t) + 1 + 2);  // level, blanks, tag, CR LF
