@@ -257,6 +257,7 @@ ImportCheck plan_import(uint16_t rin, const std::vector<std::string>& lines, Imp
 
 ImportWrite execute_import_plan(const ImportPlan& plan, uint16_t rin, const std::string& data_dir) {
   NotesJournal journal;
+  journal.kind = kJournalImport;
   journal.rin = rin;
   for (const PlannedWrite& w : plan.writes) {
     JournalRegion r;
@@ -265,19 +266,17 @@ ImportWrite execute_import_plan(const ImportPlan& plan, uint16_t rin, const std:
     r.after = w.bytes;
     journal.regions.push_back(std::move(r));
   }
-  take_before_images(&journal);
-
-  host_hold_signals(true);
-  ImportWrite result = kImportWritten;
-  if (!write_notes_journal(data_dir, journal)) {
-    result = kImportNoJournal;
-  } else if (!apply_journal_writes(journal)) {
-    result = kImportWriteFailed;
-  } else if (!remove_notes_journal(data_dir)) {
-    result = kImportJournalKept;
+  switch (write_through_journal(data_dir, &journal)) {
+    case kJournalNotWritten:
+      return kImportNoJournal;
+    case kJournalWriteFailed:
+      return kImportWriteFailed;
+    case kJournalNotRemoved:
+      return kImportJournalKept;
+    case kJournalWritten:
+      break;
   }
-  host_hold_signals(false);
-  return result;
+  return kImportWritten;
 }
 
 void import_notes(uint16_t rin) {
