@@ -372,6 +372,14 @@ const char* kind_text(JournalKind kind) {
   return kind == kJournalRepair ? "notes repair" : "notes import";
 }
 
+// The kind named by a journal's first 12 bytes, without its checksum (a torn
+// journal's too): an import's unless they name a repair.
+JournalKind kind_of_head(const std::vector<uint8_t>& bytes) {
+  const bool repair = bytes.size() >= 12 && std::equal(kMagic, kMagic + sizeof kMagic, bytes.begin()) &&
+                      get_le(&bytes[8], 2) == kVersion && get_le(&bytes[10], 2) == kJournalRepair;
+  return repair ? kJournalRepair : kJournalImport;
+}
+
 }  // namespace
 
 JournalRecovery recover_notes_journal(const std::string& data_dir, std::string* line) {
@@ -396,7 +404,8 @@ JournalRecovery recover_notes_journal(const std::string& data_dir, std::string* 
         *line = left + "it cannot be removed (" + host.error_text() + ").\n";
         return kRecoveryFailed;
       }
-      *line = "An incomplete NOTES2.JNL was removed: its notes import had written nothing.\n";
+      *line = std::string("An incomplete NOTES2.JNL was removed: its ") + kind_text(kind_of_head(bytes)) +
+              " had written nothing.\n";
       return kRecoveryDiscarded;
     case kJournalVersion:
       *line = left + "it is not of a form this GNMEMOS knows; nothing was changed.\n";
@@ -460,11 +469,7 @@ uint16_t pending_journal_kind(const std::string& data_dir) {
   if (f == nullptr) return kJournalImport;
   std::vector<uint8_t> head = read_span(f, 0, 12);
   host.close(f);
-  if (head.size() == 12 && std::equal(kMagic, kMagic + sizeof kMagic, head.begin()) &&
-      get_le(&head[8], 2) == kVersion && get_le(&head[10], 2) == kJournalRepair) {
-    return kJournalRepair;
-  }
-  return kJournalImport;
+  return kind_of_head(head);
 }
 
 std::string notes_journal_warning(const std::string& data_dir) {
