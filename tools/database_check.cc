@@ -171,7 +171,7 @@ void check_notes_file(const std::string& data_dir, CheckFindings* findings) {
                    "NOTES2.DAT: " + std::to_string(plan.lost.size()) +
                        (plan.lost.size() == 1 ? " record is" : " records are") +
                        " lost space, held by no chain and no reuse list: " + ranges_text(plan.lost) +
-                       " (gncheck --fix-notes puts them on the reuse list).");
+                       (plan.anchor_owner == 0 ? " (gncheck --fix-notes puts them on the reuse list)." : "."));
   }
   if (!plan.unusable.empty()) {
     report_finding(findings, kFindingWarning,

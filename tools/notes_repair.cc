@@ -99,6 +99,17 @@ NotesRepairPlan plan_notes_repair() {
     }
   }
 
+  const uint32_t individuals = std::min<uint32_t>(file_record_total(&database.indiv), 0x10000);
+  for (uint32_t rin = 1; rin < individuals && plan.anchor_owner == 0; ++rin) {
+    IndividualRecord ind;
+    read_record(&database.indiv, static_cast<uint16_t>(rin), &ind, kIndividualSize);
+    if (ind_first_note(ind) == 1) plan.anchor_owner = static_cast<uint16_t>(rin);
+  }
+  for (uint32_t n = 2; n < first_beyond && n <= 32767 && plan.anchor_owner == 0; ++n) {
+    if (owner[n] != 0 && read_note_link(static_cast<uint16_t>(n)) == 1) plan.anchor_owner = owner[n];
+  }
+  const bool list_kept = plan.anchor_owner != 0;
+
   // 1: the file made whole (and at least records 0 and 1).
   const int64_t whole_end = std::max<int64_t>(2 * kNoteSize, (length + kNoteSize - 1) / kNoteSize * kNoteSize);
   if (whole_end > length) {
@@ -106,17 +117,18 @@ NotesRepairPlan plan_notes_repair() {
     if (length % kNoteSize != 0 && length / kNoteSize >= 2) {
       plan.partial_record = static_cast<uint32_t>(length / kNoteSize);
       const bool lost = std::find(plan.lost.begin(), plan.lost.end(), plan.partial_record) != plan.lost.end();
-      plan.pad_partial = !lost;
+      plan.pad_partial = !lost || list_kept;
       plan.partial_owner = plan.partial_record < owner.size() ? owner[plan.partial_record] : 0;
     }
   }
   // 2: the cut, where it is not the head.
+  if (list_kept) plan.cut = false;
   if (plan.cut && plan.cut_record != 1) {
     plan.writes.push_back(notes_write(static_cast<int64_t>(plan.cut_record) * kNoteSize, link_bytes(0)));
   }
   // 3: the lost records, in front of what is left of the reuse list.
   const uint16_t rest = list.empty() ? 0 : list[0];
-  for (size_t i = 0; i < plan.lost.size(); ++i) {
+  for (size_t i = 0; i < plan.lost.size() && !list_kept; ++i) {
     NoteRecord cleared{};
     note_set_next(&cleared, i + 1 < plan.lost.size() ? plan.lost[i + 1] : rest);
     plan.writes.push_back(notes_write(static_cast<int64_t>(plan.lost[i]) * kNoteSize,
@@ -140,15 +152,16 @@ NotesRepairPlan plan_notes_repair() {
   }
   // 5: the head.
   const uint16_t head = plan.lost.empty() ? rest : plan.lost[0];
-  if (head != read_note_link(1)) plan.writes.push_back(notes_write(kNoteSize, link_bytes(head)));
+  if (!list_kept && head != read_note_link(1)) plan.writes.push_back(notes_write(kNoteSize, link_bytes(head)));
   return plan;
 }
 
 std::string describe_notes_repair(const NotesRepairPlan& plan) {
   std::string out;
   if (plan.pad_partial) {
-    out += "Made the trailing partial record " + std::to_string(plan.partial_record) +
-           " whole with zeros (it is in " + owner_text(plan.partial_owner) + ").\n";
+    const bool lost = std::find(plan.lost.begin(), plan.lost.end(), plan.partial_record) != plan.lost.end();
+    out += "Made the trailing partial record " + std::to_string(plan.partial_record) + " whole with zeros (" +
+           (lost ? std::string("no chain holds it") : "it is in " + owner_text(plan.partial_owner)) + ").\n";
   }
   if (plan.cut) {
     static const char* const kWhy[] = {"leads back into the list", "leads outside the file",
@@ -159,7 +172,11 @@ std::string describe_notes_repair(const NotesRepairPlan& plan) {
     if (plan.cut_why == NotesRepairPlan::kIntoNotes) out += owner_text(plan.cut_owner);
     out += ".\n";
   }
-  for (uint16_t r : plan.lost) {
+  if (plan.anchor_owner != 0) {
+    out += "Left the reuse list and the records no chain holds as they are: the notes of Rin " +
+           std::to_string(plan.anchor_owner) + " run into record 1 and on along the reuse list.\n";
+  }
+  for (uint16_t r : plan.anchor_owner != 0 ? std::vector<uint16_t>{} : plan.lost) {
     out += "Put record " + std::to_string(r) + " on the reuse list with a cleared body: no chain held it" +
            (r == plan.partial_record ? " (the trailing partial record, now whole).\n" : ".\n");
   }
@@ -191,7 +208,8 @@ int repair_notes_file(const std::string& data_dir) {
   }
 
   NotesRepairPlan plan = plan_notes_repair();
-  if (plan.empty() && plan.unusable.empty()) {
+  const std::string changes = describe_notes_repair(plan);
+  if (changes.empty()) {
     host_puts(kStdout, "Nothing to repair in NOTES2.DAT.\n");
   } else if (!plan.empty()) {
     NotesJournal journal;
@@ -214,13 +232,13 @@ int repair_notes_file(const std::string& data_dir) {
         return 1;
       }
       case kJournalNotRemoved:
-        host_puts(kStdout, describe_notes_repair(plan).c_str());
+        host_puts(kStdout, changes.c_str());
         host_printf(kStdout, "The repair was made, but NOTES2.JNL could not be removed: %s.\n",
                     host.error_text());
         return 1;
     }
   }
-  host_puts(kStdout, describe_notes_repair(plan).c_str());
+  host_puts(kStdout, changes.c_str());
 
   std::vector<std::string> left;
   PointerFindings found;

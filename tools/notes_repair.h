@@ -25,6 +25,10 @@ struct NotesRepairPlan {
   // Records no chain and no reuse list holds (the list as cut): put on the
   // reuse list in this order, in front of what is left of it, bodies zero.
   std::vector<uint16_t> lost;
+  // A person's chain that links to record 1 reads on along the reuse list,
+  // so any change of the list would change that person's notes: the list
+  // and the lost records are then left as they are. The first such Rin.
+  uint16_t anchor_owner = 0;
   // Lost records above 32767, which no link can name: left as they are.
   std::vector<uint32_t> unusable;
 

@@ -87,6 +87,15 @@ const RepairCase kCases[] = {
     {"a chain that links into another person's notes", "note_record 2 next=3\n", {},
      {"Pointer error: Rin 2 and Rin 1 both use record 3.", "Pointer error: Rin 2 and Rin 1 both use record 4."},
      {5, 6}},
+    {"a person's notes that run into record 1 and the reuse list",
+     "records notes 8\nraw indiv 3 first_note u16=1\nnote_record 6 next=5\n",
+     {"Left the reuse list and the records no chain holds as they are: the notes of Rin 3 run into record 1 "
+      "and on along the reuse list."},
+     {"Pointer error: Record 6 loops back to record 5.",
+      "Pointer error: Note record 5 is used by Rin 3 and is in reuse chain.",
+      "Pointer error: Note record 6 is used by Rin 3 and is in reuse chain.",
+      "Pointer error: Note record 7 is not assigned."},
+     {5, 6}},
     {"a lost record beside two people on one record", "records notes 8\nraw indiv 3 first_note u16=2\n",
      {"Put record 7 on the reuse list with a cleared body: no chain held it."},
      {"Pointer error: Rin 3 and Rin 1 both use record 2."},
@@ -163,8 +172,12 @@ TEST_F(NotesRepair, FixesWhatIsSafeAndLeavesTheRest) {
       EXPECT_EQ(after.notes_of[rin].records, notes.records) << rin;
     }
     // A second run finds nothing more to do.
+    const std::vector<uint8_t> repaired = file_bytes("NOTES2.DAT");
     EXPECT_EQ(repair(), c.left.empty() ? 0 : 1);
-    EXPECT_EQ(lines().front(), "Nothing to repair in NOTES2.DAT.") << fake.out;
+    EXPECT_EQ(file_bytes("NOTES2.DAT"), repaired);
+    for (const std::string& line : lines()) {
+      for (const char* change : {"Put ", "Cut ", "Set ", "Made "}) EXPECT_NE(line.find(change), 0u) << line;
+    }
   }
 }
 

@@ -70,12 +70,12 @@ class GnmemosProcess : public ::testing::Test {
   }
   // GNMEMOS.CFG: word processor name and command, the two flags.
   void configure(const std::string& wp_name, const std::string& command, const std::string& check = "N",
-                 const std::string& options = "") {
+                 const std::string& options = "", const std::string& run_gnvfy = "N") {
     write_text(root + "/prog/GNMEMOS.CFG",
                "Word processor: " + wp_name + "\r\nData directory: " + root + "/db\r\n-: -\r\n" +
                    "GNVFY directory: " + root + "/wp\r\n-: -\r\nEdit directory: " + root +
                    "/edit\r\n-: -\r\nOptions: " + options + "\r\nCheck pointers: " + check +
-                   "\r\nRun GNVFY: N\r\nCommand: " + command + "\r\n");
+                   "\r\nRun GNVFY: " + run_gnvfy + "\r\nCommand: " + command + "\r\n");
   }
   RunResult run(const std::string& input, const std::string& args = "", const std::string& env = "") {
     write_text(root + "/input", input);
@@ -157,6 +157,28 @@ TEST_F(GnmemosProcess, WorkedExampleOfTheImport) {
       for (size_t i = 2; i < 256; ++i) ASSERT_EQ(d.notes[free_record][i], 0);
     }
   }
+}
+
+// GNVFY is gncheck: configuration line 4 names its folder (here a link named
+// gnvfy, as the build installs it), "Run GNVFY: Y" runs it at the end on the
+// data folder of the run (the command line's here, not line 2's). Its status
+// is not examined: the errors it finds leave GNMEMOS's end as it was.
+TEST_F(GnmemosProcess, RunGnvfyChecksTheRunsDatabaseAtTheEnd) {
+  build("person 1 sex=M name=\"Adam /Abel/\"\n");
+  ASSERT_EQ(build_database_from_text("person 1 sex=M name=\"Adam /Abel/\"\nrecords notes 5\n", root + "/other"),
+            "");
+  fs::create_symlink(GNCHECK_PATH, root + "/wp/gnvfy");
+  configure("EDIT", "true", "N", "", "Y");
+  RunResult r = run("Q\n", root + "/other");
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  const size_t running = r.out.find("RUNNING GNVFY\n");
+  ASSERT_NE(running, std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Checking the database in " + root + "/other.\n", running), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("error: Pointer error: Note record 4 is not assigned.\n", running), std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("ERRORS FOUND in the database in " + root + "/other.\n", running), std::string::npos)
+      << r.out;
+  EXPECT_EQ(r.err, "");
 }
 
 TEST_F(GnmemosProcess, OverLongLineLeavesBothFilesAsTheyWere) {
