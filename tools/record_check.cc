@@ -54,15 +54,28 @@ void add_family_finding(RecordCheck* c, uint16_t mrin, FindingLevel level, const
   c->family_findings[mrin].push_back(Finding{level, text});
 }
 
+// Whose record a finding is about; its text is made only for a finding (the
+// sound records of a large file make none).
+struct Who {
+  bool family;
+  uint16_t number;
+  std::string text() const {
+    return family ? "Mrin " + std::to_string(number) : person_label(number);
+  }
+};
+
 // ---- names, places and dates ----
 
 const char* const kEventNames[] = {"birth", "christening", "death", "burial"};
 const size_t kEventOffsets[] = {kIndBirth, kIndChristening, kIndDeath, kIndBurial};
 
-void check_name_number(RecordCheck* c, const std::string& who, const std::string& field, uint16_t n,
+// `field`, or with a place level (1..4) "<field> place level N".
+void check_name_number(RecordCheck* c, const Who& who, const char* field, int place_level, uint16_t n,
                        std::vector<Finding>* out) {
   if (n == 0 || n < c->names) return;
-  out->push_back(Finding{kFindingError, who + ": " + field + " is name record " + std::to_string(n) +
+  std::string name = field;
+  if (place_level > 0) name += " place level " + std::to_string(place_level);
+  out->push_back(Finding{kFindingError, who.text() + ": " + name + " is name record " + std::to_string(n) +
                                             ", outside NAME2.DAT (records 1 to " +
                                             std::to_string(c->names > 0 ? c->names - 1 : 0) + ")."});
 }
@@ -78,25 +91,30 @@ unsigned days_in_month(unsigned month, unsigned year, unsigned second_year_offse
   return leap ? 29 : 28;
 }
 
-void check_event(RecordCheck* c, const std::string& who, const char* event_name, const uint8_t* event,
+// The date's text as the report prints it, without its padding blanks.
+std::string date_text(const uint8_t* date) {
+  std::string text = format_date(date);
+  text.erase(0, text.find_first_not_of(' '));
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+void check_event(RecordCheck* c, const Who& who, const char* event_name, const uint8_t* event,
                  std::vector<Finding>* out) {
   for (int level = 1; level <= 4; ++level) {
-    check_name_number(c, who, std::string(event_name) + " place level " + std::to_string(level),
-                      event_place(event, level), out);
+    check_name_number(c, who, event_name, level, event_place(event, level), out);
   }
   const uint8_t* date = event + kEvtDate;
   if (date[0] == 0) return;  // no date
   const uint32_t v = (static_cast<uint32_t>(date[0]) << 16) | (date[1] << 8) | date[2];
   const unsigned day = (v >> 2) & 31, month = (v >> 7) & 31, year = (v >> 12) & 4095;
-  std::string text = format_date(date);
-  text.erase(0, text.find_first_not_of(' '));
-  while (!text.empty() && text.back() == ' ') text.pop_back();
   if (month >= 14) {
-    out->push_back(Finding{kFindingWarning, who + ": " + event_name + " date " + text + " has month " +
-                                                std::to_string(month) + ", which prints with \"?\"."});
+    out->push_back(Finding{kFindingWarning, who.text() + ": " + event_name + " date " + date_text(date) +
+                                                " has month " + std::to_string(month) +
+                                                ", which prints with \"?\"."});
   } else if (month >= 1 && month <= 12 && day > days_in_month(month, year, date[3])) {
-    out->push_back(
-        Finding{kFindingWarning, who + ": " + event_name + " date " + text + " has a day beyond its month."});
+    out->push_back(Finding{kFindingWarning, who.text() + ": " + event_name + " date " + date_text(date) +
+                                                " has a day beyond its month."});
   }
 }
 
@@ -229,37 +247,37 @@ void report_all(RecordCheck* c, const std::vector<Finding>& list) {
 void check_individual(RecordCheck* c, uint16_t rin) {
   const IndividualRecord& ind = c->ind[rin];
   if (individual_deleted(ind)) return;
-  const std::string who = person_label(rin);
+  const Who person{false, rin};
   std::vector<Finding> out;
   static const char* const kNameFields[] = {"surname", "given1", "given2", "given3"};
   static const size_t kNameOffsets[] = {kIndSurname, kIndGiven1, kIndGiven2, kIndGiven3};
-  for (int i = 0; i < 4; ++i) check_name_number(c, who, kNameFields[i], ind_u16(ind, kNameOffsets[i]), &out);
-  for (int i = 0; i < 4; ++i) check_event(c, who, kEventNames[i], ind_event(ind, kEventOffsets[i]), &out);
+  for (int i = 0; i < 4; ++i) check_name_number(c, person, kNameFields[i], 0, ind_u16(ind, kNameOffsets[i]), &out);
+  for (int i = 0; i < 4; ++i) check_event(c, person, kEventNames[i], ind_event(ind, kEventOffsets[i]), &out);
 
   const uint16_t sibling = ind_next_sibling(ind);
   if (sibling != 0 && !rin_in_file(*c, sibling)) {
-    out.push_back(Finding{kFindingError, who + ": next sibling Rin " + std::to_string(sibling) + " is outside " +
+    out.push_back(Finding{kFindingError, person.text() + ": next sibling Rin " + std::to_string(sibling) + " is outside " +
                                              rin_range(*c) + "."});
   }
   if (c->cycle[rin] >= 0 && !c->cycle_reported[c->cycle[rin]] && c->cycle_lowest[c->cycle[rin]] == rin) {
-    out.push_back(Finding{kFindingError, who + ": the sibling chain loops: Rin " +
+    out.push_back(Finding{kFindingError, person.text() + ": the sibling chain loops: Rin " +
                                              std::to_string(c->cycle_before_lowest[c->cycle[rin]]) +
                                              " leads back to Rin " + std::to_string(rin) + "."});
   }
   const uint16_t own = ind_own_mrin(ind);
   if (own != 0 && !mrin_in_file(*c, own)) {
-    out.push_back(Finding{kFindingError, who + ": own family Mrin " + std::to_string(own) + " is outside " +
+    out.push_back(Finding{kFindingError, person.text() + ": own family Mrin " + std::to_string(own) + " is outside " +
                                              mrin_range(*c) + "."});
   } else if (own != 0 && mar_husband(c->fam[own]) != rin && mar_wife(c->fam[own]) != rin) {
-    out.push_back(Finding{kFindingError, who + ": own family Mrin " + std::to_string(own) +
+    out.push_back(Finding{kFindingError, person.text() + ": own family Mrin " + std::to_string(own) +
                                              " has Rin " + std::to_string(rin) + " neither as husband nor as wife."});
   }
   const uint16_t parents = ind_parents_mrin(ind);
   if (parents != 0 && !mrin_in_file(*c, parents)) {
-    out.push_back(Finding{kFindingError, who + ": parents family Mrin " + std::to_string(parents) +
+    out.push_back(Finding{kFindingError, person.text() + ": parents family Mrin " + std::to_string(parents) +
                                              " is outside " + mrin_range(*c) + "."});
   } else if (parents != 0 && c->listed_by[rin] != parents && !family_lists(*c, parents, rin)) {
-    out.push_back(Finding{kFindingError, who + ": parents family Mrin " + std::to_string(parents) +
+    out.push_back(Finding{kFindingError, person.text() + ": parents family Mrin " + std::to_string(parents) +
                                              " does not list Rin " + std::to_string(rin) + " as a child."});
   }
   report_all(c, out);
@@ -308,7 +326,7 @@ void check_family(RecordCheck* c, uint16_t mrin) {
                                                std::to_string(l.next) + " is outside " + mrin_range(*c) + "."});
     }
   }
-  check_event(c, family, "marriage", mar_marriage(m), &out);
+  check_event(c, Who{true, mrin}, "marriage", mar_marriage(m), &out);
   report_all(c, out);
   report_all(c, c->family_findings[mrin]);
 }
