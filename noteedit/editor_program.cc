@@ -7,6 +7,7 @@
 #include "noteedit/editor_configuration.h"
 #include "noteedit/editor_files.h"
 #include "noteedit/editor_settings.h"
+#include "noteedit/editor_usage.h"
 #include "noteedit/error_report.h"
 #include "noteedit/import_recovery.h"
 #include "noteedit/notes_export.h"
@@ -36,6 +37,10 @@ std::string gnvfy_argument(const std::string& data_dir) {
 }  // namespace
 
 void run_gnmemos(const std::vector<std::string>& args) {
+  if (asks_for_usage(args)) {
+    print_editor_usage();
+    host_exit(0);
+  }
   EditorSettings& s = editor_settings;
   s.start_dir = host.current_dir();
   if (read_editor_configuration(host.program_path()) > 0 && host_is_terminal()) {
@@ -64,11 +69,16 @@ void run_gnmemos(const std::vector<std::string>& args) {
     uint16_t rin = 0;
     if (ask_for_rin(highest_rin, &rin) == kRinQuit) break;
     export_notes(rin);
-    if (!host.run_command(s.wp_command.c_str(), {})) {
-      report_error_and_terminate("Error calling COMMAND.COM or the word processor.");
-    }
-    host_check_signal();
-    import_notes(rin);
+    // The word processor runs again on the same NOTES.TXT for as long as the
+    // import refuses the text and the user chooses to mend it.
+    ImportOutcome outcome;
+    do {
+      if (!host.run_command(s.wp_command.c_str(), {})) {
+        report_error_and_terminate("Error calling COMMAND.COM or the word processor.");
+      }
+      host_check_signal();
+      outcome = import_notes(rin);
+    } while (outcome == kImportEditAgain);
   }
 
   if (s.check_pointers) check_and_wait();

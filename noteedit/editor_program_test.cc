@@ -115,6 +115,26 @@ TEST_F(ProgramTest, EndOfInputAtThePromptRunsTheClosingSteps) {
   EXPECT_EQ(fake.commands[0].extra_args, std::vector<std::string>{to_upper_ascii(db)});
 }
 
+TEST_F(ProgramTest, HelpComesBeforeAnythingElse) {
+  // No GNMEMOS.CFG at all: the usage is all there is, and nothing is run.
+  for (const char* ask : {"--help", "-h", "/?"}) {
+    SCOPED_TRACE(ask);
+    fake.out.clear();
+    EXPECT_EQ(run({ask, "C"}), 0);
+    EXPECT_EQ(fake.out.find("usage: GNMEMOS [DATADIR] [S|H|C ...]"), 0u) << fake.out;
+    EXPECT_NE(fake.out.find("GNMEMOS.CFG beside the program, in " + folder + "/prog/\n"),
+              std::string::npos) << fake.out;
+    EXPECT_EQ(fake.err, "");
+    EXPECT_TRUE(fake.commands.empty());
+  }
+  // A data folder of such a name is given with its path.
+  configure("N");
+  fs::rename(db, folder + "/-h");
+  fake.keys = "1\nq\n";
+  EXPECT_EQ(run({folder + "/-h"}), 0) << fake.out;
+  EXPECT_EQ(fake.commands.size(), 1u);
+}
+
 TEST_F(ProgramTest, OptionCSetsBothFlags) {
   configure("N");
   fake.keys = "q\n";
@@ -206,6 +226,52 @@ TEST_F(ProgramTest, UnfinishedImportIsDealtWithBeforeTheFirstCheck) {
       fs::remove(db + "/NOTES2.JNL");
     }
     fs::current_path(start_folder);
+  }
+}
+
+// The word processor of the refusal tests: its passes write these texts in
+// turn after the title (the first a euro sign the notes file cannot store).
+std::vector<std::string> passes;
+size_t pass = 0;
+
+bool passing_editor(const FakeCommand& c) {
+  if (c.command != "EDITOR") return true;
+  std::ofstream("NOTES.TXT", std::ios::binary) << "\r\ntitle\r\n\r\n" << passes.at(pass++) << "\r\n";
+  return true;
+}
+
+TEST_F(ProgramTest, ARefusedTextIsEditedAgainOrLeftUnstored) {
+  configure("N");
+  host_set_charset(kCharsetUtf8);
+  fake.on_command = passing_editor;
+  const std::string euro = "Caf\xC3\xA9 \xE2\x82\xAC";
+  struct Case {
+    const char* why;
+    std::vector<std::string> passes;
+    std::string keys;
+    std::vector<std::string> stored;  // Rin 1's notes at the end
+    std::vector<std::string> stored2;  // Rin 2's
+  } cases[] = {
+      {"a key, then the euro sign removed", {euro, "Caf\xC3\xA9"}, "1\nxq\n", {"", "Caf\x82"}, {}},
+      {"a key twice", {euro, euro, "ok"}, "1\nxyq\n", {"", "ok"}, {}},
+      // The next Rin's cycle takes the next pass.
+      {"Q: back to the Rin prompt, nothing stored", {euro, "ok"}, "1\nQ2\nq\n", {"", "Old text."},
+       {"", "ok"}},
+      {"the end of input at the refusal", {euro}, "1\n", {"", "Old text."}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    reset_editor_state();
+    ASSERT_EQ(build_database("person 1 sex=M name=\"Ann /Lee/\"\nnote:\n| Old text.\nperson 2 sex=F\n"), "");
+    passes = c.passes;
+    pass = 0;
+    fake.keys = c.keys;
+    fake.key_pos = 0;
+    fake.commands.clear();
+    EXPECT_EQ(run(), 0) << fake.out << fake.err;
+    EXPECT_EQ(pass, c.passes.size());  // every pass ran, on the same Rin's edit file
+    EXPECT_EQ(decoded().notes_of[1].lines, c.stored);
+    EXPECT_EQ(decoded().notes_of[2].lines, c.stored2);
   }
 }
 

@@ -6,13 +6,18 @@
 //            followed by " (notes)"
 //   line 3.. the decoded note lines; an empty line for each paragraph mark,
 //            so notes stored by this program start with an empty line
+// The characters are PC bytes, or UTF-8 (no byte-order mark) when
+// edit_file_in_utf8() says so.
 #include "noteedit/notes_export.h"
 
 #include "dbase/name_format.h"
 #include "dbase/note_chain.h"
 #include "dbase/record_file.h"
 #include "dbase/record_layout.h"
+#include "noteedit/editor_settings.h"
 #include "noteedit/error_report.h"
+#include "noteedit/word_processor_setup.h"
+#include "platform/code_page.h"
 #include "platform/host.h"
 
 EditLines edit_lines;
@@ -35,6 +40,10 @@ void clear_edit_lines() {
   edit_lines = EditLines();
 }
 
+bool edit_file_in_utf8() {
+  return host_charset() == kCharsetUtf8 && !wants_setup_swap(editor_settings.wp_name);
+}
+
 void export_notes(uint16_t rin) {
   clear_edit_lines();
   IndividualRecord record;
@@ -53,8 +62,9 @@ void export_notes(uint16_t rin) {
     host_exit(1);
   }
   bool ok = true;
+  const bool utf8 = edit_file_in_utf8();
   for (const std::string& line : edit_lines.lines) {
-    std::string text = line + "\n";
+    std::string text = (utf8 ? cp437_to_utf8(line) : line) + "\n";
     if (ok) ok = host.write(f, text.data(), text.size());
   }
   clear_edit_lines();

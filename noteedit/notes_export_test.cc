@@ -3,6 +3,9 @@
 
 #include <filesystem>
 
+#include "platform/code_page.h"
+
+#include "noteedit/editor_settings.h"
 #include "noteedit/noteedit_test_support.h"
 #include "platform/host_fake.h"
 
@@ -46,6 +49,26 @@ TEST_F(ExportTest, EditFileThatCannotBeWrittenEndsTheRun) {
   std::filesystem::create_directory(folder + "/NOTES.TXT");  // cannot be created as a file
   EXPECT_EQ(exit_status_of([] { export_notes(1); }), 1);
   EXPECT_EQ(fake.err.find("Unable to create the edit file NOTES.TXT, terminating: "), 0u) << fake.err;
+}
+
+TEST_F(ExportTest, Utf8ModeWritesUtf8UnlessTheWordPerfectSwapIsInUse) {
+  open_database("person 1 sex=M name=\"J\xC3\xBCrgen /M\xC3\xBCller/\"\nnote:\n| Caf\xC3\xA9 \xE2\x94\x80\n");
+  const std::string pc = "\r\nJ\x81rgen M\x81LLER-1 (notes)\r\n\r\nCaf\x82 \xC4\r\n";
+  struct Case {
+    HostCharset charset;
+    const char* wp_name;
+    std::string file;
+  } cases[] = {
+      {kCharsetUtf8, "EDIT", cp437_to_utf8(pc)},  // no byte-order mark, CR LF kept
+      {kCharsetUtf8, "WP51", pc},
+      {kCharsetCp437, "EDIT", pc},
+  };
+  for (const Case& c : cases) {
+    host_set_charset(c.charset);
+    editor_settings.wp_name = c.wp_name;
+    export_notes(1);
+    EXPECT_EQ(read_file(folder + "/NOTES.TXT"), c.file) << c.wp_name;
+  }
 }
 
 }  // namespace

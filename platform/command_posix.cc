@@ -20,6 +20,11 @@ extern char** environ;
 
 namespace {
 
+// Statuses of /bin/sh for a command it could not start (POSIX, "Consequences
+// of Shell Errors").
+const int kShellCannotRun = 126;
+const int kShellNotFound = 127;
+
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
 bool is_executable_file(const std::string& path) {
@@ -229,6 +234,12 @@ bool run_shell(const std::string& line) {
     int status;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
+    // The shell's own verdicts on the program word: 126, it could not be
+    // run; 127, it was not found. The program never ran, so this is the
+    // failure to start that DOS reported, with the system's text for it.
+    if (WIFEXITED(status) && WEXITSTATUS(status) == kShellCannotRun) err = EACCES;
+    if (WIFEXITED(status) && WEXITSTATUS(status) == kShellNotFound) err = ENOENT;
+    if (err != 0) note_error(err);
   } else {
     note_error(err);
   }

@@ -92,7 +92,30 @@ TEST_F(CommandTest, ALineWithoutAProgramRunsAsWritten) {
   EXPECT_EQ(read_file(at("out.txt")), "made\n");
   // the command's own status is not a failure to start
   EXPECT_TRUE(host.run_command("exit 3", {}));
-  EXPECT_TRUE(host.run_command("no_such_program_here", {}));
+  EXPECT_TRUE(host.run_command("kill -TERM $$", {}));
+}
+
+TEST_F(CommandTest, AProgramTheShellCannotRunOrFindIsAFailureToStart) {
+  write_file("notes.sh", "#!/bin/sh\nexit 0\n", false);  // not executable
+  write_file("ran.sh", "#!/bin/sh\ntouch ran\n", true);
+  struct Case {
+    std::string command;
+    std::string error_text;  // "" when the command started
+  } cases[] = {
+      {"no_such_program_here NOTES.TXT", "No such file or directory"},
+      {"VMI NOTES.TXT", "No such file or directory"},
+      {at("notes.sh") + " NOTES.TXT", "Permission denied"},
+      {at("ran.sh"), ""},
+      {"exit 1", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    EXPECT_EQ(host.run_command(c.command.c_str(), {}), c.error_text.empty());
+    if (!c.error_text.empty()) {
+      EXPECT_STREQ(host.error_text(), c.error_text.c_str());
+    }
+  }
+  EXPECT_TRUE(host.exists("ran"));
 }
 
 TEST_F(CommandTest, InternalCopy) {

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/code_page.h"
 #include "platform/host.h"
 #include "platform/host_posix.h"
 
@@ -82,8 +83,37 @@ void track(const char* text, size_t n) {
   }
 }
 
+// A line typed at a utf-8 terminal arrives in UTF-8: it is taken as PC
+// text, each character its PC byte ('?' for one the PC set lacks), so the
+// programs see one byte a character, and the terminal's echo, one column a
+// character, is tracked from it.
+void take_typed_line(std::string* line) {
+  if (host_charset() == kCharsetUtf8) *line = utf8_shown_as_cp437(line->data(), line->size());
+  track(line->data(), line->size());
+}
+
 void write_raw(HostStream s, const char* text, size_t n) {
   if (n > 0) fwrite(text, 1, n, stream_of(s));
+}
+
+// Program text goes out as PC bytes, or in utf-8 mode with every byte from
+// 0x80 up as its UTF-8 form. Bytes below 0x80 (escape sequences, the bell,
+// CR, LF, form feed) pass unchanged either way.
+void write_text(HostStream s, const char* text, size_t n) {
+  if (host_charset() != kCharsetUtf8) {
+    write_raw(s, text, n);
+    return;
+  }
+  size_t start = 0;
+  for (size_t i = 0; i < n; ++i) {
+    if (static_cast<unsigned char>(text[i]) < 0x80) continue;
+    write_raw(s, text + start, i - start);
+    std::string utf8;
+    append_utf8(&utf8, cp437_to_unicode(static_cast<unsigned char>(text[i])));
+    write_raw(s, utf8.data(), utf8.size());
+    start = i + 1;
+  }
+  write_raw(s, text + start, n - start);
 }
 
 void enter_raw() {
@@ -140,6 +170,22 @@ void swallow_escape_sequence() {
   }
 }
 
+// A key typed at a utf-8 terminal arrives as one UTF-8 sequence: it is one
+// key, given as its PC byte, or as kKeyFunction when the PC set lacks it (or
+// the bytes are not UTF-8), so no part of it is left as a second key.
+int read_rest_of_utf8_key(unsigned char lead) {
+  char bytes[4] = {static_cast<char>(lead)};
+  size_t n = 1;
+  size_t want = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+  unsigned char b;
+  while (n < want && wait_input(25) == 1 && read(0, &b, 1) == 1) bytes[n++] = static_cast<char>(b);
+  size_t pos = 0;
+  uint32_t cp = 0;
+  if (!next_utf8(bytes, n, &pos, &cp) || pos != n) return kKeyFunction;
+  int pc = unicode_to_cp437(cp);
+  return pc < 0 ? kKeyFunction : pc;
+}
+
 int read_key_terminal() {
   for (;;) {
     host_check_signal();
@@ -161,8 +207,9 @@ int read_key_terminal() {
       terminal_restore();
       return kKeyFunction;
     }
+    int key = b >= 0x80 && host_charset() == kCharsetUtf8 ? read_rest_of_utf8_key(b) : b;
     terminal_restore();
-    return b;
+    return key;
   }
 }
 
@@ -195,12 +242,12 @@ HostLineResult read_line_terminal(std::string* line) {
     line->append(buf, static_cast<size_t>(r));
     if (line->back() == '\n') {
       line->pop_back();
-      track(line->data(), line->size());  // the terminal's echo
+      take_typed_line(line);  // the terminal's echo
       track("\n", 1);
       return kLineRead;
     }
     if (static_cast<size_t>(r) == sizeof buf) continue;  // a very long line
-    track(line->data(), line->size());
+    take_typed_line(line);
     return kLineEndTyped;
   }
 }
@@ -244,11 +291,46 @@ bool host_output_is_terminal(HostStream s) {
 
 void posix_console_write(HostStream s, const char* text, size_t n) {
   detect();
-  write_raw(s, text, n);
+  write_text(s, text, n);
   // The cursor only places cursor sequences, and those go to a terminal
   // alone: text that never reaches the screen (a report shown on the console
-  // with its output sent elsewhere) is not looked at byte by byte.
+  // with its output sent elsewhere) is not looked at byte by byte. It is
+  // tracked over the PC bytes: one byte is one character on the screen in
+  // either character set.
   if (console.output_terminal[s]) track(text, n);
+}
+
+void posix_console_write_utf8(HostStream s, const char* text, size_t n) {
+  detect();
+  std::string shown = utf8_shown_as_cp437(text, n);
+  if (host_charset() == kCharsetUtf8) {
+    write_raw(s, text, n);
+  } else {
+    write_raw(s, shown.data(), shown.size());
+  }
+  if (console.output_terminal[s]) track(shown.data(), shown.size());
+}
+
+void console_show_charset_warning(bool after_clear) {
+  std::string warning = charset_take_warning();
+  if (warning.empty()) return;
+  detect();
+  console_flush();
+  if (after_clear && console.output_terminal[kStderr]) {
+    // On the bottom row, and the cursor back where the clear left it, so the
+    // program's own screen is laid out as always.
+    int column = console.column, row = console.row;
+    posix_move_cursor(kStderr, 1, console.height);
+    write_raw(kStderr, warning.data(), warning.size());
+    fflush(stderr);
+    posix_move_cursor(kStderr, column, row);
+    return;
+  }
+  if (console.output_terminal[kStderr] && console.column != 1) warning = "\n" + warning;
+  warning += "\n";
+  write_raw(kStderr, warning.data(), warning.size());
+  if (console.output_terminal[kStderr]) track(warning.data(), warning.size());
+  fflush(stderr);
 }
 
 void posix_clear_screen(HostStream s) {
@@ -260,6 +342,7 @@ void posix_clear_screen(HostStream s) {
   }
   console.column = 1;
   console.row = 1;
+  console_show_charset_warning(true);
 }
 
 void posix_move_cursor(HostStream s, int column, int row) {

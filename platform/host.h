@@ -97,8 +97,10 @@ struct HostTable {
   // `copy`, the program word found case-blind, PATH lookup). extra_args reach
   // the program one argument each, quoted; one naming an existing file or
   // folder as a DOS path goes as its host path. Returns false only when the
-  // shell could not be started; error_text then says why. A copy that fails
-  // has printed its one line on standard error and still returns true.
+  // command could not be started: the shell could not be, or it ended with
+  // 126 or 127 (the program could not be run, or was not found); error_text
+  // then says why (for those two, EACCES and ENOENT). A copy that fails has
+  // printed its one line on standard error and still returns true.
   bool (*run_command)(const char* command, const std::vector<std::string>& extra_args);
   // The internal copy with the two paths handed over apart from any text
   // (so paths with blanks work); returns true like run_command.
@@ -121,6 +123,10 @@ struct HostTable {
   // ---- added later (kept at the end so the table's order stays) ----
   // Cuts (or extends with zeros) an open file to `length` bytes.
   bool (*truncate)(HostFile* f, int64_t length);
+  // Writes text that is UTF-8 already (a character the PC set lacks, named in
+  // a message): in utf-8 mode as it is, in cp437 mode each character as its
+  // PC byte or '?'. The cursor moves one column a character.
+  void (*console_write_utf8)(HostStream s, const char* text, size_t n);
 };
 
 extern HostTable host;
@@ -185,5 +191,24 @@ bool host_is_terminal();  // standard input is a terminal
 bool host_output_is_terminal(HostStream s);  // that stream goes to a terminal
 // Reads the memory budget again (GN_FREE_MEMORY, else MemAvailable).
 void host_budget_reset();
+
+// ---- the character set of the console and the edit file (GN_CHARSET) ----
+
+// kCharsetCp437: the PC bytes go out as they are, as under DOS. kCharsetUtf8:
+// every byte from 0x80 up that reaches the console becomes its UTF-8 form,
+// and NOTES.TXT is written and read in UTF-8 (noteedit/). The database, the
+// page files and PRN keep their PC bytes in both.
+enum HostCharset { kCharsetCp437, kCharsetUtf8 };
+
+// Decided once at start (charset_posix.cc); the fake and tests set it.
+HostCharset host_charset();
+void host_set_charset(HostCharset charset);
+
+// GN_CHARSET's value (nullptr or "" when unset) and the locale's character
+// set name (nl_langinfo(CODESET)) -> the mode. `cp437`, `utf-8` and `utf8`
+// are taken case-blind; unset, the locale decides. Any other value gives
+// cp437 and sets *bad_value.
+HostCharset charset_from_setting(const char* gn_charset, const char* locale_codeset,
+                                 bool* bad_value);
 
 #endif  // GN_PLATFORM_HOST_H_

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/code_page.h"
 #include "platform/host_posix.h"
 
 HostFake fake;
@@ -71,6 +72,14 @@ void show(const char* text, size_t n) {
 void fake_console_write(HostStream s, const char* text, size_t n) {
   (s == kStderr ? fake.err : fake.out).append(text, n);
   show(text, n);
+}
+
+// What a utf-8 terminal gets: the text as it is; the screen model shows one
+// PC byte (or '?') a character.
+void fake_console_write_utf8(HostStream s, const char* text, size_t n) {
+  (s == kStderr ? fake.err : fake.out).append(text, n);
+  std::string shown = utf8_shown_as_cp437(text, n);
+  show(shown.data(), shown.size());
 }
 
 void fake_clear_screen(HostStream) {
@@ -220,9 +229,13 @@ void fake_install() {
   prn_reported = false;
   host_clear_exit_hooks();
   host_clear_signal();
+  // The PC bytes as they are, whatever the locale of the test run; a test of
+  // the utf-8 edit file sets it.
+  host_set_charset(kCharsetCp437);
   host = kPosixHost;
   host.write = fake_write;
   host.console_write = fake_console_write;
+  host.console_write_utf8 = fake_console_write_utf8;
   host.clear_screen = fake_clear_screen;
   host.move_cursor = fake_move_cursor;
   host.clear_to_eol = fake_clear_to_eol;

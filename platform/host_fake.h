@@ -66,7 +66,7 @@ struct HostFake {
 
 extern HostFake fake;
 
-// Resets `fake`, disarms the exit hooks, and swaps the console, devices, budget, command interpreter,
+// Resets `fake`, disarms the exit hooks, sets the cp437 character set, and swaps the console, devices, budget, command interpreter,
 // date, sleep, exit and file-write entries of `host` for the fake ones.
 void fake_install();
 // Puts the POSIX table back.

@@ -23,7 +23,7 @@
     posix_budget_release, posix_budget_left,   posix_run_command,  posix_copy_file, \
     posix_command_program, posix_program_path, posix_current_dir,  posix_change_dir, \
     posix_today,         posix_sleep_ms,       posix_error_text,   posix_getenv, \
-    posix_exit,          posix_truncate \
+    posix_exit,          posix_truncate,       posix_console_write_utf8 \
 }
 
 // Both from the same list of constants: `host` is then filled at compile time.
@@ -41,13 +41,16 @@ int g_last_error = 0;
 void end_of_process() {
   if (host.exit == kPosixHost.exit) host_run_exit_hooks();
   if (prn_is_open()) posix_device_close(kDevicePrn);
+  console_show_charset_warning(false);
   console_flush();
   terminal_restore();
 }
 
-// Before main: the terminal's normal mode is saved, the signals are caught
-// and the memory budget is read.
+// Before main: the character set is decided (and the "C" locale kept), the
+// terminal's normal mode is saved, the signals are caught and the memory
+// budget is read.
 const bool g_started = [] {
+  charset_start();
   console_start();
   signals_start();
   host_budget_reset();
@@ -133,6 +136,7 @@ void posix_sleep_ms(int ms) {
 void posix_exit(int status) {
   host_run_exit_hooks();
   if (prn_is_open()) posix_device_close(kDevicePrn);
+  console_show_charset_warning(false);
   console_flush();
   terminal_restore();
   std::exit(status);

@@ -43,6 +43,7 @@ std::string join_host_path(const std::string& dir, const std::string& name);
 
 // ---- console (console_posix.cc) ----
 void posix_console_write(HostStream s, const char* text, size_t n);
+void posix_console_write_utf8(HostStream s, const char* text, size_t n);
 void posix_clear_screen(HostStream s);
 void posix_move_cursor(HostStream s, int column, int row);
 void posix_clear_to_eol(HostStream s);
@@ -53,6 +54,15 @@ HostLineResult posix_read_line(std::string* line);
 void console_start();          // detects the terminal, saves its mode
 void console_flush();          // stdout and stderr to the operating system
 void terminal_restore();       // back to the mode saved at start, if changed
+
+// Shows the warning of a bad GN_CHARSET, if one is still pending: after the
+// first screen clear on the bottom row (the programs' own rows stay as they
+// are), else, at the end, on a row of its own.
+void console_show_charset_warning(bool after_clear);
+
+// ---- character set (charset_posix.cc) ----
+void charset_start();                // GN_CHARSET or the locale, once
+std::string charset_take_warning();  // the pending warning ("" if none)
 
 // ---- devices (device_posix.cc) ----
 bool posix_device_write(HostDevice d, const void* buf, size_t n);

@@ -15,6 +15,7 @@
 #include "report/page_layout.h"
 #include "report/report_settings.h"
 #include "report/start_dialogue.h"
+#include "report/usage.h"
 
 void reset_report_state() {
   clear_line_store();
@@ -47,6 +48,10 @@ void warn_of_pending_journal(const std::string& data_dir) {
 }  // namespace
 
 int report_main(int argc, const char* const* argv) {
+  if (asks_for_usage(argc, argv)) {
+    print_report_usage();
+    return 0;
+  }
   host.clear_screen(kStdout);
   read_configuration(host.program_path());
   parse_command_line(argc, argv);

@@ -79,7 +79,7 @@ class GnmemosProcess : public ::testing::Test {
   }
   RunResult run(const std::string& input, const std::string& args = "", const std::string& env = "") {
     write_text(root + "/input", input);
-    std::string command = "cd '" + root + "' && " + env + " '" + root + "/prog/GNMEMOS' " + args + " <'" +
+    std::string command = "cd '" + root + "' && GN_CHARSET=cp437 " + env + " '" + root + "/prog/GNMEMOS' " + args + " <'" +
                           root + "/input' >'" + root + "/out' 2>'" + root + "/err'";
     int raw = std::system(command.c_str());
     RunResult r;
@@ -195,6 +195,32 @@ TEST_F(GnmemosProcess, OverLongLineLeavesBothFilesAsTheyWere) {
   EXPECT_EQ(read_text(root + "/db/NOTES2.DAT"), notes);
 }
 
+TEST_F(GnmemosProcess, AnEditorThatCannotBeFoundOrRunStoresNothing) {
+  build("person 1 sex=M name=\"Ann /Lee/\"\nnote:\n| Old text.\nperson 2 sex=F\n");
+  // An editor that is there but cannot be run: its interpreter is no program.
+  write_text(root + "/wp/not-a-program", "text\n");
+  write_text(root + "/wp/notes-editor", "#!" + root + "/wp/not-a-program\n", true);
+  struct Case {
+    std::string command, system_text;
+  } cases[] = {
+      {"VMI NOTES.TXT", "No such file or directory"},
+      {root + "/wp/no-such-editor NOTES.TXT", "No such file or directory"},
+      {root + "/wp/notes-editor NOTES.TXT", "Permission denied"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    configure("EDIT", c.command);
+    std::string indiv = read_text(root + "/db/INDIV2.DAT"), notes = read_text(root + "/db/NOTES2.DAT");
+    RunResult r = run("1\nq\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("Error calling COMMAND.COM or the word processor.: " + c.system_text + "\n"),
+              std::string::npos) << r.err;
+    EXPECT_NE(r.out.find("\nHit any key to terminate program.\n"), std::string::npos) << r.out;
+    EXPECT_EQ(read_text(root + "/db/INDIV2.DAT"), indiv);
+    EXPECT_EQ(read_text(root + "/db/NOTES2.DAT"), notes);
+  }
+}
+
 // ---- the WordPerfect set-up swap, with a stand-in wp ----
 
 // As WordPerfect: /M-gnmmwp51 runs the start-up macro, which leaves the
@@ -265,6 +291,7 @@ int signalled_at_the_prompt(const std::string& root, int signal) {
     close(to_child[1]);
     FILE* out = std::fopen(out_path.c_str(), "w");
     dup2(fileno(out), 1);
+    setenv("GN_CHARSET", "cp437", 1);
     execl((root + "/prog/GNMEMOS").c_str(), "GNMEMOS", static_cast<char*>(nullptr));
     _exit(127);
   }
@@ -335,14 +362,17 @@ TEST_F(GnmemosProcess, RoundTripThroughEdOnTheSameInput) {
 
 class TmuxSession {
  public:
-  explicit TmuxSession(const std::string& socket) : socket_(socket) {}
+  // `utf8`: a terminal of today, in the C.UTF-8 locale (the server and the
+  // programs in it take theirs from the command that starts it).
+  explicit TmuxSession(const std::string& socket, bool utf8 = false)
+      : socket_(socket), tmux_(utf8 ? "LANG=C.UTF-8 LC_ALL= tmux -u -L " : "tmux -L ") {}
   ~TmuxSession() { tmux("kill-server"); }
   int tmux(const std::string& args) {
-    return std::system(("tmux -L " + socket_ + " " + args + " >/dev/null 2>&1").c_str());
+    return std::system((tmux_ + socket_ + " " + args + " >/dev/null 2>&1").c_str());
   }
   std::string screen() {
     std::string path = fs::temp_directory_path() / (socket_ + ".screen");
-    std::system(("tmux -L " + socket_ + " capture-pane -p -t gnm > '" + path + "' 2>/dev/null").c_str());
+    std::system((tmux_ + socket_ + " capture-pane -p -t gnm > '" + path + "' 2>/dev/null").c_str());
     std::string text = read_text(path);
     fs::remove(path);
     return text;
@@ -370,7 +400,7 @@ class TmuxSession {
   }
 
  private:
-  std::string socket_;
+  std::string socket_, tmux_;
 };
 
 TEST_F(GnmemosProcess, RoundTripThroughVimInATerminal) {
@@ -382,7 +412,7 @@ TEST_F(GnmemosProcess, RoundTripThroughVimInATerminal) {
   TmuxSession t("gnmemos_" + std::to_string(getpid()));
   // The inner shell writes its pid, which GNMEMOS takes over by exec.
   const std::string pid_file = root + "/pid";
-  std::string shell = "cd '" + root + "' && HOME='" + root + "' sh -c 'echo \\$\\$ > pid; exec \\\"" + root +
+  std::string shell = "cd '" + root + "' && GN_CHARSET=cp437 HOME='" + root + "' sh -c 'echo \\$\\$ > pid; exec \\\"" + root +
                       "/prog/GNMEMOS\\\"'; echo \\$? > '" + root + "/status'; sleep 30";
   ASSERT_EQ(t.tmux("new-session -d -s gnm -x 80 -y 25 \"" + shell + "\""), 0);
 
@@ -404,6 +434,99 @@ TEST_F(GnmemosProcess, RoundTripThroughVimInATerminal) {
   EXPECT_EQ(decoded().reuse_chain, std::vector<uint16_t>{3});
 }
 
+// ---- the edit file in UTF-8 ----
+
+// PC letters 0x81, 0x82, 0x94, 0xE1 and a box-drawing line (0xC4), written
+// in UTF-8 as the builder reads them.
+const char kLetters[] =
+    "person 1 sex=M name=\"J\xC3\xBCrgen /M\xC3\xBCller/\"\n"
+    "note:\n| Stra\xC3\x9F" "e in K\xC3\xB6ln \xE2\x94\x80\n"
+    "person 2 sex=F\n";
+
+TEST_F(GnmemosProcess, Utf8EditFileWithAScriptedEditor) {
+  build(kLetters);
+  // Keeps what it was given, then writes the prepared text.
+  write_text(root + "/wp/utf8_editor", "#!/bin/sh\ncp NOTES.TXT seen.txt\ncat \"$GNM_TEXT\" > NOTES.TXT\n",
+             true);
+  configure("EDIT", root + "/wp/utf8_editor");
+  write_text(root + "/text", "\r\ntitle\r\n\r\nCaf\xC3\xA9 \xCE\xB2 \xE2\x94\x80\r\n");
+  RunResult r = run("1\nq\n", "", "GN_CHARSET=utf-8 GNM_TEXT='" + root + "/text'");
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_EQ(read_text(root + "/edit/seen.txt"),
+            "\r\nJ\xC3\xBCrgen M\xC3\xBCLLER-1 (notes)\r\n\r\nStra\xC3\x9F" "e in K\xC3\xB6ln \xE2\x94\x80\r\n");
+  EXPECT_EQ(decoded().notes_of[1].lines, (std::vector<std::string>{"", "Caf\x82 \xE1 \xC4"}));
+
+  // A euro sign: the message, and at the end of input nothing is stored.
+  std::string indiv = read_text(root + "/db/INDIV2.DAT"), notes = read_text(root + "/db/NOTES2.DAT");
+  write_text(root + "/text", "\r\ntitle\r\n\xE2\x82\xAC\r\n");
+  r = run("1\n", "", "GN_CHARSET=utf-8 GNM_TEXT='" + root + "/text'");
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_NE(r.out.find("Line 3 of NOTES.TXT holds U+20AC (\xE2\x82\xAC), which the notes file cannot store; "
+                       "nothing was stored.\nHit any key to edit the notes again, or Q to leave them unstored.\n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_EQ(read_text(root + "/db/INDIV2.DAT"), indiv);
+  EXPECT_EQ(read_text(root + "/db/NOTES2.DAT"), notes);
+  EXPECT_EQ(read_text(root + "/edit/NOTES.TXT"), "\r\ntitle\r\n\xE2\x82\xAC\r\n");
+}
+
+TEST_F(GnmemosProcess, Utf8RoundTripThroughVimInATerminal) {
+  if (!have("tmux") || !have("vim")) GTEST_SKIP() << "tmux or vim is not installed";
+  build(kLetters);
+  write_text(root + "/wp/vimedit", "#!/bin/sh\nexec vim -u NONE -i NONE -N \"$@\"\n", true);
+  configure("EDIT", root + "/wp/vimedit NOTES.TXT");
+  TmuxSession t("gnmemos_u_" + std::to_string(getpid()), true);
+  const std::string pid_file = root + "/pid";
+  // GN_CHARSET unset: the locale's UTF-8 decides.
+  std::string shell = "cd '" + root + "' && unset GN_CHARSET; HOME='" + root +
+                      "' sh -c 'echo \\$\\$ > pid; exec \\\"" + root + "/prog/GNMEMOS\\\"'; echo \\$? > '" + root +
+                      "/status'; sleep 30";
+  ASSERT_EQ(t.tmux("new-session -d -s gnm -x 80 -y 25 \"" + shell + "\""), 0);
+  auto database_files = [&] { return read_text(root + "/db/INDIV2.DAT") + read_text(root + "/db/NOTES2.DAT"); };
+
+  ASSERT_TRUE(t.wait_for_text("[1 to 2 / Q]:")) << t.screen();
+  ASSERT_TRUE(t.keys_when_waiting(pid_file, "1 Enter"));
+  // The exported letters are letters on the screen.
+  ASSERT_TRUE(t.wait_for_text("J\xC3\xBCrgen M\xC3\xBCLLER-1 (notes)")) << t.screen();
+  EXPECT_NE(t.screen().find("Stra\xC3\x9F" "e in K\xC3\xB6ln \xE2\x94\x80"), std::string::npos) << t.screen();
+  std::string before = database_files();
+  t.keys("G o");
+  t.keys("-l 'Caf\xC3\xA9 \xE2\x82\xAC'");
+  t.keys("Escape ':wq' Enter");
+  ASSERT_TRUE(t.wait_for_text("Hit any key to edit the notes again, or Q to leave them unstored.")) << t.screen();
+  EXPECT_NE(t.screen().find("Line 5 of NOTES.TXT holds U+20AC (\xE2\x82\xAC), which the notes file cannot store"),
+            std::string::npos)
+      << t.screen();
+  EXPECT_EQ(database_files(), before);
+
+  // A key: the same NOTES.TXT again; the euro sign and its blank removed.
+  ASSERT_TRUE(t.keys_when_waiting(pid_file, "Space"));
+  ASSERT_TRUE(t.wait_for_text("Caf\xC3\xA9 \xE2\x82\xAC")) << t.screen();
+  t.keys("G '$' x x ':wq' Enter");
+  ASSERT_TRUE(t.wait_for_text("[1 to 2 / Q]:")) << t.screen();
+  ASSERT_TRUE(wait_for([&] { return database_files() != before; }));
+  EXPECT_EQ(decoded().notes_of[1].lines,
+            (std::vector<std::string>{"", "Stra\xE1" "e in K\x94ln \xC4", "Caf\x82"}));
+
+  // Another euro sign, and Q: back at the Rin prompt with nothing stored.
+  before = database_files();
+  ASSERT_TRUE(t.keys_when_waiting(pid_file, "1 Enter"));
+  ASSERT_TRUE(t.wait_for_text("Caf\xC3\xA9")) << t.screen();
+  t.keys("G o");
+  t.keys("-l '\xE2\x82\xAC'");
+  t.keys("Escape ':wq' Enter");
+  ASSERT_TRUE(t.wait_for_text("Hit any key to edit the notes again")) << t.screen();
+  ASSERT_TRUE(t.keys_when_waiting(pid_file, "q"));
+  ASSERT_TRUE(wait_for([&] {
+    std::string screen = t.screen();
+    return screen.find("[1 to 2 / Q]:") != std::string::npos && screen.find("Hit any key") == std::string::npos;
+  })) << t.screen();
+  EXPECT_EQ(database_files(), before);
+  ASSERT_TRUE(t.keys_when_waiting(pid_file, "q Enter"));
+  ASSERT_TRUE(wait_for([&] { return read_text(root + "/status") == "0\n"; })) << t.screen();
+  EXPECT_EQ(database_files(), before);
+}
+
 }  // namespace
 
 namespace {
@@ -416,7 +539,7 @@ TEST_F(GnmemosProcess, CtrlCAtThePromptInATerminalRestoresTheSetup) {
   write_text(root + "/wp/wp{gnmm}.set", "editor");
   configure("WP51", root + "/wp/wp");
   TmuxSession t("gnmemos_c_" + std::to_string(getpid()));
-  std::string shell = "cd '" + root + "' && '" + root + "/prog/GNMEMOS'; echo \\$? > '" + root +
+  std::string shell = "cd '" + root + "' && GN_CHARSET=cp437 '" + root + "/prog/GNMEMOS'; echo \\$? > '" + root +
                       "/status'; stty -a > '" + root + "/stty'; sleep 30";
   ASSERT_EQ(t.tmux("new-session -d -s gnm -x 80 -y 25 \"" + shell + "\""), 0);
   ASSERT_TRUE(t.wait_for_text("[1 to 1 / Q]:")) << t.screen();
