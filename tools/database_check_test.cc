@@ -242,40 +242,35 @@ TEST_F(DatabaseCheck, DamagedDatabaseFinishesAndListsItsFaults) {
   EXPECT_NE(line_starting("ERRORS FOUND"), "");
 }
 
+// The tools' rules (their messages: tool_args_test.cc), and the folder as
+// GNMEMOS passes it.
 TEST_F(DatabaseCheck, CommandLine) {
   build(kSound);
   struct Case {
     std::vector<std::string> args;
     int status;
-    const char* out_start;  // "" for none
-    const char* err_start;
   } cases[] = {
-      {{"--help"}, 0, "usage: gncheck", ""},
-      {{"/?"}, 0, "usage: gncheck", ""},
-      {{"-x", db}, 2, "", "gncheck: unknown option -x"},
-      {{"-", db}, 2, "", "gncheck: the data folder cannot be standard input"},
-      {{"--quiet"}, 2, "", "gncheck: no data folder given"},
-      {{db, db}, 2, "", "gncheck: give one data folder only."},
-      {{folder + "/none"}, 1, "", "gncheck: "},
-      // As GNMEMOS passes it: a DOS path, upper case, with or without the
-      // final backslash (the folder is found case-blind).
-      {{"--quiet", db + "\\"}, 0, "Records: ", ""},
-      {{"--quiet", folder + "\\DB"}, 0, "Records: ", ""},
+      {{"--help"}, 0},
+      {{"/?"}, 0},
+      {{"-x", db}, 2},
+      {{"-", db}, 2},
+      {{"--quiet"}, 2},
+      {{db, db}, 2},
+      {{"--quiet=1", db}, 2},
+      {{folder + "/none"}, 1},
+      // A DOS path, upper case, with or without the final backslash (the
+      // folder is found case-blind); "/F" as GNVFY/F.
+      {{"--quiet", db + "\\"}, 0},
+      {{"--quiet", folder + "\\DB"}, 0},
+      {{folder + "\\DB\\", "/F"}, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.back());
     fake.out.clear();
-    fake.err.clear();
     EXPECT_EQ(run_gncheck(c.args), c.status);
-    EXPECT_EQ(fake.out.find(c.out_start), 0u) << fake.out;
-    EXPECT_EQ(fake.err.find(c.err_start), 0u) << fake.err;
-    if (*c.err_start == 0) {
-      EXPECT_EQ(fake.err, "");
-    }
-    if (*c.out_start == 0) {
-      EXPECT_EQ(fake.out, "");
-    }
   }
+  EXPECT_EQ(fake.out, "Repairing the notes file of the database in " + db +
+                          ".\nNothing to repair in NOTES2.DAT.\nNOTES2.DAT passes the pointer check.\n");
 }
 
 }  // namespace

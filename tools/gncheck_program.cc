@@ -7,6 +7,7 @@
 #include "platform/host.h"
 #include "tools/database_check.h"
 #include "tools/notes_repair.h"
+#include "tools/tool_args.h"
 
 namespace {
 
@@ -18,8 +19,13 @@ const char kUsage[] =
     "warning, then a summary. --quiet prints the summary only. --fix-notes repairs\n"
     "what needs no person's judgement in NOTES2.DAT (lost records, the reuse list,\n"
     "the header count) through the crash-safe journal NOTES2.JNL.\n"
+    "DATADIR may be a DOS path (C:\\FAMILY\\); a folder named -x is given as ./-x.\n"
     "Status: 0 no error found, 1 errors found or a file that cannot be read,\n"
     "2 bad usage. See docs/gncheck.md.\n";
+
+const ToolOption kOptions[] = {{"--quiet", false}, {"--fix-notes", false}};
+// Up to three operands: the folder, and "/F" or "/?" in the DOS manner.
+const ToolDefinition kTool = {"gncheck", kUsage, kOptions, 2, 1, 3};
 
 struct Options {
   bool quiet = false;
@@ -27,37 +33,36 @@ struct Options {
   std::string data_dir;
 };
 
-// 0 to run, else the status to end with (the usage or the bad usage said).
+// 0 to run, else the status to end with: -1 after the usage was printed (the
+// run ends with 0), 2 after a usage error.
 int parse(const std::vector<std::string>& args, Options* o) {
-  bool folders_only = false;
-  int folders = 0;
-  for (const std::string& a : args) {
-    if (!folders_only && (a == "--help" || a == "/?")) {
+  std::vector<const char*> argv = {"gncheck"};
+  for (const std::string& a : args) argv.push_back(a.c_str());
+  ToolCommandLine cl;
+  int status = 0;
+  if (!parse_tool_args(static_cast<int>(argv.size()), argv.data(), kTool, &cl, &status)) {
+    return status == kToolDone ? -1 : status;
+  }
+  o->quiet = cl.has("--quiet");
+  o->fix_notes = cl.has("--fix-notes");
+  std::vector<std::string> folders;
+  for (const std::string& a : cl.operands) {
+    if (a == "/?") {
       host_puts(kStdout, kUsage);
       return -1;
     }
-    if (!folders_only && a == "--") {
-      folders_only = true;
-    } else if (!folders_only && a == "--quiet") {
-      o->quiet = true;
-    } else if (!folders_only && (a == "--fix-notes" || a == "/F" || a == "/f")) {
-      o->fix_notes = true;
-    } else if (a == "-") {
-      host_puts(kStderr, "gncheck: the data folder cannot be standard input (\"-\").\n");
-      return 2;
-    } else if (!folders_only && a.size() > 1 && a[0] == '-') {
-      host_printf(kStderr, "gncheck: unknown option %s (gncheck --help shows the usage).\n", a.c_str());
-      return 2;
+    if (a == "/F" || a == "/f") {
+      o->fix_notes = true;  // GNVFY/F
+    } else if (is_standard_stream(a)) {
+      return tool_usage_error(kTool, "the data folder cannot be standard input ('-')");
     } else {
-      o->data_dir = a;
-      ++folders;
+      folders.push_back(a);
     }
   }
-  if (folders != 1) {
-    host_puts(kStderr, folders == 0 ? "gncheck: no data folder given (gncheck --help shows the usage).\n"
-                                    : "gncheck: give one data folder only.\n");
-    return 2;
+  if (folders.size() != 1) {
+    return tool_usage_error(kTool, folders.empty() ? "missing argument" : "give one data folder only");
   }
+  o->data_dir = folders[0];
   if (o->data_dir.back() != '\\' && o->data_dir.back() != '/') o->data_dir += '\\';
   return 0;
 }

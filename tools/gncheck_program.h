@@ -1,6 +1,6 @@
-// gncheck's run: its command line (the tools' rules: --help, unknown options
-// give status 2, a lone "-" is never an option), the database opened for the
-// check or the repair, and the exit status.
+// gncheck's run: its command line (the tools' rules of tool_args.h, and "/F"
+// and "/?" as GNVFY took them), the database opened for the check or the
+// repair, and the exit status.
 //
 //   gncheck [--quiet] DATADIR            the check; 0 no error, 1 errors or a
 //                                        file that cannot be read, 2 bad usage
