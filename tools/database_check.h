@@ -38,7 +38,7 @@ void check_headers(CheckFindings* findings);
 // between them (children, marriages, parents).
 void check_records(CheckFindings* findings);
 // The notes file: a pending journal, the pointer check's findings, and the
-// records no chain and no reuse list holds. Returns the people with notes.
+// records no chain and no reuse list holds.
 void check_notes_file(const std::string& data_dir, CheckFindings* findings);
 
 // The whole run on an open database: findings, then the summary (records,

@@ -115,9 +115,10 @@ int run_gncheck(const std::vector<std::string>& args) {
   while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
 
   if (o.fix_notes) {
-    // [lock] The instance lock on the data folder and the data lock on
-    // NOTES2.DAT for writing are taken here, before anything is read or
-    // written; a busy database ends the run with nothing changed.
+    // LOCKS (to come with the host layer's locks): the instance lock on the
+    // data folder and the data lock on NOTES2.DAT for writing are taken
+    // here, before anything is read or written; a busy database ends the
+    // run with nothing changed.
     if (!open_file(&database.indiv, o.data_dir, kOpenRead) ||
         !open_file(&database.notes, o.data_dir, kOpenReadWrite)) {
       close_all();
@@ -129,8 +130,9 @@ int run_gncheck(const std::vector<std::string>& args) {
     return status;
   }
 
-  // [lock] The data lock on NOTES2.DAT for reading is taken here and held
-  // while the files are read (the memory copies and the walks).
+  // LOCKS (to come with the host layer's locks): the data lock on
+  // NOTES2.DAT for reading is taken here and held while the files are read
+  // (the memory copies and the walks).
   for (DatabaseFile* f : {&database.indiv, &database.marr, &database.name, &database.notes}) {
     if (!open_file(f, o.data_dir, kOpenRead)) {
       close_all();
