@@ -438,7 +438,8 @@ JournalRecovery recover_notes_journal(const std::string& data_dir, std::string* 
     done = kRecoveryRolledBack;
   }
   if (!ok) {
-    *line = left_by + "restoring the notes failed (" + host.error_text() + "); run GNMEMOS again.\n";
+    *line = left_by + "restoring the notes failed (" + host.error_text() + "); run " +
+            (repair ? "gncheck --fix-notes or GNMEMOS" : "GNMEMOS") + " again.\n";
     host_hold_signals(false);
     return kRecoveryFailed;
   }

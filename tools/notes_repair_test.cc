@@ -249,4 +249,37 @@ TEST_F(NotesRepair, EveryStopOfTheRepairIsRepairedAtTheNextStart) {
   }
 }
 
+TEST_F(NotesRepair, FailedWritesEndTheRunAndLeaveTheFilesRepairable) {
+  struct Case {
+    const char* why;
+    int fail_at;  // counted from the repair's first write (the journal)
+    const char* error;
+    bool journal_kept;
+  } cases[] = {
+      {"the journal cannot be written", 1, "Error writing the notes journal NOTES2.JNL: ", false},
+      {"a write to NOTES2.DAT fails", 2, "Error writing NOTES2.DAT: ", true},
+  };
+  for (const Case& f : cases) {
+    SCOPED_TRACE(f.why);
+    build(std::string(kNotes) + kCases[0].damage);
+    const Files old_files = files();
+    fake.fail_at = fake.writes + f.fail_at;
+    EXPECT_EQ(repair(), 1);
+    ASSERT_GE(lines().size(), 1u) << fake.out;
+    EXPECT_EQ(lines()[0].find(f.error), 0u) << fake.out;
+    EXPECT_EQ(fs::exists(journal()), f.journal_kept);
+    power_cut();
+    if (f.journal_kept) {
+      // The failing disk failed the rollback at once as well; the next run
+      // rolls back, then repairs.
+      EXPECT_EQ(repair(), 0) << fake.out;
+      EXPECT_EQ(lines()[0].find("An unfinished notes repair was rolled back"), 0u) << fake.out;
+      EXPECT_FALSE(files() == old_files);
+    } else {
+      EXPECT_TRUE(files() == old_files);
+    }
+    EXPECT_FALSE(fs::exists(journal()));
+  }
+}
+
 }  // namespace
