@@ -259,16 +259,16 @@ bool apply_journal_writes(const NotesJournal& j) {
   return sync_database();
 }
 
-JournalWrite write_through_journal(const std::string& data_dir, NotesJournal* journal) {
+JournalSequence write_through_journal(const std::string& data_dir, NotesJournal* journal) {
   take_before_images(journal);
   host_hold_signals(true);
-  JournalWrite result = kJournalWritten;
+  JournalSequence result = kSequenceDone;
   if (!write_notes_journal(data_dir, *journal)) {
-    result = kJournalNotWritten;
+    result = kSequenceNoJournal;
   } else if (!apply_journal_writes(*journal)) {
-    result = kJournalWriteFailed;
+    result = kSequenceWriteFailed;
   } else if (!remove_notes_journal(data_dir)) {
-    result = kJournalNotRemoved;
+    result = kSequenceJournalKept;
   }
   host_hold_signals(false);
   return result;

@@ -69,17 +69,17 @@ bool remove_notes_journal(const std::string& data_dir);
 bool apply_journal_writes(const NotesJournal& journal);
 
 // How writing through the journal ended.
-enum JournalWrite {
-  kJournalWritten,      // every write made and synced; journal removed
-  kJournalNotWritten,   // the journal could not be written: nothing written
-  kJournalWriteFailed,  // a database write failed: the journal is in place
-  kJournalNotRemoved,   // all written, but the journal could not be removed
+enum JournalSequence {
+  kSequenceDone,      // every write made and synced; journal removed
+  kSequenceNoJournal,   // the journal could not be written: nothing written
+  kSequenceWriteFailed,  // a database write failed: the journal is in place
+  kSequenceJournalKept,   // all written, but the journal could not be removed
 };
 
 // The whole crash-safe sequence, with signals held: the before-images taken,
 // the journal written and synced, its writes made, both files synced, and
 // the journal removed last.
-JournalWrite write_through_journal(const std::string& data_dir, NotesJournal* journal);
+JournalSequence write_through_journal(const std::string& data_dir, NotesJournal* journal);
 
 enum JournalRecovery {
   kRecoveryNone,        // no journal

@@ -327,13 +327,13 @@ ImportWrite execute_import_plan(const ImportPlan& plan, uint16_t rin, const std:
     journal.regions.push_back(std::move(r));
   }
   switch (write_through_journal(data_dir, &journal)) {
-    case kJournalNotWritten:
+    case kSequenceNoJournal:
       return kImportNoJournal;
-    case kJournalWriteFailed:
+    case kSequenceWriteFailed:
       return kImportWriteFailed;
-    case kJournalNotRemoved:
+    case kSequenceJournalKept:
       return kImportJournalKept;
-    case kJournalWritten:
+    case kSequenceDone:
       break;
   }
   return kImportWritten;

@@ -216,13 +216,13 @@ int repair_notes_file(const std::string& data_dir) {
     journal.kind = kJournalRepair;
     journal.regions = plan.writes;
     switch (write_through_journal(data_dir, &journal)) {
-      case kJournalWritten:
+      case kSequenceDone:
         break;
-      case kJournalNotWritten:
+      case kSequenceNoJournal:
         host_printf(kStdout, "Error writing the notes journal NOTES2.JNL: %s; nothing was changed.\n",
                     host.error_text());
         return 1;
-      case kJournalWriteFailed: {
+      case kSequenceWriteFailed: {
         // Undone at once from the journal where the files allow it, else at
         // the next start of gncheck --fix-notes or GNMEMOS.
         host_printf(kStdout, "Error writing NOTES2.DAT: %s.\n", host.error_text());
@@ -231,7 +231,7 @@ int repair_notes_file(const std::string& data_dir) {
         host_puts(kStdout, line.c_str());
         return 1;
       }
-      case kJournalNotRemoved:
+      case kSequenceJournalKept:
         host_puts(kStdout, changes.c_str());
         host_printf(kStdout, "The repair was made, but NOTES2.JNL could not be removed: %s.\n",
                     host.error_text());
