@@ -70,10 +70,10 @@ bool apply_journal_writes(const NotesJournal& journal);
 
 // How writing through the journal ended.
 enum JournalSequence {
-  kSequenceDone,      // every write made and synced; journal removed
-  kSequenceNoJournal,   // the journal could not be written: nothing written
+  kSequenceDone,         // every write made and synced; journal removed
+  kSequenceNoJournal,    // the journal could not be written: nothing written
   kSequenceWriteFailed,  // a database write failed: the journal is in place
-  kSequenceJournalKept,   // all written, but the journal could not be removed
+  kSequenceJournalKept,  // all written, but the journal could not be removed
 };
 
 // The whole crash-safe sequence, with signals held: the before-images taken,
