@@ -2,8 +2,9 @@
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
+PREFIX ?= /usr/local
 
-.PHONY: all deps configure build demo test test-sanitize bench clean
+.PHONY: all deps configure build demo test test-sanitize bench install clean
 
 all: build
 
@@ -29,6 +30,10 @@ test-sanitize:
 
 bench: build
 	@bench/run $(BUILD)
+
+# The programs and tools into $(PREFIX)/bin (e.g. make install PREFIX=$$HOME/.local).
+install: build
+	@cmake --install $(BUILD) --prefix $(PREFIX)
 
 clean:
 	rm -rf $(BUILD)

@@ -6,14 +6,9 @@
 #include "platform/host.h"
 #include "report/index_pages.h"
 #include "report/name_index.h"
+#include "report/page_columns.h"
 #include "report/page_files.h"
 #include "report/report_text.h"
-
-namespace {
-const size_t kSpouseLineWidth = 73;
-const size_t kPageRefColumn = 66;
-const size_t kPageRefWidth = 7;
-}  // namespace
 
 std::string page_reference_text(int page) {
   std::string text = ", p " + std::to_string(page);
