@@ -123,12 +123,12 @@ bool write_span(HostFile* f, int64_t offset, const uint8_t* bytes, size_t n) {
          host.flush(f);
 }
 
-bool sync_database() {
+}  // namespace
+
+bool sync_database_files() {
   bool ok = host.sync(database.notes.file);
   return host.sync(database.indiv.file) && ok;
 }
-
-}  // namespace
 
 std::string notes_journal_path(const std::string& data_dir) { return data_dir + kNotesJournalName; }
 
@@ -234,17 +234,24 @@ JournalDecode decode_notes_journal(const std::vector<uint8_t>& bytes, NotesJourn
   return kJournalGood;
 }
 
-bool write_notes_journal(const std::string& data_dir, const NotesJournal& j) {
+JournalWrite write_notes_journal(const std::string& data_dir, const NotesJournal& j) {
   std::string path = notes_journal_path(data_dir);
   std::vector<uint8_t> bytes = encode_notes_journal(j);
   HostFile* f = host.open(path.c_str(), kOpenCreate, kBinary);
-  if (f == nullptr) return false;
+  if (f == nullptr) return kJournalNotWritten;
   // One write, so that a stop can tear the journal only in one place.
-  bool ok = host.write(f, bytes.data(), bytes.size()) && host.sync(f);
-  ok = host.close(f) && ok;
-  ok = ok && host.sync_dir_of(path.c_str());
-  if (!ok) host.remove(path.c_str());
-  return ok;
+  if (!host.write(f, bytes.data(), bytes.size())) {
+    host.close(f);
+    host.remove(path.c_str());
+    return kJournalNotWritten;
+  }
+  // A sync that fails says nothing sure of what is on disk: the journal is
+  // left for the next start to judge, as after a crash (it then finds the
+  // database untouched), never removed on a guess.
+  bool synced = host.sync(f);
+  synced = host.close(f) && synced;
+  synced = synced && host.sync_dir_of(path.c_str());
+  return synced ? kJournalWritten : kJournalNotConfirmed;
 }
 
 bool remove_notes_journal(const std::string& data_dir) {
@@ -256,17 +263,22 @@ bool apply_journal_writes(const NotesJournal& j) {
   for (const JournalRegion& r : j.regions) {
     if (!write_span(target_file(r.file)->file, r.offset, r.after.data(), r.after.size())) return false;
   }
-  return sync_database();
+  return true;
 }
 
 JournalSequence write_through_journal(const std::string& data_dir, NotesJournal* journal) {
   take_before_images(journal);
   host_hold_signals(true);
   JournalSequence result = kSequenceDone;
-  if (!write_notes_journal(data_dir, *journal)) {
+  JournalWrite journal_written = write_notes_journal(data_dir, *journal);
+  if (journal_written == kJournalNotWritten) {
     result = kSequenceNoJournal;
+  } else if (journal_written == kJournalNotConfirmed) {
+    result = kSequenceNotConfirmed;
   } else if (!apply_journal_writes(*journal)) {
     result = kSequenceWriteFailed;
+  } else if (!sync_database_files()) {
+    result = kSequenceNotConfirmed;
   } else if (!remove_notes_journal(data_dir)) {
     result = kSequenceJournalKept;
   }
@@ -362,7 +374,7 @@ bool roll_back(const NotesJournal& j) {
     if (f == nullptr) return false;
     if (host.length(f) != original_length(j, t) && !host.truncate(f, original_length(j, t))) return false;
   }
-  return sync_database();
+  return sync_database_files();
 }
 
 std::string rin_text(const NotesJournal& j) { return "Rin " + std::to_string(j.rin); }
@@ -431,7 +443,7 @@ JournalRecovery recover_notes_journal(const std::string& data_dir, std::string* 
   bool ok;
   if (state == kAllWritten) {
     // Only the removal of the journal was missing: the new notes are whole.
-    ok = sync_database();
+    ok = sync_database_files();
     done = kRecoveryFinished;
   } else {
     ok = roll_back(j);

@@ -56,17 +56,26 @@ enum JournalDecode {
 };
 JournalDecode decode_notes_journal(const std::vector<uint8_t>& bytes, NotesJournal* journal);
 
+enum JournalWrite {
+  kJournalWritten,       // on disk, the folder entry too
+  kJournalNotWritten,    // it could not be made or written: removed again
+  kJournalNotConfirmed,  // written, but a sync failed: left in place
+};
 // Writes the journal in one write, flushes and syncs it, then syncs the
-// folder. False on any failure; a partial journal is then removed (nothing
-// of the database has been touched).
-bool write_notes_journal(const std::string& data_dir, const NotesJournal& journal);
+// folder. Nothing of the database has been touched in any case.
+JournalWrite write_notes_journal(const std::string& data_dir, const NotesJournal& journal);
 
 // Removes the journal and syncs the folder. False when it cannot be removed.
 bool remove_notes_journal(const std::string& data_dir);
 
-// Makes the journal's writes in order (its after-images), each flushed, then
-// syncs both files. False when one failed.
+// Makes the journal's writes in order (its after-images), each flushed.
+// False when one failed.
 bool apply_journal_writes(const NotesJournal& journal);
+
+// Syncs both open database files (NOTES2.DAT, then INDIV2.DAT). False when
+// either sync failed: on Linux the written bytes may then never have reached
+// the disk, so the journal must stay.
+bool sync_database_files();
 
 // How writing through the journal ended.
 enum JournalSequence {
@@ -74,11 +83,12 @@ enum JournalSequence {
   kSequenceNoJournal,    // the journal could not be written: nothing written
   kSequenceWriteFailed,  // a database write failed: the journal is in place
   kSequenceJournalKept,  // all written, but the journal could not be removed
+  kSequenceNotConfirmed, // a sync failed: the journal is kept for the next start
 };
 
 // The whole crash-safe sequence, with signals held: the before-images taken,
 // the journal written and synced, its writes made, both files synced, and
-// the journal removed last.
+// the journal removed last (kept after a failed sync, as after a crash).
 JournalSequence write_through_journal(const std::string& data_dir, NotesJournal* journal);
 
 enum JournalRecovery {

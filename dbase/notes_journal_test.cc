@@ -178,11 +178,11 @@ TEST_F(NotesJournalTest, WritingAndTheReportsWarning) {
 
   // A journal that cannot be written whole is not left behind.
   fake.fail_at = fake.writes + 1;
-  EXPECT_FALSE(write_notes_journal(dir, j));
+  EXPECT_EQ(write_notes_journal(dir, j), kJournalNotWritten);
   EXPECT_FALSE(host.exists(notes_journal_path(dir).c_str()));
   fake.fail_at = 0;
 
-  ASSERT_TRUE(write_notes_journal(dir, j));
+  ASSERT_EQ(write_notes_journal(dir, j), kJournalWritten);
   NotesJournal back;
   ASSERT_EQ(decode_notes_journal(file_bytes(notes_journal_path(dir)), &back), kJournalGood);
   expect_same(back, j);
@@ -194,7 +194,7 @@ TEST_F(NotesJournalTest, WritingAndTheReportsWarning) {
 
   // A repair's journal is named as one.
   j.kind = kJournalRepair;
-  ASSERT_TRUE(write_notes_journal(dir, j));
+  ASSERT_EQ(write_notes_journal(dir, j), kJournalWritten);
   EXPECT_EQ(notes_journal_warning(dir),
             "Warning: NOTES2.JNL shows an unfinished notes repair; run gncheck --fix-notes or GNMEMOS to "
             "repair the notes file.");

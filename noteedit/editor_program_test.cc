@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
 
 #include "noteedit/editor_settings.h"
 #include "noteedit/noteedit_test_support.h"
@@ -226,6 +228,109 @@ TEST_F(ProgramTest, UnfinishedImportIsDealtWithBeforeTheFirstCheck) {
       fs::remove(db + "/NOTES2.JNL");
     }
     fs::current_path(start_folder);
+  }
+}
+
+// ---- sharing the database ----
+
+// Every file of the run's folders, with its bytes.
+std::map<std::string, std::string> all_files(const std::string& root) {
+  std::map<std::string, std::string> files;
+  for (const auto& e : fs::recursive_directory_iterator(root)) {
+    if (!e.is_regular_file()) continue;
+    std::ifstream in(e.path(), std::ios::binary);
+    files[e.path().string()] = std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  return files;
+}
+
+// A run refused at start (a lock held by another GNMEMOS, an edit folder
+// that cannot be entered) says why in one line, ends with 1 and changes no
+// file: the WordPerfect set-up swap comes after the locks.
+TEST_F(ProgramTest, RefusedStartChangesNothing) {
+  fs::create_directories(folder + "/wp");
+  std::ofstream(folder + "/wp/wp{wp}.set") << "user";
+  std::ofstream(start_folder + "/NOTES.TXT") << "the user's own file";
+  auto configure_wp = [&](const std::string& edit) {
+    std::ofstream(folder + "/prog/GNMEMOS.CFG")
+        << "Word processor: wp51\r\nData: " << db << "\r\n-: -\r\nGNVFY: x\r\n-: -\r\nEdit: " << edit
+        << "\r\n-: -\r\nOptions:\r\nCheck: N\r\nGNVFY: N\r\nCommand: " << folder << "/wp/wp\r\n";
+  };
+  struct Case {
+    const char* why;
+    std::string edit;
+    int busy_lock;  // the k-th folder lock is held by process 4242
+    std::string out;
+  } cases[] = {
+      {"the database in use", folder + "/edit", 1,
+       "Another GNMEMOS (process 4242) is using this database; nothing was changed.\n"},
+      {"the edit folder in use", folder + "/edit", 2,
+       "Another GNMEMOS (process 4242) is using this edit folder; nothing was changed.\n"},
+      {"a mistyped edit folder", folder + "/edti", 0,
+       "The edit folder " + to_upper_ascii(folder) + "/EDTI cannot be used: No such file or directory.\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    configure_wp(c.edit);
+    reset_editor_state();
+    fake.out.clear();
+    fake.commands.clear();
+    fake.folder_locks = 0;
+    fake.folder_lock_busy_at = c.busy_lock;
+    fake.folder_lock_holder = 4242;
+    fake.keys = "1\nq\n";
+    fake.key_pos = 0;
+    fs::current_path(start_folder);
+    const auto before = all_files(folder);
+    EXPECT_EQ(run(), 1);
+    EXPECT_EQ(fake.out, c.out);
+    EXPECT_TRUE(fake.commands.empty());  // no copy of the set-up, no editor
+    EXPECT_TRUE(all_files(folder) == before);
+  }
+}
+
+TEST_F(ProgramTest, BothFoldersAreLockedBeforeTheSetupSwapAndTheDatabase) {
+  configure("N");
+  fake.keys = "q\n";
+  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(fake.lock_log, (std::vector<std::string>{"folder " + to_upper_ascii(db), "folder ."}));
+}
+
+// A store waits for a reader of the notes file (a report, a tool), saying
+// so after a second; after 30 seconds it stores nothing, keeps NOTES.TXT and
+// asks for the next Rin.
+TEST_F(ProgramTest, StoreWaitsForTheDataLock) {
+  configure("N");
+  const std::string waiting = "Waiting for another program to finish with the notes file...";
+  struct Case {
+    int busy_tries;  // -1: the lock stays busy
+    bool stored;
+  } cases[] = {{3, true}, {15, true}, {-1, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.busy_tries);
+    ASSERT_EQ(build_database("person 1 sex=M name=\"Ann /Lee/\"\nnote:\n| Old text.\nperson 2 sex=F\n"),
+              "");
+    reset_editor_state();
+    fake.out.clear();
+    fake.lock_log.clear();
+    fake.data_lock_busy = c.busy_tries;
+    fake.keys = "1\nq\n";
+    fake.key_pos = 0;
+    fs::current_path(start_folder);
+    EXPECT_EQ(run(), 0) << fake.out;
+    fake.data_lock_busy = 0;
+    EXPECT_EQ(fake.out.find(waiting) != std::string::npos, c.busy_tries != 3) << fake.out;
+    EXPECT_EQ(fake.out.find("The notes file stayed busy; nothing was stored.\n") != std::string::npos,
+              !c.stored);
+    EXPECT_EQ(decoded().notes_of[1].lines,
+              (std::vector<std::string>{"", c.stored ? "New text." : "Old text."}));
+    if (c.stored) {
+      EXPECT_EQ(fake.lock_log, (std::vector<std::string>{"folder " + to_upper_ascii(db), "folder .",
+                                                         "write", "release"}));
+    } else {
+      std::ifstream kept(folder + "/edit/NOTES.TXT", std::ios::binary);
+      EXPECT_NE(std::string(std::istreambuf_iterator<char>(kept), {}).find("New text."), std::string::npos);
+    }
   }
 }
 

@@ -153,6 +153,41 @@ TEST_F(JournalTest, EveryStopOfTheImportIsRepairedAtTheNextStart) {
   }
 }
 
+// A sync that fails (the journal's, NOTES2.DAT's or INDIV2.DAT's): the run
+// ends with status 1 and keeps the journal, whatever the files hold, and the
+// next start decides from the journal and the files as after a crash.
+TEST_F(JournalTest, AFailedSyncKeepsTheJournalForTheNextStart) {
+  const ImportCase& c = kCases[4];  // five records, one of them new
+  start_case(c);
+  const Files old_files = files();
+  ASSERT_FALSE(stopped_import(c.rin));
+  close_editor_files();
+  const Files new_files = files();
+  const struct {
+    int sync;  // from 1: the journal, then NOTES2.DAT, then INDIV2.DAT
+    bool database_written;
+  } cases[] = {{1, false}, {2, true}, {3, true}};
+  for (const auto& f : cases) {
+    SCOPED_TRACE("sync " + std::to_string(f.sync) + " fails");
+    start_case(c);
+    fake.sync_fail_at = fake.syncs + f.sync;
+    EXPECT_EQ(exit_status_of([&] { import_notes(c.rin); }), 1);
+    EXPECT_EQ(fake.err,
+              "The notes could not be confirmed on disk (Input/output error); NOTES2.JNL is kept "
+              "and the next start checks them.\n");
+    EXPECT_TRUE(fs::exists(journal()));
+    power_cut();
+    fake.sync_fail_at = 0;
+    EXPECT_TRUE(files() == (f.database_written ? new_files : old_files));
+    ASSERT_EQ(restart(), -1) << fake.out;
+    if (f.database_written) {
+      expect_repaired(new_files, std::string(kHadFinished) + std::to_string(c.rin) + " had finished");
+    } else {
+      expect_repaired(old_files, kRolledBack);
+    }
+  }
+}
+
 TEST_F(JournalTest, StopsDuringTheRepairAreRepairedInTurn) {
   // Four records in place, one new record at the end, one new record for an
   // individual without notes: each rolled back, the longer files cut back.

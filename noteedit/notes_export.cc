@@ -24,6 +24,12 @@ EditLines edit_lines;
 
 namespace {
 void decoder_sink(const std::string& line, void*) { save_line(line); }
+
+// NOTES.TXT is written under this name first, created new (so nothing is
+// written through a link of that name), and then renamed over NOTES.TXT: a
+// NOTES.TXT that is a link is replaced itself, its target left as it was,
+// and a write that fails leaves no cut edit file behind.
+const char kEditTemporary[] = "NOTES.$$$";
 }  // namespace
 
 void save_line(const std::string& text) {
@@ -55,7 +61,8 @@ void export_notes(uint16_t rin) {
   // An edit file that cannot be written whole ends the run before the word
   // processor: importing a stale or cut-off NOTES.TXT would store another
   // individual's text, or part of this one's, as these notes.
-  HostFile* f = host.open("NOTES.TXT", kOpenCreate, kText);
+  host.remove(kEditTemporary);  // left by a run that was stopped here
+  HostFile* f = host.open(kEditTemporary, kOpenCreateNew, kText);
   if (!f) {
     clear_edit_lines();
     report_error("Unable to create the edit file NOTES.TXT, terminating");
@@ -71,6 +78,12 @@ void export_notes(uint16_t rin) {
   ok = host.close(f) && ok;
   if (!ok) {
     report_error("Unable to write the edit file NOTES.TXT, terminating");
+    host.remove(kEditTemporary);
+    host_exit(1);
+  }
+  if (!host.rename(kEditTemporary, "NOTES.TXT")) {
+    report_error("Unable to create the edit file NOTES.TXT, terminating");
+    host.remove(kEditTemporary);
     host_exit(1);
   }
 }

@@ -40,6 +40,7 @@
 #include "dbase/notes_journal.h"
 #include "dbase/record_file.h"
 #include "dbase/record_layout.h"
+#include "noteedit/editor_files.h"
 #include "noteedit/editor_settings.h"
 #include "noteedit/error_report.h"
 #include "noteedit/note_owners.h"
@@ -50,6 +51,9 @@
 namespace {
 
 const size_t kMaxEditedLine = 79;
+
+// A store waits this long for a report or a tool that is reading the files.
+const int kStoreWaitMs = 30000;
 
 void plan_write(ImportPlan* plan, DatabaseFile* file, int64_t offset, const void* bytes,
                 size_t n) {
@@ -304,7 +308,10 @@ ImportCheck plan_import(uint16_t rin, const std::vector<std::string>& lines, Imp
   // chain that looped back to a record now taken).
   if (k > 0) {
     std::set<uint16_t> text(records.begin(), records.end());
-    uint32_t beyond_after = static_cast<uint32_t>(final_length / kNoteSize);
+    // A trailing partial record left as it is counts as in the file, as it
+    // does for every chain walk: rounded down, a reuse chain through it
+    // would seem to end there.
+    uint32_t beyond_after = static_cast<uint32_t>((final_length + kNoteSize - 1) / kNoteSize);
     for (uint16_t r : reuse_chain_after(*plan, new_head, beyond_after)) {
       if (text.count(r)) {
         plan->writes.clear();
@@ -333,6 +340,8 @@ ImportWrite execute_import_plan(const ImportPlan& plan, uint16_t rin, const std:
       return kImportWriteFailed;
     case kSequenceJournalKept:
       return kImportJournalKept;
+    case kSequenceNotConfirmed:
+      return kImportNotConfirmed;
     case kSequenceDone:
       break;
   }
@@ -381,6 +390,25 @@ ImportOutcome import_notes(uint16_t rin) {
               "\a\a\a\a");
     host_exit(254);
   }
+  // The store holds the data lock for writing from its checks to its last
+  // write, so that no report reads a half-stored note. A reader that keeps
+  // it longer than a store may wait leaves the notes as they were; the
+  // edited NOTES.TXT stays in the edit folder.
+  HostFile* notes = database.notes.file;
+  if (!host_take_data_lock(notes, true, kStoreWaitMs, say_waiting_for_the_notes_file)) {
+    say_before_the_rin_prompt("The notes file stayed busy; nothing was stored.\n");
+    return kImportNotStored;
+  }
+  // (6) the database files are still the ones this run opened, as it left
+  // them: a file replaced or deleted meanwhile would take the writes into a
+  // file no longer in the data folder, and one changed in length no longer
+  // holds the chains the plan would be made from.
+  if (const char* changed = database_file_changed()) {
+    std::string line = std::string(changed) +
+                       " was replaced or changed by another program while the notes were edited; "
+                       "nothing was stored.\n";
+    host_fatal(kStdout, line.c_str());
+  }
   // (7) the plan: nothing lost or crossed
   const std::vector<std::string>& lines = text.lines;
   ImportPlan plan;
@@ -395,6 +423,8 @@ ImportOutcome import_notes(uint16_t rin) {
   const std::string& data_dir = editor_settings.data_dir;
   switch (execute_import_plan(plan, rin, data_dir)) {
     case kImportWritten:
+      note_database_lengths();
+      host_release_data_lock(notes);
       return kImportStored;
     case kImportNoJournal:
       report_error("Error writing the notes journal NOTES2.JNL, nothing was written");
@@ -411,6 +441,15 @@ ImportOutcome import_notes(uint16_t rin) {
     }
     case kImportJournalKept:
       report_error("The notes were stored, but NOTES2.JNL could not be removed, terminating");
+      host_exit(1);
+    case kImportNotConfirmed:
+      // Nothing is undone or finished now: after a failed sync what the disk
+      // holds is unknown, and a second try may wrongly succeed. The next
+      // start judges the journal against the files, as after a crash.
+      host_printf(kStderr,
+                  "The notes could not be confirmed on disk (%s); NOTES2.JNL is kept and the next "
+                  "start checks them.\n",
+                  host.error_text());
       host_exit(1);
   }
   return kImportStored;  // every case above returns or ends the program

@@ -68,11 +68,13 @@ enum ImportWrite {
   kImportNoJournal,      // the journal could not be written: nothing written
   kImportWriteFailed,    // a database write failed: the journal is in place
   kImportJournalKept,    // all written, but the journal could not be removed
+  kImportNotConfirmed,   // a sync failed: the journal is kept for the next start
 };
 
 // Carries out the plan for `rin` with signals held: the rollback journal
 // (NOTES2.JNL in data_dir) written and synced first, then the writes in
-// order, each flushed, both files synced, and the journal removed last.
+// order, each flushed, both files synced, and the journal removed last, only
+// once every sync has succeeded.
 ImportWrite execute_import_plan(const ImportPlan& plan, uint16_t rin, const std::string& data_dir);
 
 // How one reading of the edited NOTES.TXT ended, when the program goes on.

@@ -173,6 +173,12 @@ TEST_F(ImportTest, RefusedTextsWriteNothing) {
       {"a reuse chain that loops back to the record taken",
        std::string(kExample) + "reuse 20,21\nnote_record 21 next=20\n", 15, edited(1), 1,
        "Notes file pointer error, run the pointer check; nothing was written."},
+      // NOTES2.DAT ends 54 bytes into record 31, which is on the reuse chain
+      // and leads back to 20: record 31 counts as in the file, as for the
+      // chain walks, so the chain left behind is seen to run into the text.
+      {"a reuse chain through the trailing partial record back to the record taken",
+       std::string(kExample) + "reuse 20,31\nnote_record 31 next=20\nsize notes 7990\n", 15, edited(1), 1,
+       "Notes file pointer error, run the pointer check; nothing was written."},
       {"a new record above 32767", std::string(kExample) + "header notes 32767\n", 15, edited(1), 1,
        "Notes file is full; nothing was written."},
       // Another individual's chain that names a record beyond the end of the

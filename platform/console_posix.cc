@@ -10,7 +10,9 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/code_page.h"
 #include "platform/host.h"
@@ -30,6 +32,14 @@ struct ConsoleState {
   // first, as a terminal does after writing into the last column.
   int column = 1, row = 1;
   int width = 80, height = 25;
+  bool in_read = false;     // waiting for a key or a typed line
+  bool replaying = false;   // the screen shown again: not tracked
+  // A write to standard output or error that failed: its error number and
+  // stream; the program is then ending (see console_write_failed).
+  int failure = 0;
+  HostStream failed_stream = kStdout;
+  bool failure_reported = false;
+  bool ending = false;      // the process is in its last steps
 };
 
 // Constant-initialised (every member has a constant initialiser), so the
@@ -37,6 +47,39 @@ struct ConsoleState {
 ConsoleState console;
 
 FILE* stream_of(HostStream s) { return s == kStderr ? stderr : stdout; }
+
+// What the program has written on the terminal's screen, row by row (the
+// characters as written, at their columns), kept so that the screen can be
+// shown again after the process was stopped (Ctrl-Z) and the shell wrote
+// over it. Made on first use: the console is used before main.
+std::vector<std::string>& screen_rows() {
+  static auto* rows = new std::vector<std::string>;
+  return *rows;
+}
+
+std::string& screen_row(int row) {
+  std::vector<std::string>& rows = screen_rows();
+  if (rows.size() != static_cast<size_t>(console.height)) rows.resize(static_cast<size_t>(console.height));
+  return rows[static_cast<size_t>(row - 1)];
+}
+
+void screen_clear() {
+  for (std::string& r : screen_rows()) r.clear();
+}
+
+// The cursor goes to the next row; past the last one the screen scrolls.
+void next_row() {
+  console.column = 1;
+  if (console.row < console.height) {
+    ++console.row;
+    return;
+  }
+  std::vector<std::string>& rows = screen_rows();
+  if (!rows.empty()) {
+    rows.erase(rows.begin());
+    rows.emplace_back();
+  }
+}
 
 void detect() {
   if (console.detected) return;
@@ -60,8 +103,7 @@ void track(const char* text, size_t n) {
   for (size_t i = 0; i < n; ++i) {
     unsigned char c = static_cast<unsigned char>(text[i]);
     if (c == '\n') {
-      console.column = 1;
-      ++console.row;
+      next_row();
     } else if (c == '\r') {
       console.column = 1;
     } else if (c == '\b') {
@@ -73,14 +115,26 @@ void track(const char* text, size_t n) {
     } else if (c < 32 || c == 127) {
       // the bell and other control bytes do not move the cursor
     } else {
-      if (console.column > console.width) {
-        console.column = 1;
-        ++console.row;
-      }
+      if (console.column > console.width) next_row();
+      std::string& row = screen_row(console.row);
+      if (row.size() < static_cast<size_t>(console.column)) row.resize(static_cast<size_t>(console.column), ' ');
+      row[static_cast<size_t>(console.column - 1)] = static_cast<char>(c);
       ++console.column;
     }
-    if (console.row > console.height) console.row = console.height;  // scrolled
   }
+}
+
+// A console stream that takes no more text (a full disk, /dev/full, a
+// closed pipe): its text would be lost with a status of success, so the
+// program ends, through its exit (the set-up restored, the page files kept).
+// A closed pipe (`GN_TREES | head`) ends quietly with 141, as SIGPIPE would
+// end it; anything else with status 1 and a line on the other stream, said
+// once the exit hooks have run (console_end_status).
+void console_write_failed(HostStream s) {
+  if (console.failure != 0) return;  // already ending for it
+  console.failure = errno != 0 ? errno : EIO;
+  console.failed_stream = s;
+  if (!console.ending) host_exit(1);
 }
 
 // A line typed at a utf-8 terminal arrives in UTF-8: it is taken as PC
@@ -93,7 +147,10 @@ void take_typed_line(std::string* line) {
 }
 
 void write_raw(HostStream s, const char* text, size_t n) {
-  if (n > 0) fwrite(text, 1, n, stream_of(s));
+  if (n == 0) return;
+  if (console.failure != 0 && console.failed_stream == s) return;  // dropped now
+  errno = 0;
+  if (fwrite(text, 1, n, stream_of(s)) != n) console_write_failed(s);
 }
 
 // Program text goes out as PC bytes, or in utf-8 mode with every byte from
@@ -133,7 +190,7 @@ bool g_input_hung_up = false;  // the last wait saw the input's far end go
 int wait_input(int timeout_ms) {
   sigset_t old_mask;
   signals_block(&old_mask);
-  if (host_pending_signal() != 0 && !signals_held()) {
+  if (signals_waiting()) {
     sigprocmask(SIG_SETMASK, &old_mask, nullptr);
     return -1;
   }
@@ -170,6 +227,13 @@ void swallow_escape_sequence() {
   }
 }
 
+// Marks the time the program waits at a prompt: a stop then shows the
+// screen again when the process goes on.
+struct InRead {
+  InRead() { console.in_read = true; }
+  ~InRead() { console.in_read = false; }
+};
+
 // A key typed at a utf-8 terminal arrives as one UTF-8 sequence: it is one
 // key, given as its PC byte, or as kKeyFunction when the PC set lacks it (or
 // the bytes are not UTF-8), so no part of it is left as a second key.
@@ -187,6 +251,7 @@ int read_rest_of_utf8_key(unsigned char lead) {
 }
 
 int read_key_terminal() {
+  InRead waiting;
   for (;;) {
     host_check_signal();
     if (console.input_ended) return kKeyEnd;
@@ -214,6 +279,7 @@ int read_key_terminal() {
 }
 
 HostLineResult read_line_terminal(std::string* line) {
+  InRead waiting;
   terminal_restore();
   for (;;) {
     host_check_signal();
@@ -257,8 +323,54 @@ HostLineResult read_line_terminal(std::string* line) {
 void console_start() { detect(); }
 
 void console_flush() {
+  for (HostStream s : {kStdout, kStderr}) {
+    if (console.failure != 0 && console.failed_stream == s) continue;
+    errno = 0;
+    if (fflush(stream_of(s)) != 0) console_write_failed(s);
+  }
+}
+
+void console_ending() { console.ending = true; }
+
+int console_end_status(int status) {
+  if (console.failure == 0) return status;
+  if (console.failure == EPIPE) return 128 + SIGPIPE;
+  if (!console.failure_reported) {
+    console.failure_reported = true;
+    std::string text = std::string("Write to the console failed: ") + strerror(console.failure) + ".\n";
+    FILE* other = console.failed_stream == kStdout ? stderr : stdout;
+    fwrite(text.data(), 1, text.size(), other);
+    fflush(other);
+  }
+  return 1;
+}
+
+void console_before_stop() {
+  console_flush();
+  terminal_restore();
+}
+
+void console_after_continue() {
+  if (!console.in_read) return;
+  // Keys typed while the process was stopped were the shell's, not answers
+  // to this prompt.
+  if (console.input_terminal) tcflush(0, TCIFLUSH);
+  if (!console.output_terminal[kStdout]) return;
+  // The shell has written over the screen: it is cleared and shown again as
+  // the program left it, the cursor where it was. Through the console's own
+  // write, so the text is written as any other, but not tracked again.
+  const int column = console.column, row = console.row;
+  std::string text = "\x1b[H\x1b[2J";
+  for (int r = 1; r <= console.height; ++r) {
+    const std::string& line = screen_row(r);
+    if (line.empty()) continue;
+    text += "\x1b[" + std::to_string(r) + ";1H" + line;
+  }
+  text += "\x1b[" + std::to_string(row) + ";" + std::to_string(column > console.width ? console.width : column) + "H";
+  console.replaying = true;
+  posix_console_write(kStdout, text.data(), text.size());
+  console.replaying = false;
   fflush(stdout);
-  fflush(stderr);
 }
 
 void terminal_restore() {
@@ -277,6 +389,7 @@ void host_set_terminal(bool is_terminal) {
   console.column = 1;
   console.row = 1;
   console.input_ended = false;
+  screen_clear();
 }
 
 bool host_is_terminal() {
@@ -297,7 +410,7 @@ void posix_console_write(HostStream s, const char* text, size_t n) {
   // with its output sent elsewhere) is not looked at byte by byte. It is
   // tracked over the PC bytes: one byte is one character on the screen in
   // either character set.
-  if (console.output_terminal[s]) track(text, n);
+  if (console.output_terminal[s] && !console.replaying) track(text, n);
 }
 
 void posix_console_write_utf8(HostStream s, const char* text, size_t n) {
@@ -340,6 +453,7 @@ void posix_clear_screen(HostStream s) {
     write_raw(s, "\x1b[H\x1b[2J", 7);
     fflush(stream_of(s));
   }
+  screen_clear();
   console.column = 1;
   console.row = 1;
   console_show_charset_warning(true);
@@ -368,6 +482,8 @@ void posix_clear_to_eol(HostStream s) {
   if (console.output_terminal[s]) {
     write_raw(s, "\x1b[K", 3);
     fflush(stream_of(s));
+    std::string& row = screen_row(console.row);
+    if (row.size() >= static_cast<size_t>(console.column)) row.resize(static_cast<size_t>(console.column - 1));
   }
 }
 

@@ -151,10 +151,18 @@ bool open_view_database(const std::string& dir, std::string* error) {
       return false;
     }
   }
+  // Read under the notes file's data lock, as the report reads: a store of
+  // GNMEMOS in the middle of its writes is waited for, never shown half made.
+  host_take_data_lock(database.notes.file, false, -1, [] {
+    host_puts(kStderr, (std::string(kDataLockWaitText) + "\n").c_str());
+  });
   return true;
 }
 
-void close_view_database() { close_database_files(); }
+void close_view_database() {
+  host_release_data_lock(database.notes.file);
+  close_database_files();
+}
 
 uint16_t individual_records() { return records_of(&database.indiv, 1); }
 uint16_t family_records() { return records_of(&database.marr, 1); }

@@ -231,6 +231,14 @@ int repair_notes_file(const std::string& data_dir) {
         host_puts(kStdout, line.c_str());
         return 1;
       }
+      case kSequenceNotConfirmed:
+        // What the disk holds is unknown after a failed sync: nothing is
+        // undone or finished now; the next start judges the journal.
+        host_printf(kStdout,
+                    "The repair could not be confirmed on disk (%s); NOTES2.JNL is kept and the next "
+                    "start checks it.\n",
+                    host.error_text());
+        return 1;
       case kSequenceJournalKept:
         host_puts(kStdout, changes.c_str());
         host_printf(kStdout, "The repair was made, but NOTES2.JNL could not be removed: %s.\n",

@@ -5,7 +5,11 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 #include "platform/code_page.h"
 #include "process_support.h"
@@ -123,6 +127,66 @@ TEST(GnTreesProcess, PrinterFailureKeepsThePageFiles) {
   int rc = std::system(cmd.c_str());
   EXPECT_EQ(WEXITSTATUS(rc), 1);
   EXPECT_EQ(f.file("GN_TREE1.TMP"), expected("all_pages.TMP"));
+}
+
+// Started with standard output closed, the report shown on the console must
+// not land in the page file that took descriptor 1.
+TEST(GnTreesProcess, ClosedStandardOutputLeavesThePageFileWhole) {
+  TreesFolder f;
+  f.write_config(false, false);
+  std::string cmd = "cd '" + f.dir + "' && printf 'M1\\n5\\n' | GN_CHARSET=cp437 GN_TODAY=2024-03-05 bin/GN_TREES >&- 2>&-";
+  int rc = std::system(cmd.c_str());
+  EXPECT_EQ(WEXITSTATUS(rc), 0);
+  EXPECT_EQ(f.file("GN_TREE1.TMP"), expected("all_pages.TMP"));
+}
+
+// While a store of GNMEMOS holds the notes file (here a stand-in that takes
+// the same lock for writing), the report waits before it reads, says so on
+// standard error after a second, and goes on once the store is done.
+TEST(GnTreesProcess, ReportWaitsWhileAStoreHoldsTheNotesFile) {
+  TreesFolder f;
+  f.data_dir = f.dir + "/db";
+  ASSERT_EQ(std::system(("mkdir '" + f.data_dir + "' && cp '" GN_SAMPLE_DIR "'/*.DAT '" + f.data_dir + "'").c_str()), 0);
+  f.write_config(false, false);
+  const std::string ready = f.dir + "/ready", go = f.dir + "/go";
+  ASSERT_EQ(std::system(("'" GN_LOCK_HOLDER "' '" + f.data_dir + "/NOTES2.DAT' write '" + ready + "' '" + go +
+                         "' &").c_str()), 0);
+  auto wait_until = [](auto ready_now) {
+    for (int i = 0; i < 500 && !ready_now(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return ready_now();
+  };
+  ASSERT_TRUE(wait_until([&] { return access(ready.c_str(), F_OK) == 0; }));
+  ProcessRun r;
+  std::thread report([&] { r = f.run(kInput); });
+  const std::string waiting = "Waiting for another program to finish with the notes file...";
+  bool said = wait_until([&] { return read_file(f.dir + "/err").find(waiting) != std::string::npos; });
+  EXPECT_TRUE(said);
+  EXPECT_FALSE(f.exists("GN_TREE1.TMP"));  // nothing read or written yet
+  write_file(go, "");
+  report.join();
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(f.file("GN_TREE1.TMP"), expected("all_pages.TMP"));
+}
+
+// A console stream that takes no more text (here /dev/full, at the first
+// prompt): the report ends with status 1 and says so on the other stream.
+// (A closed pipe in the middle of the pages: GnTreesLongReport.)
+TEST(GnTreesProcess, ConsoleThatFailsEndsTheReportWithItsLine) {
+  const struct {
+    const char* redirections;
+    const char* other;  // where the line goes
+  } cases[] = {{">/dev/full 2>said", "said"}, {">said 2>/dev/full", "said"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.redirections);
+    TreesFolder f;
+    f.write_config(false, false);
+    std::string cmd = "cd '" + f.dir + "' && printf 'M1\\n5\\n' | GN_CHARSET=cp437 GN_TODAY=2024-03-05 bin/GN_TREES " + c.redirections;
+    int rc = std::system(cmd.c_str());
+    EXPECT_EQ(WEXITSTATUS(rc), 1);
+    EXPECT_NE(read_file(f.dir + "/" + c.other).find("Write to the console failed: No space left on device.\n"),
+              std::string::npos)
+        << read_file(f.dir + "/" + c.other);
+  }
 }
 
 TEST(GnTreesProcess, QuitAtTheFirstQuestionWritesNothing) {
