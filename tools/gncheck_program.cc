@@ -97,7 +97,28 @@ void copy_to_memory(DatabaseFile* f, std::vector<std::unique_ptr<uint8_t[]>>* bl
   blocks->push_back(std::move(block));
 }
 
+// A repair waits for a report or a check that is reading the files as long
+// as a store of GNMEMOS does.
+const int kRepairWaitMs = 30000;
+
+void say_waiting() { host_puts(kStderr, (std::string(kDataLockWaitText) + "\n").c_str()); }
+
+// One writer per database: the instance lock that GNMEMOS holds on its data
+// folder, held to the end of the run. A folder that cannot be locked at all
+// is left to the opening of the files, which reports a missing one.
+bool lock_data_folder(const std::string& data_dir) {
+  std::string folder = data_dir;
+  if (folder.size() > 1 && (folder.back() == '\\' || folder.back() == '/')) folder.pop_back();
+  int holder = 0;
+  if (host.lock_folder(folder.c_str(), &holder) != kLockBusy) return true;
+  std::string who = holder > 0 ? " (process " + std::to_string(holder) + ")" : "";
+  host_printf(kStdout, "Another GNMEMOS or gncheck --fix-notes%s is using this database; nothing was changed.\n",
+              who.c_str());
+  return false;
+}
+
 void close_all() {
+  host_release_data_lock(database.notes.file);
   for (DatabaseFile* f : {&database.indiv, &database.marr, &database.name, &database.notes}) {
     if (f->file) host.close(f->file);
     f->file = nullptr;
@@ -115,12 +136,16 @@ int run_gncheck(const std::vector<std::string>& args) {
   while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
 
   if (o.fix_notes) {
-    // LOCKS (to come with the host layer's locks): the instance lock on the
-    // data folder and the data lock on NOTES2.DAT for writing are taken
-    // here, before anything is read or written; a busy database ends the
-    // run with nothing changed.
+    // Both locks before anything is read or written (a pending journal's
+    // repair included): a busy database ends the run with nothing changed.
+    if (!lock_data_folder(o.data_dir)) return 1;
     if (!open_file(&database.indiv, o.data_dir, kOpenRead) ||
         !open_file(&database.notes, o.data_dir, kOpenReadWrite)) {
+      close_all();
+      return 1;
+    }
+    if (!host_take_data_lock(database.notes.file, true, kRepairWaitMs, say_waiting)) {
+      host_puts(kStdout, "The notes file stayed busy; nothing was changed.\n");
       close_all();
       return 1;
     }
@@ -130,15 +155,16 @@ int run_gncheck(const std::vector<std::string>& args) {
     return status;
   }
 
-  // LOCKS (to come with the host layer's locks): the data lock on
-  // NOTES2.DAT for reading is taken here and held while the files are read
-  // (the memory copies and the walks).
   for (DatabaseFile* f : {&database.indiv, &database.marr, &database.name, &database.notes}) {
     if (!open_file(f, o.data_dir, kOpenRead)) {
       close_all();
       return 1;
     }
   }
+  // Read under the data lock, as the report reads: a store of GNMEMOS in the
+  // middle of its writes is waited for, never checked half made. Held while
+  // the files are read (the memory copies and the walks).
+  host_take_data_lock(database.notes.file, false, -1, say_waiting);
   std::vector<std::unique_ptr<uint8_t[]>> blocks;
   for (DatabaseFile* f : {&database.indiv, &database.marr, &database.name, &database.notes}) {
     copy_to_memory(f, &blocks);

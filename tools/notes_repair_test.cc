@@ -249,6 +249,39 @@ TEST_F(NotesRepair, EveryStopOfTheRepairIsRepairedAtTheNextStart) {
   }
 }
 
+// One writer per database: the repair takes the instance lock on the data
+// folder and the data lock for writing before it reads or writes anything;
+// the check reads under the data lock for reading and takes no folder lock.
+TEST_F(NotesRepair, LocksComeFirstAndABusyDatabaseIsLeftAsItWas) {
+  build(std::string(kNotes) + kCases[0].damage);
+  const Files old_files = files();
+  fake.lock_log.clear();
+  EXPECT_EQ(run_gncheck({db}), 1);
+  EXPECT_EQ(fake.lock_log, (std::vector<std::string>{"read", "release"}));
+
+  fake.lock_log.clear();
+  fake.folder_lock_busy_at = fake.folder_locks + 1;
+  fake.folder_lock_holder = 4242;
+  EXPECT_EQ(repair(), 1);
+  EXPECT_EQ(fake.out, "Another GNMEMOS or gncheck --fix-notes (process 4242) is using this database; nothing was "
+                      "changed.\n");
+  EXPECT_TRUE(fake.lock_log.empty());
+
+  fake.data_lock_busy = -1;
+  fake.err.clear();
+  EXPECT_EQ(repair(), 1);
+  EXPECT_EQ(fake.out, "The notes file stayed busy; nothing was changed.\n");
+  EXPECT_EQ(fake.err, "Waiting for another program to finish with the notes file...\n");
+  EXPECT_TRUE(files() == old_files);
+  EXPECT_FALSE(fs::exists(journal()));
+
+  fake.data_lock_busy = 0;
+  fake.lock_log.clear();
+  EXPECT_EQ(repair(), 0) << fake.out;
+  EXPECT_EQ(fake.lock_log, (std::vector<std::string>{"folder " + db, "write", "release"}));
+  EXPECT_FALSE(files() == old_files);
+}
+
 TEST_F(NotesRepair, FailedWritesEndTheRunAndLeaveTheFilesRepairable) {
   struct Case {
     const char* why;

@@ -366,6 +366,48 @@ TEST_F(GnmemosProcess, StoreWaitsWhileAReportReadsTheNotesFile) {
   EXPECT_EQ(decoded().notes_of[12].records, (std::vector<uint16_t>{7, 9}));
 }
 
+// gncheck beside a running GNMEMOS: the repair is refused while GNMEMOS holds
+// its database; the check reads under the data lock, so it waits while a
+// store holds it for writing (a stand-in that takes the same lock) and checks
+// once the store is done.
+TEST_F(GnmemosProcess, GncheckKeepsToTheLocksOfARunningGnmemos) {
+  build(std::string(kExample) + "reuse 20,21\n");
+  write_text(root + "/wp/editor", kWaitingEditor, true);
+  configure("EDIT", root + "/wp/editor");
+  write_text(root + "/text", edited_text(1));
+  const std::string env = "GNM_DIR='" + root + "' GNM_TEXT='" + root + "/text'";
+  const std::string gncheck = std::string("GN_CHARSET=cp437 '") + GNCHECK_PATH + "' ";
+  RunResult a;
+  std::thread first([&] { a = run("12\nq\n", "", env, "_a"); });
+  ASSERT_TRUE(wait_for([&] { return fs::exists(root + "/editing"); }));
+  const std::string notes = read_text(root + "/db/NOTES2.DAT");
+  const std::string repair = gncheck + "--fix-notes '" + root + "/db' >'" + root + "/fix.out' 2>&1";
+  EXPECT_EQ(WEXITSTATUS(std::system(repair.c_str())), 1);
+  const std::string fix_out = read_text(root + "/fix.out");
+  EXPECT_EQ(fix_out.find("Another GNMEMOS or gncheck --fix-notes (process "), 0u) << fix_out;
+  EXPECT_NE(fix_out.find(") is using this database; nothing was changed.\n"), std::string::npos) << fix_out;
+  EXPECT_EQ(read_text(root + "/db/NOTES2.DAT"), notes);
+  write_text(root + "/go", "");
+  first.join();
+  EXPECT_EQ(a.status, 0) << a.out << a.err;
+
+  const std::string ready = root + "/ready", go = root + "/go2";
+  ASSERT_EQ(std::system(("'" GN_LOCK_HOLDER "' '" + root + "/db/NOTES2.DAT' write '" + ready + "' '" + go + "' &")
+                            .c_str()),
+            0);
+  ASSERT_TRUE(wait_for([&] { return fs::exists(ready); }));
+  std::thread check([&] {
+    std::system((gncheck + "--quiet '" + root + "/db' >'" + root + "/check.out' 2>'" + root + "/check.err'").c_str());
+  });
+  EXPECT_TRUE(wait_for([&] {
+    return read_text(root + "/check.err") == "Waiting for another program to finish with the notes file...\n";
+  }));
+  EXPECT_EQ(read_text(root + "/check.out"), "");  // nothing read while the store writes
+  write_text(go, "");
+  check.join();
+  EXPECT_NE(read_text(root + "/check.out").find("Findings: "), std::string::npos);
+}
+
 TEST_F(GnmemosProcess, AnEditorThatCannotBeFoundOrRunStoresNothing) {
   build("person 1 sex=M name=\"Ann /Lee/\"\nnote:\n| Old text.\nperson 2 sex=F\n");
   // An editor that is there but cannot be run: its interpreter is no program.
