@@ -35,8 +35,8 @@ struct PointerCheck {
   int note_count = 0;
   std::vector<int> owner;
   int chain_errors = 0;
-  PointerSink sink;
-  void* context;
+  PointerSink sink = nullptr;
+  void* context = nullptr;
 };
 
 // One finding, formatted, to the check's sink.
