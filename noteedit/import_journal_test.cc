@@ -19,11 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Files {
-  std::vector<uint8_t> indiv, notes;
-  bool operator==(const Files& o) const { return indiv == o.indiv && notes == o.notes; }
-};
-
 // The worked example with every other record of the notes file in some
 // individual's chain, so that the pointer check finds the file sound: 20 and
 // 21 are the reuse chain, or Rin 4's chain where the reuse chain is empty.
@@ -56,8 +51,6 @@ const ImportCase kCases[] = {
 
 class JournalTest : public EditorTest {
  protected:
-  std::string journal() { return db + "/NOTES2.JNL"; }
-  Files files() { return {file_bytes("INDIV2.DAT"), file_bytes("NOTES2.DAT")}; }
 
   // A fresh database of the case with its edited file; the journal of an
   // earlier run gone.
@@ -72,22 +65,7 @@ class JournalTest : public EditorTest {
 
   // The import, stopped by the fault plan; true when it was.
   bool stopped_import(uint16_t rin) {
-    try {
-      import_notes(rin);
-    } catch (const FakeStop&) {
-      return true;
-    }
-    return false;
-  }
-
-  // The machine stopped: what the run held is let go, as a new process
-  // would find it (files closed, no signals held, no faults planned).
-  void power_cut() {
-    close_editor_files();
-    host_hold_signals(false);
-    fake.stop_at = 0;
-    fake.torn_bytes = 0;
-    fake.fail_at = 0;
+    return stopped([rin] { import_notes(rin); });
   }
 
   // A new run up to its first prompt: the files opened and the journal

@@ -322,8 +322,9 @@ ImportCheck plan_import(uint16_t rin, const std::vector<std::string>& lines, Imp
   return kPlanSound;
 }
 
-ImportWrite execute_import_plan(const ImportPlan& plan, uint16_t rin, const std::string& data_dir) {
+JournalSequence execute_import_plan(const ImportPlan& plan, uint16_t rin, const std::string& data_dir) {
   NotesJournal journal;
+  journal.kind = kJournalImport;
   journal.rin = rin;
   for (const PlannedWrite& w : plan.writes) {
     JournalRegion r;
@@ -332,24 +333,7 @@ ImportWrite execute_import_plan(const ImportPlan& plan, uint16_t rin, const std:
     r.after = w.bytes;
     journal.regions.push_back(std::move(r));
   }
-  take_before_images(&journal);
-
-  host_hold_signals(true);
-  ImportWrite result = kImportWritten;
-  JournalWrite journal_written = write_notes_journal(data_dir, journal);
-  if (journal_written == kJournalNotWritten) {
-    result = kImportNoJournal;
-  } else if (journal_written == kJournalNotConfirmed) {
-    result = kImportNotConfirmed;
-  } else if (!apply_journal_writes(journal)) {
-    result = kImportWriteFailed;
-  } else if (!sync_database_files()) {
-    result = kImportNotConfirmed;
-  } else if (!remove_notes_journal(data_dir)) {
-    result = kImportJournalKept;
-  }
-  host_hold_signals(false);
-  return result;
+  return write_through_journal(data_dir, &journal);
 }
 
 namespace {
@@ -426,14 +410,14 @@ ImportOutcome import_notes(uint16_t rin) {
   }
   const std::string& data_dir = editor_settings.data_dir;
   switch (execute_import_plan(plan, rin, data_dir)) {
-    case kImportWritten:
+    case kSequenceDone:
       note_database_lengths();
       host_release_data_lock(notes);
       return kImportStored;
-    case kImportNoJournal:
+    case kSequenceNoJournal:
       report_error("Error writing the notes journal NOTES2.JNL, nothing was written");
       host_exit(1);
-    case kImportWriteFailed: {
+    case kSequenceWriteFailed: {
       // Until now a failed write went unnoticed and the run carried on. The
       // half-made import is undone at once from its journal where the files
       // allow it, else at the next start.
@@ -443,10 +427,10 @@ ImportOutcome import_notes(uint16_t rin) {
       host_puts(kStdout, line.c_str());
       host_exit(1);
     }
-    case kImportJournalKept:
+    case kSequenceJournalKept:
       report_error("The notes were stored, but NOTES2.JNL could not be removed, terminating");
       host_exit(1);
-    case kImportNotConfirmed:
+    case kSequenceNotConfirmed:
       // Nothing is undone or finished now: after a failed sync what the disk
       // holds is unknown, and a second try may wrongly succeed. The next
       // start judges the journal against the files, as after a crash.

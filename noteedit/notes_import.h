@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "dbase/notes_journal.h"
+
 struct DatabaseFile;
 
 // One write of the import: `bytes` at `offset` of `file`.
@@ -62,20 +64,12 @@ void release_note_chain(const std::vector<uint16_t>& chain, uint16_t reuse_head,
 // word of record 1).
 void write_notes_header(uint16_t count, uint16_t reuse_head, ImportPlan* plan);
 
-// How carrying out a plan ended.
-enum ImportWrite {
-  kImportWritten,        // every write made and synced; journal removed
-  kImportNoJournal,      // the journal could not be written: nothing written
-  kImportWriteFailed,    // a database write failed: the journal is in place
-  kImportJournalKept,    // all written, but the journal could not be removed
-  kImportNotConfirmed,   // a sync failed: the journal is kept for the next start
-};
-
 // Carries out the plan for `rin` with signals held: the rollback journal
 // (NOTES2.JNL in data_dir) written and synced first, then the writes in
 // order, each flushed, both files synced, and the journal removed last, only
-// once every sync has succeeded.
-ImportWrite execute_import_plan(const ImportPlan& plan, uint16_t rin, const std::string& data_dir);
+// once every sync has succeeded (write_through_journal of the notes journal,
+// which says how it ended).
+JournalSequence execute_import_plan(const ImportPlan& plan, uint16_t rin, const std::string& data_dir);
 
 // How one reading of the edited NOTES.TXT ended, when the program goes on.
 enum ImportOutcome {

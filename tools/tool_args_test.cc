@@ -134,7 +134,7 @@ TEST(ToolArgs, EveryToolAnswersHelpAndWrongOptionsAlike) {
   std::string dir = (std::filesystem::path(::testing::TempDir()) / "gn_tool_runs").string();
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
-  for (const char* tool : {"gnbuild", "gngen", "gnshow", "gnged"}) {
+  for (const char* tool : {"gnbuild", "gngen", "gnshow", "gncheck", "gnged"}) {
     SCOPED_TRACE(tool);
     std::string path = tool_path(tool);
     struct Case {

@@ -70,12 +70,12 @@ class GnmemosProcess : public ::testing::Test {
   }
   // GNMEMOS.CFG: word processor name and command, the two flags.
   void configure(const std::string& wp_name, const std::string& command, const std::string& check = "N",
-                 const std::string& options = "") {
+                 const std::string& options = "", const std::string& run_gnvfy = "N") {
     write_text(root + "/prog/GNMEMOS.CFG",
                "Word processor: " + wp_name + "\r\nData directory: " + root + "/db\r\n-: -\r\n" +
                    "GNVFY directory: " + root + "/wp\r\n-: -\r\nEdit directory: " + root +
                    "/edit\r\n-: -\r\nOptions: " + options + "\r\nCheck pointers: " + check +
-                   "\r\nRun GNVFY: N\r\nCommand: " + command + "\r\n");
+                   "\r\nRun GNVFY: " + run_gnvfy + "\r\nCommand: " + command + "\r\n");
   }
   // `name` tells the files of runs made at the same time apart.
   RunResult run(const std::string& input, const std::string& args = "", const std::string& env = "",
@@ -160,6 +160,28 @@ TEST_F(GnmemosProcess, WorkedExampleOfTheImport) {
       for (size_t i = 2; i < 256; ++i) ASSERT_EQ(d.notes[free_record][i], 0);
     }
   }
+}
+
+// GNVFY is gncheck: configuration line 4 names its folder (here a link named
+// gnvfy, as the build installs it), "Run GNVFY: Y" runs it at the end on the
+// data folder of the run (the command line's here, not line 2's). Its status
+// is not examined: the errors it finds leave GNMEMOS's end as it was.
+TEST_F(GnmemosProcess, RunGnvfyChecksTheRunsDatabaseAtTheEnd) {
+  build("person 1 sex=M name=\"Adam /Abel/\"\n");
+  ASSERT_EQ(build_database_from_text("person 1 sex=M name=\"Adam /Abel/\"\nrecords notes 5\n", root + "/other"),
+            "");
+  fs::create_symlink(GNCHECK_PATH, root + "/wp/gnvfy");
+  configure("EDIT", "true", "N", "", "Y");
+  RunResult r = run("Q\n", root + "/other");
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  const size_t running = r.out.find("RUNNING GNVFY\n");
+  ASSERT_NE(running, std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Checking the database in " + root + "/other.\n", running), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("error: Pointer error: Note record 4 is not assigned.\n", running), std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("ERRORS FOUND in the database in " + root + "/other.\n", running), std::string::npos)
+      << r.out;
+  EXPECT_EQ(r.err, "");
 }
 
 TEST_F(GnmemosProcess, OverLongLineLeavesBothFilesAsTheyWere) {
@@ -342,6 +364,48 @@ TEST_F(GnmemosProcess, StoreWaitsWhileAReportReadsTheNotesFile) {
   store.join();
   EXPECT_EQ(r.status, 0) << r.out << r.err;
   EXPECT_EQ(decoded().notes_of[12].records, (std::vector<uint16_t>{7, 9}));
+}
+
+// gncheck beside a running GNMEMOS: the repair is refused while GNMEMOS holds
+// its database; the check reads under the data lock, so it waits while a
+// store holds it for writing (a stand-in that takes the same lock) and checks
+// once the store is done.
+TEST_F(GnmemosProcess, GncheckKeepsToTheLocksOfARunningGnmemos) {
+  build(std::string(kExample) + "reuse 20,21\n");
+  write_text(root + "/wp/editor", kWaitingEditor, true);
+  configure("EDIT", root + "/wp/editor");
+  write_text(root + "/text", edited_text(1));
+  const std::string env = "GNM_DIR='" + root + "' GNM_TEXT='" + root + "/text'";
+  const std::string gncheck = std::string("GN_CHARSET=cp437 '") + GNCHECK_PATH + "' ";
+  RunResult a;
+  std::thread first([&] { a = run("12\nq\n", "", env, "_a"); });
+  ASSERT_TRUE(wait_for([&] { return fs::exists(root + "/editing"); }));
+  const std::string notes = read_text(root + "/db/NOTES2.DAT");
+  const std::string repair = gncheck + "--fix-notes '" + root + "/db' >'" + root + "/fix.out' 2>&1";
+  EXPECT_EQ(WEXITSTATUS(std::system(repair.c_str())), 1);
+  const std::string fix_out = read_text(root + "/fix.out");
+  EXPECT_EQ(fix_out.find("Another GNMEMOS or gncheck --fix-notes (process "), 0u) << fix_out;
+  EXPECT_NE(fix_out.find(") is using this database; nothing was changed.\n"), std::string::npos) << fix_out;
+  EXPECT_EQ(read_text(root + "/db/NOTES2.DAT"), notes);
+  write_text(root + "/go", "");
+  first.join();
+  EXPECT_EQ(a.status, 0) << a.out << a.err;
+
+  const std::string ready = root + "/ready", go = root + "/go2";
+  ASSERT_EQ(std::system(("'" GN_LOCK_HOLDER "' '" + root + "/db/NOTES2.DAT' write '" + ready + "' '" + go + "' &")
+                            .c_str()),
+            0);
+  ASSERT_TRUE(wait_for([&] { return fs::exists(ready); }));
+  std::thread check([&] {
+    std::system((gncheck + "--quiet '" + root + "/db' >'" + root + "/check.out' 2>'" + root + "/check.err'").c_str());
+  });
+  EXPECT_TRUE(wait_for([&] {
+    return read_text(root + "/check.err") == "Waiting for another program to finish with the notes file...\n";
+  }));
+  EXPECT_EQ(read_text(root + "/check.out"), "");  // nothing read while the store writes
+  write_text(go, "");
+  check.join();
+  EXPECT_NE(read_text(root + "/check.out").find("Findings: "), std::string::npos);
 }
 
 TEST_F(GnmemosProcess, AnEditorThatCannotBeFoundOrRunStoresNothing) {
