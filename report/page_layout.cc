@@ -13,7 +13,6 @@
 #include "report/page_layout.h"
 
 #include "platform/host.h"
-#include "report/name_index.h"
 #include "report/page_columns.h"
 #include "report/page_files.h"
 #include "report/report_settings.h"
@@ -91,13 +90,14 @@ void write_stored_line(std::string& line) {
   ++page_state.page_line;
 }
 
-void place_stored_lines(char kind, uint16_t rin, uint16_t mrin) {
+int32_t place_stored_lines(char kind, uint16_t mrin) {
   PageState& ps = page_state;
   if (ps.page_number == 0) begin_page();
   if (static_cast<int>(ps.line_store.size()) > 68 - ps.page_line) {
     end_page();
     begin_page();
   }
+  int32_t spouse_line = 0;
   for (std::string& line : ps.line_store) {
     // Only a full-width spouse line is moved and recorded: a shorter one
     // (a spouse line that had to be wrapped) has no room for the reference.
@@ -106,13 +106,12 @@ void place_stored_lines(char kind, uint16_t rin, uint16_t mrin) {
       line.replace(kSpouseMrinTo, kSpouseMrinWidth, line, kSpouseMrinFrom, kSpouseMrinWidth);
       line.replace(kPageRefColumn, kPageRefWidth, kPageRefWidth, ' ');
       int64_t pos = host.tell(ps.page_out);
-      if (ps.page_out == page_files.tree0) pos = -pos;
-      int j = find_index_entry(rin);
-      if (j != -1) name_index.entries[static_cast<size_t>(j)]->spouse_line_pos = static_cast<int32_t>(pos);
+      spouse_line = static_cast<int32_t>(ps.page_out == page_files.tree0 ? -pos : pos);
     }
     write_stored_line(line);
   }
   recycle_line_store();
+  return spouse_line;
 }
 
 void begin_page() {

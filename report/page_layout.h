@@ -25,6 +25,7 @@ struct PageState {
   HostFile* page_out = nullptr;     // page file of the current page
   std::string page_string;          // printer mode written at each page start
   bool children_continuation = false;
+  // Set by the walk from each family's spouse blocks.
   std::string heading_name;         // starting family, in every heading
   std::string continuation_name;    // current family, in the continuation line
 };
@@ -45,8 +46,11 @@ void page_write(const std::string& bytes);
 void page_write_to(HostFile* file, const std::string& bytes);
 
 // Places the stored lines as one unit ('P' parents block, 'C' a child's
-// block with the child's rin and own mrin) and empties the store.
-void place_stored_lines(char kind, uint16_t rin, uint16_t mrin);
+// block with the child's own mrin) and empties the store. In a child's block
+// with a family, the spouse line gets its MRIN moved and its page columns
+// blanked; returns that line's position (negative in GN_TREE0.TMP), or 0
+// when there is none (no line of a page starts at 0: its heading does).
+int32_t place_stored_lines(char kind, uint16_t mrin);
 void begin_page();
 void end_page();
 // Writes one stored line and a newline, releasing its memory.
