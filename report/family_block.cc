@@ -31,7 +31,7 @@
 
 namespace {
 
-const int kSeparatorLength = 73;
+const int kSeparatorLength = kReportWidth;
 
 void read_individual(uint16_t rin, IndividualRecord* r) {
   read_record(&database.indiv, rin, r->bytes, kIndividualSize);
@@ -190,10 +190,10 @@ void compose_child_spouse_line(const IndividualRecord& child, const MarriageReco
   IndividualRecord spouse;
   read_individual(rin, &spouse);
   if (!has_name(spouse)) return;
-  std::string line = "     SPOUSE: " + full_name(spouse, rin);
-  pad_to(&line, 63);
+  std::string line = std::string("     ") + kSpouseLabel + ": " + full_name(spouse, rin);
+  pad_to(&line, kSpouseMrinFrom);
   line += "MRIN: " + std::to_string(own_mrin);
-  pad_to(&line, 73);
+  pad_to(&line, kSpouseLineWidth);
   save_line(line, true);
 }
 
@@ -257,8 +257,8 @@ void compose_children(const std::vector<uint16_t>& child_rins, int n, int genera
       save_line(bare + "PLACE: ", true);
     }
     store_separator('-', kSeparatorLength, 'C');
-    int page = page_state.page_number;
-    if (static_cast<int>(page_state.line_store.size()) > 68 - page_state.page_line) ++page;
+    // The page the block will stand on (place_stored_lines' rule).
+    int page = page_state.page_number + (stored_lines_fit() ? 0 : 1);
     save_index_data(name, true, own, rin, page);
     int32_t spouse_line = place_stored_lines('C', own);
     if (spouse_line != 0) record_spouse_line(rin, spouse_line);

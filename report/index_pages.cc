@@ -136,7 +136,7 @@ std::string index_entry_line(const IndexEntry& e, bool hyphens) {
   char cols[32];
   size_t m = put_page_column(cols, 0, e.child_page);
   m = put_page_column(cols, m, e.parent_page);
-  m = put_left_aligned(cols, m, e.rin, 6);
+  m = put_left_aligned(cols, m, e.rin, kIndexNumberWidth);
   if (e.mrin != 0) m = put_left_aligned(cols, m, e.mrin, 4);
   cols[m++] = '\n';
   if (e.name.size() > kIndexNameMax) return e.name + std::string(cols, m);

@@ -90,10 +90,15 @@ void write_stored_line(std::string& line) {
   ++page_state.page_line;
 }
 
+bool stored_lines_fit() {
+  const PageState& ps = page_state;
+  return static_cast<int>(ps.line_store.size()) <= kBlockEndLine - ps.page_line;
+}
+
 int32_t place_stored_lines(char kind, uint16_t mrin) {
   PageState& ps = page_state;
   if (ps.page_number == 0) begin_page();
-  if (static_cast<int>(ps.line_store.size()) > 68 - ps.page_line) {
+  if (!stored_lines_fit()) {
     end_page();
     begin_page();
   }
@@ -102,7 +107,7 @@ int32_t place_stored_lines(char kind, uint16_t mrin) {
     // Only a full-width spouse line is moved and recorded: a shorter one
     // (a spouse line that had to be wrapped) has no room for the reference.
     if (kind == 'C' && mrin != 0 && line.find(kSpouseLabel) != std::string::npos &&
-        line.size() >= kReportWidth) {
+        line.size() >= kSpouseLineWidth) {
       line.replace(kSpouseMrinTo, kSpouseMrinWidth, line, kSpouseMrinFrom, kSpouseMrinWidth);
       line.replace(kPageRefColumn, kPageRefWidth, kPageRefWidth, ' ');
       int64_t pos = host.tell(ps.page_out);

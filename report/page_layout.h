@@ -12,6 +12,7 @@ struct HostFile;
 enum {
   kReportWidth = 73,
   kFirstPageLine = 5,  // page_line of the first printed line of a page
+  kBlockEndLine = 68,  // a block fits when it ends above this page_line
   kFooterLine = 70,    // page_line at which the footer is written
 };
 
@@ -44,6 +45,10 @@ void recycle_line_store();
 // so a report with holes in it is never printed.
 void page_write(const std::string& bytes);
 void page_write_to(HostFile* file, const std::string& bytes);
+
+// Whether the stored lines fit as one unit on the current page: every one
+// above kBlockEndLine. A block that does not goes on a fresh page.
+bool stored_lines_fit();
 
 // Places the stored lines as one unit ('P' parents block, 'C' a child's
 // block with the child's own mrin) and empties the store. In a child's block
