@@ -25,46 +25,6 @@ namespace {
 const char* const kFooterMonths[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
                                      "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
 
-// "%*d" of a number: blanks before it up to `width`, none when it is longer.
-void append_right_aligned(std::string* text, int value, size_t width) {
-  std::string digits = std::to_string(value);
-  if (digits.size() < width) text->append(width - digits.size(), ' ');
-  *text += digits;
-}
-
-// The per-page texts are built without printf (they were "%33s%s\n",
-// "%15sContinuation of %s family\n" and "%25s %d%20d %s %d\n\f\r"); the
-// names go in as printf's "%s" took them, up to a 0 byte.
-std::string page_heading_text(const std::string& heading_name) {
-  std::string text(kHeadingLabelWidth - (sizeof kHeadingLabel - 1), ' ');
-  text += kHeadingLabel;
-  text += heading_name.c_str();
-  text += '\n';
-  return text;
-}
-
-std::string continuation_text(const std::string& continuation_name) {
-  std::string text(15, ' ');
-  text += "Continuation of ";
-  text += continuation_name.c_str();
-  text += " family\n";
-  return text;
-}
-
-std::string footer_text(int page, int day, const char* mon, int year) {
-  std::string text(kFooterLabelWidth - (sizeof kFooterLabel - 1), ' ');
-  text += kFooterLabel;
-  text += ' ';
-  text += std::to_string(page);
-  append_right_aligned(&text, day, 20);
-  text += ' ';
-  text += mon;
-  text += ' ';
-  text += std::to_string(year);
-  text += "\n\f\r";
-  return text;
-}
-
 }  // namespace
 
 void page_write_to(HostFile* file, const std::string& bytes) {
@@ -124,13 +84,14 @@ void begin_page() {
   ++ps.page_number;
   ps.page_out = page_file_for(ps.page_number);
   host.move_cursor(kStdout, 18, 7);
-  std::string progress = "PROCESSING DATA FOR PAGE NUMBER  " + std::to_string(ps.page_number) + "\r";
-  host.console_write(kStdout, progress.data(), progress.size());
+  host_printf(kStdout, "PROCESSING DATA FOR PAGE NUMBER  %d\r", ps.page_number);
   page_write(ps.page_string);
-  page_write(page_heading_text(ps.heading_name));
+  // The names go in as "%s" takes them: up to a 0 byte.
+  page_write(strprintf("%*s%s\n", static_cast<int>(kHeadingLabelWidth), kHeadingLabel,
+                       ps.heading_name.c_str()));
   ++ps.page_line;
   if (ps.children_continuation) {
-    page_write(continuation_text(ps.continuation_name));
+    page_write(strprintf("%15sContinuation of %s family\n", " ", ps.continuation_name.c_str()));
     ++ps.page_line;
     page_write(std::string(kReportWidth, '-') + "\n");
     ++ps.page_line;
@@ -146,7 +107,8 @@ void end_page() {
   int year = 0, month = 1, day = 1;
   host.today(&year, &month, &day);
   const char* mon = month >= 1 && month <= 12 ? kFooterMonths[month - 1] : "???";
-  page_write(footer_text(ps.page_number, day, mon, year));
+  page_write(strprintf("%*s %d%20d %s %d\n\f\r", static_cast<int>(kFooterLabelWidth), kFooterLabel,
+                       ps.page_number, day, mon, year));
   ps.page_line = kFirstPageLine;
 }
 
