@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "dbase/number_entry.h"
 #include "dbase/record_file.h"
 #include "dbase/record_layout.h"
 #include "platform/host.h"
@@ -31,57 +32,10 @@ void write_out(const char* text) { host_puts(kStdout, text); }
 
 }  // namespace
 
-NumberParse parse_number_line(const std::string& line, int* value) {
-  int v = 0;
-  int sign = 0;  // 0 none, 1 plus, -1 minus
-  bool digits = false;
-  bool error = false;
-  for (size_t i = 0; i < line.size(); ++i) {
-    char c = line[i];
-    if (i == 0 && (c == 'q' || c == 'Q')) return kNumberQuit;
-    if (c == ' ' || c == '\t' || c == ',') continue;
-    if (c == '+' || c == '-') {
-      if (sign == 0 && !digits) {
-        sign = c == '-' ? -1 : 1;
-      } else {
-        error = true;
-      }
-      continue;
-    }
-    if (c >= '0' && c <= '9') {
-      digits = true;
-      int d = c - '0';
-      int next = sign < 0 ? v * 10 - d : v * 10 + d;
-      if (next > 32767 || next < -32768) {
-        error = true;  // the value stays as it was
-      } else {
-        v = next;
-      }
-      continue;
-    }
-    error = true;  // every other character, a later q included
-  }
-  if (error) return kNumberError;
-  *value = v;
-  return kNumberOk;
-}
-
 bool read_number(int* value) {
-  for (;;) {
-    int column, row;
-    host.cursor(&column, &row);
-    std::string line;
-    HostLineResult r = host.read_line(&line);
-    if (r == kLineEndForGood) return false;
-    NumberParse p = parse_number_line(line, value);
-    if (p == kNumberQuit) return false;
-    // Ctrl-D at a terminal stands for DOS's Ctrl-Z line end: a character
-    // that is no part of a number, so it is a typing error.
-    if (p == kNumberOk && r == kLineRead) return true;
-    write_out("\a");
-    host.move_cursor(kStdout, column, row);
-    host.clear_to_eol(kStdout);
-  }
+  // Lines typed ahead answer the questions in turn; a line with no digit is 0.
+  const NumberEntry kStartNumbers = {false, false};
+  return read_typed_number(kStartNumbers, value);
 }
 
 void show_start_error(int message) {
