@@ -118,12 +118,9 @@ void store_separator(char c, int length, char kind) {
 
 void compose_family_header(uint16_t mrin, int generation) {
   save_line("", false);
-  static const std::string stars = [] {
-    std::string s;
-    for (int i = 0; i < 36; ++i) s += "* ";
-    return s + "*";
-  }();
-  save_line(stars, true);
+  std::string stars;
+  for (int i = 0; i < 36; ++i) stars += "* ";
+  save_line(stars + "*", true);
   save_line(compose_event_line(kFamilyMrinLabel, std::to_string(mrin),
                                "              PARENTS GENERATION No. ",
                                std::to_string(generation)),
