@@ -30,6 +30,55 @@ void write_out(const char* text) { host_puts(kStdout, text); }
 // The user's quit request: the program ends at once, nothing more printed.
 [[noreturn]] void quit() { host_exit(0); }
 
+// The number typed at a starting question, or 0 after message
+// `out_of_range` for a number outside 1..highest.
+int ask_starting_number(const char* question, int highest, int out_of_range) {
+  host_printf(kStdout, question, highest);
+  int number = 0;
+  if (!read_number(&number)) quit();
+  if (number >= 1 && number <= highest) return number;
+  show_start_error(out_of_range);
+  return 0;
+}
+
+// The Mrin typed, or 0 after a message.
+int starting_mrin(int highest_mrin) {
+  int mrin = ask_starting_number("Enter starting Mrin number (1 to %d) :", highest_mrin, 5);
+  if (mrin == 0) return 0;
+  MarriageRecord family;
+  read_record(&database.marr, static_cast<uint16_t>(mrin), family.bytes, kMarriageSize);
+  if (marriage_deleted(family)) {
+    show_start_error(6);
+    return 0;
+  }
+  return mrin;
+}
+
+// The first family of the individual whose Rin is typed, or 0 after a
+// message. Its Mrin is not compared with the highest Mrin.
+int family_of_starting_rin(int highest_rin) {
+  int rin = ask_starting_number("Enter starting Rin Number (1 to %d) :", highest_rin, 1);
+  if (rin == 0) return 0;
+  IndividualRecord person;
+  read_record(&database.indiv, static_cast<uint16_t>(rin), person.bytes, kIndividualSize);
+  if (individual_deleted(person)) {
+    show_start_error(2);
+    return 0;
+  }
+  uint16_t own = ind_own_mrin(person);
+  if (own == 0) {
+    show_start_error(3);
+    return 0;
+  }
+  MarriageRecord family;
+  read_record(&database.marr, own, family.bytes, kMarriageSize);
+  if (marriage_deleted(family)) {
+    show_start_error(4);
+    return 0;
+  }
+  return own;
+}
+
 }  // namespace
 
 bool read_number(int* value) {
@@ -73,46 +122,8 @@ int choose_starting_family() {
     if (key == 'Q') quit();
     host.move_cursor(kStdout, kColumn, kQuestionRow);
     host.clear_to_eol(kStdout);
-    int number = 0;
-    if (key == 'R') {
-      host_printf(kStdout, "Enter starting Rin Number (1 to %d) :", highest_rin);
-      if (!read_number(&number)) quit();
-      if (number < 1 || number > highest_rin) {
-        show_start_error(1);
-        continue;
-      }
-      IndividualRecord person;
-      read_record(&database.indiv, static_cast<uint16_t>(number), person.bytes, kIndividualSize);
-      if (individual_deleted(person)) {
-        show_start_error(2);
-        continue;
-      }
-      uint16_t own = ind_own_mrin(person);
-      if (own == 0) {
-        show_start_error(3);
-        continue;
-      }
-      MarriageRecord family;
-      read_record(&database.marr, own, family.bytes, kMarriageSize);
-      if (marriage_deleted(family)) {
-        show_start_error(4);
-        continue;
-      }
-      return own;
-    }
-    host_printf(kStdout, "Enter starting Mrin number (1 to %d) :", highest_mrin);
-    if (!read_number(&number)) quit();
-    if (number < 1 || number > highest_mrin) {
-      show_start_error(5);
-      continue;
-    }
-    MarriageRecord family;
-    read_record(&database.marr, static_cast<uint16_t>(number), family.bytes, kMarriageSize);
-    if (marriage_deleted(family)) {
-      show_start_error(6);
-      continue;
-    }
-    return number;
+    int mrin = key == 'R' ? family_of_starting_rin(highest_rin) : starting_mrin(highest_mrin);
+    if (mrin != 0) return mrin;
   }
 }
 
