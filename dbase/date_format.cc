@@ -14,38 +14,52 @@ const char* const kMonthNames[12] = {"JAN.", "FEB.", "MAR.", "APR.", "MAY", "JUN
                                      "JULY", "AUG.", "SEPT.", "OCT.", "NOV.", "DEC."};
 }  // namespace
 
-std::string format_date(const uint8_t date[4]) {
+namespace {
+char* put_text(char* to, const char* text) {
+  while (*text != 0) *to++ = *text++;
+  return to;
+}
+}  // namespace
+
+void append_date(std::string* text, const uint8_t date[4]) {
   uint32_t v = (static_cast<uint32_t>(date[0]) << 16) | (date[1] << 8) | date[2];
   unsigned day = (v >> 2) & 31;
   unsigned month = (v >> 7) & 31;
   unsigned year = (v >> 12) & 4095;
   unsigned b3 = date[3];
-  if (month == 13) return "SEE NOTES";
-
-  std::string text;
-  if (day != 0) {
-    append_decimal(&text, day);
-  } else {
-    text += "   ";
+  if (month == 13) {
+    *text += "SEE NOTES";
+    return;
   }
-  text += ' ';
+  // At most "31 SEPT. 4095-4350" (or "?31?" for the month): made in a
+  // buffer, appended once.
+  char buffer[48];  // room for kDecimalMax after the longest text before a number
+  char* to = buffer;
+  to = day != 0 ? put_decimal(to, day) : put_text(to, "   ");
+  *to++ = ' ';
   if (month == 0) {
-    text += "    ";
+    to = put_text(to, "    ");
   } else if (month <= 12) {
-    text += kMonthNames[month - 1];
+    to = put_text(to, kMonthNames[month - 1]);
   } else {
     // Months 14..31 are not stored by the genealogy program; the value is
     // shown between question marks ("?14?") so the reader sees a bad month
     // instead of a missing one, in the width of the missing-month blanks.
-    text += '?';
-    append_decimal(&text, month);
-    text += '?';
+    *to++ = '?';
+    to = put_decimal(to, month);
+    *to++ = '?';
   }
-  text += ' ';
-  if (year != 0) append_decimal(&text, year);
+  *to++ = ' ';
+  if (year != 0) to = put_decimal(to, year);
   if (b3 > 0) {
-    text += '-';
-    append_decimal(&text, year + b3);
+    *to++ = '-';
+    to = put_decimal(to, year + b3);
   }
+  text->append(buffer, static_cast<size_t>(to - buffer));
+}
+
+std::string format_date(const uint8_t date[4]) {
+  std::string text;
+  append_date(&text, date);
   return text;
 }

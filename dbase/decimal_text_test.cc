@@ -19,6 +19,10 @@ TEST(AppendDecimal, WritesWhatPrintfWrites) {
       append_decimal(&text, v, w);
       EXPECT_EQ(text, std::string("x") + expected) << v << " width " << w;
     }
+    char at[kDecimalMax];
+    char expected[64];
+    std::snprintf(expected, sizeof expected, "%ld", v);
+    EXPECT_EQ(std::string(at, put_decimal(at, v)), expected);
   }
 }
 

@@ -5,39 +5,39 @@
 #include "dbase/record_file.h"
 #include "dbase/record_layout.h"
 
-namespace {
-
-// NameRecord text: bytes 2..20, ended by a 0 byte or taken whole (19 bytes).
-void append_name_text(std::string* text, uint16_t n) {
-  char part[kNameTextSize];
-  text->append(part, name_record_text(n, part));
+void append_name_parts(std::string* text, uint16_t part1, uint16_t part2, uint16_t part3,
+                       uint16_t part4, uint16_t rin, bool place_form) {
+  const uint16_t parts[4] = {part1, part2, part3, part4};
+  // Made in a buffer that holds the longest text (four full parts, three
+  // separators, "-" and the digits), then appended once.
+  char buffer[4 * kNameTextSize + 3 + 1 + kDecimalMax];
+  size_t len = 0;
+  for (int i = 0; i < 4; ++i) {
+    if (parts[i] != 0) {
+      len += name_record_text(parts[i], buffer + len);
+      if (i < 3) buffer[len++] = place_form ? ',' : ' ';
+    } else if (place_form && i < 3) {
+      buffer[len++] = ',';  // empty levels stay empty, always three commas
+    }
+  }
+  if (!place_form) {
+    // The last word (after the last blank, or the whole text) in capitals;
+    // only a..z change, so bytes of the PC character set above 127 stay.
+    size_t word = len;
+    while (word > 0 && buffer[word - 1] != ' ') --word;
+    for (size_t i = word; i < len; ++i) {
+      if (buffer[i] >= 'a' && buffer[i] <= 'z') buffer[i] = static_cast<char>(buffer[i] - 'a' + 'A');
+    }
+    buffer[len++] = '-';
+    len = static_cast<size_t>(put_decimal(buffer + len, rin) - buffer);
+  }
+  text->append(buffer, len);
 }
-
-}  // namespace
 
 std::string format_name_parts(uint16_t part1, uint16_t part2, uint16_t part3,
                               uint16_t part4, uint16_t rin, bool place_form) {
-  const uint16_t parts[4] = {part1, part2, part3, part4};
   std::string text;
-  for (int i = 0; i < 4; ++i) {
-    if (parts[i] != 0) {
-      append_name_text(&text, parts[i]);
-      if (i < 3) text += place_form ? ',' : ' ';
-    } else if (place_form && i < 3) {
-      text += ',';  // empty levels stay empty, always three commas
-    }
-  }
-  if (place_form) return text;
-
-  // The last word (after the last blank, or the whole text) in capitals;
-  // only a..z change, so bytes of the PC character set above 127 stay.
-  size_t word = text.size();
-  while (word > 0 && text[word - 1] != ' ') --word;
-  for (size_t i = word; i < text.size(); ++i) {
-    if (text[i] >= 'a' && text[i] <= 'z') text[i] = static_cast<char>(text[i] - 'a' + 'A');
-  }
-  text += '-';
-  append_decimal(&text, rin);
+  append_name_parts(&text, part1, part2, part3, part4, rin, place_form);
   return text;
 }
 
@@ -63,6 +63,12 @@ std::string short_name(const IndividualRecord& r, uint16_t rin) {
 }
 
 std::string event_place_text(const uint8_t* event) {
-  return format_name_parts(event_place(event, 1), event_place(event, 2), event_place(event, 3),
-                           event_place(event, 4), 0, true);
+  std::string text;
+  append_event_place(&text, event);
+  return text;
+}
+
+void append_event_place(std::string* text, const uint8_t* event) {
+  append_name_parts(text, event_place(event, 1), event_place(event, 2), event_place(event, 3),
+                    event_place(event, 4), 0, true);
 }

@@ -40,13 +40,15 @@ void read_marriage(uint16_t mrin, MarriageRecord* r) {
   read_record(&database.marr, mrin, r->bytes, kMarriageSize);
 }
 
-// compose_event_line's shape for an event of a record.
+// compose_event_line's shape for an event of a record, made in one string.
 std::string event_line(const char* label, const uint8_t* event) {
-  std::string line = label;
-  line += format_date(event + kEvtDate);
+  std::string line;
+  line.reserve(2 * kReportWidth);  // the longest: 30 columns, "PLACE: ", four places
+  line += label;
+  append_date(&line, event + kEvtDate);
   pad_to(&line, 30);
   line += "PLACE: ";
-  line += event_place_text(event);
+  append_event_place(&line, event);
   return line;
 }
 
@@ -118,9 +120,9 @@ void store_separator(char c, int length, char kind) {
 
 void compose_family_header(uint16_t mrin, int generation) {
   save_line("", false);
-  std::string stars;
-  for (int i = 0; i < 36; ++i) stars += "* ";
-  save_line(stars + "*", true);
+  std::string stars(kReportWidth, '*');  // "* " 36 times, then "*"
+  for (size_t i = 1; i < stars.size(); i += 2) stars[i] = ' ';
+  save_line(stars, true);
   save_line(compose_event_line(kFamilyMrinLabel, std::to_string(mrin),
                                "              PARENTS GENERATION No. ",
                                std::to_string(generation)),
