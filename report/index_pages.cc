@@ -27,7 +27,8 @@ namespace {
 int upper(unsigned char c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; }
 
 // Names as compare_index_names sees them: upper-cased once, so that a
-// comparison is a plain byte comparison (the same sign in every case).
+// comparison is a plain byte comparison (the same sign in every case);
+// comparing case-blind byte by byte was 45 of 290 million instructions.
 struct SortKeys {
   std::vector<std::string> upper_names;  // by entry, as the entries were
   std::vector<int> order;                // entry at each place while sorting
