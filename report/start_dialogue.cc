@@ -41,17 +41,19 @@ int ask_starting_number(const char* question, int highest, int out_of_range) {
   return 0;
 }
 
+// mrin when its family is not marked deleted, else 0 after `message`.
+int undeleted_family(uint16_t mrin, int message) {
+  MarriageRecord family;
+  read_record(&database.marr, mrin, family.bytes, kMarriageSize);
+  if (!marriage_deleted(family)) return mrin;
+  show_start_error(message);
+  return 0;
+}
+
 // The Mrin typed, or 0 after a message.
 int starting_mrin(int highest_mrin) {
   int mrin = ask_starting_number("Enter starting Mrin number (1 to %d) :", highest_mrin, 5);
-  if (mrin == 0) return 0;
-  MarriageRecord family;
-  read_record(&database.marr, static_cast<uint16_t>(mrin), family.bytes, kMarriageSize);
-  if (marriage_deleted(family)) {
-    show_start_error(6);
-    return 0;
-  }
-  return mrin;
+  return mrin == 0 ? 0 : undeleted_family(static_cast<uint16_t>(mrin), 6);
 }
 
 // The first family of the individual whose Rin is typed, or 0 after a
@@ -70,13 +72,7 @@ int family_of_starting_rin(int highest_rin) {
     show_start_error(3);
     return 0;
   }
-  MarriageRecord family;
-  read_record(&database.marr, own, family.bytes, kMarriageSize);
-  if (marriage_deleted(family)) {
-    show_start_error(4);
-    return 0;
-  }
-  return own;
+  return undeleted_family(own, 4);
 }
 
 }  // namespace
