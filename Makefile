@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build demo test test-sanitize bench clean
+.PHONY: all deps build demo test test-sanitize bench windows test-windows clean
 
 all: build
 
@@ -24,8 +24,18 @@ test: build
 test-sanitize:
 	@$(MAKE) --no-print-directory test BUILD=build-sanitize CMAKE_FLAGS=-DGN_SANITIZE=ON
 
+# 64-bit Windows executables, cross-built with MinGW-w64 into build-windows/bin.
+WINDOWS_BUILD ?= build-windows
+windows: deps
+	@cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/x86_64-w64-mingw32.cmake $(CMAKE_FLAGS) >/dev/null
+	@MAKEFLAGS= cmake --build $(WINDOWS_BUILD) -j $(JOBS) -- --no-print-directory
+
+# The Windows build's tests under Wine, and its output against the Linux build's.
+test-windows: build windows
+	@scripts/test-windows $(WINDOWS_BUILD) $(BUILD)
+
 bench: build
 	@bench/run $(BUILD)
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(WINDOWS_BUILD)

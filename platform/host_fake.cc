@@ -7,7 +7,11 @@
 #include <cstring>
 #include <string>
 
+#ifdef _WIN32
+#include "platform/host_win32.h"
+#else
 #include "platform/host_posix.h"
+#endif
 
 HostFake fake;
 
