@@ -18,5 +18,6 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
-# Wide-character calls throughout; Windows 7 and later.
-add_compile_definitions(UNICODE _UNICODE _WIN32_WINNT=0x0601)
+# Wide-character calls throughout; the headers of Windows 10, whose calls the
+# layer tries first, falling back where an older Windows has none.
+add_compile_definitions(UNICODE _UNICODE _WIN32_WINNT=0x0A00)

@@ -1,7 +1,8 @@
 // The devices PRN and CON on Windows. PRN is what GN_PRN names: a file
 // (created or truncated) or "|command", a pipe to a command run by cmd.exe.
-// Unset, it is the file PRN.TXT in the current folder (docs/host-settings.md
-// says how to print it). PRN is opened on its first write, so a run that
+// Unset, it is the file PRINTER.TXT in the current folder (docs/host-settings.md
+// says how to print it): not PRN.TXT as on Linux, since Windows takes any
+// name PRN.<extension> for the printer port itself. PRN is opened on its first write, so a run that
 // prints nothing starts no print job, and it gets CR LF line ends; CON is
 // standard output (LF), as on Linux.
 #include <windows.h>
@@ -34,7 +35,7 @@ void report(const std::string& what, bool with_error_text) {
 std::string printer_target() {
   const char* prn = host.getenv("GN_PRN");
   if (prn != nullptr && *prn != '\0') return prn;
-  return "PRN.TXT";
+  return "PRINTER.TXT";
 }
 
 bool open_printer() {

@@ -32,6 +32,8 @@ namespace {
 const size_t kWindowSize = 65536;
 // Writes collect up to this size (a whole page file of a small report).
 const size_t kPendingSize = 1 << 20;
+// FileDispositionInfoEx of the Windows 10 SDK, which MinGW's headers hide.
+const FILE_INFO_BY_HANDLE_CLASS kDispositionInfoEx = static_cast<FILE_INFO_BY_HANDLE_CLASS>(21);
 
 }  // namespace
 
@@ -277,8 +279,21 @@ void win32_flush_all_files() {
   }
 }
 
+// The name goes at once, as unlink does, even while the file is open
+// (POSIX semantics of NTFS, Windows 10 and later); elsewhere DeleteFileW,
+// whose name stays until the last handle is closed.
 bool win32_remove(const char* dos_path) {
-  if (!DeleteFileW(system_name(host_resolve(dos_path)).c_str())) {
+  std::wstring name = system_name(host_resolve(dos_path));
+  HANDLE h = CreateFileW(name.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                         nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (h != INVALID_HANDLE_VALUE) {
+    FILE_DISPOSITION_INFO_EX info;
+    info.Flags = FILE_DISPOSITION_FLAG_DELETE | FILE_DISPOSITION_FLAG_POSIX_SEMANTICS;
+    bool done = SetFileInformationByHandle(h, kDispositionInfoEx, &info, sizeof info);
+    CloseHandle(h);
+    if (done) return true;
+  }
+  if (!DeleteFileW(name.c_str())) {
     note_last_system_error();
     return false;
   }

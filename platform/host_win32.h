@@ -29,8 +29,8 @@ extern const HostTable kWin32Host;
 // PC characters → a wide name, and back (a character the PC set lacks: '?').
 std::wstring wide_from_pc(const std::string& pc);
 std::string pc_from_wide(const std::wstring& wide);
-// A wide name for the system: the host path made absolute, with the \\?\
-// form when it is longer than the old limit of 260 characters.
+// A wide name for the system: the host path made absolute, in the long form
+// (\\?\ before it) when it is longer than the old limit of 260 characters.
 std::wstring system_name(const std::string& host_path);
 // A wide path as a host path: PC characters, else the short name.
 std::string host_from_wide_path(const std::wstring& wide);

@@ -2,6 +2,7 @@
 #include "report/report_test_support.h"
 
 #include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -44,10 +45,15 @@ ReportFixture::ReportFixture() {
   // A fresh folder of the system's temporary place (std::filesystem, so the
   // Windows build runs the same tests).
   namespace fs = std::filesystem;
+  // Six letters or digits after the prefix, as mkdtemp makes them: some
+  // cases count the characters of a configured folder.
   std::random_device random;
+  const char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
   fs::path made;
   do {
-    made = fs::temp_directory_path() / ("gn_report_" + std::to_string(random()));
+    std::string name = "gn_report_";
+    for (int i = 0; i < 6; ++i) name += kLetters[random() % 36];
+    made = fs::temp_directory_path() / name;
   } while (!fs::create_directory(made));
   dir = made.generic_string();
   db_dir = dir + "/db";
@@ -62,6 +68,10 @@ ReportFixture::ReportFixture() {
 
 ReportFixture::~ReportFixture() {
   close_database_files();
+  // Page files a test left open are closed before their folder goes (on
+  // Windows an open file keeps its folder from being removed).
+  if (page_files.tree0 != nullptr) host.close(page_files.tree0);
+  if (page_files.tree1 != nullptr) host.close(page_files.tree1);
   reset_report_state();
   reset_database();
   fake_uninstall();
