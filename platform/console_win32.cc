@@ -289,7 +289,7 @@ void console_resume() {
 
 void host_set_terminal(bool is_terminal) {
   detect();
-  console.input_terminal = is_terminal && console.input == kInputConsole;
+  console.input_terminal = is_terminal;
   console.output_terminal[kStdout] = is_terminal;
   console.output_terminal[kStderr] = is_terminal;
   console.width = 80;

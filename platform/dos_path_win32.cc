@@ -55,15 +55,27 @@ std::wstring system_name(const std::string& host_path) {
   return L"\\\\?\\" + full;
 }
 
+// Host paths are given with '/' between their parts, as on Linux, so that
+// code splitting one at its last '/' (the configuration beside the program)
+// works on both; Windows takes either separator, and host_resolve turns them
+// back. The long form's \\?\ is left off (it takes no '/').
 std::string host_from_wide_path(const std::wstring& wide) {
-  std::string pc = pc_from_wide(wide);
-  if (wide_from_pc(pc) == wide) return pc;
-  DWORD n = GetShortPathNameW(wide.c_str(), nullptr, 0);
-  if (n == 0) return pc;
-  std::wstring short_name(n, L'\0');
-  n = GetShortPathNameW(wide.c_str(), &short_name[0], n);
-  short_name.resize(n);
-  return pc_from_wide(short_name);
+  std::wstring path = wide;
+  if (wide_from_pc(pc_from_wide(path)) != path) {
+    DWORD n = GetShortPathNameW(wide.c_str(), nullptr, 0);
+    std::wstring short_name(n, L'\0');
+    n = n == 0 ? 0 : GetShortPathNameW(wide.c_str(), &short_name[0], n);
+    short_name.resize(n);
+    if (n > 0) path = short_name;  // (without short names, the '?' stay)
+  }
+  if (path.compare(0, 8, L"\\\\?\\UNC\\") == 0)
+    path = L"\\\\" + path.substr(8);
+  else if (path.compare(0, 4, L"\\\\?\\") == 0)
+    path = path.substr(4);
+  std::string pc = pc_from_wide(path);
+  for (char& c : pc)
+    if (c == '\\') c = '/';
+  return pc;
 }
 
 std::string host_resolve(const char* dos_path) {
