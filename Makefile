@@ -2,20 +2,24 @@
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
+PREFIX ?= /usr/local
 
-.PHONY: all deps build demo test test-sanitize bench windows test-windows clean
+.PHONY: all deps configure build demo test test-sanitize bench windows test-windows install clean
 
 all: build
 
 deps:
 	@scripts/install-deps
 
-build: deps
+configure: deps
 	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
+
+build: configure
 	@MAKEFLAGS= cmake --build $(BUILD) -j $(JOBS) -- --no-print-directory
 
-demo: build
-	@scripts/demo $(BUILD)
+# Builds only what the demo runs (scripts/demo names the targets).
+demo: configure
+	@JOBS=$(JOBS) scripts/demo $(BUILD)
 
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
@@ -36,6 +40,10 @@ test-windows: build windows
 
 bench: build
 	@bench/run $(BUILD)
+
+# The programs and tools into $(PREFIX)/bin (e.g. make install PREFIX=$$HOME/.local).
+install: build
+	@cmake --install $(BUILD) --prefix $(PREFIX)
 
 clean:
 	rm -rf $(BUILD) $(WINDOWS_BUILD)

@@ -20,4 +20,5 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 # Wide-character calls throughout; the headers of Windows 10, whose calls the
 # layer tries first, falling back where an older Windows has none.
-add_compile_definitions(UNICODE _UNICODE _WIN32_WINNT=0x0A00)
+# MinGW's own printf, which knows C99's formats (%zu, %lld) as glibc's does.
+add_compile_definitions(UNICODE _UNICODE _WIN32_WINNT=0x0A00 __USE_MINGW_ANSI_STDIO=1)

@@ -1,16 +1,19 @@
 // The notes import's rollback journal: its format, writing it before the
 // import's first write, and repairing the database from it at the next start.
 //
-// NOTES2.JNL (all numbers little-endian):
+// NOTES2.JNL (all numbers little-endian), version 2:
 //   off  width  field
 //   0    8      magic "GNNOTJNL"
-//   8    u16    version, 1
-//   10   u16    Rin whose notes the import stores
-//   12   u64    length of INDIV2.DAT before the import
-//   20   u64    length of NOTES2.DAT before the import
-//   28   u32    number of regions
-//   32   u32    length of the whole journal, checksum included
-//   36   ...    the regions, in the order of the import's writes:
+//   8    u16    version, 2
+//   10   u16    kind: 1 a notes import (GNMEMOS), 2 a notes repair
+//               (gncheck --fix-notes); another kind is refused like another
+//               version
+//   12   u16    Rin whose notes the import stores (0 for a repair)
+//   14   u64    length of INDIV2.DAT before the writes
+//   22   u64    length of NOTES2.DAT before the writes
+//   30   u32    number of regions
+//   34   u32    length of the whole journal, checksum included
+//   38   ...    the regions, in the order of the writes:
 //          off    width  field
 //          0      u8     file: 1 INDIV2.DAT, 2 NOTES2.DAT
 //          1      u64    offset in that file
@@ -22,6 +25,10 @@
 //                        write (earlier writes of the import included)
 //          17+P   L      after-image: the bytes the import writes
 //   n-4  u32    CRC-32 (IEEE 802.3) of bytes 0 .. n-5
+// Version 1, written before the kind was stored, is the same without the
+// kind field (everything from the Rin on lies 2 bytes earlier) and is always
+// an import's; it is still read, so that a journal left by an earlier build
+// is repaired.
 // A journal that is short, lacks the magic, or fails its checksum was torn
 // while it was written; it is written and synced before the first database
 // write, so the database was not touched then.
@@ -49,8 +56,9 @@ const char kNotesJournalName[] = "NOTES2.JNL";
 namespace {
 
 const char kMagic[8] = {'G', 'N', 'N', 'O', 'T', 'J', 'N', 'L'};
-const uint16_t kVersion = 1;
-const size_t kHeaderSize = 36;
+const uint16_t kVersion = 2;
+const uint16_t kVersionWithoutKind = 1;
+const size_t kHeaderSize = 38;  // version 1: 36
 const size_t kRegionHead = 17;
 const size_t kChecksumSize = 4;
 
@@ -115,12 +123,12 @@ bool write_span(HostFile* f, int64_t offset, const uint8_t* bytes, size_t n) {
          host.flush(f);
 }
 
-bool sync_database() {
+}  // namespace
+
+bool sync_database_files() {
   bool ok = host.sync(database.notes.file);
   return host.sync(database.indiv.file) && ok;
 }
-
-}  // namespace
 
 std::string notes_journal_path(const std::string& data_dir) { return data_dir + kNotesJournalName; }
 
@@ -156,6 +164,7 @@ void take_before_images(NotesJournal* j) {
 std::vector<uint8_t> encode_notes_journal(const NotesJournal& j) {
   std::vector<uint8_t> out(kMagic, kMagic + sizeof kMagic);
   put_le(&out, kVersion, 2);
+  put_le(&out, j.kind, 2);
   put_le(&out, j.rin, 2);
   put_le(&out, static_cast<uint64_t>(j.indiv_length), 8);
   put_le(&out, static_cast<uint64_t>(j.notes_length), 8);
@@ -169,7 +178,7 @@ std::vector<uint8_t> encode_notes_journal(const NotesJournal& j) {
     out.insert(out.end(), r.before.begin(), r.before.end());
     out.insert(out.end(), r.after.begin(), r.after.end());
   }
-  set_le(&out, 32, out.size() + kChecksumSize, 4);
+  set_le(&out, 34, out.size() + kChecksumSize, 4);
   put_le(&out, crc32(out.data(), out.size()), 4);
   return out;
 }
@@ -177,20 +186,27 @@ std::vector<uint8_t> encode_notes_journal(const NotesJournal& j) {
 JournalDecode decode_notes_journal(const std::vector<uint8_t>& bytes, NotesJournal* j) {
   *j = NotesJournal{};
   const size_t n = bytes.size();
-  if (n < kHeaderSize + kChecksumSize || !std::equal(kMagic, kMagic + sizeof kMagic, bytes.begin())) {
-    return kJournalTorn;
-  }
+  if (n < 10 || !std::equal(kMagic, kMagic + sizeof kMagic, bytes.begin())) return kJournalTorn;
   // The version is read before the checksum: a later format may check itself
   // differently, and must then be left alone rather than taken as torn.
-  if (get_le(&bytes[8], 2) != kVersion) return kJournalVersion;
-  if (get_le(&bytes[32], 4) != n || get_le(&bytes[n - 4], 4) != crc32(bytes.data(), n - 4)) {
+  const uint64_t version = get_le(&bytes[8], 2);
+  if (version != kVersion && version != kVersionWithoutKind) return kJournalVersion;
+  // From the Rin on, version 1 lies 2 bytes earlier (it has no kind field).
+  const size_t shift = version == kVersion ? 0 : 2;
+  const size_t header = kHeaderSize - shift;
+  if (n < header + kChecksumSize) return kJournalTorn;
+  if (get_le(&bytes[34 - shift], 4) != n || get_le(&bytes[n - 4], 4) != crc32(bytes.data(), n - 4)) {
     return kJournalTorn;
   }
-  j->rin = static_cast<uint16_t>(get_le(&bytes[10], 2));
-  j->indiv_length = static_cast<int64_t>(get_le(&bytes[12], 8));
-  j->notes_length = static_cast<int64_t>(get_le(&bytes[20], 8));
-  uint64_t count = get_le(&bytes[28], 4);
-  size_t at = kHeaderSize;
+  // A kind this program does not know, whole and checked: left alone.
+  const uint64_t kind = shift ? uint64_t{kJournalImport} : get_le(&bytes[10], 2);
+  if (kind != kJournalImport && kind != kJournalRepair) return kJournalVersion;
+  j->kind = static_cast<JournalKind>(kind);
+  j->rin = static_cast<uint16_t>(get_le(&bytes[12 - shift], 2));
+  j->indiv_length = static_cast<int64_t>(get_le(&bytes[14 - shift], 8));
+  j->notes_length = static_cast<int64_t>(get_le(&bytes[22 - shift], 8));
+  uint64_t count = get_le(&bytes[30 - shift], 4);
+  size_t at = header;
   const size_t end = n - kChecksumSize;
   for (uint64_t i = 0; i < count; ++i) {
     if (end - at < kRegionHead) return kJournalVersion;
@@ -218,17 +234,24 @@ JournalDecode decode_notes_journal(const std::vector<uint8_t>& bytes, NotesJourn
   return kJournalGood;
 }
 
-bool write_notes_journal(const std::string& data_dir, const NotesJournal& j) {
+JournalWrite write_notes_journal(const std::string& data_dir, const NotesJournal& j) {
   std::string path = notes_journal_path(data_dir);
   std::vector<uint8_t> bytes = encode_notes_journal(j);
   HostFile* f = host.open(path.c_str(), kOpenCreate, kBinary);
-  if (f == nullptr) return false;
+  if (f == nullptr) return kJournalNotWritten;
   // One write, so that a stop can tear the journal only in one place.
-  bool ok = host.write(f, bytes.data(), bytes.size()) && host.sync(f);
-  ok = host.close(f) && ok;
-  ok = ok && host.sync_dir_of(path.c_str());
-  if (!ok) host.remove(path.c_str());
-  return ok;
+  if (!host.write(f, bytes.data(), bytes.size())) {
+    host.close(f);
+    host.remove(path.c_str());
+    return kJournalNotWritten;
+  }
+  // A sync that fails says nothing sure of what is on disk: the journal is
+  // left for the next start to judge, as after a crash (it then finds the
+  // database untouched), never removed on a guess.
+  bool synced = host.sync(f);
+  synced = host.close(f) && synced;
+  synced = synced && host.sync_dir_of(path.c_str());
+  return synced ? kJournalWritten : kJournalNotConfirmed;
 }
 
 bool remove_notes_journal(const std::string& data_dir) {
@@ -240,7 +263,27 @@ bool apply_journal_writes(const NotesJournal& j) {
   for (const JournalRegion& r : j.regions) {
     if (!write_span(target_file(r.file)->file, r.offset, r.after.data(), r.after.size())) return false;
   }
-  return sync_database();
+  return true;
+}
+
+JournalSequence write_through_journal(const std::string& data_dir, NotesJournal* journal) {
+  take_before_images(journal);
+  host_hold_signals(true);
+  JournalSequence result = kSequenceDone;
+  JournalWrite journal_written = write_notes_journal(data_dir, *journal);
+  if (journal_written == kJournalNotWritten) {
+    result = kSequenceNoJournal;
+  } else if (journal_written == kJournalNotConfirmed) {
+    result = kSequenceNotConfirmed;
+  } else if (!apply_journal_writes(*journal)) {
+    result = kSequenceWriteFailed;
+  } else if (!sync_database_files()) {
+    result = kSequenceNotConfirmed;
+  } else if (!remove_notes_journal(data_dir)) {
+    result = kSequenceJournalKept;
+  }
+  host_hold_signals(false);
+  return result;
 }
 
 namespace {
@@ -331,10 +374,23 @@ bool roll_back(const NotesJournal& j) {
     if (f == nullptr) return false;
     if (host.length(f) != original_length(j, t) && !host.truncate(f, original_length(j, t))) return false;
   }
-  return sync_database();
+  return sync_database_files();
 }
 
 std::string rin_text(const NotesJournal& j) { return "Rin " + std::to_string(j.rin); }
+
+// "notes import" or "notes repair", as the messages name what was stopped.
+const char* kind_text(JournalKind kind) {
+  return kind == kJournalRepair ? "notes repair" : "notes import";
+}
+
+// The kind named by a journal's first 12 bytes, without its checksum (a torn
+// journal's too): an import's unless they name a repair.
+JournalKind kind_of_head(const std::vector<uint8_t>& bytes) {
+  const bool repair = bytes.size() >= 12 && std::equal(kMagic, kMagic + sizeof kMagic, bytes.begin()) &&
+                      get_le(&bytes[8], 2) == kVersion && get_le(&bytes[10], 2) == kJournalRepair;
+  return repair ? kJournalRepair : kJournalImport;
+}
 
 }  // namespace
 
@@ -360,7 +416,8 @@ JournalRecovery recover_notes_journal(const std::string& data_dir, std::string* 
         *line = left + "it cannot be removed (" + host.error_text() + ").\n";
         return kRecoveryFailed;
       }
-      *line = "An incomplete NOTES2.JNL was removed: its notes import had written nothing.\n";
+      *line = std::string("An incomplete NOTES2.JNL was removed: its ") + kind_text(kind_of_head(bytes)) +
+              " had written nothing.\n";
       return kRecoveryDiscarded;
     case kJournalVersion:
       *line = left + "it is not of a form this GNMEMOS knows; nothing was changed.\n";
@@ -369,12 +426,15 @@ JournalRecovery recover_notes_journal(const std::string& data_dir, std::string* 
       break;
   }
 
+  const bool repair = j.kind == kJournalRepair;
+  const std::string left_by = std::string("NOTES2.JNL of an unfinished ") + kind_text(j.kind) +
+                              " left in place: ";
   std::string why;
   FilesState state = check_files(j, &why);
   if (state == kChangedSince) {
     // Another program has written there since: restoring old bytes now could
     // cross notes, so the files stay as they are for the user to decide.
-    *line = left + why + " (" + rin_text(j) + "); nothing was changed.\n";
+    *line = left_by + why + (repair ? "" : " (" + rin_text(j) + ")") + "; nothing was changed.\n";
     return kRecoveryRefused;
   }
 
@@ -383,36 +443,56 @@ JournalRecovery recover_notes_journal(const std::string& data_dir, std::string* 
   bool ok;
   if (state == kAllWritten) {
     // Only the removal of the journal was missing: the new notes are whole.
-    ok = sync_database();
+    ok = sync_database_files();
     done = kRecoveryFinished;
   } else {
     ok = roll_back(j);
     done = kRecoveryRolledBack;
   }
   if (!ok) {
-    *line = left + "restoring the notes failed (" + host.error_text() + "); run GNMEMOS again.\n";
+    *line = left_by + "restoring the notes failed (" + host.error_text() + "); run " +
+            (repair ? "gncheck --fix-notes or GNMEMOS" : "GNMEMOS") + " again.\n";
     host_hold_signals(false);
     return kRecoveryFailed;
   }
   if (!remove_notes_journal(data_dir)) {
-    *line = left + "the notes were repaired, but it cannot be removed (" + host.error_text() + ").\n";
+    *line = left_by + "the notes were repaired, but it cannot be removed (" + host.error_text() + ").\n";
     host_hold_signals(false);
     return kRecoveryFailed;
   }
-  switch (done) {
-    case kRecoveryFinished:
-      *line = "The notes import of " + rin_text(j) + " had finished; NOTES2.JNL was removed.\n";
-      break;
-    default:
-      *line = "An unfinished notes import of " + rin_text(j) +
-              " was rolled back from NOTES2.JNL: the old notes are kept.\n";
-      break;
+  if (repair) {
+    *line = done == kRecoveryFinished
+                ? "The notes repair had finished; NOTES2.JNL was removed.\n"
+                : "An unfinished notes repair was rolled back from NOTES2.JNL: the notes file is as it "
+                  "was before the repair.\n";
+  } else if (done == kRecoveryFinished) {
+    *line = "The notes import of " + rin_text(j) + " had finished; NOTES2.JNL was removed.\n";
+  } else {
+    *line = "An unfinished notes import of " + rin_text(j) +
+            " was rolled back from NOTES2.JNL: the old notes are kept.\n";
   }
   host_hold_signals(false);
   return done;
 }
 
+uint16_t pending_journal_kind(const std::string& data_dir) {
+  std::string path = notes_journal_path(data_dir);
+  if (!host.exists(path.c_str())) return 0;
+  HostFile* f = host.open(path.c_str(), kOpenRead, kBinary);
+  if (f == nullptr) return kJournalImport;
+  std::vector<uint8_t> head = read_span(f, 0, 12);
+  host.close(f);
+  return kind_of_head(head);
+}
+
 std::string notes_journal_warning(const std::string& data_dir) {
-  if (!host.exists(notes_journal_path(data_dir).c_str())) return "";
-  return "Warning: NOTES2.JNL shows an unfinished notes import; run GNMEMOS to repair the notes file.";
+  switch (pending_journal_kind(data_dir)) {
+    case 0:
+      return "";
+    case kJournalRepair:
+      return "Warning: NOTES2.JNL shows an unfinished notes repair; run gncheck --fix-notes or GNMEMOS to "
+             "repair the notes file.";
+    default:
+      return "Warning: NOTES2.JNL shows an unfinished notes import; run GNMEMOS to repair the notes file.";
+  }
 }

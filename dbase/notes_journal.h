@@ -12,6 +12,11 @@
 // The journal's file name, in the data directory.
 extern const char kNotesJournalName[];  // "NOTES2.JNL"
 
+// What wrote the journal (stored as this u16): the import of one
+// individual's notes by GNMEMOS, or the repair of the notes file by
+// gncheck --fix-notes. The messages about a journal name it by its kind.
+enum JournalKind : uint16_t { kJournalImport = 1, kJournalRepair = 2 };
+
 // Which database file a region lies in (stored as this byte).
 enum JournalTarget : uint8_t { kJournalIndiv = 1, kJournalNotes = 2 };
 
@@ -27,7 +32,8 @@ struct JournalRegion {
 };
 
 struct NotesJournal {
-  uint16_t rin = 0;           // whose notes the import stores
+  JournalKind kind = kJournalImport;
+  uint16_t rin = 0;           // whose notes the import stores (0 for a repair)
   int64_t indiv_length = 0;   // INDIV2.DAT before the import, in bytes
   int64_t notes_length = 0;   // NOTES2.DAT before the import, in bytes
   std::vector<JournalRegion> regions;  // in the order of the writes
@@ -46,21 +52,44 @@ std::vector<uint8_t> encode_notes_journal(const NotesJournal& journal);
 enum JournalDecode {
   kJournalGood,
   kJournalTorn,     // short, not a journal, or its checksum is wrong
-  kJournalVersion,  // a journal of a format this program does not know
+  kJournalVersion,  // a journal of a format or a kind this program does not know
 };
 JournalDecode decode_notes_journal(const std::vector<uint8_t>& bytes, NotesJournal* journal);
 
+enum JournalWrite {
+  kJournalWritten,       // on disk, the folder entry too
+  kJournalNotWritten,    // it could not be made or written: removed again
+  kJournalNotConfirmed,  // written, but a sync failed: left in place
+};
 // Writes the journal in one write, flushes and syncs it, then syncs the
-// folder. False on any failure; a partial journal is then removed (nothing
-// of the database has been touched).
-bool write_notes_journal(const std::string& data_dir, const NotesJournal& journal);
+// folder. Nothing of the database has been touched in any case.
+JournalWrite write_notes_journal(const std::string& data_dir, const NotesJournal& journal);
 
 // Removes the journal and syncs the folder. False when it cannot be removed.
 bool remove_notes_journal(const std::string& data_dir);
 
-// Makes the journal's writes in order (its after-images), each flushed, then
-// syncs both files. False when one failed.
+// Makes the journal's writes in order (its after-images), each flushed.
+// False when one failed.
 bool apply_journal_writes(const NotesJournal& journal);
+
+// Syncs both open database files (NOTES2.DAT, then INDIV2.DAT). False when
+// either sync failed: on Linux the written bytes may then never have reached
+// the disk, so the journal must stay.
+bool sync_database_files();
+
+// How writing through the journal ended.
+enum JournalSequence {
+  kSequenceDone,         // every write made and synced; journal removed
+  kSequenceNoJournal,    // the journal could not be written: nothing written
+  kSequenceWriteFailed,  // a database write failed: the journal is in place
+  kSequenceJournalKept,  // all written, but the journal could not be removed
+  kSequenceNotConfirmed, // a sync failed: the journal is kept for the next start
+};
+
+// The whole crash-safe sequence, with signals held: the before-images taken,
+// the journal written and synced, its writes made, both files synced, and
+// the journal removed last (kept after a failed sync, as after a crash).
+JournalSequence write_through_journal(const std::string& data_dir, NotesJournal* journal);
 
 enum JournalRecovery {
   kRecoveryNone,        // no journal
@@ -77,8 +106,14 @@ enum JournalRecovery {
 // done or why nothing was; "" for kRecoveryNone.
 JournalRecovery recover_notes_journal(const std::string& data_dir, std::string* line);
 
+// The kind of a pending journal in data_dir, read from its first bytes only
+// (no checksum): 0 when there is none, kJournalImport also for one whose kind
+// cannot be read (torn, or of another form: an import is what wrote them
+// before a kind was stored).
+uint16_t pending_journal_kind(const std::string& data_dir);
+
 // For the report: one line (without a line end) warning of a pending journal
-// in data_dir, or "" when there is none. Reads nothing but the folder entry.
+// in data_dir, naming its kind, or "" when there is none.
 std::string notes_journal_warning(const std::string& data_dir);
 
 #endif  // GN_DBASE_NOTES_JOURNAL_H_

@@ -28,6 +28,7 @@ NotesJournal sample_journal() {
 }
 
 void expect_same(const NotesJournal& a, const NotesJournal& b) {
+  EXPECT_EQ(a.kind, b.kind);
   EXPECT_EQ(a.rin, b.rin);
   EXPECT_EQ(a.indiv_length, b.indiv_length);
   EXPECT_EQ(a.notes_length, b.notes_length);
@@ -41,7 +42,11 @@ void expect_same(const NotesJournal& a, const NotesJournal& b) {
 }
 
 TEST(NotesJournalFormat, RoundTripAndEveryTear) {
-  const NotesJournal j = sample_journal();
+  NotesJournal repair = sample_journal();
+  repair.kind = kJournalRepair;
+  repair.rin = 0;
+  for (const NotesJournal& j : {sample_journal(), repair}) {
+  SCOPED_TRACE(j.kind == kJournalRepair ? "a repair's journal" : "an import's journal");
   const std::vector<uint8_t> bytes = encode_notes_journal(j);
   NotesJournal back;
   ASSERT_EQ(decode_notes_journal(bytes, &back), kJournalGood);
@@ -59,6 +64,35 @@ TEST(NotesJournalFormat, RoundTripAndEveryTear) {
     bad[i] ^= 0x10;
     ASSERT_EQ(decode_notes_journal(bad, &back), i == 8 || i == 9 ? kJournalVersion : kJournalTorn) << i;
   }
+  }
+}
+
+// The kind field: a journal of version 1 (an import's, from before the field)
+// is still read; a whole journal of a kind this program does not know is
+// refused, never taken as torn.
+TEST(NotesJournalFormat, KindsOldAndUnknown) {
+  const NotesJournal j = sample_journal();
+  std::vector<uint8_t> v2 = encode_notes_journal(j);
+  // Version 1: the same bytes without the kind field, its own checksum.
+  std::vector<uint8_t> v1(v2.begin(), v2.end() - 4);
+  v1.erase(v1.begin() + 10, v1.begin() + 12);
+  v1[8] = 1;
+  const uint32_t length = static_cast<uint32_t>(v1.size() + 4);
+  for (int k = 0; k < 4; ++k) v1[32 + k] = static_cast<uint8_t>(length >> (8 * k));
+  uint32_t crc = 0xFFFFFFFFu;
+  for (uint8_t b : v1) {
+    crc ^= b;
+    for (int k = 0; k < 8; ++k) crc = (crc & 1) ? 0xEDB88320u ^ (crc >> 1) : crc >> 1;
+  }
+  crc ^= 0xFFFFFFFFu;
+  for (int k = 0; k < 4; ++k) v1.push_back(static_cast<uint8_t>(crc >> (8 * k)));
+  NotesJournal back;
+  ASSERT_EQ(decode_notes_journal(v1, &back), kJournalGood);
+  expect_same(back, j);
+
+  NotesJournal unknown = j;
+  unknown.kind = static_cast<JournalKind>(3);
+  EXPECT_EQ(decode_notes_journal(encode_notes_journal(unknown), &back), kJournalVersion);
 }
 
 TEST_F(NotesJournalTest, BeforeImagesOfAbsentAndRewrittenBytes) {
@@ -98,7 +132,12 @@ TEST_F(NotesJournalTest, JournalsThatCannotBeTrustedAreLeftAlone) {
   take_before_images(&j);
   std::vector<uint8_t> good = encode_notes_journal(j);
   std::vector<uint8_t> later_version = good;
-  later_version[8] = 2;
+  later_version[8] = 3;
+  NotesJournal repair = j;
+  repair.kind = kJournalRepair;
+  repair.rin = 0;
+  NotesJournal unknown = j;
+  unknown.kind = static_cast<JournalKind>(7);
 
   struct Case {
     const char* why;
@@ -109,10 +148,14 @@ TEST_F(NotesJournalTest, JournalsThatCannotBeTrustedAreLeftAlone) {
   } cases[] = {
       {"a later version", later_version, kRecoveryRefused,
        "NOTES2.JNL of an unfinished notes import left in place: it is not of a form", true},
+      {"a kind of journal this program does not know", encode_notes_journal(unknown), kRecoveryRefused,
+       "NOTES2.JNL of an unfinished notes import left in place: it is not of a form", true},
       {"torn", std::vector<uint8_t>(good.begin(), good.begin() + 40), kRecoveryDiscarded,
        "An incomplete NOTES2.JNL was removed", false},
       {"an import that wrote nothing yet", good, kRecoveryRolledBack,
        "An unfinished notes import of Rin 1 was rolled back", false},
+      {"a repair that wrote nothing yet", encode_notes_journal(repair), kRecoveryRolledBack,
+       "An unfinished notes repair was rolled back from NOTES2.JNL: the notes file is as it was", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
@@ -135,11 +178,11 @@ TEST_F(NotesJournalTest, WritingAndTheReportsWarning) {
 
   // A journal that cannot be written whole is not left behind.
   fake.fail_at = fake.writes + 1;
-  EXPECT_FALSE(write_notes_journal(dir, j));
+  EXPECT_EQ(write_notes_journal(dir, j), kJournalNotWritten);
   EXPECT_FALSE(host.exists(notes_journal_path(dir).c_str()));
   fake.fail_at = 0;
 
-  ASSERT_TRUE(write_notes_journal(dir, j));
+  ASSERT_EQ(write_notes_journal(dir, j), kJournalWritten);
   NotesJournal back;
   ASSERT_EQ(decode_notes_journal(file_bytes(notes_journal_path(dir)), &back), kJournalGood);
   expect_same(back, j);
@@ -148,6 +191,14 @@ TEST_F(NotesJournalTest, WritingAndTheReportsWarning) {
             "file.");
   EXPECT_TRUE(remove_notes_journal(dir));
   EXPECT_EQ(notes_journal_warning(dir), "");
+
+  // A repair's journal is named as one.
+  j.kind = kJournalRepair;
+  ASSERT_EQ(write_notes_journal(dir, j), kJournalWritten);
+  EXPECT_EQ(notes_journal_warning(dir),
+            "Warning: NOTES2.JNL shows an unfinished notes repair; run gncheck --fix-notes or GNMEMOS to "
+            "repair the notes file.");
+  EXPECT_TRUE(remove_notes_journal(dir));
 }
 
 }  // namespace

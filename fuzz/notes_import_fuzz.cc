@@ -175,8 +175,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   FUZZ_CHECK(notes_before == notes_now, "another individual's notes changed");
 
-  std::vector<std::string> text;
-  FUZZ_CHECK(read_edited_text(&text) == kTextRead, "the edit file reads differently now");
+  EditedFile edited;
+  FUZZ_CHECK(read_edited_text(&edited) == kTextRead, "the edit file reads differently now");
+  const std::vector<std::string>& text = edited.lines;
   std::vector<std::string> stored;
   read_note_chain(first_note_of(indiv_after, rin), collect, &stored);
   std::vector<std::string> expected = lines_as_stored(text);

@@ -1,12 +1,15 @@
-// The stages of one GNMEMOS run, in order: settings, set-up swap, edit folder,
-// command line, database, repair of an unfinished import, first check,
-// editing cycles, second check, GNVFY, back to the start folder.
+// The stages of one GNMEMOS run, in order: settings, command line, edit
+// folder, the instance locks, set-up swap, database, repair of an unfinished
+// import, first check, editing cycles, second check, GNVFY, back to the start
+// folder. Nothing is changed before the locks are held, so a run refused for
+// them (or for its edit folder) leaves every file as it was.
 #include "noteedit/editor_program.h"
 
 #include "dbase/record_file.h"
 #include "noteedit/editor_configuration.h"
 #include "noteedit/editor_files.h"
 #include "noteedit/editor_settings.h"
+#include "noteedit/editor_usage.h"
 #include "noteedit/error_report.h"
 #include "noteedit/import_recovery.h"
 #include "noteedit/notes_export.h"
@@ -33,9 +36,60 @@ std::string gnvfy_argument(const std::string& data_dir) {
   return data_dir;
 }
 
+// The edit folder made current: NOTES.TXT is written and read there.
+// Written where the run started instead, the edit file would replace a file
+// of that name in the start folder, so a folder that cannot be made current
+// ends the run before anything is written.
+void enter_edit_folder(const std::string& configured) {
+  std::string edit_dir = configured;
+  if (!edit_dir.empty() && edit_dir.back() == '\\') edit_dir.pop_back();
+  if (configured.empty() || host.change_dir(edit_dir.c_str())) return;
+  std::string text = "The edit folder " + edit_dir + " cannot be used: " + host.error_text() + ".\n";
+  host_fatal(kStdout, text.c_str());
+}
+
+// One writer per database and per edit folder: the instance lock on the data
+// folder (as the database files are opened, from the edit folder) and on the
+// edit folder, held to the end of the run. A folder that cannot be locked at
+// all is left to the steps that use it (the open of the database reports a
+// missing folder).
+void lock_folder_or_end(const std::string& folder, const char* what) {
+  int holder = 0;
+  if (host.lock_folder(folder.c_str(), &holder) != kLockBusy) return;
+  std::string who = holder > 0 ? " (process " + std::to_string(holder) + ")" : "";
+  std::string text = "Another GNMEMOS" + who + " is using this " + what + "; nothing was changed.\n";
+  host_fatal(kStdout, text.c_str());
+}
+
+// Check (1) before a store: a word processor that ended with a non-zero
+// status or by a signal has said "do not use this" (vim's :cq, as git takes
+// it); NOTES.TXT may be cut short. Nothing is stored, and the Rin prompt
+// comes again. (Its 126 and 127, the shell's own, are a failure to start,
+// reported by run_command.)
+bool word_processor_failed() {
+  int status = host.last_command_status();
+  if (status == 0) return false;
+  std::string line = status > 0 ? "The word processor ended with status " + std::to_string(status)
+                                : "The word processor was ended by signal " + std::to_string(-status);
+  say_before_the_rin_prompt((line + "; the notes were not stored.\n").c_str());
+  return true;
+}
+
+void lock_database_and_edit_folder(const std::string& data_dir) {
+  std::string data_folder = data_dir;
+  if (data_folder.size() > 1 && data_folder.back() == '\\') data_folder.pop_back();
+  if (data_folder.empty()) data_folder = ".";
+  lock_folder_or_end(data_folder, "database");
+  lock_folder_or_end(".", "edit folder");
+}
+
 }  // namespace
 
 void run_gnmemos(const std::vector<std::string>& args) {
+  if (asks_for_usage(args)) {
+    print_editor_usage();
+    host_exit(0);
+  }
   EditorSettings& s = editor_settings;
   s.start_dir = host.current_dir();
   if (read_editor_configuration(host.program_path()) > 0 && host_is_terminal()) {
@@ -44,16 +98,12 @@ void run_gnmemos(const std::vector<std::string>& args) {
     host_puts(kStdout, "Hit any key to continue.\n");
     host.read_key();
   }
+  read_editor_command_line(args);
+  enter_edit_folder(s.edit_dir);
+  lock_database_and_edit_folder(s.data_dir);
   if (wants_setup_swap(s.wp_name)) prepare_word_processor(s.wp_dir, s.wp_name);
   host_check_signal();
 
-  // A folder that cannot be made current is not reported: the edit file is
-  // then written where the run started.
-  std::string edit_dir = s.edit_dir;
-  if (!edit_dir.empty() && edit_dir.back() == '\\') edit_dir.pop_back();
-  host.change_dir(edit_dir.c_str());
-
-  read_editor_command_line(args);
   open_editor_files(s.data_dir);
   recover_unfinished_import(s.data_dir);
   if (s.check_pointers) check_and_wait();
@@ -64,11 +114,16 @@ void run_gnmemos(const std::vector<std::string>& args) {
     uint16_t rin = 0;
     if (ask_for_rin(highest_rin, &rin) == kRinQuit) break;
     export_notes(rin);
-    if (!host.run_command(s.wp_command.c_str(), {})) {
-      report_error_and_terminate("Error calling COMMAND.COM or the word processor.");
-    }
-    host_check_signal();
-    import_notes(rin);
+    // The word processor runs again on the same NOTES.TXT for as long as the
+    // import refuses the text and the user chooses to mend it.
+    ImportOutcome outcome;
+    do {
+      if (!host.run_command(s.wp_command.c_str(), {})) {
+        report_error_and_terminate("Error calling COMMAND.COM or the word processor.");
+      }
+      host_check_signal();
+      outcome = word_processor_failed() ? kImportNotStored : import_notes(rin);
+    } while (outcome == kImportEditAgain);
   }
 
   if (s.check_pointers) check_and_wait();

@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
 
 #include "noteedit/editor_settings.h"
 #include "noteedit/noteedit_test_support.h"
@@ -115,6 +117,26 @@ TEST_F(ProgramTest, EndOfInputAtThePromptRunsTheClosingSteps) {
   EXPECT_EQ(fake.commands[0].extra_args, std::vector<std::string>{to_upper_ascii(db)});
 }
 
+TEST_F(ProgramTest, HelpComesBeforeAnythingElse) {
+  // No GNMEMOS.CFG at all: the usage is all there is, and nothing is run.
+  for (const char* ask : {"--help", "-h", "/?"}) {
+    SCOPED_TRACE(ask);
+    fake.out.clear();
+    EXPECT_EQ(run({ask, "C"}), 0);
+    EXPECT_EQ(fake.out.find("usage: GNMEMOS [DATADIR] [S|H|C ...]"), 0u) << fake.out;
+    EXPECT_NE(fake.out.find("GNMEMOS.CFG beside the program, in " + folder + "/prog/\n"),
+              std::string::npos) << fake.out;
+    EXPECT_EQ(fake.err, "");
+    EXPECT_TRUE(fake.commands.empty());
+  }
+  // A data folder of such a name is given with its path.
+  configure("N");
+  fs::rename(db, folder + "/-h");
+  fake.keys = "1\nq\n";
+  EXPECT_EQ(run({folder + "/-h"}), 0) << fake.out;
+  EXPECT_EQ(fake.commands.size(), 1u);
+}
+
 TEST_F(ProgramTest, OptionCSetsBothFlags) {
   configure("N");
   fake.keys = "q\n";
@@ -206,6 +228,155 @@ TEST_F(ProgramTest, UnfinishedImportIsDealtWithBeforeTheFirstCheck) {
       fs::remove(db + "/NOTES2.JNL");
     }
     fs::current_path(start_folder);
+  }
+}
+
+// ---- sharing the database ----
+
+// Every file of the run's folders, with its bytes.
+std::map<std::string, std::string> all_files(const std::string& root) {
+  std::map<std::string, std::string> files;
+  for (const auto& e : fs::recursive_directory_iterator(root)) {
+    if (!e.is_regular_file()) continue;
+    std::ifstream in(e.path(), std::ios::binary);
+    files[e.path().string()] = std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  return files;
+}
+
+// A run refused at start (a lock held by another GNMEMOS, an edit folder
+// that cannot be entered) says why in one line, ends with 1 and changes no
+// file: the WordPerfect set-up swap comes after the locks.
+TEST_F(ProgramTest, RefusedStartChangesNothing) {
+  fs::create_directories(folder + "/wp");
+  std::ofstream(folder + "/wp/wp{wp}.set") << "user";
+  std::ofstream(start_folder + "/NOTES.TXT") << "the user's own file";
+  auto configure_wp = [&](const std::string& edit) {
+    std::ofstream(folder + "/prog/GNMEMOS.CFG", std::ios::binary)
+        << "Word processor: wp51\r\nData: " << db << "\r\n-: -\r\nGNVFY: x\r\n-: -\r\nEdit: " << edit
+        << "\r\n-: -\r\nOptions:\r\nCheck: N\r\nGNVFY: N\r\nCommand: " << folder << "/wp/wp\r\n";
+  };
+  struct Case {
+    const char* why;
+    std::string edit;
+    int busy_lock;  // the k-th folder lock is held by process 4242
+    std::string out;
+  } cases[] = {
+      {"the database in use", folder + "/edit", 1,
+       "Another GNMEMOS (process 4242) is using this database; nothing was changed.\n"},
+      {"the edit folder in use", folder + "/edit", 2,
+       "Another GNMEMOS (process 4242) is using this edit folder; nothing was changed.\n"},
+      {"a mistyped edit folder", folder + "/edti", 0,
+       "The edit folder " + to_upper_ascii(folder) + "/EDTI cannot be used: No such file or directory.\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    configure_wp(c.edit);
+    reset_editor_state();
+    fake.out.clear();
+    fake.commands.clear();
+    fake.folder_locks = 0;
+    fake.folder_lock_busy_at = c.busy_lock;
+    fake.folder_lock_holder = 4242;
+    fake.keys = "1\nq\n";
+    fake.key_pos = 0;
+    fs::current_path(start_folder);
+    const auto before = all_files(folder);
+    EXPECT_EQ(run(), 1);
+    EXPECT_EQ(fake.out, c.out);
+    EXPECT_TRUE(fake.commands.empty());  // no copy of the set-up, no editor
+    EXPECT_TRUE(all_files(folder) == before);
+  }
+}
+
+TEST_F(ProgramTest, BothFoldersAreLockedBeforeTheSetupSwapAndTheDatabase) {
+  configure("N");
+  fake.keys = "q\n";
+  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(fake.lock_log, (std::vector<std::string>{"folder " + to_upper_ascii(db), "folder ."}));
+}
+
+// A store waits for a reader of the notes file (a report, a tool), saying
+// so after a second; after 30 seconds it stores nothing, keeps NOTES.TXT and
+// asks for the next Rin.
+TEST_F(ProgramTest, StoreWaitsForTheDataLock) {
+  configure("N");
+  const std::string waiting = "Waiting for another program to finish with the notes file...";
+  struct Case {
+    int busy_tries;  // -1: the lock stays busy
+    bool stored;
+  } cases[] = {{3, true}, {15, true}, {-1, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.busy_tries);
+    ASSERT_EQ(build_database("person 1 sex=M name=\"Ann /Lee/\"\nnote:\n| Old text.\nperson 2 sex=F\n"),
+              "");
+    reset_editor_state();
+    fake.out.clear();
+    fake.lock_log.clear();
+    fake.data_lock_busy = c.busy_tries;
+    fake.keys = "1\nq\n";
+    fake.key_pos = 0;
+    fs::current_path(start_folder);
+    EXPECT_EQ(run(), 0) << fake.out;
+    fake.data_lock_busy = 0;
+    EXPECT_EQ(fake.out.find(waiting) != std::string::npos, c.busy_tries != 3) << fake.out;
+    EXPECT_EQ(fake.out.find("The notes file stayed busy; nothing was stored.\n") != std::string::npos,
+              !c.stored);
+    EXPECT_EQ(decoded().notes_of[1].lines,
+              (std::vector<std::string>{"", c.stored ? "New text." : "Old text."}));
+    if (c.stored) {
+      EXPECT_EQ(fake.lock_log, (std::vector<std::string>{"folder " + to_upper_ascii(db), "folder .",
+                                                         "write", "release"}));
+    } else {
+      std::ifstream kept(folder + "/edit/NOTES.TXT", std::ios::binary);
+      EXPECT_NE(std::string(std::istreambuf_iterator<char>(kept), {}).find("New text."), std::string::npos);
+    }
+  }
+}
+
+// The word processor of the refusal tests: its passes write these texts in
+// turn after the title (the first a euro sign the notes file cannot store).
+std::vector<std::string> passes;
+size_t pass = 0;
+
+bool passing_editor(const FakeCommand& c) {
+  if (c.command != "EDITOR") return true;
+  std::ofstream("NOTES.TXT", std::ios::binary) << "\r\ntitle\r\n\r\n" << passes.at(pass++) << "\r\n";
+  return true;
+}
+
+TEST_F(ProgramTest, ARefusedTextIsEditedAgainOrLeftUnstored) {
+  configure("N");
+  host_set_charset(kCharsetUtf8);
+  fake.on_command = passing_editor;
+  const std::string euro = "Caf\xC3\xA9 \xE2\x82\xAC";
+  struct Case {
+    const char* why;
+    std::vector<std::string> passes;
+    std::string keys;
+    std::vector<std::string> stored;  // Rin 1's notes at the end
+    std::vector<std::string> stored2;  // Rin 2's
+  } cases[] = {
+      {"a key, then the euro sign removed", {euro, "Caf\xC3\xA9"}, "1\nxq\n", {"", "Caf\x82"}, {}},
+      {"a key twice", {euro, euro, "ok"}, "1\nxyq\n", {"", "ok"}, {}},
+      // The next Rin's cycle takes the next pass.
+      {"Q: back to the Rin prompt, nothing stored", {euro, "ok"}, "1\nQ2\nq\n", {"", "Old text."},
+       {"", "ok"}},
+      {"the end of input at the refusal", {euro}, "1\n", {"", "Old text."}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    reset_editor_state();
+    ASSERT_EQ(build_database("person 1 sex=M name=\"Ann /Lee/\"\nnote:\n| Old text.\nperson 2 sex=F\n"), "");
+    passes = c.passes;
+    pass = 0;
+    fake.keys = c.keys;
+    fake.key_pos = 0;
+    fake.commands.clear();
+    EXPECT_EQ(run(), 0) << fake.out << fake.err;
+    EXPECT_EQ(pass, c.passes.size());  // every pass ran, on the same Rin's edit file
+    EXPECT_EQ(decoded().notes_of[1].lines, c.stored);
+    EXPECT_EQ(decoded().notes_of[2].lines, c.stored2);
   }
 }
 

@@ -19,11 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Files {
-  std::vector<uint8_t> indiv, notes;
-  bool operator==(const Files& o) const { return indiv == o.indiv && notes == o.notes; }
-};
-
 // The worked example with every other record of the notes file in some
 // individual's chain, so that the pointer check finds the file sound: 20 and
 // 21 are the reuse chain, or Rin 4's chain where the reuse chain is empty.
@@ -56,8 +51,6 @@ const ImportCase kCases[] = {
 
 class JournalTest : public EditorTest {
  protected:
-  std::string journal() { return db + "/NOTES2.JNL"; }
-  Files files() { return {file_bytes("INDIV2.DAT"), file_bytes("NOTES2.DAT")}; }
 
   // A fresh database of the case with its edited file; the journal of an
   // earlier run gone.
@@ -72,22 +65,7 @@ class JournalTest : public EditorTest {
 
   // The import, stopped by the fault plan; true when it was.
   bool stopped_import(uint16_t rin) {
-    try {
-      import_notes(rin);
-    } catch (const FakeStop&) {
-      return true;
-    }
-    return false;
-  }
-
-  // The machine stopped: what the run held is let go, as a new process
-  // would find it (files closed, no signals held, no faults planned).
-  void power_cut() {
-    close_editor_files();
-    host_hold_signals(false);
-    fake.stop_at = 0;
-    fake.torn_bytes = 0;
-    fake.fail_at = 0;
+    return stopped([rin] { import_notes(rin); });
   }
 
   // A new run up to its first prompt: the files opened and the journal
@@ -171,6 +149,41 @@ TEST_F(JournalTest, EveryStopOfTheImportIsRepairedAtTheNextStart) {
                                          " was rolled back from NOTES2.JNL: the old notes are kept.\n");
         }
       }
+    }
+  }
+}
+
+// A sync that fails (the journal's, NOTES2.DAT's or INDIV2.DAT's): the run
+// ends with status 1 and keeps the journal, whatever the files hold, and the
+// next start decides from the journal and the files as after a crash.
+TEST_F(JournalTest, AFailedSyncKeepsTheJournalForTheNextStart) {
+  const ImportCase& c = kCases[4];  // five records, one of them new
+  start_case(c);
+  const Files old_files = files();
+  ASSERT_FALSE(stopped_import(c.rin));
+  close_editor_files();
+  const Files new_files = files();
+  const struct {
+    int sync;  // from 1: the journal, then NOTES2.DAT, then INDIV2.DAT
+    bool database_written;
+  } cases[] = {{1, false}, {2, true}, {3, true}};
+  for (const auto& f : cases) {
+    SCOPED_TRACE("sync " + std::to_string(f.sync) + " fails");
+    start_case(c);
+    fake.sync_fail_at = fake.syncs + f.sync;
+    EXPECT_EQ(exit_status_of([&] { import_notes(c.rin); }), 1);
+    EXPECT_EQ(fake.err,
+              "The notes could not be confirmed on disk (Input/output error); NOTES2.JNL is kept "
+              "and the next start checks them.\n");
+    EXPECT_TRUE(fs::exists(journal()));
+    power_cut();
+    fake.sync_fail_at = 0;
+    EXPECT_TRUE(files() == (f.database_written ? new_files : old_files));
+    ASSERT_EQ(restart(), -1) << fake.out;
+    if (f.database_written) {
+      expect_repaired(new_files, std::string(kHadFinished) + std::to_string(c.rin) + " had finished");
+    } else {
+      expect_repaired(old_files, kRolledBack);
     }
   }
 }

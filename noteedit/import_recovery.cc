@@ -2,11 +2,22 @@
 #include "noteedit/import_recovery.h"
 
 #include "dbase/notes_journal.h"
+#include "dbase/record_file.h"
+#include "noteedit/editor_files.h"
+#include "noteedit/error_report.h"
 #include "platform/host.h"
 
 void recover_unfinished_import(const std::string& data_dir) {
+  if (!host.exists(notes_journal_path(data_dir).c_str())) return;
+  // The repair writes: it runs only under both locks (the instance lock is
+  // held since the start), so no report reads the files meanwhile. It waits
+  // for a reader as long as that takes (Ctrl-C ends the wait).
+  HostFile* notes = database.notes.file;
+  host_take_data_lock(notes, true, -1, say_waiting_for_the_notes_file);
   std::string line;
   JournalRecovery done = recover_notes_journal(data_dir, &line);
+  note_database_lengths();  // a repair may have cut a file back
+  host_release_data_lock(notes);
   if (done == kRecoveryNone) return;
   host_puts(kStdout, line.c_str());
   if (done == kRecoveryRefused || done == kRecoveryFailed) {

@@ -114,3 +114,24 @@ int EditorTest::exit_status_of(const std::function<void()>& stage) {
   }
   return -1;
 }
+
+EditorTest::Files EditorTest::files() { return {file_bytes("INDIV2.DAT"), file_bytes("NOTES2.DAT")}; }
+
+std::string EditorTest::journal() { return db + "/NOTES2.JNL"; }
+
+bool EditorTest::stopped(const std::function<void()>& operation) {
+  try {
+    operation();
+  } catch (const FakeStop&) {
+    return true;
+  }
+  return false;
+}
+
+void EditorTest::power_cut() {
+  close_editor_files();
+  host_hold_signals(false);
+  fake.stop_at = 0;
+  fake.torn_bytes = 0;
+  fake.fail_at = 0;
+}

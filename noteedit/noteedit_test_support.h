@@ -43,6 +43,19 @@ class EditorTest : public ::testing::Test {
   // Runs `stage`; the exit status when it ended the program, -1 otherwise.
   int exit_status_of(const std::function<void()>& stage);
 
+  // ---- the stop-at-every-write harness (a power cut after the k-th write) ----
+  struct Files {  // INDIV2.DAT and NOTES2.DAT of db/ as they are on disk
+    std::vector<uint8_t> indiv, notes;
+    bool operator==(const Files& o) const { return indiv == o.indiv && notes == o.notes; }
+  };
+  Files files();
+  std::string journal();  // db/NOTES2.JNL
+  // Runs `operation` under the fault plan; true when a planned stop ended it.
+  bool stopped(const std::function<void()>& operation);
+  // The machine stopped: what the run held is let go, as a new process would
+  // find it (files closed, no signals held, no faults planned).
+  void power_cut();
+
   std::string folder;  // host path, current during the test
   std::string db;      // folder + "/db"
 

@@ -6,19 +6,30 @@
 //            followed by " (notes)"
 //   line 3.. the decoded note lines; an empty line for each paragraph mark,
 //            so notes stored by this program start with an empty line
+// The characters are PC bytes, or UTF-8 (no byte-order mark) when
+// edit_file_in_utf8() says so.
 #include "noteedit/notes_export.h"
 
 #include "dbase/name_format.h"
 #include "dbase/note_chain.h"
 #include "dbase/record_file.h"
 #include "dbase/record_layout.h"
+#include "noteedit/editor_settings.h"
 #include "noteedit/error_report.h"
+#include "noteedit/word_processor_setup.h"
+#include "platform/code_page.h"
 #include "platform/host.h"
 
 EditLines edit_lines;
 
 namespace {
 void decoder_sink(const std::string& line, void*) { save_line(line); }
+
+// NOTES.TXT is written under this name first, created new (so nothing is
+// written through a link of that name), and then renamed over NOTES.TXT: a
+// NOTES.TXT that is a link is replaced itself, its target left as it was,
+// and a write that fails leaves no cut edit file behind.
+const char kEditTemporary[] = "NOTES.$$$";
 }  // namespace
 
 void save_line(const std::string& text) {
@@ -35,6 +46,10 @@ void clear_edit_lines() {
   edit_lines = EditLines();
 }
 
+bool edit_file_in_utf8() {
+  return host_charset() == kCharsetUtf8 && !wants_setup_swap(editor_settings.wp_name);
+}
+
 void export_notes(uint16_t rin) {
   clear_edit_lines();
   IndividualRecord record;
@@ -46,21 +61,29 @@ void export_notes(uint16_t rin) {
   // An edit file that cannot be written whole ends the run before the word
   // processor: importing a stale or cut-off NOTES.TXT would store another
   // individual's text, or part of this one's, as these notes.
-  HostFile* f = host.open("NOTES.TXT", kOpenCreate, kText);
+  host.remove(kEditTemporary);  // left by a run that was stopped here
+  HostFile* f = host.open(kEditTemporary, kOpenCreateNew, kText);
   if (!f) {
     clear_edit_lines();
     report_error("Unable to create the edit file NOTES.TXT, terminating");
     host_exit(1);
   }
   bool ok = true;
+  const bool utf8 = edit_file_in_utf8();
   for (const std::string& line : edit_lines.lines) {
-    std::string text = line + "\n";
+    std::string text = (utf8 ? cp437_to_utf8(line) : line) + "\n";
     if (ok) ok = host.write(f, text.data(), text.size());
   }
   clear_edit_lines();
   ok = host.close(f) && ok;
   if (!ok) {
     report_error("Unable to write the edit file NOTES.TXT, terminating");
+    host.remove(kEditTemporary);
+    host_exit(1);
+  }
+  if (!host.rename(kEditTemporary, "NOTES.TXT")) {
+    report_error("Unable to create the edit file NOTES.TXT, terminating");
+    host.remove(kEditTemporary);
     host_exit(1);
   }
 }

@@ -19,6 +19,10 @@ extern EditLines edit_lines;
 void save_line(const std::string& text);
 void clear_edit_lines();  // releases every entry
 
+// True when NOTES.TXT is written and read in UTF-8: the utf-8 mode, and an
+// editor without the WordPerfect set-up swap (WordPerfect reads PC bytes).
+bool edit_file_in_utf8();
+
 // Fills edit_lines for `rin` and writes NOTES.TXT in the current directory.
 void export_notes(uint16_t rin);
 

@@ -2,7 +2,11 @@
 #include "noteedit/notes_export.h"
 
 #include <filesystem>
+#include <fstream>
 
+#include "platform/code_page.h"
+
+#include "noteedit/editor_settings.h"
 #include "noteedit/noteedit_test_support.h"
 #include "platform/host_fake.h"
 
@@ -46,6 +50,48 @@ TEST_F(ExportTest, EditFileThatCannotBeWrittenEndsTheRun) {
   std::filesystem::create_directory(folder + "/NOTES.TXT");  // cannot be created as a file
   EXPECT_EQ(exit_status_of([] { export_notes(1); }), 1);
   EXPECT_EQ(fake.err.find("Unable to create the edit file NOTES.TXT, terminating: "), 0u) << fake.err;
+}
+
+// The export replaces NOTES.TXT by a new file: a NOTES.TXT that is a link
+// is replaced itself, and the file it pointed to is left as it was; a write
+// that fails leaves the old NOTES.TXT and no other file.
+TEST_F(ExportTest, EditFileIsReplacedNeverWrittenThrough) {
+  open_database("person 1 sex=M name=\"Ann /Lee/\"\nnote:\n| Old.\n");
+  const std::string precious = folder + "/precious.txt";
+  std::ofstream(precious) << "the user's own text";
+  std::filesystem::create_symlink(precious, folder + "/NOTES.TXT");
+  export_notes(1);
+  EXPECT_EQ(read_file(precious), "the user's own text");
+  EXPECT_FALSE(std::filesystem::is_symlink(folder + "/NOTES.TXT"));
+  EXPECT_EQ(read_file(folder + "/NOTES.TXT"), "\r\nAnn LEE-1 (notes)\r\n\r\nOld.\r\n");
+
+  fake.fail_at = fake.writes + 1;
+  EXPECT_EQ(exit_status_of([] { export_notes(1); }), 1);
+  EXPECT_EQ(fake.err.find("Unable to write the edit file NOTES.TXT, terminating: "), 0u) << fake.err;
+  EXPECT_EQ(read_file(folder + "/NOTES.TXT"), "\r\nAnn LEE-1 (notes)\r\n\r\nOld.\r\n");
+  size_t files = 0;
+  for (const auto& e : std::filesystem::directory_iterator(folder)) files += e.is_regular_file();
+  EXPECT_EQ(files, 2u);  // NOTES.TXT and precious.txt
+}
+
+TEST_F(ExportTest, Utf8ModeWritesUtf8UnlessTheWordPerfectSwapIsInUse) {
+  open_database("person 1 sex=M name=\"J\xC3\xBCrgen /M\xC3\xBCller/\"\nnote:\n| Caf\xC3\xA9 \xE2\x94\x80\n");
+  const std::string pc = "\r\nJ\x81rgen M\x81LLER-1 (notes)\r\n\r\nCaf\x82 \xC4\r\n";
+  struct Case {
+    HostCharset charset;
+    const char* wp_name;
+    std::string file;
+  } cases[] = {
+      {kCharsetUtf8, "EDIT", cp437_to_utf8(pc)},  // no byte-order mark, CR LF kept
+      {kCharsetUtf8, "WP51", pc},
+      {kCharsetCp437, "EDIT", pc},
+  };
+  for (const Case& c : cases) {
+    host_set_charset(c.charset);
+    editor_settings.wp_name = c.wp_name;
+    export_notes(1);
+    EXPECT_EQ(read_file(folder + "/NOTES.TXT"), c.file) << c.wp_name;
+  }
 }
 
 }  // namespace

@@ -32,6 +32,7 @@
 #include "noteedit/notes_import.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <set>
 
@@ -39,14 +40,20 @@
 #include "dbase/notes_journal.h"
 #include "dbase/record_file.h"
 #include "dbase/record_layout.h"
+#include "noteedit/editor_files.h"
 #include "noteedit/editor_settings.h"
 #include "noteedit/error_report.h"
 #include "noteedit/note_owners.h"
+#include "noteedit/notes_export.h"
+#include "platform/code_page.h"
 #include "platform/host.h"
 
 namespace {
 
 const size_t kMaxEditedLine = 79;
+
+// A store waits this long for a report or a tool that is reading the files.
+const int kStoreWaitMs = 30000;
 
 void plan_write(ImportPlan* plan, DatabaseFile* file, int64_t offset, const void* bytes,
                 size_t n) {
@@ -91,28 +98,85 @@ std::vector<uint16_t> reuse_chain_after(const ImportPlan& plan, uint16_t head,
 
 }  // namespace
 
-EditedText read_edited_text(std::vector<std::string>* lines) {
-  lines->clear();
+EditedText read_edited_text(EditedFile* file) {
+  file->lines.clear();
+  file->first_line = 0;
   // Opened for reading only: nothing is written to the edit file.
   HostFile* f = host.open("NOTES.TXT", kOpenRead, kText);
   if (!f) return kTextNoFile;
+  const bool utf8 = edit_file_in_utf8();
   std::string line;
+  int number = 0;
   bool title_found = false;
   while (host_read_line(f, &line)) {
+    ++number;
+    if (number == 1 && utf8 && line.compare(0, 3, "\xEF\xBB\xBF") == 0) line.erase(0, 3);
     if (title_found) {
-      lines->push_back(line);
+      file->lines.push_back(line);
     } else if (!line.empty()) {
       title_found = true;  // the first line with anything on it is dropped
+      file->first_line = number + 1;
     }
   }
   host.close(f);
-  if (!title_found) return kTextNoTitle;
-  // Every line is tested before anything is written, so a refused text leaves
-  // the database exactly as it was.
-  for (const std::string& l : *lines) {
-    if (l.size() > kMaxEditedLine) return kTextLineTooLong;
+  return title_found ? kTextRead : kTextNoTitle;
+}
+
+namespace {
+
+// "U+20AC (€)"; a C1 control code is named without itself, so a refused
+// line never sends a terminal a control sequence.
+std::string character_named(uint32_t cp) {
+  char code[16];
+  std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(cp));
+  if (cp >= 0x80 && cp <= 0x9F) return code;
+  std::string text = std::string(code) + " (";
+  append_utf8(&text, cp);
+  return text + ")";
+}
+
+// "0xC3 0x28": the byte that is not UTF-8 and the continuation bytes that
+// follow it (a sequence's remains), at most four.
+std::string bytes_named(const std::string& line, size_t at) {
+  std::string text;
+  for (size_t i = at; i < line.size() && i < at + 4; ++i) {
+    unsigned char b = static_cast<unsigned char>(line[i]);
+    if (i > at && (b & 0xC0) != 0x80) break;
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "%s0x%02X", i > at ? " " : "", b);
+    text += hex;
   }
-  return kTextRead;
+  return text;
+}
+
+}  // namespace
+
+bool edited_lines_to_pc(EditedFile* file, std::string* message) {
+  std::vector<std::string> pc_lines;
+  for (size_t i = 0; i < file->lines.size(); ++i) {
+    const std::string& line = file->lines[i];
+    std::string pc;
+    Utf8ToPcResult r = utf8_to_cp437(line.data(), line.size(), &pc);
+    if (r.verdict != kPcTextWhole) {
+      std::string number = std::to_string(file->first_line + static_cast<int>(i));
+      *message = "Line " + number + " of NOTES.TXT holds " +
+                 (r.verdict == kNoPcByte
+                      ? character_named(r.cp) + ", which the notes file cannot store"
+                      : "bytes that are not UTF-8 (" + bytes_named(line, r.at) + ")") +
+                 "; nothing was stored.\n";
+      return false;
+    }
+    pc_lines.push_back(pc);
+  }
+  file->lines.swap(pc_lines);
+  return true;
+}
+
+bool has_over_long_line(const std::vector<std::string>& lines) {
+  for (const std::string& l : lines) {
+    if (l.size() > kMaxEditedLine) return true;
+  }
+  return false;
 }
 
 void release_note_chain(const std::vector<uint16_t>& chain, uint16_t reuse_head,
@@ -244,7 +308,10 @@ ImportCheck plan_import(uint16_t rin, const std::vector<std::string>& lines, Imp
   // chain that looped back to a record now taken).
   if (k > 0) {
     std::set<uint16_t> text(records.begin(), records.end());
-    uint32_t beyond_after = static_cast<uint32_t>(final_length / kNoteSize);
+    // A trailing partial record left as it is counts as in the file, as it
+    // does for every chain walk: rounded down, a reuse chain through it
+    // would seem to end there.
+    uint32_t beyond_after = static_cast<uint32_t>((final_length + kNoteSize - 1) / kNoteSize);
     for (uint16_t r : reuse_chain_after(*plan, new_head, beyond_after)) {
       if (text.count(r)) {
         plan->writes.clear();
@@ -255,8 +322,9 @@ ImportCheck plan_import(uint16_t rin, const std::vector<std::string>& lines, Imp
   return kPlanSound;
 }
 
-ImportWrite execute_import_plan(const ImportPlan& plan, uint16_t rin, const std::string& data_dir) {
+JournalSequence execute_import_plan(const ImportPlan& plan, uint16_t rin, const std::string& data_dir) {
   NotesJournal journal;
+  journal.kind = kJournalImport;
   journal.rin = rin;
   for (const PlannedWrite& w : plan.writes) {
     JournalRegion r;
@@ -265,38 +333,72 @@ ImportWrite execute_import_plan(const ImportPlan& plan, uint16_t rin, const std:
     r.after = w.bytes;
     journal.regions.push_back(std::move(r));
   }
-  take_before_images(&journal);
-
-  host_hold_signals(true);
-  ImportWrite result = kImportWritten;
-  if (!write_notes_journal(data_dir, journal)) {
-    result = kImportNoJournal;
-  } else if (!apply_journal_writes(journal)) {
-    result = kImportWriteFailed;
-  } else if (!remove_notes_journal(data_dir)) {
-    result = kImportJournalKept;
-  }
-  host_hold_signals(false);
-  return result;
+  return write_through_journal(data_dir, &journal);
 }
 
-void import_notes(uint16_t rin) {
-  std::vector<std::string> lines;
-  switch (read_edited_text(&lines)) {
+namespace {
+
+// Check (4) refused the text: the user mends it in the word processor, or
+// leaves the notes unstored (Q, or the end of input).
+ImportOutcome ask_to_edit_again(const std::string& message) {
+  host.console_write_utf8(kStdout, message.data(), message.size());
+  host_puts(kStdout, "Hit any key to edit the notes again, or Q to leave them unstored.\n");
+  int key = host.read_key();
+  return key == 'Q' || key == 'q' || key == kKeyEnd ? kImportNotStored : kImportEditAgain;
+}
+
+}  // namespace
+
+ImportOutcome import_notes(uint16_t rin) {
+  // The checks before a store, in their order; each leaves NOTES.TXT as the
+  // user wrote it and the database untouched. (The word processor's own
+  // ending is judged by the caller, before this.) Every line is checked
+  // before anything is written, so a refused text changes nothing.
+  EditedFile text;
+  // (2) the edit file can be opened, (3) it has a title line
+  switch (read_edited_text(&text)) {
     case kTextNoFile:
       host_fatal(kStdout, "Unable to open edited NOTES.TXT file, terminating.\n");
     case kTextNoTitle:
       host_fatal(kStdout, "Edited note file ended with out a none blank line.");
-    case kTextLineTooLong:
-      host_puts(kStdout,
-                "Edited line greater than 79 text characters, program terminated.\n"
-                "Word processor margins and type size must be selected to limit\n"
-                "line length to 79 text characters. Set values in startup macro.\n"
-                "\a\a\a\a");
-      host_exit(254);
     case kTextRead:
       break;
   }
+  // (4) a UTF-8 edit file holds only UTF-8 and characters of the PC set
+  std::string refusal;
+  if (edit_file_in_utf8() && !edited_lines_to_pc(&text, &refusal)) {
+    return ask_to_edit_again(refusal);
+  }
+  // (5) no line beyond the 79 characters of the margins, in PC characters
+  if (has_over_long_line(text.lines)) {
+    host_puts(kStdout,
+              "Edited line greater than 79 text characters, program terminated.\n"
+              "Word processor margins and type size must be selected to limit\n"
+              "line length to 79 text characters. Set values in startup macro.\n"
+              "\a\a\a\a");
+    host_exit(254);
+  }
+  // The store holds the data lock for writing from its checks to its last
+  // write, so that no report reads a half-stored note. A reader that keeps
+  // it longer than a store may wait leaves the notes as they were; the
+  // edited NOTES.TXT stays in the edit folder.
+  HostFile* notes = database.notes.file;
+  if (!host_take_data_lock(notes, true, kStoreWaitMs, say_waiting_for_the_notes_file)) {
+    say_before_the_rin_prompt("The notes file stayed busy; nothing was stored.\n");
+    return kImportNotStored;
+  }
+  // (6) the database files are still the ones this run opened, as it left
+  // them: a file replaced or deleted meanwhile would take the writes into a
+  // file no longer in the data folder, and one changed in length no longer
+  // holds the chains the plan would be made from.
+  if (const char* changed = database_file_changed()) {
+    std::string line = std::string(changed) +
+                       " was replaced or changed by another program while the notes were edited; "
+                       "nothing was stored.\n";
+    host_fatal(kStdout, line.c_str());
+  }
+  // (7) the plan: nothing lost or crossed
+  const std::vector<std::string>& lines = text.lines;
   ImportPlan plan;
   switch (plan_import(rin, lines, &plan)) {
     case kPlanPointerError:
@@ -308,12 +410,14 @@ void import_notes(uint16_t rin) {
   }
   const std::string& data_dir = editor_settings.data_dir;
   switch (execute_import_plan(plan, rin, data_dir)) {
-    case kImportWritten:
-      return;
-    case kImportNoJournal:
+    case kSequenceDone:
+      note_database_lengths();
+      host_release_data_lock(notes);
+      return kImportStored;
+    case kSequenceNoJournal:
       report_error("Error writing the notes journal NOTES2.JNL, nothing was written");
       host_exit(1);
-    case kImportWriteFailed: {
+    case kSequenceWriteFailed: {
       // Until now a failed write went unnoticed and the run carried on. The
       // half-made import is undone at once from its journal where the files
       // allow it, else at the next start.
@@ -323,8 +427,18 @@ void import_notes(uint16_t rin) {
       host_puts(kStdout, line.c_str());
       host_exit(1);
     }
-    case kImportJournalKept:
+    case kSequenceJournalKept:
       report_error("The notes were stored, but NOTES2.JNL could not be removed, terminating");
       host_exit(1);
+    case kSequenceNotConfirmed:
+      // Nothing is undone or finished now: after a failed sync what the disk
+      // holds is unknown, and a second try may wrongly succeed. The next
+      // start judges the journal against the files, as after a crash.
+      host_printf(kStderr,
+                  "The notes could not be confirmed on disk (%s); NOTES2.JNL is kept and the next "
+                  "start checks them.\n",
+                  host.error_text());
+      host_exit(1);
   }
+  return kImportStored;  // every case above returns or ends the program
 }

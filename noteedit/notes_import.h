@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "dbase/notes_journal.h"
+
 struct DatabaseFile;
 
 // One write of the import: `bytes` at `offset` of `file`.
@@ -28,9 +30,27 @@ enum ImportCheck {
   kPlanFileFull,      // it needs a record number above 32767
 };
 
+// NOTES.TXT as the word processor left it: the lines after the title, and
+// the line number (counted from 1 in the file) of the first of them.
+struct EditedFile {
+  std::vector<std::string> lines;
+  int first_line = 0;
+};
+
 // Edit-file reading: the lines after the title, or why there are none to use.
-enum EditedText { kTextRead, kTextNoFile, kTextNoTitle, kTextLineTooLong };
-EditedText read_edited_text(std::vector<std::string>* lines);
+// When the edit file is UTF-8 (edit_file_in_utf8) a byte-order mark at its
+// start is dropped; the lines are still as the file holds them.
+enum EditedText { kTextRead, kTextNoFile, kTextNoTitle };
+EditedText read_edited_text(EditedFile* file);
+
+// A UTF-8 edit file's lines turned into PC bytes, in place. False, with the
+// lines unchanged, when a line is not UTF-8 or holds a character the PC set
+// lacks; *message (UTF-8, for console_write_utf8) then names the first one.
+bool edited_lines_to_pc(EditedFile* file, std::string* message);
+
+// True when a line is longer than the 79 characters of the word processor's
+// margins (counted in PC characters).
+bool has_over_long_line(const std::vector<std::string>& lines);
 
 // Plans the import of `lines` (the text after the title) as `rin`'s notes.
 ImportCheck plan_import(uint16_t rin, const std::vector<std::string>& lines, ImportPlan* plan);
@@ -44,21 +64,24 @@ void release_note_chain(const std::vector<uint16_t>& chain, uint16_t reuse_head,
 // word of record 1).
 void write_notes_header(uint16_t count, uint16_t reuse_head, ImportPlan* plan);
 
-// How carrying out a plan ended.
-enum ImportWrite {
-  kImportWritten,        // every write made and synced; journal removed
-  kImportNoJournal,      // the journal could not be written: nothing written
-  kImportWriteFailed,    // a database write failed: the journal is in place
-  kImportJournalKept,    // all written, but the journal could not be removed
-};
-
 // Carries out the plan for `rin` with signals held: the rollback journal
 // (NOTES2.JNL in data_dir) written and synced first, then the writes in
-// order, each flushed, both files synced, and the journal removed last.
-ImportWrite execute_import_plan(const ImportPlan& plan, uint16_t rin, const std::string& data_dir);
+// order, each flushed, both files synced, and the journal removed last, only
+// once every sync has succeeded (write_through_journal of the notes journal,
+// which says how it ended).
+JournalSequence execute_import_plan(const ImportPlan& plan, uint16_t rin, const std::string& data_dir);
 
-// The whole import for the Rin exported in this cycle; every refusal ends the
-// program with its message and nothing written.
-void import_notes(uint16_t rin);
+// How one reading of the edited NOTES.TXT ended, when the program goes on.
+enum ImportOutcome {
+  kImportStored,     // the notes are stored
+  kImportEditAgain,  // refused; the user edits the same NOTES.TXT again
+  kImportNotStored,  // refused; the user leaves the notes unstored
+};
+
+// The whole import for the Rin exported in this cycle: the checks before a
+// store in their order, then the writes. A refusal the user can mend (a
+// character the notes file cannot store) asks whether to edit again; every
+// other refusal ends the program with its message and nothing written.
+ImportOutcome import_notes(uint16_t rin);
 
 #endif  // GN_NOTEEDIT_NOTES_IMPORT_H_

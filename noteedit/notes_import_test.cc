@@ -3,6 +3,7 @@
 #include "noteedit/notes_import.h"
 
 #include "dbase/record_layout.h"
+#include "noteedit/editor_settings.h"
 #include "noteedit/noteedit_test_support.h"
 #include "platform/host_fake.h"
 
@@ -172,6 +173,12 @@ TEST_F(ImportTest, RefusedTextsWriteNothing) {
       {"a reuse chain that loops back to the record taken",
        std::string(kExample) + "reuse 20,21\nnote_record 21 next=20\n", 15, edited(1), 1,
        "Notes file pointer error, run the pointer check; nothing was written."},
+      // NOTES2.DAT ends 54 bytes into record 31, which is on the reuse chain
+      // and leads back to 20: record 31 counts as in the file, as for the
+      // chain walks, so the chain left behind is seen to run into the text.
+      {"a reuse chain through the trailing partial record back to the record taken",
+       std::string(kExample) + "reuse 20,31\nnote_record 31 next=20\nsize notes 7990\n", 15, edited(1), 1,
+       "Notes file pointer error, run the pointer check; nothing was written."},
       {"a new record above 32767", std::string(kExample) + "header notes 32767\n", 15, edited(1), 1,
        "Notes file is full; nothing was written."},
       // Another individual's chain that names a record beyond the end of the
@@ -257,6 +264,93 @@ TEST_F(ImportTest, DamagedChainsAreEndedWhereTheyGoWrong) {
     EXPECT_EQ(d.reuse_chain, c.reuse);
     EXPECT_EQ(d.notes_count, d.notes_records - 1);
     EXPECT_EQ(d.notes_of.count(14) ? d.notes_of[14].records : std::vector<uint16_t>{}, c.rin14);
+  }
+}
+
+// The checks of a UTF-8 edit file: letters stored as their PC bytes, or the
+// whole text refused with the first line it cannot store named, and a key to
+// edit again or Q to leave the notes unstored.
+TEST_F(ImportTest, Utf8EditFileIsStoredAsPcBytesOrRefusedWhole) {
+  const std::string euro = "\xE2\x82\xAC", e_acute = "\xC3\xA9";
+  const std::string again = "Hit any key to edit the notes again, or Q to leave them unstored.\n";
+  const std::string kStored = "(stored)";
+  struct Case {
+    const char* why;
+    HostCharset charset;
+    const char* wp_name;
+    std::vector<std::string> file;
+    std::string keys;
+    int outcome;       // ImportOutcome, or -exit status
+    std::vector<std::string> stored;  // Rin 12's lines afterwards, when stored
+    std::string out;   // what the console got, when refused
+  } cases[] = {
+      {"letters, box drawing, beta and mu", kCharsetUtf8, "EDIT",
+       {"", "title", "", "Caf" + e_acute + " \xE2\x94\x80 \xCE\xB2\xCE\xBC"}, "", kImportStored,
+       {"", "Caf\x82 \xC4 \xE1\xE6"}, ""},
+      {"a combining accent", kCharsetUtf8, "EDIT", {"", "title", "Cafe\xCC\x81"}, "", kImportStored,
+       {"", "Caf\x82"}, ""},
+      {"a byte-order mark on the empty first line", kCharsetUtf8, "EDIT",
+       {"\xEF\xBB\xBF", "title", "", "x"}, "", kImportStored, {"", "x"}, ""},
+      {"the title is never checked", kCharsetUtf8, "EDIT", {"", euro + " \xFF", "", "ok"}, "",
+       kImportStored, {"", "ok"}, ""},
+      {"79 characters in 158 bytes", kCharsetUtf8, "EDIT", {"t", [&] {
+         std::string l;
+         for (int i = 0; i < 79; ++i) l += e_acute;
+         return l;
+       }()}, "", kImportStored, {"", std::string(79, '\x82')}, ""},
+      {"80 characters", kCharsetUtf8, "EDIT", {"t", std::string(80, 'x')}, "", -254, {}, ""},
+      {"a euro sign, then a key", kCharsetUtf8, "EDIT", {"", "title", "", "Caf\xC3\xA9 " + euro}, "x",
+       kImportEditAgain, {},
+       "Line 4 of NOTES.TXT holds U+20AC (" + euro +
+           "), which the notes file cannot store; nothing was stored.\n" + again},
+      {"a euro sign, then Q", kCharsetUtf8, "EDIT", {"", "title", euro}, "Q", kImportNotStored, {},
+       "Line 3 of NOTES.TXT holds U+20AC (" + euro +
+           "), which the notes file cannot store; nothing was stored.\n" + again},
+      {"a euro sign, then q", kCharsetUtf8, "EDIT", {"title", euro}, "q", kImportNotStored, {}, ""},
+      {"a euro sign, then the end of input", kCharsetUtf8, "EDIT", {"title", euro}, "",
+       kImportNotStored, {}, ""},
+      {"a byte that is not UTF-8", kCharsetUtf8, "EDIT", {"", "title", "ok", "Caf\xE9" "x", euro}, "Q",
+       kImportNotStored, {},
+       "Line 4 of NOTES.TXT holds bytes that are not UTF-8 (0xE9); nothing was stored.\n" + again},
+      {"the remains of a sequence", kCharsetUtf8, "EDIT", {"title", "\xE2\x82" "x"}, "Q",
+       kImportNotStored, {},
+       "Line 2 of NOTES.TXT holds bytes that are not UTF-8 (0xE2 0x82); nothing was stored.\n" + again},
+      {"a C1 control code is named without itself", kCharsetUtf8, "EDIT", {"title", "\xC2\x9B"}, "Q",
+       kImportNotStored, {},
+       "Line 2 of NOTES.TXT holds U+009B, which the notes file cannot store; nothing was stored.\n" +
+           again},
+      {"a refusal comes before the length limit", kCharsetUtf8, "EDIT",
+       {"title", std::string(100, 'x') + euro}, "Q", kImportNotStored, {}, ""},
+      {"the WordPerfect swap: PC bytes as they are", kCharsetUtf8, "WP51",
+       {"", "title", "", "Caf\x82", e_acute}, "", kImportStored, {"", "Caf\x82", e_acute}, ""},
+      {"cp437: PC bytes as they are", kCharsetCp437, "EDIT", {"", "title", "", "Caf\x82"}, "",
+       kImportStored, {"", "Caf\x82"}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    open_database(std::string(kExample) + "reuse 20,21\n");
+    host_set_charset(c.charset);
+    editor_settings.wp_name = c.wp_name;
+    std::vector<uint8_t> indiv = file_bytes("INDIV2.DAT"), notes = file_bytes("NOTES2.DAT");
+    write_edit_file(c.file);
+    std::string edit_file = read_file(folder + "/NOTES.TXT");
+    fake.out.clear();
+    fake.keys = c.keys;
+    fake.key_pos = 0;
+    int outcome = -1;
+    int status = exit_status_of([&] { outcome = import_notes(12); });
+    EXPECT_EQ(status == -1 ? outcome : -status, c.outcome) << fake.out;
+    close_editor_files();
+    if (c.outcome == kImportStored) {
+      EXPECT_EQ(decoded().notes_of[12].lines, c.stored);
+    } else {
+      EXPECT_EQ(file_bytes("INDIV2.DAT"), indiv);
+      EXPECT_EQ(file_bytes("NOTES2.DAT"), notes);
+      if (!c.out.empty()) {
+        EXPECT_EQ(fake.out, c.out);
+      }
+    }
+    EXPECT_EQ(read_file(folder + "/NOTES.TXT"), edit_file);  // as the user wrote it
   }
 }
 

@@ -16,6 +16,8 @@
 // whose chain reached it first, or -1 for the reuse chain.
 #include "noteedit/pointer_check.h"
 
+#include <cstdarg>
+#include <cstdio>
 #include <set>
 #include <vector>
 
@@ -33,7 +35,25 @@ struct PointerCheck {
   int note_count = 0;
   std::vector<int> owner;
   int chain_errors = 0;
+  PointerSink sink = nullptr;
+  void* context = nullptr;
 };
+
+// One finding, formatted, to the check's sink.
+void report(const PointerCheck& check, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
+void report(const PointerCheck& check, const char* fmt, ...) {
+  char line[160];
+  va_list ap;
+  va_start(ap, fmt);
+  std::vsnprintf(line, sizeof line, fmt, ap);
+  va_end(ap);
+  check.sink(line, check.context);
+}
+
+void to_stdout(const char* line, void*) {
+  host_puts(kStdout, line);
+  host_puts(kStdout, "\n");
+}
 
 // One walk (an individual's chain, or the reuse chain with owner -1).
 void walk_chain(PointerCheck* check, uint16_t start, int walk_owner) {
@@ -47,11 +67,11 @@ void walk_chain(PointerCheck* check, uint16_t start, int walk_owner) {
     // A link outside 1..count has no owner entry: the walk ends there.
     if (current < 1 || current > check->note_count) {
       if (previous == 0) {
-        host_printf(kStdout, "Pointer error: Rin %d points outside the file to record %d.\n",
-                    walk_owner, current);
+        report(*check, "Pointer error: Rin %d points outside the file to record %d.", walk_owner,
+               current);
       } else {
-        host_printf(kStdout, "Pointer error: Record %d points outside the file to record %d.\n",
-                    previous, current);
+        report(*check, "Pointer error: Record %d points outside the file to record %d.", previous,
+               current);
       }
       ++errors;
       break;
@@ -62,18 +82,16 @@ void walk_chain(PointerCheck* check, uint16_t start, int walk_owner) {
     } else {
       if (first_owned == 0) first_owned = current;
       if (entry == walk_owner) {
-        host_printf(kStdout, "Pointer error: Record %d loops back to record %d.\n", previous,
-                    current);
+        report(*check, "Pointer error: Record %d loops back to record %d.", previous, current);
         ++errors;
         stop = true;
       } else if (walk_owner != kReuseOwner) {
-        host_printf(kStdout, "Pointer error: Rin %d and Rin %d both use record %d.\n",
-                    walk_owner, entry, current);
+        report(*check, "Pointer error: Rin %d and Rin %d both use record %d.", walk_owner, entry,
+               current);
         ++errors;
       } else {
-        host_printf(kStdout,
-                    "Pointer error: Note record %d is used by Rin %d and is in reuse chain.\n",
-                    current, entry);
+        report(*check, "Pointer error: Note record %d is used by Rin %d and is in reuse chain.",
+               current, entry);
         ++errors;
       }
       reported.insert(current);
@@ -106,31 +124,25 @@ void print_reuse_list(uint16_t reuse_head) {
 
 }  // namespace
 
-void check_note_pointers() {
-  host.clear_screen(kStdout);
-  host_printf(kStdout, "The working directory is %s.\n", editor_settings.data_dir.c_str());
-
+bool find_pointer_errors(PointerSink sink, void* context, PointerFindings* found) {
+  *found = PointerFindings{};
   int individual_count = read_record_count(&database.indiv);
   PointerCheck check;
-  check.note_count = read_record_count(&database.notes);
-  uint16_t reuse_head = read_note_link(1);
+  check.sink = sink;
+  check.context = context;
+  check.note_count = found->note_count = read_record_count(&database.notes);
+  found->reuse_head = read_note_link(1);
   int64_t length = host.length(database.notes.file);
-  int size_count = static_cast<int>(length / static_cast<int64_t>(kNoteSize)) - 1;
+  found->size_count = static_cast<int>(length / static_cast<int64_t>(kNoteSize)) - 1;
 
-  int header_error = 0;
-  if (check.note_count != size_count) {
-    host_puts(kStdout, "File header record number error.\n");
-    header_error = 1;
+  if (check.note_count != found->size_count) {
+    report(check, "File header record number error.");
+    found->header_error = 1;
   }
-
   // The owner table is charged against the memory budget like the DOS
-  // allocation; without room the check is skipped with a note and the run
-  // goes on (it changes nothing anyway).
+  // allocation; without room the walks are not made.
   uint64_t table_bytes = 2ull * (check.note_count + 1);
-  if (!host.budget_charge(table_bytes)) {
-    host_puts(kStdout, "Not enough memory for the pointer check; it was not run.\n");
-    return;
-  }
+  if (!host.budget_charge(table_bytes)) return false;
   check.owner.assign(check.note_count + 1, 0);
 
   for (int rin = 1; rin <= individual_count - 1; ++rin) {
@@ -138,22 +150,35 @@ void check_note_pointers() {
     read_record(&database.indiv, static_cast<uint16_t>(rin), &ind, kIndividualSize);
     walk_chain(&check, ind_first_note(ind), rin);
   }
-  walk_chain(&check, reuse_head, kReuseOwner);
+  walk_chain(&check, found->reuse_head, kReuseOwner);
 
-  int unassigned = 0;
   for (int r = 2; r <= check.note_count; ++r) {
     if (check.owner[r] == 0) {
-      host_printf(kStdout, "Pointer error: Note record %d is not assigned.\n", r);
-      ++unassigned;
+      report(check, "Pointer error: Note record %d is not assigned.", r);
+      ++found->unassigned;
     }
   }
-  if (header_error == 0 && check.chain_errors == 0 && unassigned == 0) {
+  found->chain_errors = check.chain_errors;
+  host.budget_release(table_bytes);
+  return true;
+}
+
+void check_note_pointers() {
+  host.clear_screen(kStdout);
+  host_printf(kStdout, "The working directory is %s.\n", editor_settings.data_dir.c_str());
+  // Without room for the owner table the check is skipped with a note and
+  // the run goes on (it changes nothing anyway).
+  PointerFindings found;
+  if (!find_pointer_errors(to_stdout, nullptr, &found)) {
+    host_puts(kStdout, "Not enough memory for the pointer check; it was not run.\n");
+    return;
+  }
+  if (found.total() == 0) {
     host_puts(kStdout, "NO POINTER ERRORS DETECTED.\n");
   } else {
     host_puts(kStdout, "POINTER ERRORS DETECTED, RUN GNVFY and/or GNVFY/F.\n");
   }
-  host_printf(kStdout, "Number of records from file header = %d\n", check.note_count);
-  host_printf(kStdout, "Number of records from file size = %d\n", size_count);
-  print_reuse_list(reuse_head);
-  host.budget_release(table_bytes);
+  host_printf(kStdout, "Number of records from file header = %d\n", found.note_count);
+  host_printf(kStdout, "Number of records from file size = %d\n", found.size_count);
+  print_reuse_list(found.reuse_head);
 }

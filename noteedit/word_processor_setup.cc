@@ -8,6 +8,8 @@
 // When wp{wp}.set is byte for byte wp{gnmm}.set while a wp{pw}.set exists, an
 // earlier run ended without its restore, and the user's set-up is still the
 // one in wp{pw}.set: it is not overwritten by the save.
+// Every copy replaces its destination whole or leaves it as it was (the
+// command layer's copy), and tells whether it was made.
 #include "noteedit/word_processor_setup.h"
 
 #include "noteedit/editor_settings.h"
@@ -62,7 +64,12 @@ bool wants_setup_swap(const std::string& wp_name) {
 void prepare_word_processor(const std::string& wp_dir, const std::string& wp_name) {
   std::string remembered = host.current_dir();
   if (!editor_setup_left_in_place(wp_dir) && !copy_setup_file(wp_dir, "wp{wp}.set", "wp{pw}.set")) {
-    report_error("Error copying WordPerfect setup file.");
+    // The user's set-up could not be saved whole: going on, the restore at
+    // the end would put a cut or stale wp{pw}.set over it. The run stops
+    // here, before anything is swapped and before the word processor runs;
+    // the user's wp{wp}.set is as it was.
+    report_error("Error copying wp{wp}.set to wp{pw}.set.");
+    host_exit(1);
   }
   std::string own = wp_dir + "wp{gnmm}.set";
   HostFile* f = host.open(own.c_str(), kOpenRead, kBinary);

@@ -7,6 +7,7 @@
 #include "noteedit/noteedit_test_support.h"
 #include "platform/host.h"
 #include "platform/host_fake.h"
+#include "platform/host_posix.h"
 
 namespace {
 
@@ -14,15 +15,14 @@ namespace fs = std::filesystem;
 
 bool restore_copy_fails = false;
 
-// Copies really; the start-up macro writes the editor's set-up into
+// Copies really, with the command layer's own copy (whose writes meet the
+// fake's fault plan); the start-up macro writes the editor's set-up into
 // wp{wp}.set, as the real macro leaves WordPerfect.
 bool scripted_wordperfect(const FakeCommand& c) {
   if (c.command == "copy") {
     bool restoring = c.extra_args[0].find("wp{pw}.set") != std::string::npos;
     if (restoring && restore_copy_fails) return false;
-    fs::copy_file(host_resolve(c.extra_args[0].c_str()), host_resolve(c.extra_args[1].c_str()),
-                  fs::copy_options::overwrite_existing);
-    return true;
+    return kPosixHost.copy_file(c.extra_args[0].c_str(), c.extra_args[1].c_str());
   }
   size_t macro = c.command.find("wp/M-gnmmwp51");
   if (macro != std::string::npos) {
@@ -111,15 +111,75 @@ TEST_F(SetupTest, RestoreThatCannotRunPrintsItsMessageOnce) {
   EXPECT_EQ(set_file("wp{wp}.set"), "editor");
 }
 
-TEST_F(SetupTest, FailedCopiesAreReportedAndTheRunGoesOn) {
-  restore_copy_fails = true;
-  fake.on_command = [](const FakeCommand&) { return false; };
+TEST_F(SetupTest, FailedCopiesAfterTheSaveAreReportedAndTheRunGoesOn) {
+  // The save of the user's set-up works; everything after it fails.
+  fake.on_command = [](const FakeCommand& c) {
+    return c.command == "copy" && c.extra_args[1].find("wp{pw}.set") != std::string::npos &&
+           kPosixHost.copy_file(c.extra_args[0].c_str(), c.extra_args[1].c_str());
+  };
   prepare_word_processor(wp_dir, "WP50");
   EXPECT_EQ(fake.commands[1].command, wp_dir + "wp/M-gnmmwp50");
   std::string err = fake.err;
-  EXPECT_EQ(err.find("Error copying WordPerfect setup file.: "), 0u) << err;
-  EXPECT_NE(err.find("\nError calling WordPerfect to change setup paths.: "), std::string::npos);
+  EXPECT_EQ(err.find("Error calling WordPerfect to change setup paths.: "), 0u) << err;
   EXPECT_NE(err.find("\nError copying WordPerfect setup file.: "), std::string::npos);
+  EXPECT_EQ(set_file("wp{pw}.set"), "user");
+}
+
+// The user's set-up cannot be saved whole (a full disk stops the copy after
+// its first part, or the copy cannot run at all): the run ends with status 1
+// before anything is swapped, the user's wp{wp}.set as it was, no cut
+// wp{pw}.set and no restore armed.
+TEST_F(SetupTest, SaveOfTheUsersSetupThatFailsEndsTheRunBeforeTheSwap) {
+  const std::string users(100000, 'u');  // two writes of the copy
+  struct Case {
+    const char* why;
+    bool copy_runs;
+    const char* line;
+  } cases[] = {
+      {"the disk fills after the first part", true, "Insufficient disk space\n"},
+      {"the copy cannot be run", false, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    disarm_word_processor_restore();
+    fake.err.clear();
+    fake.commands.clear();
+    fs::remove(wp_dir + "wp{pw}.set");
+    std::ofstream(wp_dir + "wp{wp}.set") << users;
+    if (c.copy_runs) {
+      fake.on_command = scripted_wordperfect;
+      fake.fail_at = fake.writes + 2;
+      fake.fail_errno = ENOSPC;
+    } else {
+      fake.on_command = [](const FakeCommand&) { return false; };
+    }
+    EXPECT_EQ(exit_status_of([&] { prepare_word_processor(wp_dir, "WP51"); }), 1);
+    fake.fail_at = 0;
+    EXPECT_EQ(fake.err.find(std::string(c.line) + "Error copying wp{wp}.set to wp{pw}.set.: "), 0u) << fake.err;
+    EXPECT_EQ(fake.commands.size(), 1u);  // neither the macro nor another copy
+    EXPECT_EQ(set_file("wp{wp}.set"), users);
+    EXPECT_FALSE(fs::exists(wp_dir + "wp{pw}.set"));
+    EXPECT_FALSE(fs::exists(wp_dir + "wp{pw}.set.$$$"));
+    EXPECT_EQ(exit_status_of([] { host_exit(0); }), 0);  // no restore runs
+    EXPECT_EQ(set_file("wp{wp}.set"), users);
+  }
+}
+
+// The restore at the end that the disk stops: wp{wp}.set keeps the editor's
+// set-up whole (never a cut copy of the user's), the long message, status 1.
+TEST_F(SetupTest, RestoreThatFailsNeverLeavesACutSetup) {
+  const std::string users(100000, 'u');
+  std::ofstream(wp_dir + "wp{wp}.set") << users;
+  std::ofstream(wp_dir + "wp{gnmm}.set") << "editor";
+  prepare_word_processor(wp_dir, "WP51");
+  ASSERT_EQ(set_file("wp{wp}.set"), "editor");
+  fake.fail_at = fake.writes + 2;
+  fake.fail_errno = ENOSPC;
+  EXPECT_EQ(exit_status_of([] { host_exit(0); }), 1);
+  fake.fail_at = 0;
+  EXPECT_EQ(fake.out.rfind("Error calling system to restore WORDPERFECT setup to its\n", 0), 0u) << fake.out;
+  EXPECT_EQ(set_file("wp{wp}.set"), "editor");
+  EXPECT_EQ(set_file("wp{pw}.set"), users);
 }
 
 }  // namespace

@@ -48,6 +48,29 @@ const Inverse& inverse() {
   return table;
 }
 
+// The PC set's accented letters as a base letter and a combining accent.
+struct Composition {
+  uint16_t base, accent, letter;
+};
+const Composition kCompositions[] = {
+    {'C', 0x0327, 0x00C7}, {'u', 0x0308, 0x00FC}, {'e', 0x0301, 0x00E9}, {'a', 0x0302, 0x00E2},
+    {'a', 0x0308, 0x00E4}, {'a', 0x0300, 0x00E0}, {'a', 0x030A, 0x00E5}, {'c', 0x0327, 0x00E7},
+    {'e', 0x0302, 0x00EA}, {'e', 0x0308, 0x00EB}, {'e', 0x0300, 0x00E8}, {'i', 0x0308, 0x00EF},
+    {'i', 0x0302, 0x00EE}, {'i', 0x0300, 0x00EC}, {'A', 0x0308, 0x00C4}, {'A', 0x030A, 0x00C5},
+    {'E', 0x0301, 0x00C9}, {'o', 0x0302, 0x00F4}, {'o', 0x0308, 0x00F6}, {'o', 0x0300, 0x00F2},
+    {'u', 0x0302, 0x00FB}, {'u', 0x0300, 0x00F9}, {'y', 0x0308, 0x00FF}, {'O', 0x0308, 0x00D6},
+    {'U', 0x0308, 0x00DC}, {'a', 0x0301, 0x00E1}, {'i', 0x0301, 0x00ED}, {'o', 0x0301, 0x00F3},
+    {'u', 0x0301, 0x00FA}, {'n', 0x0303, 0x00F1}, {'N', 0x0303, 0x00D1},
+};
+
+// The composed letter of `base` and `accent`, or 0.
+uint32_t composed(uint32_t base, uint32_t accent) {
+  for (const Composition& c : kCompositions) {
+    if (c.base == base && c.accent == accent) return c.letter;
+  }
+  return 0;
+}
+
 }  // namespace
 
 uint32_t cp437_to_unicode(unsigned char b) { return b < 0x80 ? b : kUpperHalf[b - 0x80]; }
@@ -129,4 +152,51 @@ bool next_utf8(const char* text, size_t n, size_t* pos, uint32_t* cp) {
   *cp = value;
   *pos = i + len;
   return true;
+}
+
+Utf8ToPcResult utf8_to_cp437(const char* text, size_t n, std::string* out) {
+  Utf8ToPcResult r;
+  size_t pos = 0;
+  while (pos < n) {
+    size_t start = pos;
+    uint32_t cp = 0;
+    if (!next_utf8(text, n, &pos, &cp)) {
+      r.verdict = kNotUtf8;
+      r.at = pos;
+      return r;
+    }
+    // A combining accent after its letter: the pair is one PC letter.
+    size_t after = pos;
+    uint32_t accent = 0;
+    if (next_utf8(text, n, &after, &accent) && composed(cp, accent) != 0 &&
+        unicode_to_cp437(composed(cp, accent)) >= 0) {
+      cp = composed(cp, accent);
+      pos = after;
+    }
+    int b = unicode_to_cp437(cp);
+    if (b < 0) {
+      r.verdict = kNoPcByte;
+      r.at = start;
+      r.cp = cp;
+      return r;
+    }
+    out->push_back(static_cast<char>(b));
+  }
+  return r;
+}
+
+std::string utf8_shown_as_cp437(const char* text, size_t n) {
+  std::string out;
+  size_t pos = 0;
+  while (pos < n) {
+    uint32_t cp = 0;
+    if (!next_utf8(text, n, &pos, &cp)) {
+      out.push_back('?');
+      ++pos;
+      continue;
+    }
+    int b = unicode_to_cp437(cp);
+    out.push_back(b < 0 ? '?' : static_cast<char>(b));
+  }
+  return out;
 }

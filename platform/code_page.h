@@ -35,4 +35,27 @@ std::string cp437_to_utf8(const std::string& text);
 // first bad byte and returns false.
 bool next_utf8(const char* text, size_t n, size_t* pos, uint32_t* cp);
 
+// UTF-8 text as PC bytes, for text that comes back from today's editors
+// and description files. Besides each character's own byte (and the beta and
+// mu above), a letter followed by a combining accent (U+0300 grave, U+0301
+// acute, U+0302 circumflex, U+0303 tilde, U+0308 diaeresis, U+030A ring,
+// U+0327 cedilla), as some editors write "é", is the composed letter when the
+// PC set has it.
+enum Utf8ToPc {
+  kPcTextWhole,  // every character has its PC byte
+  kNotUtf8,      // a byte sequence that is not UTF-8
+  kNoPcByte,     // a character the PC set lacks
+};
+struct Utf8ToPcResult {
+  Utf8ToPc verdict = kPcTextWhole;
+  size_t at = 0;        // offset of the bad bytes or the character
+  uint32_t cp = 0;      // kNoPcByte: the character
+};
+// Appends the PC bytes of `text` to *out up to the first fault, if any.
+Utf8ToPcResult utf8_to_cp437(const char* text, size_t n, std::string* out);
+
+// `text` with each UTF-8 character as its PC byte, '?' for one the PC set
+// lacks and for each byte that is not UTF-8: one byte a character shown.
+std::string utf8_shown_as_cp437(const char* text, size_t n);
+
 #endif  // GN_PLATFORM_CODE_PAGE_H_

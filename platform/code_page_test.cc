@@ -71,4 +71,44 @@ TEST(CodePageTest, StrictUtf8RefusesWhatIsNotUtf8) {
   }
 }
 
+TEST(CodePageTest, Utf8TextBecomesPcBytesOrNamesItsFirstFault) {
+  struct Case {
+    const char* why;
+    std::string utf8;
+    Utf8ToPc verdict;
+    std::string pc;  // the bytes up to the fault
+    size_t at;
+    uint32_t cp;
+  } cases[] = {
+      {"ascii", "Caf plain", kPcTextWhole, "Caf plain", 0, 0},
+      {"letters", "Caf\xC3\xA9 J\xC3\xBCrgen", kPcTextWhole, "Caf\x82 J\x81rgen", 0, 0},
+      {"box drawing", "\xE2\x94\x80", kPcTextWhole, "\xC4", 0, 0},
+      {"beta and mu", "\xCE\xB2\xCE\xBC", kPcTextWhole, "\xE1\xE6", 0, 0},
+      {"e and a combining acute", "Cafe\xCC\x81!", kPcTextWhole, "Caf\x82!", 0, 0},
+      {"N and a combining tilde", "N\xCC\x83", kPcTextWhole, "\xA5", 0, 0},
+      {"a combining acute the PC set cannot compose", "x\xCC\x81", kNoPcByte, "x", 1, 0x0301},
+      {"a combining accent after a composed letter", "\xC3\xA9\xCC\x81", kNoPcByte, "\x82", 2,
+       0x0301},
+      {"euro sign", "ab\xE2\x82\xAC", kNoPcByte, "ab", 2, 0x20AC},
+      {"a byte that is not UTF-8", "a\x82" "b", kNotUtf8, "a", 1, 0},
+      {"cut short at the end", "ab\xC3", kNotUtf8, "ab", 2, 0},
+      {"controls stay", "\x1b\x07", kPcTextWhole, "\x1b\x07", 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    std::string pc;
+    Utf8ToPcResult r = utf8_to_cp437(c.utf8.data(), c.utf8.size(), &pc);
+    EXPECT_EQ(r.verdict, c.verdict);
+    EXPECT_EQ(pc, c.pc);
+    EXPECT_EQ(r.at, c.at);
+    EXPECT_EQ(r.cp, c.cp);
+  }
+  // Every PC character written in UTF-8 comes back as its byte.
+  for (int b = 0; b < 256; ++b) {
+    std::string utf8 = cp437_to_utf8(std::string(1, static_cast<char>(b))), pc;
+    EXPECT_EQ(utf8_to_cp437(utf8.data(), utf8.size(), &pc).verdict, kPcTextWhole) << b;
+    EXPECT_EQ(pc, std::string(1, static_cast<char>(b)));
+  }
+}
+
 }  // namespace

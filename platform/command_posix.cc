@@ -20,6 +20,11 @@ extern char** environ;
 
 namespace {
 
+// Statuses of /bin/sh for a command it could not start (POSIX, "Consequences
+// of Shell Errors").
+const int kShellCannotRun = 126;
+const int kShellNotFound = 127;
+
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
 bool is_executable_file(const std::string& path) {
@@ -73,68 +78,83 @@ void copy_message(const std::string& text) {
 }
 
 // The copy itself; a failure prints the interpreter's one line on standard
-// error and is not a failure to start (the command ran, and failed).
-void internal_copy(const std::string& dos_from, const std::string& dos_to) {
+// error and is not a failure to start (the command ran, and failed): false.
+//
+// The destination is never left cut: the bytes go to a new file beside it
+// ("<name>.$$$", created new), which is synced and then renamed over it, so
+// the destination holds either its old bytes or all of the new ones, and a
+// destination that is a link is replaced itself. Every step is checked
+// (open, read, write, sync, close, rename); the file's writes and its sync go
+// through the host table, where a test's fault plan reaches them.
+bool internal_copy(const std::string& dos_from, const std::string& dos_to) {
   std::string from = host_resolve(dos_from.c_str());
   std::string to = host_resolve(dos_to.c_str());
-  struct stat from_st, to_st;
-  int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
-  if (in < 0 || fstat(in, &from_st) != 0 || S_ISDIR(from_st.st_mode)) {
-    if (in >= 0) close(in);
-    note_error(in < 0 ? errno : EISDIR);
+  struct stat from_st = {}, to_st = {};
+  if (stat(from.c_str(), &from_st) != 0 || S_ISDIR(from_st.st_mode)) {
+    note_error(S_ISDIR(from_st.st_mode) ? EISDIR : errno);
     copy_message("File not found - " + dos_from);
-    return;
+    return false;
   }
   if (stat(to.c_str(), &to_st) == 0 && S_ISDIR(to_st.st_mode)) {
     size_t slash = from.find_last_of('/');
     to = join_host_path(to, slash == std::string::npos ? from : from.substr(slash + 1));
   }
-  if (stat(to.c_str(), &to_st) == 0 && to_st.st_dev == from_st.st_dev &&
-      to_st.st_ino == from_st.st_ino) {
-    close(in);
+  const bool replacing = stat(to.c_str(), &to_st) == 0;
+  if (replacing && to_st.st_dev == from_st.st_dev && to_st.st_ino == from_st.st_ino) {
     copy_message("File cannot be copied onto itself");
-    return;
+    return false;
   }
-  int out = open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (out < 0) {
-    note_error(errno);
-    close(in);
+  HostFile* in = posix_open_host_path(from, kOpenRead, kBinary);
+  if (in == nullptr) {
+    copy_message("File not found - " + dos_from);
+    return false;
+  }
+  const std::string temporary = to + ".$$$";
+  unlink(temporary.c_str());  // left by a copy that was stopped
+  HostFile* out = posix_open_host_path(temporary, kOpenCreateNew, kBinary);
+  if (out == nullptr) {
+    host.close(in);
     copy_message("File creation error - " + dos_to);
-    return;
+    return false;
   }
-  char buf[65536];
-  bool ok = true;
-  int err = 0;
-  for (;;) {
-    ssize_t r = read(in, buf, sizeof buf);
-    if (r < 0 && errno == EINTR) continue;
-    if (r < 0) {
+  // The whole source, as long as it said it was: a shorter read is an error.
+  const int64_t length = host.length(in);
+  bool ok = length >= 0;
+  int64_t done = 0;
+  static char buf[65536];
+  while (ok && done < length) {
+    note_error(0);
+    size_t n = host.read(in, buf, sizeof buf);
+    if (n == 0) {  // an error, or the file got shorter meanwhile
+      if (last_error() == 0) note_error(EIO);
       ok = false;
-      err = errno;
       break;
     }
-    if (r == 0) break;
-    for (ssize_t done = 0; done < r;) {
-      ssize_t w = write(out, buf + done, static_cast<size_t>(r - done));
-      if (w < 0 && errno == EINTR) continue;
-      if (w <= 0) {
-        ok = false;
-        err = errno;
-        break;
-      }
-      done += w;
-    }
-    if (!ok) break;
+    ok = host.write(out, buf, n);
+    done += static_cast<int64_t>(n);
   }
-  if (close(out) != 0 && ok) {
+  int err = ok ? 0 : last_error();
+  // A replaced file keeps its permissions.
+  if (ok && replacing) chmod(temporary.c_str(), to_st.st_mode & 07777);
+  if (ok && !host.sync(out)) {
+    ok = false;
+    err = last_error();
+  }
+  if (!host.close(out) && ok) {
+    ok = false;
+    err = last_error();
+  }
+  host.close(in);
+  if (ok && rename(temporary.c_str(), to.c_str()) != 0) {
     ok = false;
     err = errno;
   }
-  close(in);
   if (!ok) {
-    note_error(err);
+    unlink(temporary.c_str());
+    note_error(err != 0 ? err : EIO);
     copy_message(err == ENOSPC ? "Insufficient disk space" : "File creation error - " + dos_to);
   }
+  return ok;
 }
 
 std::vector<std::string> words_after_first(const char* command) {
@@ -161,12 +181,8 @@ void copy_with_operands(const std::vector<std::string>& names) {
     copy_message("Too many parameters - " + names[2]);
     return;
   }
-  if (names.size() == 2) {
-    internal_copy(names[0], names[1]);
-    return;
-  }
   // "copy A" copies A into the current folder, as the interpreter does.
-  internal_copy(names[0], ".");
+  internal_copy(names[0], names.size() == 2 ? names[1] : ".");
 }
 
 }  // namespace
@@ -211,7 +227,14 @@ bool is_internal_copy(const char* command) {
   return *p == '\0' || is_blank(*p);
 }
 
+namespace {
+int g_last_command_status = 0;
+}  // namespace
+
+int posix_last_command_status() { return g_last_command_status; }
+
 bool run_shell(const std::string& line) {
+  g_last_command_status = 0;
   console_flush();
   posix_flush_all_files();
   terminal_restore();
@@ -222,6 +245,7 @@ bool run_shell(const std::string& line) {
   ignore.sa_flags = 0;
   sigaction(SIGINT, &ignore, &old_int);
   sigaction(SIGQUIT, &ignore, &old_quit);
+  signals_stop_default(true);
 
   pid_t pid;
   int err = posix_spawn_shell(&pid, line, nullptr);
@@ -229,11 +253,27 @@ bool run_shell(const std::string& line) {
     int status;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
+    // The shell reports a program that a signal ended as 128 + the signal
+    // (and is itself ended by one only when it is sent one).
+    if (WIFSIGNALED(status)) {
+      g_last_command_status = -WTERMSIG(status);
+    } else if (WEXITSTATUS(status) > 128 && WEXITSTATUS(status) - 128 < NSIG) {
+      g_last_command_status = -(WEXITSTATUS(status) - 128);
+    } else {
+      g_last_command_status = WEXITSTATUS(status);
+    }
+    // The shell's own verdicts on the program word: 126, it could not be
+    // run; 127, it was not found. The program never ran, so this is the
+    // failure to start that DOS reported, with the system's text for it.
+    if (WIFEXITED(status) && WEXITSTATUS(status) == kShellCannotRun) err = EACCES;
+    if (WIFEXITED(status) && WEXITSTATUS(status) == kShellNotFound) err = ENOENT;
+    if (err != 0) note_error(err);
   } else {
     note_error(err);
   }
   sigaction(SIGINT, &old_int, nullptr);
   sigaction(SIGQUIT, &old_quit, nullptr);
+  signals_stop_default(false);
   return err == 0;
 }
 
@@ -286,8 +326,7 @@ bool posix_run_command(const char* command, const std::vector<std::string>& extr
 
 bool posix_copy_file(const char* dos_from, const char* dos_to) {
   console_flush();
-  internal_copy(dos_from ? dos_from : "", dos_to ? dos_to : "");
-  return true;
+  return internal_copy(dos_from ? dos_from : "", dos_to ? dos_to : "");
 }
 
 std::string posix_command_program(const char* command) {

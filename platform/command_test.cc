@@ -1,12 +1,16 @@
 // The command interpreter: the program word, PATH lookup, the arguments as
 // the program receives them, and the internal copy.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <string>
 #include <vector>
 
 #include "platform/host.h"
+#include "platform/host_posix.h"
 #include "platform/platform_test_support.h"
 
 namespace {
@@ -92,7 +96,30 @@ TEST_F(CommandTest, ALineWithoutAProgramRunsAsWritten) {
   EXPECT_EQ(read_file(at("out.txt")), "made\n");
   // the command's own status is not a failure to start
   EXPECT_TRUE(host.run_command("exit 3", {}));
-  EXPECT_TRUE(host.run_command("no_such_program_here", {}));
+  EXPECT_TRUE(host.run_command("kill -TERM $$", {}));
+}
+
+TEST_F(CommandTest, AProgramTheShellCannotRunOrFindIsAFailureToStart) {
+  write_file("notes.sh", "#!/bin/sh\nexit 0\n", false);  // not executable
+  write_file("ran.sh", "#!/bin/sh\ntouch ran\n", true);
+  struct Case {
+    std::string command;
+    std::string error_text;  // "" when the command started
+  } cases[] = {
+      {"no_such_program_here NOTES.TXT", "No such file or directory"},
+      {"VMI NOTES.TXT", "No such file or directory"},
+      {at("notes.sh") + " NOTES.TXT", "Permission denied"},
+      {at("ran.sh"), ""},
+      {"exit 1", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    EXPECT_EQ(host.run_command(c.command.c_str(), {}), c.error_text.empty());
+    if (!c.error_text.empty()) {
+      EXPECT_STREQ(host.error_text(), c.error_text.c_str());
+    }
+  }
+  EXPECT_TRUE(host.exists("ran"));
 }
 
 TEST_F(CommandTest, InternalCopy) {
@@ -122,9 +149,11 @@ TEST_F(CommandTest, InternalCopy) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command + c.from);
     ConsoleCapture err;
-    bool started = c.from.empty() ? host.run_command(c.command.c_str(), {})
-                                  : host.copy_file(c.from.c_str(), c.to.c_str());
-    EXPECT_TRUE(started);  // a failed copy still ran
+    // A failed copy still ran: run_command says so; copy_file tells its
+    // caller whether the copy was made.
+    bool result = c.from.empty() ? host.run_command(c.command.c_str(), {})
+                                 : host.copy_file(c.from.c_str(), c.to.c_str());
+    EXPECT_EQ(result, c.from.empty() || c.message.empty());
     EXPECT_EQ(ConsoleCapture::text(), c.message);
     if (!c.made.empty()) {
       std::string got = read_file(at(c.made));
@@ -132,6 +161,46 @@ TEST_F(CommandTest, InternalCopy) {
     }
   }
   EXPECT_FALSE(host.exists("x.set"));
+}
+
+// The destination is replaced whole or not at all: a write that fails (a
+// full disk) leaves it as it was and no other file; a link there is
+// replaced itself, its target untouched; a replaced file keeps its mode.
+bool g_writes_fail = false;
+bool failing_write(HostFile* f, const void* buf, size_t n) {
+  if (!g_writes_fail) return kPosixHost.write(f, buf, n);
+  errno = ENOSPC;
+  note_error(ENOSPC);
+  return false;
+}
+
+TEST_F(CommandTest, InternalCopyNeverLeavesACutDestination) {
+  const std::string big(100000, 's');
+  write_file("src.set", big);
+  write_file("dest.set", "old");
+  chmod(at("dest.set").c_str(), 0640);
+  host.write = failing_write;
+  g_writes_fail = true;
+  {
+    ConsoleCapture err;
+    EXPECT_FALSE(host.copy_file("src.set", "dest.set"));
+    EXPECT_EQ(ConsoleCapture::text(), "Insufficient disk space\n");
+  }
+  EXPECT_EQ(read_file(at("dest.set")), "old");
+  EXPECT_FALSE(host.exists("dest.set.$$$"));
+  g_writes_fail = false;
+  EXPECT_TRUE(host.copy_file("src.set", "dest.set"));
+  EXPECT_EQ(read_file(at("dest.set")), big);
+  struct stat st;
+  ASSERT_EQ(stat(at("dest.set").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+
+  write_file("target.set", "target");
+  ASSERT_EQ(symlink(at("target.set").c_str(), at("link.set").c_str()), 0);
+  EXPECT_TRUE(host.copy_file("src.set", "link.set"));
+  EXPECT_EQ(read_file(at("target.set")), "target");
+  EXPECT_EQ(read_file(at("link.set")), big);
+  host_install_posix();
 }
 
 }  // namespace

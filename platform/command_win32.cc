@@ -35,6 +35,8 @@ namespace {
 
 const DWORD kCmdNotFound = 9009;
 
+int g_last_command_status = 0;
+
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
 wchar_t ascii_lower(wchar_t c) { return (c >= L'A' && c <= L'Z') ? wchar_t(c - L'A' + L'a') : c; }
@@ -195,7 +197,9 @@ bool same_file(HANDLE a, HANDLE b) {
          x.nFileIndexHigh == y.nFileIndexHigh && x.nFileIndexLow == y.nFileIndexLow;
 }
 
-void internal_copy(const std::string& dos_from, const std::string& dos_to) {
+// The copy is written beside the destination and renamed over it at the
+// end, so a copy that fails leaves the destination as it was.
+bool internal_copy(const std::string& dos_from, const std::string& dos_to) {
   std::string from = host_resolve(dos_from.c_str());
   std::string to = host_resolve(dos_to.c_str());
   std::wstring from_name = system_name(from);
@@ -206,7 +210,7 @@ void internal_copy(const std::string& dos_from, const std::string& dos_to) {
   if (in == INVALID_HANDLE_VALUE) {
     note_last_system_error();
     copy_message("File not found - " + dos_from);
-    return;
+    return false;
   }
   std::wstring to_name = system_name(to);
   DWORD to_attributes = GetFileAttributesW(to_name.c_str());
@@ -223,16 +227,17 @@ void internal_copy(const std::string& dos_from, const std::string& dos_to) {
     if (itself) {
       CloseHandle(in);
       copy_message("File cannot be copied onto itself");
-      return;
+      return false;
     }
   }
-  HANDLE out = CreateFileW(to_name.c_str(), GENERIC_WRITE, share, nullptr, CREATE_ALWAYS,
+  std::wstring beside = to_name + L".GN$";
+  HANDLE out = CreateFileW(beside.c_str(), GENERIC_WRITE, share, nullptr, CREATE_ALWAYS,
                            FILE_ATTRIBUTE_NORMAL, nullptr);
   if (out == INVALID_HANDLE_VALUE) {
     note_last_system_error();
     CloseHandle(in);
     copy_message("File creation error - " + dos_to);
-    return;
+    return false;
   }
   static char buf[65536];
   bool ok = true;
@@ -252,17 +257,28 @@ void internal_copy(const std::string& dos_from, const std::string& dos_to) {
       break;
     }
   }
+  if (ok && !FlushFileBuffers(out)) {
+    ok = false;
+    err = GetLastError();
+  }
   if (!CloseHandle(out) && ok) {
     ok = false;
     err = GetLastError();
   }
   CloseHandle(in);
+  if (ok && !MoveFileExW(beside.c_str(), to_name.c_str(),
+                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    ok = false;
+    err = GetLastError();
+  }
   if (!ok) {
+    DeleteFileW(beside.c_str());
     note_system_error(err);
     copy_message(err == ERROR_DISK_FULL || err == ERROR_HANDLE_DISK_FULL
                      ? "Insufficient disk space"
                      : "File creation error - " + dos_to);
   }
+  return ok;
 }
 
 std::vector<std::string> words_after_first(const char* command) {
@@ -280,17 +296,17 @@ std::vector<std::string> words_after_first(const char* command) {
   return words;
 }
 
-void copy_with_operands(const std::vector<std::string>& names) {
+bool copy_with_operands(const std::vector<std::string>& names) {
   if (names.empty()) {
     copy_message("Required parameter missing");
-    return;
+    return false;
   }
   if (names.size() > 2) {
     copy_message("Too many parameters - " + names[2]);
-    return;
+    return false;
   }
   // "copy A" copies A into the current folder, as the interpreter does.
-  internal_copy(names[0], names.size() == 2 ? names[1] : ".");
+  return internal_copy(names[0], names.size() == 2 ? names[1] : ".");
 }
 
 // Runs a started process to its end, the console in its normal mode and
@@ -312,6 +328,9 @@ bool run_and_wait(const std::wstring& program, const std::wstring& command_line,
   signals_child_running(false);
   console_resume();
   if (process == nullptr) return false;
+  // (A Windows program has no signal: its status is its own, 0..255 or an
+  // exception code, which stands as the highest status.)
+  g_last_command_status = status > 128 ? 128 : static_cast<int>(status);
   if (through_cmd && status == kCmdNotFound) {
     note_error(ENOENT);
     return false;
@@ -362,8 +381,11 @@ bool is_internal_copy(const char* command) {
   return *p == '\0' || is_blank(*p);
 }
 
+int win32_last_command_status() { return g_last_command_status; }
+
 bool win32_run_command(const char* command, const std::vector<std::string>& extra_args) {
   if (command == nullptr) command = "";
+  g_last_command_status = 0;
   console_flush();
   if (is_internal_copy(command)) {
     std::vector<std::string> names = words_after_first(command);
@@ -401,8 +423,7 @@ bool win32_run_command(const char* command, const std::vector<std::string>& extr
 
 bool win32_copy_file(const char* dos_from, const char* dos_to) {
   console_flush();
-  internal_copy(dos_from ? dos_from : "", dos_to ? dos_to : "");
-  return true;
+  return internal_copy(dos_from ? dos_from : "", dos_to ? dos_to : "");
 }
 
 std::string win32_command_program(const char* command) {

@@ -10,8 +10,11 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
+#include <vector>
 
+#include "platform/code_page.h"
 #include "platform/host.h"
 #include "platform/host_posix.h"
 
@@ -29,6 +32,14 @@ struct ConsoleState {
   // first, as a terminal does after writing into the last column.
   int column = 1, row = 1;
   int width = 80, height = 25;
+  bool in_read = false;     // waiting for a key or a typed line
+  bool replaying = false;   // the screen shown again: not tracked
+  // A write to standard output or error that failed: its error number and
+  // stream; the program is then ending (see console_write_failed).
+  int failure = 0;
+  HostStream failed_stream = kStdout;
+  bool failure_reported = false;
+  bool ending = false;      // the process is in its last steps
 };
 
 // Constant-initialised (every member has a constant initialiser), so the
@@ -36,6 +47,39 @@ struct ConsoleState {
 ConsoleState console;
 
 FILE* stream_of(HostStream s) { return s == kStderr ? stderr : stdout; }
+
+// What the program has written on the terminal's screen, row by row (the
+// characters as written, at their columns), kept so that the screen can be
+// shown again after the process was stopped (Ctrl-Z) and the shell wrote
+// over it. Made on first use: the console is used before main.
+std::vector<std::string>& screen_rows() {
+  static auto* rows = new std::vector<std::string>;
+  return *rows;
+}
+
+std::string& screen_row(int row) {
+  std::vector<std::string>& rows = screen_rows();
+  if (rows.size() != static_cast<size_t>(console.height)) rows.resize(static_cast<size_t>(console.height));
+  return rows[static_cast<size_t>(row - 1)];
+}
+
+void screen_clear() {
+  for (std::string& r : screen_rows()) r.clear();
+}
+
+// The cursor goes to the next row; past the last one the screen scrolls.
+void next_row() {
+  console.column = 1;
+  if (console.row < console.height) {
+    ++console.row;
+    return;
+  }
+  std::vector<std::string>& rows = screen_rows();
+  if (!rows.empty()) {
+    rows.erase(rows.begin());
+    rows.emplace_back();
+  }
+}
 
 void detect() {
   if (console.detected) return;
@@ -59,8 +103,7 @@ void track(const char* text, size_t n) {
   for (size_t i = 0; i < n; ++i) {
     unsigned char c = static_cast<unsigned char>(text[i]);
     if (c == '\n') {
-      console.column = 1;
-      ++console.row;
+      next_row();
     } else if (c == '\r') {
       console.column = 1;
     } else if (c == '\b') {
@@ -72,18 +115,62 @@ void track(const char* text, size_t n) {
     } else if (c < 32 || c == 127) {
       // the bell and other control bytes do not move the cursor
     } else {
-      if (console.column > console.width) {
-        console.column = 1;
-        ++console.row;
-      }
+      if (console.column > console.width) next_row();
+      std::string& row = screen_row(console.row);
+      if (row.size() < static_cast<size_t>(console.column)) row.resize(static_cast<size_t>(console.column), ' ');
+      row[static_cast<size_t>(console.column - 1)] = static_cast<char>(c);
       ++console.column;
     }
-    if (console.row > console.height) console.row = console.height;  // scrolled
   }
 }
 
+// A console stream that takes no more text (a full disk, /dev/full, a
+// closed pipe): its text would be lost with a status of success, so the
+// program ends, through its exit (the set-up restored, the page files kept).
+// A closed pipe (`GN_TREES | head`) ends quietly with 141, as SIGPIPE would
+// end it; anything else with status 1 and a line on the other stream, said
+// once the exit hooks have run (console_end_status).
+void console_write_failed(HostStream s) {
+  if (console.failure != 0) return;  // already ending for it
+  console.failure = errno != 0 ? errno : EIO;
+  console.failed_stream = s;
+  if (!console.ending) host_exit(1);
+}
+
+// A line typed at a utf-8 terminal arrives in UTF-8: it is taken as PC
+// text, each character its PC byte ('?' for one the PC set lacks), so the
+// programs see one byte a character, and the terminal's echo, one column a
+// character, is tracked from it.
+void take_typed_line(std::string* line) {
+  if (host_charset() == kCharsetUtf8) *line = utf8_shown_as_cp437(line->data(), line->size());
+  track(line->data(), line->size());
+}
+
 void write_raw(HostStream s, const char* text, size_t n) {
-  if (n > 0) fwrite(text, 1, n, stream_of(s));
+  if (n == 0) return;
+  if (console.failure != 0 && console.failed_stream == s) return;  // dropped now
+  errno = 0;
+  if (fwrite(text, 1, n, stream_of(s)) != n) console_write_failed(s);
+}
+
+// Program text goes out as PC bytes, or in utf-8 mode with every byte from
+// 0x80 up as its UTF-8 form. Bytes below 0x80 (escape sequences, the bell,
+// CR, LF, form feed) pass unchanged either way.
+void write_text(HostStream s, const char* text, size_t n) {
+  if (host_charset() != kCharsetUtf8) {
+    write_raw(s, text, n);
+    return;
+  }
+  size_t start = 0;
+  for (size_t i = 0; i < n; ++i) {
+    if (static_cast<unsigned char>(text[i]) < 0x80) continue;
+    write_raw(s, text + start, i - start);
+    std::string utf8;
+    append_utf8(&utf8, cp437_to_unicode(static_cast<unsigned char>(text[i])));
+    write_raw(s, utf8.data(), utf8.size());
+    start = i + 1;
+  }
+  write_raw(s, text + start, n - start);
 }
 
 void enter_raw() {
@@ -103,7 +190,7 @@ bool g_input_hung_up = false;  // the last wait saw the input's far end go
 int wait_input(int timeout_ms) {
   sigset_t old_mask;
   signals_block(&old_mask);
-  if (host_pending_signal() != 0 && !signals_held()) {
+  if (signals_waiting()) {
     sigprocmask(SIG_SETMASK, &old_mask, nullptr);
     return -1;
   }
@@ -140,7 +227,31 @@ void swallow_escape_sequence() {
   }
 }
 
+// Marks the time the program waits at a prompt: a stop then shows the
+// screen again when the process goes on.
+struct InRead {
+  InRead() { console.in_read = true; }
+  ~InRead() { console.in_read = false; }
+};
+
+// A key typed at a utf-8 terminal arrives as one UTF-8 sequence: it is one
+// key, given as its PC byte, or as kKeyFunction when the PC set lacks it (or
+// the bytes are not UTF-8), so no part of it is left as a second key.
+int read_rest_of_utf8_key(unsigned char lead) {
+  char bytes[4] = {static_cast<char>(lead)};
+  size_t n = 1;
+  size_t want = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+  unsigned char b;
+  while (n < want && wait_input(25) == 1 && read(0, &b, 1) == 1) bytes[n++] = static_cast<char>(b);
+  size_t pos = 0;
+  uint32_t cp = 0;
+  if (!next_utf8(bytes, n, &pos, &cp) || pos != n) return kKeyFunction;
+  int pc = unicode_to_cp437(cp);
+  return pc < 0 ? kKeyFunction : pc;
+}
+
 int read_key_terminal() {
+  InRead waiting;
   for (;;) {
     host_check_signal();
     if (console.input_ended) return kKeyEnd;
@@ -161,12 +272,14 @@ int read_key_terminal() {
       terminal_restore();
       return kKeyFunction;
     }
+    int key = b >= 0x80 && host_charset() == kCharsetUtf8 ? read_rest_of_utf8_key(b) : b;
     terminal_restore();
-    return b;
+    return key;
   }
 }
 
 HostLineResult read_line_terminal(std::string* line) {
+  InRead waiting;
   terminal_restore();
   for (;;) {
     host_check_signal();
@@ -195,12 +308,12 @@ HostLineResult read_line_terminal(std::string* line) {
     line->append(buf, static_cast<size_t>(r));
     if (line->back() == '\n') {
       line->pop_back();
-      track(line->data(), line->size());  // the terminal's echo
+      take_typed_line(line);  // the terminal's echo
       track("\n", 1);
       return kLineRead;
     }
     if (static_cast<size_t>(r) == sizeof buf) continue;  // a very long line
-    track(line->data(), line->size());
+    take_typed_line(line);
     return kLineEndTyped;
   }
 }
@@ -210,8 +323,54 @@ HostLineResult read_line_terminal(std::string* line) {
 void console_start() { detect(); }
 
 void console_flush() {
+  for (HostStream s : {kStdout, kStderr}) {
+    if (console.failure != 0 && console.failed_stream == s) continue;
+    errno = 0;
+    if (fflush(stream_of(s)) != 0) console_write_failed(s);
+  }
+}
+
+void console_ending() { console.ending = true; }
+
+int console_end_status(int status) {
+  if (console.failure == 0) return status;
+  if (console.failure == EPIPE) return 128 + SIGPIPE;
+  if (!console.failure_reported) {
+    console.failure_reported = true;
+    std::string text = std::string("Write to the console failed: ") + strerror(console.failure) + ".\n";
+    FILE* other = console.failed_stream == kStdout ? stderr : stdout;
+    fwrite(text.data(), 1, text.size(), other);
+    fflush(other);
+  }
+  return 1;
+}
+
+void console_before_stop() {
+  console_flush();
+  terminal_restore();
+}
+
+void console_after_continue() {
+  if (!console.in_read) return;
+  // Keys typed while the process was stopped were the shell's, not answers
+  // to this prompt.
+  if (console.input_terminal) tcflush(0, TCIFLUSH);
+  if (!console.output_terminal[kStdout]) return;
+  // The shell has written over the screen: it is cleared and shown again as
+  // the program left it, the cursor where it was. Through the console's own
+  // write, so the text is written as any other, but not tracked again.
+  const int column = console.column, row = console.row;
+  std::string text = "\x1b[H\x1b[2J";
+  for (int r = 1; r <= console.height; ++r) {
+    const std::string& line = screen_row(r);
+    if (line.empty()) continue;
+    text += "\x1b[" + std::to_string(r) + ";1H" + line;
+  }
+  text += "\x1b[" + std::to_string(row) + ";" + std::to_string(column > console.width ? console.width : column) + "H";
+  console.replaying = true;
+  posix_console_write(kStdout, text.data(), text.size());
+  console.replaying = false;
   fflush(stdout);
-  fflush(stderr);
 }
 
 void terminal_restore() {
@@ -230,6 +389,7 @@ void host_set_terminal(bool is_terminal) {
   console.column = 1;
   console.row = 1;
   console.input_ended = false;
+  screen_clear();
 }
 
 bool host_is_terminal() {
@@ -244,11 +404,46 @@ bool host_output_is_terminal(HostStream s) {
 
 void posix_console_write(HostStream s, const char* text, size_t n) {
   detect();
-  write_raw(s, text, n);
+  write_text(s, text, n);
   // The cursor only places cursor sequences, and those go to a terminal
   // alone: text that never reaches the screen (a report shown on the console
-  // with its output sent elsewhere) is not looked at byte by byte.
-  if (console.output_terminal[s]) track(text, n);
+  // with its output sent elsewhere) is not looked at byte by byte. It is
+  // tracked over the PC bytes: one byte is one character on the screen in
+  // either character set.
+  if (console.output_terminal[s] && !console.replaying) track(text, n);
+}
+
+void posix_console_write_utf8(HostStream s, const char* text, size_t n) {
+  detect();
+  std::string shown = utf8_shown_as_cp437(text, n);
+  if (host_charset() == kCharsetUtf8) {
+    write_raw(s, text, n);
+  } else {
+    write_raw(s, shown.data(), shown.size());
+  }
+  if (console.output_terminal[s]) track(shown.data(), shown.size());
+}
+
+void console_show_charset_warning(bool after_clear) {
+  std::string warning = charset_take_warning();
+  if (warning.empty()) return;
+  detect();
+  console_flush();
+  if (after_clear && console.output_terminal[kStderr]) {
+    // On the bottom row, and the cursor back where the clear left it, so the
+    // program's own screen is laid out as always.
+    int column = console.column, row = console.row;
+    posix_move_cursor(kStderr, 1, console.height);
+    write_raw(kStderr, warning.data(), warning.size());
+    fflush(stderr);
+    posix_move_cursor(kStderr, column, row);
+    return;
+  }
+  if (console.output_terminal[kStderr] && console.column != 1) warning = "\n" + warning;
+  warning += "\n";
+  write_raw(kStderr, warning.data(), warning.size());
+  if (console.output_terminal[kStderr]) track(warning.data(), warning.size());
+  fflush(stderr);
 }
 
 void posix_clear_screen(HostStream s) {
@@ -258,8 +453,10 @@ void posix_clear_screen(HostStream s) {
     write_raw(s, "\x1b[H\x1b[2J", 7);
     fflush(stream_of(s));
   }
+  screen_clear();
   console.column = 1;
   console.row = 1;
+  console_show_charset_warning(true);
 }
 
 void posix_move_cursor(HostStream s, int column, int row) {
@@ -285,6 +482,8 @@ void posix_clear_to_eol(HostStream s) {
   if (console.output_terminal[s]) {
     write_raw(s, "\x1b[K", 3);
     fflush(stream_of(s));
+    std::string& row = screen_row(console.row);
+    if (row.size() >= static_cast<size_t>(console.column)) row.resize(static_cast<size_t>(console.column - 1));
   }
 }
 

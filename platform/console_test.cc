@@ -8,14 +8,20 @@
 #include <string>
 
 #include "platform/host.h"
+#include "platform/host_posix.h"
 #include "platform/platform_test_support.h"
 
 namespace {
 
 class ConsoleTest : public TempDirTest {
  protected:
+  void SetUp() override {
+    TempDirTest::SetUp();
+    host_set_charset(kCharsetCp437);  // whatever the locale of the test run
+  }
   void TearDown() override {
     host_set_terminal(false);
+    host_set_charset(kCharsetCp437);
     TempDirTest::TearDown();
   }
 
@@ -166,6 +172,101 @@ TEST_F(ConsoleTest, TheCursorIsTrackedFromWhatIsWritten) {
   host.cursor(&column, &row);
   EXPECT_EQ(column, 12);
   EXPECT_EQ(row, 7);
+}
+
+// "J\x81rgen M\x81LLER" with an e acute, a sharp s and a box-drawing line.
+const std::string kPcText = "J\x81rgen M\x81LLER \x82\xE1\xC4";
+const std::string kUtf8Text = "J\xC3\xBCrgen M\xC3\xBCLLER \xC3\xA9\xC3\x9F\xE2\x94\x80";
+
+TEST_F(ConsoleTest, Utf8ModeTurnsHighBytesOnEveryConsoleStreamAndNothingElse) {
+  ScopedEnv prn("GN_PRN", "printed.txt");
+  for (bool terminal : {false, true}) {
+    SCOPED_TRACE(terminal ? "terminal" : "pipe");
+    host_set_terminal(terminal);
+    for (HostCharset charset : {kCharsetCp437, kCharsetUtf8}) {
+      host_set_charset(charset);
+      const std::string& shown = charset == kCharsetUtf8 ? kUtf8Text : kPcText;
+      std::string out = capture_output([] {
+        host_puts(kStderr, (kPcText + "\r\a\f").c_str());  // unbuffered: first
+        host_puts(kStdout, (kPcText + "\n").c_str());
+        host.device_write(kDeviceCon, kPcText.data(), kPcText.size());
+        host.device_write(kDevicePrn, kPcText.data(), kPcText.size());
+        host.device_close(kDevicePrn);
+      });
+      EXPECT_EQ(out, shown + "\r\a\f" + shown + "\n" + shown);
+      EXPECT_EQ(read_file(at("printed.txt")), kPcText);  // the printer keeps its bytes
+    }
+  }
+}
+
+TEST_F(ConsoleTest, TheCursorCountsCharactersInUtf8Mode) {
+  host_set_terminal(true);
+  host_set_charset(kCharsetUtf8);
+  capture_output([] {
+    host.clear_screen(kStdout);
+    host_puts(kStdout, kPcText.c_str());  // 17 PC characters, 25 UTF-8 bytes
+  });
+  int column, row;
+  host.cursor(&column, &row);
+  EXPECT_EQ(column, 18);
+  EXPECT_EQ(row, 1);
+}
+
+TEST_F(ConsoleTest, TextThatIsUtf8AlreadyIsWrittenAsItIsOrAsPcBytes) {
+  host_set_terminal(true);
+  const std::string text = "(\xE2\x82\xAC \xC3\xA9)";  // a euro sign and an e acute
+  struct Case {
+    HostCharset charset;
+    std::string shown;
+  } cases[] = {
+      {kCharsetUtf8, text},
+      {kCharsetCp437, "(? \x82)"},
+  };
+  for (const Case& c : cases) {
+    host_set_charset(c.charset);
+    std::string out = capture_output([&] {
+      host.move_cursor(kStdout, 1, 1);
+      host.console_write_utf8(kStdout, text.data(), text.size());
+    });
+    EXPECT_EQ(out, "\x1b[1;1H" + c.shown);
+    int column, row;
+    host.cursor(&column, &row);
+    EXPECT_EQ(column, 6);  // five characters
+  }
+}
+
+TEST_F(ConsoleTest, ABadSettingIsShownOnceAfterTheFirstClearOnARowOfItsOwn) {
+  const std::string warning = "GN_CHARSET=latin1 is not cp437 or utf-8; cp437 is used.";
+  ScopedEnv bad("GN_CHARSET", "latin1");
+  struct Case {
+    bool terminal;
+    std::string shown;
+  } cases[] = {
+      // The bottom row, then the cursor back at the top, so the program's
+      // screen is laid out as always.
+      {true, "\x1b[H\x1b[2J\x1b[25;1H" + warning + "\x1b[1;1Hx\x1b[H\x1b[2Jy"},
+      {false, warning + "\nxy"},
+  };
+  for (const Case& c : cases) {
+    host_set_terminal(c.terminal);
+    charset_start();
+    EXPECT_EQ(host_charset(), kCharsetCp437);
+    std::string out = capture_output([] {
+      host_puts(kStderr, "");
+      host.clear_screen(kStdout);
+      host_puts(kStdout, "x");
+      host.clear_screen(kStdout);  // shown once
+      host_puts(kStdout, "y");
+    });
+    EXPECT_EQ(out, c.shown);
+  }
+  // A run that ends before any clear shows it at its end.
+  charset_start();
+  std::string out = capture_output([] {
+    host_puts(kStdout, "usage");
+    console_show_charset_warning(false);
+  });
+  EXPECT_EQ(out, "usage" + warning + "\n");
 }
 
 }  // namespace

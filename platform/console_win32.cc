@@ -5,8 +5,10 @@
 // with the console's own line editing. From a pipe or a file: a key is a
 // byte, a line is bytes up to LF, nothing read ahead, as on Linux.
 //
-// The output code page is 437 for the run (the programs write PC bytes, as
-// on DOS) and the console's own is put back at the end, with its modes.
+// The output code page is the character set's for the run (GN_CHARSET:
+// cp437, the PC bytes as on DOS, or UTF-8, into which every PC byte from
+// 0x80 up is turned, as on Linux) and the console's own is put back at the
+// end, with its modes.
 #include <windows.h>
 
 #include <cstdio>
@@ -44,6 +46,8 @@ ConsoleState console;
 
 const UINT kPcCodePage = 437;
 
+UINT run_code_page() { return host_charset() == kCharsetUtf8 ? CP_UTF8 : kPcCodePage; }
+
 void detect() {
   if (console.detected) return;
   console.detected = true;
@@ -71,7 +75,7 @@ void detect() {
   }
   if (console.output_console[kStdout] || console.output_console[kStderr]) {
     console.saved_output_cp = GetConsoleOutputCP();
-    SetConsoleOutputCP(kPcCodePage);
+    SetConsoleOutputCP(run_code_page());
   }
   if (console.have_out_mode &&
       SetConsoleMode(console.out[kStdout], console.saved_out_mode |
@@ -140,6 +144,18 @@ void write_raw(HostStream s, const char* text, size_t n) {
   }
   console.pending.append(text, n);
   if (console.pending.size() >= 65536 || console.output_terminal[kStdout]) flush_stdout();
+}
+
+// Program text goes out as PC bytes, or in utf-8 mode with every byte from
+// 0x80 up as its UTF-8 form; bytes below 0x80 pass unchanged either way.
+void write_text(HostStream s, const char* text, size_t n) {
+  if (host_charset() != kCharsetUtf8) {
+    write_raw(s, text, n);
+    return;
+  }
+  std::string utf8;
+  append_cp437_as_utf8(&utf8, text, n);
+  write_raw(s, utf8.data(), utf8.size());
 }
 
 // The console's own calls, where it reads no cursor sequences.
@@ -281,7 +297,7 @@ void console_restore() {
 }
 
 void console_resume() {
-  if (console.saved_output_cp != 0) SetConsoleOutputCP(kPcCodePage);
+  if (console.saved_output_cp != 0) SetConsoleOutputCP(run_code_page());
   if (console.virtual_terminal)
     SetConsoleMode(console.out[kStdout], console.saved_out_mode | ENABLE_PROCESSED_OUTPUT |
                                              ENABLE_VIRTUAL_TERMINAL_PROCESSING);
@@ -311,8 +327,18 @@ bool host_output_is_terminal(HostStream s) {
 
 void win32_console_write(HostStream s, const char* text, size_t n) {
   detect();
-  write_raw(s, text, n);
+  write_text(s, text, n);
   if (console.output_terminal[s]) track(text, n);
+}
+
+void win32_console_write_utf8(HostStream s, const char* text, size_t n) {
+  detect();
+  std::string shown = utf8_shown_as_cp437(text, n);
+  if (host_charset() == kCharsetUtf8)
+    write_raw(s, text, n);
+  else
+    write_raw(s, shown.data(), shown.size());
+  if (console.output_terminal[s]) track(shown.data(), shown.size());
 }
 
 void win32_clear_screen(HostStream s) {

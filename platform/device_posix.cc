@@ -1,11 +1,16 @@
 // The devices PRN and CON. PRN is what GN_PRN names: a file (created or
 // truncated) or "|command", a pipe to a command run by /bin/sh. Unset, it is
-// "|lp" when lp is on PATH, else the file PRN.TXT in the current folder.
+// the report renderer handing its PDF to lp ("|gnpdf --lp") when lp is on
+// PATH and gnpdf is found (on PATH, else beside the running program): a
+// spooler of today prints the raw stream of printer strings and PC
+// characters as a blank page. Then "|lp" when only lp is there, else the
+// file PRN.TXT in the current folder.
 // PRN is opened on its first write, so a run that prints nothing starts no
 // print job, and it gets CR LF line ends; CON is standard output (LF).
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -39,11 +44,26 @@ void report(const std::string& what, int err) {
   printer.failed = true;
 }
 
+// gnpdf on PATH, else beside the running program; "" when neither.
+std::string find_renderer() {
+  std::string found = find_on_path("gnpdf");
+  if (!found.empty()) return found;
+  std::string program = host.program_path();
+  size_t slash = program.rfind('/');
+  if (slash == std::string::npos) return "";
+  std::string beside = program.substr(0, slash + 1) + "gnpdf";
+  struct stat st;
+  bool found_beside = stat(beside.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(beside.c_str(), X_OK) == 0;
+  return found_beside ? beside : "";
+}
+
 std::string printer_target() {
   const char* prn = host.getenv("GN_PRN");
   if (prn != nullptr && *prn != '\0') return prn;
-  if (!find_on_path("lp").empty()) return "|lp";
-  return "PRN.TXT";
+  if (find_on_path("lp").empty()) return "PRN.TXT";
+  std::string renderer = find_renderer();
+  // The path found, quoted: a folder name never becomes shell syntax.
+  return renderer.empty() ? "|lp" : "|" + shell_quote(renderer) + " --lp";
 }
 
 bool open_printer() {

@@ -17,22 +17,45 @@ class DeviceTest : public TempDirTest {
   }
 };
 
+// The running program's path, for the renderer looked for beside it.
+std::string program_path_for_test;
+std::string test_program_path() { return program_path_for_test; }
+
 TEST_F(DeviceTest, PrintsToTheFileOrCommandThatGnPrnNames) {
-  write_file("bin/lp", "#!/bin/sh\ncat > '" + at("lp.out") + "'\n", true);
+  // Fake lp and gnpdf: each keeps what it reads and its arguments.
+  auto fake = [this](const std::string& rel, const std::string& name) {
+    write_file(rel, "#!/bin/sh\necho \"$@\" > '" + at(name + ".args") + "'\ncat > '" + at(name + ".out") + "'\n",
+               true);
+  };
+  fake("bin/lp", "lp");
+  fake("renderer/gnpdf", "gnpdf");
+  fake("program/gnpdf", "gnpdf");
+  write_file("program/GN_TREES", "", true);
+  write_file("alone/GN_TREES", "", true);
   struct Case {
-    const char* gn_prn;  // null: unset
-    std::string path;    // PATH while printing
+    const char* gn_prn;   // null: unset
+    std::string path;     // PATH while printing
+    std::string program;  // the running program
     std::string printed;  // file that receives the print
+    std::string args;     // its arguments, for the fakes
   } cases[] = {
-      {"printed.txt", "/usr/bin:/bin", "printed.txt"},
-      {"|cat > piped.txt", "/usr/bin:/bin", "piped.txt"},
-      {nullptr, at("bin") + ":/usr/bin:/bin", "lp.out"},   // lp on PATH
-      {nullptr, "/nonexistent", "PRN.TXT"},                 // else PRN.TXT here
+      {"printed.txt", "/usr/bin:/bin", at("alone/GN_TREES"), "printed.txt", ""},
+      {"|cat > piped.txt", "/usr/bin:/bin", at("alone/GN_TREES"), "piped.txt", ""},
+      // lp and gnpdf on PATH: the renderer hands its PDF to lp
+      {nullptr, at("bin") + ":" + at("renderer") + ":/bin", at("alone/GN_TREES"), "gnpdf.out", "--lp\n"},
+      // gnpdf not on PATH but beside the program
+      {nullptr, at("bin") + ":/bin", at("program/GN_TREES"), "gnpdf.out", "--lp\n"},
+      // lp alone
+      {nullptr, at("bin") + ":/usr/bin:/bin", at("alone/GN_TREES"), "lp.out", "\n"},
+      // no lp: PRN.TXT here, whatever gnpdf there is
+      {nullptr, at("renderer"), at("program/GN_TREES"), "PRN.TXT", ""},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.printed);
+    SCOPED_TRACE(c.printed + " " + c.path);
     ScopedEnv prn("GN_PRN", c.gn_prn);
     ScopedEnv path("PATH", c.path.c_str());
+    program_path_for_test = c.program;
+    host.program_path = test_program_path;
     ConsoleCapture err;
     EXPECT_TRUE(host.device_close(kDevicePrn));  // never written: never opened
     EXPECT_FALSE(host.exists(c.printed.c_str()));
@@ -40,7 +63,12 @@ TEST_F(DeviceTest, PrintsToTheFileOrCommandThatGnPrnNames) {
     EXPECT_TRUE(print("line\n"));
     EXPECT_TRUE(host.device_close(kDevicePrn));
     EXPECT_EQ(read_file(at(c.printed)), "page 1\r\n\fline\r\n");
+    if (!c.args.empty()) {
+      std::string name = c.printed.substr(0, c.printed.find('.'));
+      EXPECT_EQ(read_file(at(name + ".args")), c.args);
+    }
     EXPECT_EQ(ConsoleCapture::text(), "");
+    std::remove(at(c.printed).c_str());
   }
 }
 

@@ -199,16 +199,20 @@ const bool g_end_flush_armed = [] {
 }  // namespace
 
 HostFile* posix_open(const char* dos_path, HostOpenMode mode, HostFileKind kind) {
-  std::string path = host_resolve(dos_path);
+  return posix_open_host_path(host_resolve(dos_path), mode, kind);
+}
+
+HostFile* posix_open_host_path(const std::string& path, HostOpenMode mode, HostFileKind kind) {
   struct stat st;
   if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
     note_error(EISDIR);
     return nullptr;
   }
   // O_CLOEXEC: the programs that GNMEMOS starts do not inherit the open files.
-  int flags = mode == kOpenRead         ? O_RDONLY
-              : mode == kOpenReadWrite ? O_RDWR
-                                       : O_RDWR | O_CREAT | O_TRUNC;
+  int flags = mode == kOpenRead          ? O_RDONLY
+              : mode == kOpenReadWrite  ? O_RDWR
+              : mode == kOpenCreateNew ? O_RDWR | O_CREAT | O_EXCL
+                                        : O_RDWR | O_CREAT | O_TRUNC;
   int fd = open(path.c_str(), flags | O_CLOEXEC, 0666);
   if (fd < 0) {
     note_error(errno);
@@ -218,7 +222,7 @@ HostFile* posix_open(const char* dos_path, HostOpenMode mode, HostFileKind kind)
   f->fd = fd;
   f->kind = kind;
   f->writable = mode != kOpenRead;
-  if (mode == kOpenCreate) f->capacity = kCreatedWindowSize;
+  if (mode == kOpenCreate || mode == kOpenCreateNew) f->capacity = kCreatedWindowSize;
   link_file(f);
   return f;
 }
@@ -353,6 +357,8 @@ bool posix_close(HostFile* f) {
   return ok;
 }
 
+int posix_file_descriptor(HostFile* f) { return f ? f->fd : -1; }
+
 void posix_flush_all_files() {
   // Another program may change the files next: no window outlives this.
   for (HostFile* f = g_open_files; f; f = f->next) {
@@ -366,6 +372,24 @@ bool posix_remove(const char* dos_path) {
     return false;
   }
   return true;
+}
+
+bool posix_rename(const char* dos_from, const char* dos_to) {
+  if (rename(host_resolve(dos_from).c_str(), host_resolve(dos_to).c_str()) != 0) {
+    note_error(errno);
+    return false;
+  }
+  return true;
+}
+
+bool posix_same_file(HostFile* f, const char* dos_path) {
+  struct stat open_st, path_st;
+  if (f == nullptr || fstat(f->fd, &open_st) != 0) return false;
+  if (stat(host_resolve(dos_path).c_str(), &path_st) != 0) {
+    note_error(errno);
+    return false;
+  }
+  return open_st.st_dev == path_st.st_dev && open_st.st_ino == path_st.st_ino;
 }
 
 bool posix_make_dir(const char* dos_path) {

@@ -154,10 +154,14 @@ HostFile* win32_open(const char* dos_path, HostOpenMode mode, HostFileKind kind)
     return nullptr;
   }
   DWORD access = mode == kOpenRead ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE;
-  DWORD disposition = mode == kOpenCreate ? CREATE_ALWAYS : OPEN_EXISTING;
+  DWORD disposition = mode == kOpenCreate      ? CREATE_ALWAYS
+                      : mode == kOpenCreateNew ? CREATE_NEW
+                                               : OPEN_EXISTING;
+  // A new file is never made through a link that names another.
+  DWORD flags = FILE_ATTRIBUTE_NORMAL | (mode == kOpenCreateNew ? FILE_FLAG_OPEN_REPARSE_POINT : 0);
   HANDLE h = CreateFileW(name.c_str(), access,
                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                         disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+                         disposition, flags, nullptr);
   if (h == INVALID_HANDLE_VALUE) {
     note_last_system_error();
     return nullptr;
@@ -327,3 +331,31 @@ bool win32_sync_dir_of(const char* dos_path) {
 bool win32_exists(const char* dos_path) {
   return GetFileAttributesW(system_name(host_resolve(dos_path)).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
+
+// Replaces what `dos_to` names (a link there itself, not its target), and is
+// written through to the disk before it returns.
+bool win32_rename(const char* dos_from, const char* dos_to) {
+  if (!MoveFileExW(system_name(host_resolve(dos_from)).c_str(),
+                   system_name(host_resolve(dos_to)).c_str(),
+                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    note_last_system_error();
+    return false;
+  }
+  return true;
+}
+
+// The same file: the same volume and file index, as device and inode.
+bool win32_same_file(HostFile* f, const char* dos_path) {
+  HANDLE other = CreateFileW(system_name(host_resolve(dos_path)).c_str(), 0,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                             OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (other == INVALID_HANDLE_VALUE) return false;
+  BY_HANDLE_FILE_INFORMATION a, b;
+  bool same = GetFileInformationByHandle(f->handle, &a) && GetFileInformationByHandle(other, &b) &&
+              a.dwVolumeSerialNumber == b.dwVolumeSerialNumber &&
+              a.nFileIndexHigh == b.nFileIndexHigh && a.nFileIndexLow == b.nFileIndexLow;
+  CloseHandle(other);
+  return same;
+}
+
+void* win32_file_handle(HostFile* f) { return f->handle; }

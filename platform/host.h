@@ -22,6 +22,8 @@ enum HostOpenMode {
   kOpenRead,       // existing file, reading only            ("rb" / "r")
   kOpenReadWrite,  // existing file, reading and writing     ("r+b" / "r+")
   kOpenCreate,     // created or truncated, read and write   ("w+b" / "w+")
+  kOpenCreateNew,  // created, read and write; fails when the name exists
+                   // (a link included: nothing is written through it)
 };
 
 // Text mode: writes store every '\n' as CR LF; positions are offsets in the
@@ -33,6 +35,13 @@ enum HostFileKind { kBinary, kText };
 enum HostStream { kStdout, kStderr };
 
 enum HostDevice { kDevicePrn, kDeviceCon };
+
+// Results of the locks that share a database between programs.
+enum HostLockResult {
+  kLockTaken,   // held now (also where the file system has no locks)
+  kLockBusy,    // another process holds it
+  kLockFailed,  // the folder or file cannot be locked (error_text says why)
+};
 
 // Keys returned by read_key besides the bytes 0..255.
 enum : int {
@@ -97,11 +106,16 @@ struct HostTable {
   // `copy`, the program word found case-blind, PATH lookup). extra_args reach
   // the program one argument each, quoted; one naming an existing file or
   // folder as a DOS path goes as its host path. Returns false only when the
-  // shell could not be started; error_text then says why. A copy that fails
-  // has printed its one line on standard error and still returns true.
+  // command could not be started: the shell could not be, or it ended with
+  // 126 or 127 (the program could not be run, or was not found); error_text
+  // then says why (for those two, EACCES and ENOENT). A copy that fails has
+  // printed its one line on standard error and still returns true (the
+  // interpreter ran); copy_file tells its caller.
   bool (*run_command)(const char* command, const std::vector<std::string>& extra_args);
   // The internal copy with the two paths handed over apart from any text
-  // (so paths with blanks work); returns true like run_command.
+  // (so paths with blanks work). False when the copy failed (its one line is
+  // then on standard error) or could not be run; the destination then holds
+  // what it held before, never a part of the source.
   bool (*copy_file)(const char* dos_from, const char* dos_to);
   // The host path of the program that a command line would run, or "".
   std::string (*command_program)(const char* command);
@@ -121,6 +135,31 @@ struct HostTable {
   // ---- added later (kept at the end so the table's order stays) ----
   // Cuts (or extends with zeros) an open file to `length` bytes.
   bool (*truncate)(HostFile* f, int64_t length);
+  // Writes text that is UTF-8 already (a character the PC set lacks, named in
+  // a message): in utf-8 mode as it is, in cp437 mode each character as its
+  // PC byte or '?'. The cursor moves one column a character.
+  void (*console_write_utf8)(HostStream s, const char* text, size_t n);
+
+  // ---- sharing the database (the locks of lock_posix.cc) ----
+  // The instance lock on a folder (a DOS path), held to the end of the
+  // process. kLockBusy: holder_pid gets the holder's process number, 0 when
+  // it cannot be told. The same folder a second time is taken at once.
+  HostLockResult (*lock_folder)(const char* dos_path, int* holder_pid);
+  // One try of the data lock on the open notes file, for reading (the file
+  // open for reading) or writing (open for writing); see host_take_data_lock.
+  HostLockResult (*try_data_lock)(HostFile* notes, bool for_writing);
+  void (*release_data_lock)(HostFile* notes);
+
+  // Renames a file (DOS paths), replacing what `dos_to` names: a link there
+  // is replaced itself, its target left alone.
+  bool (*rename)(const char* dos_from, const char* dos_to);
+  // True when `dos_path` still names the open file `f` (the same device and
+  // inode): false when it was deleted, or replaced by another file.
+  bool (*same_file)(HostFile* f, const char* dos_path);
+  // How the last command that run_command started ended: its exit status
+  // (0..128), or minus the signal that ended it (the shell's 128 + N is
+  // taken as signal N, as the shell means it).
+  int (*last_command_status)();
 };
 
 extern HostTable host;
@@ -171,6 +210,28 @@ int host_pending_signal();  // 0 when none
 // Forgets a pending signal (tests).
 void host_clear_signal();
 
+// Descriptors 0, 1 and 2 that are closed are opened on /dev/null, so that no
+// database or page file can take one of them and receive console text. Runs
+// before main in every program and tool that links the host layer (its start
+// file is compiled into each of them) and before anything else the layer
+// does at start; calling it again does nothing.
+void host_open_standard_descriptors();
+
+// ---- the data lock, as every program that reads or writes the database
+// takes it ----
+// A reader (GN_TREES, every tool) holds it for reading while it reads the
+// database files, never while it waits at a prompt; an import holds it for
+// writing while it writes. host_take_data_lock tries at once; while another
+// program holds it, it tries again every 100 ms, calls `say_waiting` once
+// after one second (the caller writes "Waiting for another program to
+// finish with the notes file..." where its screen has room), and gives up
+// after max_wait_ms (negative: never; signals are checked meanwhile, so
+// Ctrl-C still ends the wait). True when held; false when it gave up or the
+// lock failed (error_text says why).
+extern const char kDataLockWaitText[];  // "Waiting for another program ..."
+bool host_take_data_lock(HostFile* notes, bool for_writing, int max_wait_ms, void (*say_waiting)());
+void host_release_data_lock(HostFile* notes);
+
 // DOS path → host path (section 2 rules): separators, drives through
 // GN_DRIVE_X, case-blind components (exact spelling first, else the first
 // match in byte order). A component that does not exist keeps its spelling.
@@ -185,5 +246,24 @@ bool host_is_terminal();  // standard input is a terminal
 bool host_output_is_terminal(HostStream s);  // that stream goes to a terminal
 // Reads the memory budget again (GN_FREE_MEMORY, else MemAvailable).
 void host_budget_reset();
+
+// ---- the character set of the console and the edit file (GN_CHARSET) ----
+
+// kCharsetCp437: the PC bytes go out as they are, as under DOS. kCharsetUtf8:
+// every byte from 0x80 up that reaches the console becomes its UTF-8 form,
+// and NOTES.TXT is written and read in UTF-8 (noteedit/). The database, the
+// page files and PRN keep their PC bytes in both.
+enum HostCharset { kCharsetCp437, kCharsetUtf8 };
+
+// Decided once at start (charset_posix.cc); the fake and tests set it.
+HostCharset host_charset();
+void host_set_charset(HostCharset charset);
+
+// GN_CHARSET's value (nullptr or "" when unset) and the locale's character
+// set name (nl_langinfo(CODESET)) -> the mode. `cp437`, `utf-8` and `utf8`
+// are taken case-blind; unset, the locale decides. Any other value gives
+// cp437 and sets *bad_value.
+HostCharset charset_from_setting(const char* gn_charset, const char* locale_codeset,
+                                 bool* bad_value);
 
 #endif  // GN_PLATFORM_HOST_H_

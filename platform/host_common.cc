@@ -79,3 +79,22 @@ void host_run_exit_hooks() {
 }
 
 void host_clear_exit_hooks() { exit_hooks().clear(); }
+
+const char kDataLockWaitText[] = "Waiting for another program to finish with the notes file...";
+
+bool host_take_data_lock(HostFile* notes, bool for_writing, int max_wait_ms, void (*say_waiting)()) {
+  const int kStepMs = 100, kSayAfterMs = 1000;
+  // Time is counted in the pauses made, which is what the wait is made of.
+  for (int waited = 0;; waited += kStepMs) {
+    HostLockResult r = host.try_data_lock(notes, for_writing);
+    if (r != kLockBusy) return r == kLockTaken;
+    if (waited == kSayAfterMs && say_waiting != nullptr) say_waiting();
+    if (max_wait_ms >= 0 && waited >= max_wait_ms) return false;
+    host_check_signal();
+    host.sleep_ms(kStepMs);
+  }
+}
+
+void host_release_data_lock(HostFile* notes) {
+  if (notes != nullptr) host.release_data_lock(notes);
+}

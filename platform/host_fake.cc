@@ -1,12 +1,13 @@
 // The fake host for tests: scripted keys, captured streams and an 80x25
 // screen model, budget, printer, recorded commands, a fixed date, write
-// faults, and an exit that throws FakeExit after the exit hooks.
+// and sync faults, and an exit that throws FakeExit after the exit hooks.
 #include "platform/host_fake.h"
 
 #include <cerrno>
 #include <cstring>
 #include <string>
 
+#include "platform/code_page.h"
 #ifdef _WIN32
 #include "platform/host_win32.h"
 #else
@@ -75,6 +76,14 @@ void show(const char* text, size_t n) {
 void fake_console_write(HostStream s, const char* text, size_t n) {
   (s == kStderr ? fake.err : fake.out).append(text, n);
   show(text, n);
+}
+
+// What a utf-8 terminal gets: the text as it is; the screen model shows one
+// PC byte (or '?') a character.
+void fake_console_write_utf8(HostStream s, const char* text, size_t n) {
+  (s == kStderr ? fake.err : fake.out).append(text, n);
+  std::string shown = utf8_shown_as_cp437(text, n);
+  show(shown.data(), shown.size());
 }
 
 void fake_clear_screen(HostStream) {
@@ -170,6 +179,7 @@ uint64_t fake_budget_left() { return fake.budget; }
 bool fake_run_command(const char* command, const std::vector<std::string>& extra_args) {
   FakeCommand c{command ? command : "", extra_args};
   fake.commands.push_back(c);
+  fake.command_status = 0;
   if (fake.on_command != nullptr) return fake.on_command(c);
   if (is_internal_copy(c.command.c_str())) return kPosixHost.run_command(command, extra_args);
   return true;
@@ -202,8 +212,8 @@ void fake_sleep_ms(int) {}
 bool fake_write(HostFile* f, const void* buf, size_t n) {
   int k = ++fake.writes;
   if (fake.fail_at != 0 && k >= fake.fail_at) {
-    errno = EIO;
-    note_error(EIO);
+    errno = fake.fail_errno;
+    note_error(fake.fail_errno);
     return false;
   }
   if (fake.stop_at != 0 && k == fake.stop_at) {
@@ -217,6 +227,40 @@ bool fake_write(HostFile* f, const void* buf, size_t n) {
   return kPosixHost.write(f, buf, n);
 }
 
+bool fake_sync(HostFile* f) {
+  int k = ++fake.syncs;
+  if (fake.sync_fail_at != 0 && k == fake.sync_fail_at) {
+    kPosixHost.flush(f);
+    errno = EIO;
+    note_error(EIO);
+    return false;
+  }
+  return kPosixHost.sync(f);
+}
+
+HostLockResult fake_lock_folder(const char* dos_path, int* holder_pid) {
+  *holder_pid = 0;
+  if (++fake.folder_locks == fake.folder_lock_busy_at) {
+    *holder_pid = fake.folder_lock_holder;
+    return kLockBusy;
+  }
+  fake.lock_log.push_back(std::string("folder ") + (dos_path ? dos_path : ""));
+  return kLockTaken;
+}
+
+HostLockResult fake_try_data_lock(HostFile*, bool for_writing) {
+  if (fake.data_lock_busy != 0) {
+    if (fake.data_lock_busy > 0) --fake.data_lock_busy;
+    return kLockBusy;
+  }
+  fake.lock_log.push_back(for_writing ? "write" : "read");
+  return kLockTaken;
+}
+
+void fake_release_data_lock(HostFile*) { fake.lock_log.push_back("release"); }
+
+int fake_last_command_status() { return fake.command_status; }
+
 }  // namespace
 
 void fake_install() {
@@ -224,9 +268,18 @@ void fake_install() {
   prn_reported = false;
   host_clear_exit_hooks();
   host_clear_signal();
+  // The PC bytes as they are, whatever the locale of the test run; a test of
+  // the utf-8 edit file sets it.
+  host_set_charset(kCharsetCp437);
   host = kPosixHost;
   host.write = fake_write;
+  host.sync = fake_sync;
+  host.lock_folder = fake_lock_folder;
+  host.try_data_lock = fake_try_data_lock;
+  host.release_data_lock = fake_release_data_lock;
+  host.last_command_status = fake_last_command_status;
   host.console_write = fake_console_write;
+  host.console_write_utf8 = fake_console_write_utf8;
   host.clear_screen = fake_clear_screen;
   host.move_cursor = fake_move_cursor;
   host.clear_to_eol = fake_clear_to_eol;

@@ -1,12 +1,13 @@
 // A fake host for tests: a scripted keyboard, captured console streams with a
 // modelled 80x25 screen and cursor, a memory budget, a captured printer, a
 // recorded command interpreter, a fixed date, file writes that fail or stop at
-// the k-th write, and an exit that returns control to the test (by throwing
+// the k-th write, a sync that fails, locks that are busy, and an exit that returns control to the test (by throwing
 // FakeExit after the exit hooks have run). Files themselves stay real (tests
 // work in a temporary folder).
 #ifndef GN_PLATFORM_HOST_FAKE_H_
 #define GN_PLATFORM_HOST_FAKE_H_
 
+#include <cerrno>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -52,6 +53,9 @@ struct HostFake {
   // an internal copy really copies (files are real) and anything else runs
   // nothing.
   bool (*on_command)(const FakeCommand& c) = nullptr;
+  // How the last command ended (host.last_command_status): 0 before each
+  // command; an on_command script sets it (1, or -9 for a kill).
+  int command_status = 0;
 
   int year = 2026, month = 12, day = 22;  // today()
   std::string program_path;               // "" keeps the real one
@@ -59,14 +63,31 @@ struct HostFake {
   // Fault plan over host.write calls on files (devices not counted).
   int writes = 0;          // writes so far
   int fail_at = 0;         // the k-th write (from 1) and later ones fail; 0 never
+  int fail_errno = EIO;    // with fail_at: the error they fail with (ENOSPC
+                           // for a full disk)
   int stop_at = 0;         // after the k-th write, throw FakeStop; 0 never
   size_t torn_bytes = 0;   // with stop_at: the k-th write stores only this many
                            // bytes (0 = the whole write)
+  // Over host.sync calls (a file's fsync): the k-th one (from 1) fails with
+  // EIO after the bytes reached the system, as a disk that lost them; 0 never.
+  int syncs = 0;
+  int sync_fail_at = 0;
+
+  // The locks, simulated: the k-th folder lock (from 1) is busy, held by
+  // process folder_lock_holder, when folder_lock_busy_at is k; the next
+  // data_lock_busy tries of the data lock find it busy (-1: every try).
+  // lock_log records each lock taken or let go: "folder <dos path>",
+  // "read", "write", "release".
+  int folder_locks = 0;
+  int folder_lock_busy_at = 0;
+  int folder_lock_holder = 0;
+  int data_lock_busy = 0;
+  std::vector<std::string> lock_log;
 };
 
 extern HostFake fake;
 
-// Resets `fake`, disarms the exit hooks, and swaps the console, devices, budget, command interpreter,
+// Resets `fake`, disarms the exit hooks, sets the cp437 character set, and swaps the console, devices, budget, command interpreter,
 // date, sleep, exit and file-write entries of `host` for the fake ones.
 void fake_install();
 // Puts the POSIX table back.

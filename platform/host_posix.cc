@@ -23,7 +23,9 @@
     posix_budget_release, posix_budget_left,   posix_run_command,  posix_copy_file, \
     posix_command_program, posix_program_path, posix_current_dir,  posix_change_dir, \
     posix_today,         posix_sleep_ms,       posix_error_text,   posix_getenv, \
-    posix_exit,          posix_truncate \
+    posix_exit,          posix_truncate,       posix_console_write_utf8, posix_lock_folder, \
+    posix_try_data_lock, posix_release_data_lock, posix_rename, posix_same_file, \
+    posix_last_command_status \
 }
 
 // Both from the same list of constants: `host` is then filled at compile time.
@@ -41,13 +43,20 @@ int g_last_error = 0;
 void end_of_process() {
   if (host.exit == kPosixHost.exit) host_run_exit_hooks();
   if (prn_is_open()) posix_device_close(kDevicePrn);
+  console_show_charset_warning(false);
+  console_ending();
   console_flush();
+  console_end_status(0);  // the line only: main has given its status
   terminal_restore();
 }
 
-// Before main: the terminal's normal mode is saved, the signals are caught
-// and the memory budget is read.
+// Before main: the standard descriptors are made open (before the
+// terminal is looked at), the character set is decided (and the "C" locale
+// kept), the terminal's normal mode is saved, the signals are caught and the
+// memory budget is read.
 const bool g_started = [] {
+  host_open_standard_descriptors();
+  charset_start();
   console_start();
   signals_start();
   host_budget_reset();
@@ -58,6 +67,8 @@ const bool g_started = [] {
 }  // namespace
 
 void note_error(int err) { g_last_error = err; }
+
+int last_error() { return g_last_error; }
 
 const char* posix_error_text() { return strerror(g_last_error); }
 
@@ -124,6 +135,8 @@ void posix_today(int* year, int* month, int* day) {
 }
 
 void posix_sleep_ms(int ms) {
+  // What was written shows before the pause (a wait for a lock says so).
+  console_flush();
   if (ms <= 0) return;
   timespec left = {ms / 1000, (ms % 1000) * 1000000L};
   while (nanosleep(&left, &left) != 0 && errno == EINTR) {
@@ -133,7 +146,9 @@ void posix_sleep_ms(int ms) {
 void posix_exit(int status) {
   host_run_exit_hooks();
   if (prn_is_open()) posix_device_close(kDevicePrn);
+  console_show_charset_warning(false);
+  console_ending();
   console_flush();
   terminal_restore();
-  std::exit(status);
+  std::exit(console_end_status(status));
 }

@@ -18,6 +18,8 @@ extern const HostTable kPosixHost;
 
 // ---- files (file_posix.cc) ----
 HostFile* posix_open(const char* dos_path, HostOpenMode mode, HostFileKind kind);
+// The same with a host path, already resolved.
+HostFile* posix_open_host_path(const std::string& path, HostOpenMode mode, HostFileKind kind);
 size_t posix_read(HostFile* f, void* buf, size_t n);
 bool posix_write(HostFile* f, const void* buf, size_t n);
 bool posix_seek(HostFile* f, int64_t offset);
@@ -31,8 +33,17 @@ bool posix_make_dir(const char* dos_path);
 bool posix_sync_dir_of(const char* dos_path);
 bool posix_exists(const char* dos_path);
 bool posix_truncate(HostFile* f, int64_t length);
+bool posix_rename(const char* dos_from, const char* dos_to);
+bool posix_same_file(HostFile* f, const char* dos_path);
 // Hands every buffered write of every open file to the operating system.
 void posix_flush_all_files();
+// The descriptor of an open file (for its locks).
+int posix_file_descriptor(HostFile* f);
+
+// ---- locks (lock_posix.cc) ----
+HostLockResult posix_lock_folder(const char* dos_path, int* holder_pid);
+HostLockResult posix_try_data_lock(HostFile* f, bool for_writing);
+void posix_release_data_lock(HostFile* f);
 
 // ---- paths (dos_path_posix.cc) ----
 // The entry of host folder `dir` named `name`: exact spelling first, else the
@@ -43,6 +54,7 @@ std::string join_host_path(const std::string& dir, const std::string& name);
 
 // ---- console (console_posix.cc) ----
 void posix_console_write(HostStream s, const char* text, size_t n);
+void posix_console_write_utf8(HostStream s, const char* text, size_t n);
 void posix_clear_screen(HostStream s);
 void posix_move_cursor(HostStream s, int column, int row);
 void posix_clear_to_eol(HostStream s);
@@ -52,7 +64,28 @@ void posix_discard_typeahead();
 HostLineResult posix_read_line(std::string* line);
 void console_start();          // detects the terminal, saves its mode
 void console_flush();          // stdout and stderr to the operating system
+// The last steps of the process: a console write that fails from now on
+// no longer ends the program (it is ending). console_end_status gives the
+// exit status: `status`, or after a failed console write 141 for a closed
+// pipe and 1 for any other failure, whose line it then writes on the other
+// stream.
+void console_ending();
+int console_end_status(int status);
 void terminal_restore();       // back to the mode saved at start, if changed
+// Around a stop (Ctrl-Z): the terminal back in its normal mode before it;
+// after it, at a prompt, the typed-ahead keys dropped and the screen shown
+// again as the program left it.
+void console_before_stop();
+void console_after_continue();
+
+// Shows the warning of a bad GN_CHARSET, if one is still pending: after the
+// first screen clear on the bottom row (the programs' own rows stay as they
+// are), else, at the end, on a row of its own.
+void console_show_charset_warning(bool after_clear);
+
+// ---- character set (charset_posix.cc) ----
+void charset_start();                // GN_CHARSET or the locale, once
+std::string charset_take_warning();  // the pending warning ("" if none)
 
 // ---- devices (device_posix.cc) ----
 bool posix_device_write(HostDevice d, const void* buf, size_t n);
@@ -88,6 +121,7 @@ int posix_spawn_shell(pid_t* pid, const std::string& line,
                       const posix_spawn_file_actions_t* actions);
 bool posix_copy_file(const char* dos_from, const char* dos_to);
 std::string posix_command_program(const char* command);
+int posix_last_command_status();
 // The absolute executable `name` found along PATH, case-blind, or "".
 std::string find_on_path(const std::string& name);
 // True when the line's first word is the internal `copy`.
@@ -101,11 +135,19 @@ std::string shell_quote(const std::string& text);
 // ---- signals (signals_posix.cc) ----
 void signals_start();
 bool signals_held();
-// The signals the program ends on (SIGINT, SIGTERM, SIGHUP, SIGQUIT).
+// Blocks the signals the program ends on (SIGINT, SIGTERM, SIGHUP, SIGQUIT)
+// and those of a stop and its end (SIGTSTP, SIGCONT), for a race-free wait.
 void signals_block(void* old_mask /* sigset_t* */);
+// A signal is noted that host_check_signal would act on now.
+bool signals_waiting();
+// While another program runs, Ctrl-Z stops it and this program together as
+// the shell expects (SIGTSTP's own action); afterwards it is noted again,
+// and a going-on noted meanwhile is forgotten (that program drew the screen).
+void signals_stop_default(bool to_default);
 
 // ---- the rest (host_posix.cc) ----
 void note_error(int err);  // remembers errno for error_text
+int last_error();          // the error number error_text speaks of
 std::string posix_program_path();
 std::string posix_current_dir();
 bool posix_change_dir(const char* dos_path);

@@ -1,6 +1,7 @@
 // The small entries of the POSIX table: the date, the program's path and
 // the exit hooks at the end of the process.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -34,6 +35,27 @@ TEST(HostPosix, TodayFromGnTodayElseTheLocalDate) {
     int y, m, d;
     host.today(&y, &m, &d);
     EXPECT_EQ(y * 10000 + m * 100 + d, c.date ? c.date : here) << (c.value ? c.value : "unset");
+  }
+}
+
+// A process started with any of descriptors 0..2 closed: after the call
+// each is open (on /dev/null), so the next file opened gets a number above 2.
+TEST(HostPosix, ClosedStandardDescriptorsAreOpenedBeforeAnyFile) {
+  for (int closed : {1, 2, 4, 7}) {  // bit k: descriptor k closed
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      for (int fd = 0; fd <= 2; ++fd)
+        if (closed & (1 << fd)) close(fd);
+      host_open_standard_descriptors();
+      host_open_standard_descriptors();  // a second call changes nothing
+      int file = open("/dev/null", O_RDWR);
+      bool open_012 = fcntl(0, F_GETFD) != -1 && fcntl(1, F_GETFD) != -1 && fcntl(2, F_GETFD) != -1;
+      _exit(file > 2 && open_012 ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "closed mask " << closed;
   }
 }
 

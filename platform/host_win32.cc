@@ -22,7 +22,9 @@
     win32_budget_release, win32_budget_left,   win32_run_command,  win32_copy_file, \
     win32_command_program, win32_program_path, win32_current_dir,  win32_change_dir, \
     win32_today,         win32_sleep_ms,       win32_error_text,   win32_getenv, \
-    win32_exit,          win32_truncate \
+    win32_exit,          win32_truncate,       win32_console_write_utf8, win32_lock_folder, \
+    win32_try_data_lock, win32_release_data_lock, win32_rename, win32_same_file, \
+    win32_last_command_status \
 }
 
 const HostTable kWin32Host = GN_WIN32_TABLE;
@@ -49,6 +51,8 @@ void end_of_process() {
 }
 
 const bool g_started = [] {
+  host_open_standard_descriptors();
+  charset_start();
   console_start();
   signals_start();
   host_budget_reset();

@@ -50,6 +50,10 @@ bool win32_make_dir(const char* dos_path);
 bool win32_sync_dir_of(const char* dos_path);
 bool win32_exists(const char* dos_path);
 bool win32_truncate(HostFile* f, int64_t length);
+bool win32_rename(const char* dos_from, const char* dos_to);
+bool win32_same_file(HostFile* f, const char* dos_path);
+// The system handle of an open file (for its locks).
+void* win32_file_handle(HostFile* f);
 // Hands every buffered write of every open file to the system.
 void win32_flush_all_files();
 
@@ -62,6 +66,7 @@ void win32_cursor(int* column, int* row);
 int win32_read_key();
 void win32_discard_typeahead();
 HostLineResult win32_read_line(std::string* line);
+void win32_console_write_utf8(HostStream s, const char* text, size_t n);
 void console_start();     // detects the console, saves its modes and code page
 void console_flush();     // standard output and error to the system
 void console_restore();   // the modes and code page saved at start
@@ -72,6 +77,14 @@ bool win32_device_write(HostDevice d, const void* buf, size_t n);
 bool win32_device_close(HostDevice d);
 bool prn_is_open();
 
+// ---- locks (lock_win32.cc) ----
+HostLockResult win32_lock_folder(const char* dos_path, int* holder_pid);
+HostLockResult win32_try_data_lock(HostFile* f, bool for_writing);
+void win32_release_data_lock(HostFile* f);
+
+// ---- character set (charset_win32.cc) ----
+void charset_start();  // GN_CHARSET, once (unset: utf-8)
+
 // ---- budget (budget_win32.cc) ----
 bool win32_budget_charge(uint64_t bytes);
 void win32_budget_release(uint64_t bytes);
@@ -81,6 +94,7 @@ uint64_t win32_budget_left();
 bool win32_run_command(const char* command, const std::vector<std::string>& extra_args);
 bool win32_copy_file(const char* dos_from, const char* dos_to);
 std::string win32_command_program(const char* command);
+int win32_last_command_status();
 // True when the line's first word is the internal `copy`.
 bool is_internal_copy(const char* command);
 // Starts `command_line` (a wide command line; `program` the executable, or

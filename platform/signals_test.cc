@@ -2,6 +2,7 @@
 // holding around an import's writes, and the exit hooks' order.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
@@ -72,6 +73,44 @@ TEST_F(SignalsTest, HeldSignalsWaitForTheRelease) {
   EXPECT_EQ(exit_status([] { host_hold_signals(false); }), -1);  // still held once
   EXPECT_EQ(exit_status([] { host_hold_signals(false); }), 143);
   EXPECT_EQ(exit_status([] { host_hold_signals(false); }), -1);  // nothing pending
+}
+
+// Ctrl-Z (and the background stops) during held writes stop the process
+// only after the release, which is where the writes are done; it goes on
+// after SIGCONT. In a child, which is what stops.
+TEST_F(SignalsTest, StopsWaitForTheReleaseOfHeldSignals) {
+  if (ignored(SIGTSTP)) GTEST_SKIP() << "SIGTSTP is ignored here";
+  for (int sig : {SIGTSTP, SIGTTIN, SIGTTOU}) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      // A group of its own, whose parent is in another group of the same
+      // session: never an orphaned group, for which the system drops stops.
+      setpgid(0, 0);
+      host_install_posix();
+      host_hold_signals(true);
+      raise(sig);
+      if (write(fds[1], "w", 1) != 1) _exit(2);  // the held "writes"
+      host_hold_signals(false);                  // stops here
+      if (write(fds[1], "c", 1) != 1) _exit(2);  // after SIGCONT
+      _exit(0);
+    }
+    close(fds[1]);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, WUNTRACED), pid);
+    EXPECT_TRUE(WIFSTOPPED(status)) << sig;
+    char got[2] = {0, 0};
+    EXPECT_EQ(read(fds[0], got, 1), 1);
+    EXPECT_EQ(got[0], 'w');  // written before the stop
+    kill(pid, SIGCONT);
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << sig;
+    EXPECT_EQ(read(fds[0], got, 1), 1);
+    EXPECT_EQ(got[0], 'c');
+    close(fds[0]);
+  }
 }
 
 TEST_F(SignalsTest, KeyAndLineReadsCheckForASignal) {

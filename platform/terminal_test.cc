@@ -27,12 +27,12 @@ class TerminalTest : public TempDirTest {
   }
 
   int tmux(const std::string& args) {
-    std::string cmd = "tmux -L " + socket_ + " " + args + " >/dev/null 2>&1";
+    std::string cmd = tmux_ + socket_ + " " + args + " >/dev/null 2>&1";
     return system(cmd.c_str());
   }
 
   std::vector<std::string> screen() {
-    std::string cmd = "tmux -L " + socket_ + " capture-pane -p 2>/dev/null";
+    std::string cmd = tmux_ + socket_ + " capture-pane -p 2>/dev/null";
     std::vector<std::string> rows;
     if (FILE* p = popen(cmd.c_str(), "r")) {
       char buf[512];
@@ -68,6 +68,7 @@ class TerminalTest : public TempDirTest {
   }
 
   std::string socket_;
+  std::string tmux_ = "tmux -L ";  // with a UTF-8 locale for a terminal of today
 };
 
 TEST_F(TerminalTest, KeysCursorAndRestoreAfterCtrlC) {
@@ -76,7 +77,7 @@ TEST_F(TerminalTest, KeysCursorAndRestoreAfterCtrlC) {
   write_file("run.sh",
              "trap 'true' INT\n"
              "stty -g > before.txt\n"
-             "'" GN_TERM_PROBE "' '" + at("hook.txt") + "'\n"
+             "GN_CHARSET=cp437 '" GN_TERM_PROBE "' '" + at("hook.txt") + "'\n"
              "echo $? > status.tmp; stty -g > after.txt; mv status.tmp status.txt\n"
              "sleep 30\n");
   ASSERT_EQ(tmux("new-session -d -x 80 -y 25 -c '" + dir_ + "' 'sh ./run.sh'"), 0);
@@ -116,6 +117,40 @@ TEST_F(TerminalTest, KeysCursorAndRestoreAfterCtrlC) {
   EXPECT_EQ(read_file(at("hook.txt")), "hook ran\n");
   EXPECT_EQ(read_file(at("after.txt")), read_file(at("before.txt")));
   EXPECT_NE(read_file(at("before.txt")), "");
+}
+
+// A terminal of today in utf-8 mode: a key typed as one UTF-8 sequence is
+// one key (its PC byte, or 256 when the PC set lacks it); a typed line comes
+// as PC text, and what the probe prints shows as UTF-8 again.
+TEST_F(TerminalTest, Utf8KeysAndLinesAreOneCharacterEach) {
+  socket_ += "_u";
+  tmux_ = "LANG=C.UTF-8 LC_ALL= tmux -u -L ";
+  write_file("run.sh",
+             "trap 'true' INT\n"
+             "GN_CHARSET=utf-8 '" GN_TERM_PROBE "' '" + at("hook.txt") + "'\n"
+             "echo $? > status.txt\nsleep 30\n");
+  ASSERT_EQ(tmux("new-session -d -x 80 -y 25 -c '" + dir_ + "' 'sh ./run.sh'"), 0);
+  wait_for(5, "KEY?");
+  tmux("send-keys -l '\xC3\xA9'");
+  std::vector<std::string> rows = wait_for(7, "GOT");
+  EXPECT_EQ(rows[6], "GOT 130");  // e acute, PC byte 0x82
+  wait_for(8, "FN?");
+  tmux("send-keys -l '\xE2\x82\xAC'");
+  rows = wait_for(9, "GOT");
+  EXPECT_EQ(rows[8], "GOT 256");  // the euro sign: one key, not three
+  wait_for(10, "LINE?");
+  tmux("send-keys -l 'K\xC3\xB6ln'");
+  tmux("send-keys Enter");
+  rows = wait_for(13, "LINE [");
+  EXPECT_EQ(rows[12], "LINE [K\xC3\xB6ln] 0 at 1,11");
+  wait_for(14, "EOF?");
+  tmux("send-keys C-d");
+  wait_for(17, "CTRL-D KEY?");
+  tmux("send-keys C-d");
+  wait_for(20, "WAIT");
+  tmux("send-keys C-c");
+  ASSERT_TRUE(wait_for_file(at("status.txt")));
+  EXPECT_EQ(read_file(at("status.txt")), "130\n");
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "report/family_walk.h"
 #include "report/generation_queue.h"
 #include "report/name_index.h"
+#include "report/page_columns.h"
 #include "report/page_layout.h"
 #include "report/report_settings.h"
 #include "report/report_text.h"
@@ -82,10 +83,10 @@ void compose_spouse(bool husband) {
   if (ind_first_note(person) != 0 && next_mrin == 0) fb.notes_rins.push_back(rin);
   index_name = full_name(person, rin);
   if (has_name(person) || !report_settings.s_b) {
-    std::string line = (husband ? "HUSBAND " : "WIFE ") + index_name;
+    std::string line = std::string(husband ? kHusbandLabel : kWifeLabel) + index_name;
     if (next_mrin != 0) {
       pad_to(&line, 54);
-      line += "has other marriages";
+      line += kOtherMarriagesLabel;
       cue(&other_marriage_queue, family_walk.current_generation, next_mrin);
     }
     store_separator('=', kSeparatorLength, 'P');
@@ -102,8 +103,8 @@ void compose_spouse(bool husband) {
   if (parents != 0) {
     compose_parent_lines(parents);
   } else if (!report_settings.s_b) {
-    save_line("FATHER: ", true);
-    save_line("MOTHER: ", true);
+    save_line(kFatherLabel, true);
+    save_line(kMotherLabel, true);
   }
 }
 
@@ -137,7 +138,7 @@ void compose_family_header(uint16_t mrin, int generation) {
     return s + "*";
   }();
   save_line(stars, true);
-  save_line(compose_event_line("          FAMILY MRIN: ", std::to_string(mrin),
+  save_line(compose_event_line(kFamilyMrinLabel, std::to_string(mrin),
                                "              PARENTS GENERATION No. ",
                                std::to_string(generation)),
             true);
@@ -162,7 +163,7 @@ void compose_parent_lines(uint16_t parents_mrin) {
     fb.current_rin = rin;
     read_individual(rin, &fb.child);
     if (!has_name(fb.child) && report_settings.s_b) continue;
-    std::string line = (i == 0 ? "FATHER: " : "MOTHER: ") + full_name(fb.child, rin);
+    std::string line = std::string(i == 0 ? kFatherLabel : kMotherLabel) + full_name(fb.child, rin);
     if (first) append_parents_reference(&line, parents_mrin, rin);
     first = false;
     save_line(line, true);
@@ -171,7 +172,7 @@ void compose_parent_lines(uint16_t parents_mrin) {
 
 void append_parents_reference(std::string* line, uint16_t parents_mrin, uint16_t parent_rin) {
   pad_to(line, 46);
-  *line += "PARENTS' MRIN: " + std::to_string(parents_mrin);
+  *line += kParentsMrinLabel + std::to_string(parents_mrin);
   int j = find_index_entry(parent_rin);
   if (j == -1) return;
   const std::vector<IndexEntry*>& e = name_index.entries;
@@ -182,7 +183,7 @@ void append_parents_reference(std::string* line, uint16_t parents_mrin, uint16_t
     pick = k;  // ends on the last entry of this Rin when none matches
     if (e[k]->mrin == parents_mrin) break;
   }
-  if (e[pick]->parent_page != 0) *line += ", page " + std::to_string(e[pick]->parent_page);
+  if (e[pick]->parent_page != 0) *line += kParentsPageLabel + std::to_string(e[pick]->parent_page);
 }
 
 bool family_already_indexed(uint16_t mrin) {

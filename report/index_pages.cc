@@ -17,6 +17,7 @@
 
 #include "platform/host.h"
 #include "report/name_index.h"
+#include "report/page_columns.h"
 #include "report/page_layout.h"
 #include "report/report_text.h"
 
@@ -75,8 +76,8 @@ size_t put_left_aligned(char* line, size_t n, unsigned value, size_t width) {
 }
 
 size_t put_page_column(char* line, size_t n, uint16_t page) {
-  if (page != 0) return put_left_aligned(line, n, page, 6);
-  for (int i = 0; i < 6; ++i) line[n++] = ' ';
+  if (page != 0) return put_left_aligned(line, n, page, kIndexNumberWidth);
+  for (size_t i = 0; i < kIndexNumberWidth; ++i) line[n++] = ' ';
   return n;
 }
 
@@ -123,7 +124,8 @@ void begin_index_page() {
   ++ps.page_number;
   ps.page_out = page_file_for(ps.page_number);
   page_write(ps.page_string);
-  page_write(strprintf("\n\n%-49s %s\n", "NAME", "CHILD PARENT RIN   MRIN"));
+  page_write(strprintf("\n\n%-*s %s\n", static_cast<int>(kIndexNameHeadingWidth), kIndexNameHeading,
+                       kIndexColumnsHeading));
   page_write(strprintf("%61s\n", " PAGE  PAGE"));
   ps.page_line = 9;
 }
@@ -141,7 +143,7 @@ std::string index_entry_line(const IndexEntry& e, bool hyphens) {
   char line[kIndexNameMax + sizeof cols];
   size_t n = e.name.size();
   std::memcpy(line, e.name.data(), n);
-  while (n < 52) line[n++] = hyphens ? '-' : ' ';
+  while (n < kIndexNameWidth) line[n++] = hyphens ? '-' : ' ';
   std::memcpy(line + n, cols, m);
   return std::string(line, n + m);
 }

@@ -10,7 +10,8 @@ struct IndexEntry;
 
 // Writes ", p <page>" into columns 66..72 of the spouse line recorded for rin.
 void patch_page_reference(uint16_t rin, int page);
-// The seven bytes written into the spouse line: ", p N" blank-filled or cut.
+// The seven bytes written into the spouse line: ", p N" blank-filled; from
+// page 1000 on ",p NNNN" and ",pNNNNN", so the whole number always fits.
 std::string page_reference_text(int page);
 
 // Case-blind byte comparison of index names: <0, 0, >0.

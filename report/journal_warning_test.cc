@@ -56,3 +56,27 @@ TEST(JournalWarning, OneLineWhenAJournalIsPending) {
 }
 
 }  // namespace
+
+namespace {
+
+// The notes file's data lock is held for reading around the memory copies
+// and around the walk only: a quit at the dialogue leaves it let go, and a
+// store that holds it makes the report wait, saying so at row 13.
+TEST(DataLock, HeldForReadingWhileTheFilesAreRead) {
+  {
+    ReportFixture fx;
+    set_up(&fx, false);
+    EXPECT_EQ(fx.run("Q").status, 0);
+    EXPECT_EQ(fake.lock_log, (std::vector<std::string>{"read", "release"}));
+  }
+  ReportFixture fx;
+  set_up(&fx, false);
+  fake.data_lock_busy = 12;  // a store holds it for 1.2 seconds
+  ReportRun r = fx.run("M1\n1\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(fake.lock_log, (std::vector<std::string>{"read", "release", "read", "release"}));
+  EXPECT_NE(r.err.find("Waiting for another program to finish with the notes file...\n"), std::string::npos);
+  EXPECT_NE(r.page1.find("FAMILY MRIN: 1"), std::string::npos);
+}
+
+}  // namespace

@@ -1,5 +1,6 @@
 // The line store: composed lines wait here until their block is placed.
 #include "platform/host.h"
+#include "report/page_columns.h"
 #include "report/page_layout.h"
 
 namespace {
@@ -19,8 +20,6 @@ void store(const std::string& line, const char* failure) {
   spare_lines.pop_back();
   page_state.line_store.back().assign(line);
 }
-
-const size_t kWrapIndent = 37;
 
 }  // namespace
 

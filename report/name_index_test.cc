@@ -230,10 +230,16 @@ TEST(IndexPages, FiftySixEntriesFillAPage) {
   }
 }
 
-TEST(PageReference, TextIsCutToSevenBytes) {
-  EXPECT_EQ(page_reference_text(5), ", p 5  ");
-  EXPECT_EQ(page_reference_text(123), ", p 123");
-  EXPECT_EQ(page_reference_text(1234), ", p 123");
+TEST(PageReference, SevenColumnsHoldTheWholePageNumber) {
+  const struct {
+    int page;
+    const char* text;
+  } cases[] = {
+      {5, ", p 5  "},    {123, ", p 123"},  {999, ", p 999"},  {1000, ",p 1000"},
+      {1007, ",p 1007"}, {9999, ",p 9999"}, {10000, ",p10000"}, {99999, ",p99999"},
+      {100000, ",100000"}, {1234567, "1234567"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(page_reference_text(c.page), c.text) << c.page;
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 
 #include "platform/host.h"
 #include "report/name_index.h"
+#include "report/page_columns.h"
 #include "report/page_files.h"
 #include "report/report_settings.h"
 #include "report/report_text.h"
@@ -24,14 +25,6 @@ namespace {
 
 const char* const kFooterMonths[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
                                      "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
-
-// Columns of the child's spouse line: "MRIN: n" moves from 63 to 56 so that
-// 66..72 are free for the ", p N" of its own family's page.
-const size_t kSpouseMrinFrom = 63;
-const size_t kSpouseMrinTo = 56;
-const size_t kSpouseMrinWidth = 10;
-const size_t kPageRefColumn = 66;
-const size_t kPageRefWidth = 7;
 
 // "%*d" of a number: blanks before it up to `width`, none when it is longer.
 void append_right_aligned(std::string* text, int value, size_t width) {
@@ -44,8 +37,8 @@ void append_right_aligned(std::string* text, int value, size_t width) {
 // "%15sContinuation of %s family\n" and "%25s %d%20d %s %d\n\f\r"); the
 // names go in as printf's "%s" took them, up to a 0 byte.
 std::string page_heading_text(const std::string& heading_name) {
-  std::string text(33 - 15, ' ');
-  text += "Descendants of ";
+  std::string text(kHeadingLabelWidth - (sizeof kHeadingLabel - 1), ' ');
+  text += kHeadingLabel;
   text += heading_name.c_str();
   text += '\n';
   return text;
@@ -60,8 +53,9 @@ std::string continuation_text(const std::string& continuation_name) {
 }
 
 std::string footer_text(int page, int day, const char* mon, int year) {
-  std::string text(25 - 4, ' ');
-  text += "Page ";
+  std::string text(kFooterLabelWidth - (sizeof kFooterLabel - 1), ' ');
+  text += kFooterLabel;
+  text += ' ';
   text += std::to_string(page);
   append_right_aligned(&text, day, 20);
   text += ' ';
@@ -107,7 +101,7 @@ void place_stored_lines(char kind, uint16_t rin, uint16_t mrin) {
   for (std::string& line : ps.line_store) {
     // Only a full-width spouse line is moved and recorded: a shorter one
     // (a spouse line that had to be wrapped) has no room for the reference.
-    if (kind == 'C' && mrin != 0 && line.find("SPOUSE") != std::string::npos &&
+    if (kind == 'C' && mrin != 0 && line.find(kSpouseLabel) != std::string::npos &&
         line.size() >= kReportWidth) {
       line.replace(kSpouseMrinTo, kSpouseMrinWidth, line, kSpouseMrinFrom, kSpouseMrinWidth);
       line.replace(kPageRefColumn, kPageRefWidth, kPageRefWidth, ' ');

@@ -6,17 +6,22 @@
 #include "platform/host.h"
 #include "report/index_pages.h"
 #include "report/name_index.h"
+#include "report/page_columns.h"
 #include "report/page_files.h"
 #include "report/report_text.h"
 
-namespace {
-const size_t kSpouseLineWidth = 73;
-const size_t kPageRefColumn = 66;
-const size_t kPageRefWidth = 7;
-}  // namespace
-
+// The seven reserved columns hold the whole page number: ", p " and up to
+// three digits, ",p " and four, ",p" and five (three digits of page 1007
+// would point to page 100). The columns never shift, so the line keeps its
+// length and the offsets stored after it stay right. Six and seven digits,
+// which no report reaches, keep what still fits (",", then the digits alone).
 std::string page_reference_text(int page) {
-  std::string text = ", p " + std::to_string(page);
+  const std::string digits = std::to_string(page);
+  std::string text;
+  for (const char* lead : {", p ", ",p ", ",p", ",", ""}) {
+    text = lead + digits;
+    if (text.size() <= kPageRefWidth) break;
+  }
   text.resize(kPageRefWidth, ' ');
   return text;
 }

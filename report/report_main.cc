@@ -15,6 +15,7 @@
 #include "report/page_layout.h"
 #include "report/report_settings.h"
 #include "report/start_dialogue.h"
+#include "report/usage.h"
 
 void reset_report_state() {
   clear_line_store();
@@ -44,22 +45,47 @@ void warn_of_pending_journal(const std::string& data_dir) {
   host_puts(kStderr, (warning + "\n").c_str());
 }
 
+// A store of GNMEMOS writes the notes file under the data lock: the report
+// reads the files under it too, so it never reads a half-stored note. Held
+// only while the files are read (the memory copies, the walk), never at a
+// prompt or at the operator pause; a wait is shown where the journal's
+// warning goes.
+void say_waiting_for_notes() {
+  host.move_cursor(kStderr, 1, kJournalWarningRow);
+  host_puts(kStderr, (std::string(kDataLockWaitText) + "\n").c_str());
+}
+
+void read_lock_notes(bool hold) {
+  if (hold)
+    host_take_data_lock(database.notes.file, false, -1, say_waiting_for_notes);
+  else
+    host_release_data_lock(database.notes.file);
+}
+
 }  // namespace
 
 int report_main(int argc, const char* const* argv) {
+  if (asks_for_usage(argc, argv)) {
+    print_report_usage();
+    return 0;
+  }
   host.clear_screen(kStdout);
   read_configuration(host.program_path());
   parse_command_line(argc, argv);
   std::string& dir = report_settings.data_dir;
   if (dir.empty() || dir.back() != '\\') dir += "\\";
   open_database_files(dir);
+  read_lock_notes(true);
   copy_files_to_memory();
+  read_lock_notes(false);
   warn_of_pending_journal(dir);
   family_walk.current_mrin = choose_starting_family();
   family_walk.generation_limit = ask_generation_count();
   family_walk.current_generation = 1;
   open_page_files();
+  read_lock_notes(true);
   walk_descendants();
+  read_lock_notes(false);
   sort_index();
   print_index();
   print_odd_or_all_pages();

@@ -560,7 +560,9 @@ struct Parser {
       // The bar and one blank after it are not part of the text.
       std::string body = text.substr(text.find('|') + 1);
       if (!body.empty() && body[0] == ' ') body.erase(0, 1);
-      d->persons[static_cast<size_t>(note_person)].note_lines.push_back(body);
+      std::string pc;
+      if (!utf8_text_to_pc(body, &pc, &error)) return false;
+      d->persons[static_cast<size_t>(note_person)].note_lines.push_back(pc);
       return true;
     }
     note_person = -1;
@@ -589,7 +591,9 @@ struct Parser {
       rest = rest.substr(rest.find_first_of(" \t") == std::string::npos
                              ? rest.size()
                              : rest.find_first_of(" \t"));
-      return event_line(k, rest);
+      std::string pc;
+      if (!utf8_text_to_pc(rest, &pc, &error)) return false;
+      return event_line(k, pc);
     }
     if (k == "notes") return notes_line(w);
     if (k == "reuse") return reuse_line(w);

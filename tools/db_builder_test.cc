@@ -285,6 +285,9 @@ TEST_F(BuilderTest, BadInputNamesTheLine) {
       {"#c\nfamily 1 children=5", "line 2: child 5 of family 1 is not a person"},
       {"person 1\nnote:\n| " + std::string(300, 'a') + "\nnotes chain 1 2",
        "line 4: the note text of Rin 1 needs 2 records"},
+      {"person 1 name=\"/Euro\xE2\x82\xAC/\"", "line 1: U+20AC (\xE2\x82\xAC) is not in the PC"},
+      {"person 1\nbirth 1850 @ Caf\x82", "line 2: a byte that is not UTF-8 (0x82)"},
+      {"person 1\nnote:\n| \xE2\x82\xAC", "line 3: U+20AC"},
   };
   for (const Case& c : cases) {
     std::string error = build_database_from_text(c.text, dir_);
@@ -292,6 +295,20 @@ TEST_F(BuilderTest, BadInputNamesTheLine) {
         << c.text << "\n  gave: " << error;
     EXPECT_FALSE(std::filesystem::exists(dir_ + "/INDIV2.DAT")) << c.text;
   }
+}
+
+TEST_F(BuilderTest, TextsAreReadAsUtf8AndStoredAsPcBytes) {
+  DecodedDatabase db = build(
+      "person 1 sex=M name=\"J\xC3\xBCrgen /M\xC3\xBCller/\" given2=\"\\x81\xC3\xA9\"\n"
+      "birth 1850 @ K\xC3\xB6ln, Stra\xC3\x9F" "e\n"
+      "note:\n"
+      "| Caf\xC3\xA9 \xE2\x94\x80 \\x81\n"  // no escapes in note lines
+      "raw name 9 text text=\"\xC3\xA9\\xFF\"\n");
+  DecodedPerson p = db.person(1);
+  EXPECT_EQ(p.name, "J\x81rgen \x81\x82 /M\x81ller/");  // \xHH is that byte
+  EXPECT_EQ(p.birth.place_text(), "K\x94ln,Stra\xE1" "e,,");
+  EXPECT_EQ(db.notes_of[1].lines, (std::vector<std::string>{"", "Caf\x82 \xC4 \\x81"}));
+  EXPECT_EQ(db.name_text(9), "\xC3\xA9\xFF");  // a raw value keeps the bytes as written
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 #include "tools/description_line.h"
 
 #include <cctype>
+#include <cstdio>
+
+#include "platform/code_page.h"
 
 namespace {
 
@@ -42,7 +45,48 @@ bool all_digits(const std::string& s) {
   return true;
 }
 
+// Keys whose values are stored as the bytes written: the raw overrides.
+bool keeps_bytes(const std::string& key) { return key == "raw" || key == "text" || key == "body"; }
+
+// The value's UTF-8 runs as PC bytes; bytes written as \xHH (escaped[i])
+// are taken as they are.
+bool value_to_pc(const std::string& value, const std::vector<bool>& escaped, std::string* out,
+                 std::string* error) {
+  out->clear();
+  size_t i = 0;
+  while (i < value.size()) {
+    if (escaped[i]) {
+      out->push_back(value[i++]);
+      continue;
+    }
+    size_t end = i;
+    while (end < value.size() && !escaped[end]) ++end;
+    std::string pc;
+    if (!utf8_text_to_pc(value.substr(i, end - i), &pc, error)) return false;
+    *out += pc;
+    i = end;
+  }
+  return true;
+}
+
 }  // namespace
+
+bool utf8_text_to_pc(const std::string& text, std::string* pc, std::string* error) {
+  pc->clear();
+  Utf8ToPcResult r = utf8_to_cp437(text.data(), text.size(), pc);
+  if (r.verdict == kPcTextWhole) return true;
+  char code[16];
+  if (r.verdict == kNoPcByte) {
+    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(r.cp));
+    std::string letter;
+    append_utf8(&letter, r.cp);
+    *error = std::string(code) + " (" + letter + ") is not in the PC character set";
+  } else {
+    std::snprintf(code, sizeof code, "0x%02X", static_cast<unsigned char>(text[r.at]));
+    *error = std::string("a byte that is not UTF-8 (") + code + "); write \\xHH for a byte";
+  }
+  return false;
+}
 
 std::string strip_comment(const std::string& line) {
   bool quoted = false;
@@ -71,6 +115,7 @@ bool split_words(const std::string& line, std::vector<DescriptionWord>* words,
     if (i >= line.size()) return true;
     DescriptionWord word;
     std::string* into = &word.key;
+    std::vector<bool> escaped;  // per byte of word.value: written as \xHH
     while (i < line.size() && !is_blank(line[i])) {
       char c = line[i];
       if (c == '=' && !word.has_value) {
@@ -101,6 +146,10 @@ bool split_words(const std::string& line, std::vector<DescriptionWord>* words,
             } else if (e == 'x' && i + 3 < line.size() && hex_digit(line[i + 2]) >= 0 &&
                        hex_digit(line[i + 3]) >= 0) {
               *into += static_cast<char>(hex_digit(line[i + 2]) * 16 + hex_digit(line[i + 3]));
+              if (into == &word.value) {
+                escaped.resize(word.value.size(), false);
+                escaped.back() = true;
+              }
               i += 4;
             } else {
               *error = "bad escape in quotes (use \\\" \\\\ or \\xHH)";
@@ -117,6 +166,12 @@ bool split_words(const std::string& line, std::vector<DescriptionWord>* words,
       }
     }
     word.key = lower_case(word.key);
+    escaped.resize(word.value.size(), false);
+    if (word.has_value && !keeps_bytes(word.key)) {
+      std::string pc;
+      if (!value_to_pc(word.value, escaped, &pc, error)) return false;
+      word.value = pc;
+    }
     words->push_back(word);
   }
 }

@@ -8,10 +8,13 @@
 #include <vector>
 
 // A word is `key` alone or `key=value`; a value may be written in double
-// quotes, with \" \\ and \xHH inside them.
+// quotes, with \" \\ and \xHH inside them. Values are read as UTF-8 and
+// kept as PC bytes (code page 437), so texts are written as people read
+// them; a \xHH is that byte. The raw overrides' values (raw=, text=, body=)
+// are the bytes as written.
 struct DescriptionWord {
   std::string key;    // lower-cased
-  std::string value;  // as written (quotes and escapes resolved)
+  std::string value;  // quotes and escapes resolved, PC bytes
   bool has_value = false;
 };
 
@@ -20,9 +23,14 @@ struct DescriptionWord {
 std::string strip_comment(const std::string& line);
 
 // Splits a comment-free line into words. False (and *error) on an
-// unterminated quote or a bad escape.
+// unterminated quote, a bad escape, or a value that is not UTF-8 or holds a
+// character the PC set lacks.
 bool split_words(const std::string& line, std::vector<DescriptionWord>* words,
                  std::string* error);
+
+// UTF-8 text (a note line, a place) as PC bytes; false and *error naming
+// the first character the PC set lacks, or the first byte that is not UTF-8.
+bool utf8_text_to_pc(const std::string& text, std::string* pc, std::string* error);
 
 std::string lower_case(const std::string& text);
 std::string trim_blanks(const std::string& text);

@@ -2,21 +2,33 @@
 // benchmarks), or builds it straight into a folder.
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 
 #include "tools/db_builder.h"
 #include "tools/db_generator.h"
+#include "tools/tool_args.h"
 
 namespace {
 
 const char kUsage[] =
     "usage: gngen [--preset max|wide|deep] [options] (OUTFILE | - | --build DIR)\n"
-    "options (each followed by a value):\n"
+    "Writes the description of a generated database to OUTFILE (- for standard\n"
+    "output), or builds it into DIR. Options (each followed by a value; they act\n"
+    "in the order given, so options after --preset change it):\n"
     "  --seed N  --individuals N  --families N  --generations N  --tree-people N\n"
     "  --children MIN-MAX  --marry FRACTION  --first-children N\n"
     "  --first-children-notes 0|1  --marriages N  --notes FRACTION\n"
-    "  --note-records N  --start-year N\n";
+    "  --note-records N  --start-year N\n"
+    "Status 0 done, 1 the output could not be written, 2 bad usage.\n";
+
+const ToolOption kOptions[] = {
+    {"--build", true},        {"--preset", true},      {"--seed", true},
+    {"--individuals", true},  {"--families", true},    {"--generations", true},
+    {"--tree-people", true},  {"--children", true},    {"--marry", true},
+    {"--first-children", true}, {"--first-children-notes", true}, {"--marriages", true},
+    {"--notes", true},        {"--note-records", true}, {"--start-year", true},
+};
+const ToolDefinition kTool = {"gngen", kUsage, kOptions, sizeof kOptions / sizeof kOptions[0], 0, 1};
 
 bool to_u32(const std::string& s, uint32_t* v) {
   char* end = nullptr;
@@ -61,52 +73,37 @@ bool set_option(const std::string& key, const std::string& value, GeneratorParam
 }  // namespace
 
 int main(int argc, char** argv) {
+  ToolCommandLine cl;
+  int status;
+  if (!parse_tool_args(argc, argv, kTool, &cl, &status)) return status;
   GeneratorParams params;
-  std::string out, build_dir;
-  for (int i = 1; i < argc; ++i) {
-    std::string a = argv[i];
-    if (a == "--build" && i + 1 < argc) {
-      build_dir = argv[++i];
-    } else if (a.size() > 2 && a.compare(0, 2, "--") == 0 && i + 1 < argc) {
-      if (!set_option(a, argv[i + 1], &params)) {
-        std::fprintf(stderr, "gngen: bad value '%s' for %s\n%s", argv[i + 1], a.c_str(), kUsage);
-        return 2;
-      }
-      ++i;
-    } else if (out.empty() && (a == "-" || a.compare(0, 2, "--") != 0)) {
-      out = a;
-    } else {
-      std::fprintf(stderr, "%s", kUsage);
-      return 2;
+  for (const auto& option : cl.options) {
+    if (option.first == "--build") continue;
+    if (!set_option(option.first, option.second, &params)) {
+      return tool_usage_error(kTool, "bad value '" + option.second + "' for " + option.first);
     }
   }
-  if (out.empty() == build_dir.empty()) {
-    std::fprintf(stderr, "%s", kUsage);
-    return 2;
+  std::string build_dir = cl.value("--build");
+  if (cl.operands.empty() == build_dir.empty()) {
+    return tool_usage_error(kTool, "give either OUTFILE (or -) or --build DIR");
   }
+  if (is_standard_stream(build_dir)) return tool_usage_error(kTool, "--build needs a folder, not -");
   GeneratorSummary summary;
   std::string text = generate_database_text(params, &summary);
+  std::string error;
   if (!build_dir.empty()) {
-    std::string error = build_database_from_text(text, build_dir);
-    if (!error.empty()) {
-      std::fprintf(stderr, "gngen: %s\n", error.c_str());
-      return 1;
-    }
-  } else if (out == "-") {
-    std::fwrite(text.data(), 1, text.size(), stdout);
+    error = build_database_from_text(text, build_dir);
   } else {
-    std::ofstream f(out, std::ios::binary);
-    f << text;
-    f.close();
-    if (!f) {
-      std::fprintf(stderr, "gngen: cannot write %s\n", out.c_str());
-      return 1;
-    }
+    write_tool_output(cl.operands[0], text, &error);
+  }
+  if (!error.empty()) {
+    std::fprintf(stderr, "gngen: %s\n", error.c_str());
+    return kToolFailed;
   }
   std::fprintf(stderr,
                "gngen: %u persons, %u families; tree from family 1: %u persons, %u families, "
                "%u generations; %u with notes\n",
                summary.individuals, summary.families, summary.tree_individuals,
                summary.tree_families, summary.generations, summary.with_notes);
-  return 0;
+  return kToolDone;
 }

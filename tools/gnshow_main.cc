@@ -1,101 +1,109 @@
-// gnshow DIR: what the database layer decodes from a database folder (the
-// header counts, the first individuals with dates and places, the first
-// families and notes), printed through the programs' own decoding.
+// gnshow: a window into a database folder, decoded by the programs' own
+// routines: a summary, one individual, one family, one note chain record by
+// record, or the individuals whose name holds a text.
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
-#include "dbase/date_format.h"
-#include "dbase/name_format.h"
-#include "dbase/note_chain.h"
-#include "dbase/record_file.h"
-#include "dbase/record_layout.h"
+#include "platform/code_page.h"
 #include "platform/host.h"
+#include "tools/database_view.h"
+#include "tools/tool_args.h"
 
 namespace {
 
-const uint16_t kShowPersons = 8, kShowFamilies = 4, kShowNotes = 3;
+const char kUsage[] =
+    "usage: gnshow DIR                 the header counts, file sizes, people, families,\n"
+    "                                  people with notes, the reuse chain\n"
+    "       gnshow DIR rin N           individual N whole: names, events, links, notes\n"
+    "       gnshow DIR mrin N          family N whole: the couple, marriage, children\n"
+    "       gnshow DIR notes N         the note chain of individual N, record by record\n"
+    "       gnshow DIR find TEXT       the individuals whose full name holds TEXT\n"
+    "                                  (a to z as their capitals)\n"
+    "DIR is the folder of INDIV2.DAT, MARR2.DAT, NAME2.DAT and NOTES2.DAT.\n"
+    "Status 0 done, 1 a file that cannot be opened, a number out of range or no\n"
+    "name found, 2 bad usage. More: docs/database-builder.md.\n";
 
-void print_event(const char* label, const uint8_t* event) {
-  if (!event_present(event)) return;
-  std::printf("      %-7s %-18s  %s\n", label, format_date(event + kEvtDate).c_str(),
-              event_place_text(event).c_str());
+const ToolDefinition kTool = {"gnshow", kUsage, nullptr, 0, 1, 3};
+
+bool to_record_number(const std::string& text, uint16_t* n) {
+  char* end = nullptr;
+  unsigned long v = std::strtoul(text.c_str(), &end, 10);
+  if (text.empty() || text[0] < '0' || text[0] > '9' || *end || v == 0 || v > 65535) return false;
+  *n = static_cast<uint16_t>(v);
+  return true;
 }
 
-void print_header_counts() {
-  std::printf("Header counts: INDIV2.DAT %u, MARR2.DAT %u, NOTES2.DAT %u\n",
-              read_record_count(&database.indiv), read_record_count(&database.marr),
-              read_record_count(&database.notes));
-  std::printf("Records in the files: %u individuals, %u families, %u names, %u notes\n\n",
-              file_record_total(&database.indiv) - 1, file_record_total(&database.marr) - 1,
-              file_record_total(&database.name) - 1, file_record_total(&database.notes) - 2);
-}
-
-void print_persons(uint16_t count) {
-  std::printf("Individuals:\n");
-  for (uint16_t rin = 1; rin <= kShowPersons && rin < count; ++rin) {
-    IndividualRecord r;
-    read_record(&database.indiv, rin, r.bytes, kIndividualSize);
-    std::printf("  %s  (sex %c)\n", full_name(r, rin).c_str(), ind_sex(r) ? ind_sex(r) : ' ');
-    print_event("BORN:", ind_event(r, kIndBirth));
-    print_event("CHR:", ind_event(r, kIndChristening));
-    print_event("DIED:", ind_event(r, kIndDeath));
-    print_event("BUR:", ind_event(r, kIndBurial));
+// The text to search for, as PC bytes: typed in the console's character
+// set, as the names are shown there. False with *error when a UTF-8 console
+// gave a text that is not UTF-8 or holds a character the PC set lacks (no
+// name could hold it).
+bool pc_text(const std::string& argument, std::string* pc, std::string* error) {
+  if (host_charset() != kCharsetUtf8) {
+    *pc = argument;
+    return true;
   }
-  std::printf("\n");
+  Utf8ToPcResult r = utf8_to_cp437(argument.data(), argument.size(), pc);
+  if (r.verdict == kNotUtf8) *error = "TEXT is not UTF-8, the console's character set";
+  if (r.verdict == kNoPcByte) {
+    char code[16];
+    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(r.cp));
+    *error = std::string("TEXT holds ") + code + ", which the PC character set lacks";
+  }
+  return r.verdict == kPcTextWhole;
 }
 
-void print_families(uint16_t count) {
-  std::printf("Families:\n");
-  for (uint16_t mrin = 1; mrin <= kShowFamilies && mrin < count; ++mrin) {
-    MarriageRecord m;
-    read_record(&database.marr, mrin, m.bytes, kMarriageSize);
-    IndividualRecord h, w;
-    read_record(&database.indiv, mar_husband(m), h.bytes, kIndividualSize);
-    read_record(&database.indiv, mar_wife(m), w.bytes, kIndividualSize);
-    std::printf("  Mrin %u: %s and %s%s\n", mrin,
-                mar_husband(m) ? full_name(h, mar_husband(m)).c_str() : "(none)",
-                mar_wife(m) ? full_name(w, mar_wife(m)).c_str() : "(none)",
-                marriage_divorced(m) ? ", divorced" : "");
-    print_event("MARR:", mar_marriage(m));
+int run_view(const std::string& dir, const std::string& view, const std::string& operand) {
+  if (view.empty()) {
+    show_summary(dir);
+    return kToolDone;
   }
-  std::printf("\n");
-}
-
-void print_line(const std::string& line, void*) {
-  if (line.empty()) {
-    std::printf("\n");  // a paragraph mark
-  } else {
-    std::printf("    %s\n", line.c_str());
+  if (view == "find") {
+    std::string text, error;
+    if (!pc_text(operand, &text, &error)) return tool_usage_error(kTool, error);
+    if (show_names_holding(text) > 0) return kToolDone;
+    std::fprintf(stderr, "gnshow: no individual's name holds \"%s\"\n", operand.c_str());
+    return kToolFailed;
   }
-}
-
-void print_notes(uint16_t count) {
-  uint16_t shown = 0;
-  for (uint16_t rin = 1; rin < count && shown < kShowNotes; ++rin) {
-    IndividualRecord r;
-    read_record(&database.indiv, rin, r.bytes, kIndividualSize);
-    if (ind_first_note(r) == 0) continue;
-    std::printf("Notes of %s:\n", full_name(r, rin).c_str());
-    read_note_chain(ind_first_note(r), print_line, nullptr);
-    std::printf("\n");
-    ++shown;
+  uint16_t n = 0;
+  to_record_number(operand, &n);
+  bool family = view == "mrin";
+  uint16_t highest = family ? family_records() : individual_records();
+  if (n > highest) {
+    std::fprintf(stderr, "gnshow: %s %u is not in %s (it holds 1 to %u)\n", family ? "Mrin" : "Rin", n,
+                 family ? "MARR2.DAT" : "INDIV2.DAT", highest);
+    return kToolFailed;
   }
+  if (view == "rin") show_individual(n);
+  if (view == "mrin") show_family(n);
+  if (view == "notes") show_note_records(n);
+  return kToolDone;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: gnshow DIR\n");
-    return 2;
+  ToolCommandLine cl;
+  int status;
+  if (!parse_tool_args(argc, argv, kTool, &cl, &status)) return status;
+  const std::string& dir = cl.operands[0];
+  std::string view = cl.operands.size() > 1 ? cl.operands[1] : "";
+  std::string operand = cl.operands.size() > 2 ? cl.operands[2] : "";
+  if (is_standard_stream(dir)) return tool_usage_error(kTool, "DIR must be a folder, not -");
+  if (!view.empty() && view != "rin" && view != "mrin" && view != "notes" && view != "find") {
+    return tool_usage_error(kTool, "unknown view '" + view + "'");
   }
-  open_database_files(std::string(argv[1]) + "/");
-  uint16_t indiv_count = read_record_count(&database.indiv);
-  print_header_counts();
-  print_persons(indiv_count);
-  print_families(read_record_count(&database.marr));
-  print_notes(indiv_count);
-  std::fflush(stdout);
-  close_database_files();
-  return 0;
+  uint16_t n;
+  if (!view.empty() && view != "find" && !to_record_number(operand, &n)) {
+    return tool_usage_error(kTool, view + " needs a record number from 1, not '" + operand + "'");
+  }
+  if (view == "find" && operand.empty()) return tool_usage_error(kTool, "find needs a text");
+  std::string error;
+  if (!open_view_database(dir, &error)) {
+    std::fprintf(stderr, "gnshow: %s\n", error.c_str());
+    return kToolFailed;
+  }
+  status = run_view(dir, view, operand);
+  close_view_database();
+  host_exit(status);
 }

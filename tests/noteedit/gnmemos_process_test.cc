@@ -70,22 +70,25 @@ class GnmemosProcess : public ::testing::Test {
   }
   // GNMEMOS.CFG: word processor name and command, the two flags.
   void configure(const std::string& wp_name, const std::string& command, const std::string& check = "N",
-                 const std::string& options = "") {
+                 const std::string& options = "", const std::string& run_gnvfy = "N") {
     write_text(root + "/prog/GNMEMOS.CFG",
                "Word processor: " + wp_name + "\r\nData directory: " + root + "/db\r\n-: -\r\n" +
                    "GNVFY directory: " + root + "/wp\r\n-: -\r\nEdit directory: " + root +
                    "/edit\r\n-: -\r\nOptions: " + options + "\r\nCheck pointers: " + check +
-                   "\r\nRun GNVFY: N\r\nCommand: " + command + "\r\n");
+                   "\r\nRun GNVFY: " + run_gnvfy + "\r\nCommand: " + command + "\r\n");
   }
-  RunResult run(const std::string& input, const std::string& args = "", const std::string& env = "") {
-    write_text(root + "/input", input);
-    std::string command = "cd '" + root + "' && " + env + " '" + root + "/prog/GNMEMOS' " + args + " <'" +
-                          root + "/input' >'" + root + "/out' 2>'" + root + "/err'";
+  // `name` tells the files of runs made at the same time apart.
+  RunResult run(const std::string& input, const std::string& args = "", const std::string& env = "",
+                const std::string& name = "") {
+    const std::string in = root + "/input" + name, out = root + "/out" + name, err = root + "/err" + name;
+    write_text(in, input);
+    std::string command = "cd '" + root + "' && GN_CHARSET=cp437 " + env + " '" + root + "/prog/GNMEMOS' " + args + " <'" + in +
+                          "' >'" + out + "' 2>'" + err + "'";
     int raw = std::system(command.c_str());
     RunResult r;
     r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    r.out = read_text(root + "/out");
-    r.err = read_text(root + "/err");
+    r.out = read_text(out);
+    r.err = read_text(err);
     return r;
   }
   DecodedDatabase decoded() {
@@ -159,6 +162,28 @@ TEST_F(GnmemosProcess, WorkedExampleOfTheImport) {
   }
 }
 
+// GNVFY is gncheck: configuration line 4 names its folder (here a link named
+// gnvfy, as the build installs it), "Run GNVFY: Y" runs it at the end on the
+// data folder of the run (the command line's here, not line 2's). Its status
+// is not examined: the errors it finds leave GNMEMOS's end as it was.
+TEST_F(GnmemosProcess, RunGnvfyChecksTheRunsDatabaseAtTheEnd) {
+  build("person 1 sex=M name=\"Adam /Abel/\"\n");
+  ASSERT_EQ(build_database_from_text("person 1 sex=M name=\"Adam /Abel/\"\nrecords notes 5\n", root + "/other"),
+            "");
+  fs::create_symlink(GNCHECK_PATH, root + "/wp/gnvfy");
+  configure("EDIT", "true", "N", "", "Y");
+  RunResult r = run("Q\n", root + "/other");
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  const size_t running = r.out.find("RUNNING GNVFY\n");
+  ASSERT_NE(running, std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Checking the database in " + root + "/other.\n", running), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("error: Pointer error: Note record 4 is not assigned.\n", running), std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("ERRORS FOUND in the database in " + root + "/other.\n", running), std::string::npos)
+      << r.out;
+  EXPECT_EQ(r.err, "");
+}
+
 TEST_F(GnmemosProcess, OverLongLineLeavesBothFilesAsTheyWere) {
   build(std::string(kExample) + "reuse 20,21\n");
   write_text(root + "/wp/copy_editor", kCopyEditor, true);
@@ -171,6 +196,242 @@ TEST_F(GnmemosProcess, OverLongLineLeavesBothFilesAsTheyWere) {
             std::string::npos);
   EXPECT_EQ(read_text(root + "/db/INDIV2.DAT"), indiv);
   EXPECT_EQ(read_text(root + "/db/NOTES2.DAT"), notes);
+}
+
+// ---- hostile surroundings ----
+
+// Started with standard output, error or input closed, the program's console
+// text must not land in a database file that took the free number.
+TEST_F(GnmemosProcess, ClosedStandardDescriptorsLeaveTheDatabaseAsItWas) {
+  build(std::string(kExample) + "reuse 20,21\n");
+  write_text(root + "/wp/copy_editor", kCopyEditor, true);
+  configure("EDIT", root + "/wp/copy_editor");
+  const std::string indiv = read_text(root + "/db/INDIV2.DAT");
+  const std::string notes = read_text(root + "/db/NOTES2.DAT");
+  const std::string name = read_text(root + "/db/NAME2.DAT");
+  struct Case {
+    const char* redirections;
+    const char* input;  // "" for none
+  } cases[] = {
+      {">&- 2>/dev/null", "q\n"},         // the prompt on standard output
+      {">/dev/null 2>&-", "99\n0\nq\n"},  // "Rin out of range" on standard error
+      {"<&- >&- 2>&-", ""},                // all three closed
+  };
+  write_text(root + "/input", "");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.redirections);
+    write_text(root + "/input", c.input);
+    std::string in = std::string(c.input).empty() ? "" : " <'" + root + "/input'";
+    std::string command = "cd '" + root + "' && '" + root + "/prog/GNMEMOS'" + in + " " + c.redirections;
+    int raw = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << raw;
+    EXPECT_EQ(read_text(root + "/db/INDIV2.DAT"), indiv);
+    EXPECT_EQ(read_text(root + "/db/NOTES2.DAT"), notes);
+    EXPECT_EQ(read_text(root + "/db/NAME2.DAT"), name);
+  }
+}
+
+// ---- the editor's verdict, and files changed while it ran ----
+
+// The word processor: writes the prepared text, then does what GNM_ACTION
+// says (in the edit folder, with DB the data folder).
+const char kActingEditor[] = "#!/bin/sh\ncat \"$GNM_TEXT\" > NOTES.TXT\neval \"$GNM_ACTION\"\n";
+
+TEST_F(GnmemosProcess, NothingIsStoredAfterAFailingEditorOrFilesChangedUnderTheProgram) {
+  const std::string replaced =
+      " was replaced or changed by another program while the notes were edited; nothing was stored.\n";
+  struct Case {
+    const char* why;
+    const char* action;
+    int status;
+    std::string said;
+    const char* notes_after;  // "same", "gone" or "grown"
+  } cases[] = {
+      {"the editor cut the text and ended with 1",
+       "printf '\\r\\ntitle\\r\\n\\r\\ncut\\r\\n' > NOTES.TXT; exit 1", 0,
+       "The word processor ended with status 1; the notes were not stored.\n", "same"},
+      {"the editor was killed", "exec kill -9 $$", 0,
+       "The word processor was ended by signal 9; the notes were not stored.\n", "same"},
+      {"NOTES2.DAT replaced by a copy", "cp \"$DB/NOTES2.DAT\" \"$DB/n.tmp\" && mv \"$DB/n.tmp\" \"$DB/NOTES2.DAT\"", 1,
+       "NOTES2.DAT" + replaced, "same"},
+      {"NOTES2.DAT deleted", "rm \"$DB/NOTES2.DAT\"", 1, "NOTES2.DAT" + replaced, "gone"},
+      {"NOTES2.DAT made longer", "head -c 256 /dev/zero >> \"$DB/NOTES2.DAT\"", 1, "NOTES2.DAT" + replaced,
+       "grown"},
+      {"INDIV2.DAT replaced by a copy", "cp \"$DB/INDIV2.DAT\" \"$DB/i.tmp\" && mv \"$DB/i.tmp\" \"$DB/INDIV2.DAT\"", 1,
+       "INDIV2.DAT" + replaced, "same"},
+  };
+  write_text(root + "/wp/editor", kActingEditor, true);
+  configure("EDIT", root + "/wp/editor");
+  write_text(root + "/text", edited_text(4));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    fs::remove_all(root + "/db");
+    build(std::string(kExample) + "reuse 20,21\n");
+    const std::string indiv = read_text(root + "/db/INDIV2.DAT"), notes = read_text(root + "/db/NOTES2.DAT");
+    write_text(root + "/action", c.action);
+    RunResult r = run("12\nq\n", "",
+                      "GNM_TEXT='" + root + "/text' DB='" + root + "/db' GNM_ACTION=\"$(cat '" + root + "/action')\"");
+    EXPECT_EQ(r.status, c.status) << r.out << r.err;
+    EXPECT_NE(r.out.find(c.said), std::string::npos) << r.out;
+    EXPECT_EQ(read_text(root + "/db/INDIV2.DAT"), indiv);
+    const std::string notes_after = std::string(c.notes_after) == "gone" ? ""
+                                    : std::string(c.notes_after) == "grown" ? notes + std::string(256, '\0')
+                                                                            : notes;
+    EXPECT_TRUE(read_text(root + "/db/NOTES2.DAT") == notes_after);
+    if (c.status == 1) {
+      EXPECT_EQ(read_text(root + "/edit/NOTES.TXT"), read_text(root + "/text"));  // kept as written
+    } else {
+      EXPECT_NE(r.out.find("[1 to 16 / Q]", r.out.find(c.said)), std::string::npos);  // the prompt again
+    }
+  }
+}
+
+// ---- two programs on one database ----
+
+// The word processor of a run that stays in its editor until told to go on.
+const char kWaitingEditor[] =
+    "#!/bin/sh\n"
+    "echo editing > \"$GNM_DIR/editing\"\n"
+    "i=0; while [ ! -e \"$GNM_DIR/go\" ] && [ $i -lt 400 ]; do sleep 0.05; i=$((i+1)); done\n"
+    "cat \"$GNM_TEXT\" > NOTES.TXT\n";
+
+// The process number in "Another GNMEMOS (process N) ..." names a GNMEMOS.
+bool names_a_running_gnmemos(const std::string& out) {
+  const std::string lead = "Another GNMEMOS (process ";
+  size_t at = out.find(lead);
+  if (at == std::string::npos) return false;
+  std::string comm = read_text("/proc/" + std::to_string(std::atoi(out.c_str() + at + lead.size())) + "/comm");
+  return comm == "GNMEMOS\n";
+}
+
+// Run A waits in its editor over Rin 12's notes; a second run on the same
+// database, and one on another database with the same edit folder, are
+// refused at once and change nothing; A then stores its own text.
+TEST_F(GnmemosProcess, SecondRunOnTheSameDatabaseOrEditFolderIsRefused) {
+  build(std::string(kExample) + "reuse 20,21\n");
+  fs::copy(root + "/db", root + "/db2");
+  write_text(root + "/wp/editor", kWaitingEditor, true);
+  configure("EDIT", root + "/wp/editor");
+  write_text(root + "/text", edited_text(1));
+  const std::string env = "GNM_DIR='" + root + "' GNM_TEXT='" + root + "/text'";
+  RunResult a;
+  std::thread first([&] { a = run("12\nq\n", "", env, "_a"); });
+  ASSERT_TRUE(wait_for([&] { return fs::exists(root + "/editing"); }));
+  const std::string indiv = read_text(root + "/db/INDIV2.DAT"), notes = read_text(root + "/db/NOTES2.DAT");
+  const std::string edit_file = read_text(root + "/edit/NOTES.TXT");
+
+  RunResult same_db = run("4\nq\n", "", env, "_b");
+  EXPECT_EQ(same_db.status, 1);
+  EXPECT_NE(same_db.out.find(" is using this database; nothing was changed.\n"), std::string::npos) << same_db.out;
+  EXPECT_TRUE(names_a_running_gnmemos(same_db.out)) << same_db.out;
+  RunResult same_edit = run("4\nq\n", root + "/db2", env, "_c");
+  EXPECT_EQ(same_edit.status, 1);
+  EXPECT_NE(same_edit.out.find(" is using this edit folder; nothing was changed.\n"), std::string::npos)
+      << same_edit.out;
+  EXPECT_TRUE(names_a_running_gnmemos(same_edit.out)) << same_edit.out;
+  EXPECT_EQ(read_text(root + "/edit/NOTES.TXT"), edit_file);  // A's export, not Rin 4's
+  EXPECT_EQ(read_text(root + "/db/INDIV2.DAT"), indiv);
+  EXPECT_EQ(read_text(root + "/db/NOTES2.DAT"), notes);
+
+  write_text(root + "/go", "");
+  first.join();
+  EXPECT_EQ(a.status, 0) << a.out << a.err;
+  EXPECT_EQ(decoded().notes_of[12].lines.size(), 2u);
+}
+
+// While a report reads the notes file (a stand-in that takes the same lock
+// for reading), a store waits, says so after a second, and stores once the
+// report is done.
+TEST_F(GnmemosProcess, StoreWaitsWhileAReportReadsTheNotesFile) {
+  build(std::string(kExample) + "reuse 20,21\n");
+  write_text(root + "/wp/copy_editor", kCopyEditor, true);
+  configure("EDIT", root + "/wp/copy_editor");
+  write_text(root + "/text", edited_text(4));
+  const std::string ready = root + "/ready", go = root + "/go";
+  ASSERT_EQ(std::system(("'" GN_LOCK_HOLDER "' '" + root + "/db/NOTES2.DAT' read '" + ready + "' '" + go + "' &")
+                            .c_str()),
+            0);
+  ASSERT_TRUE(wait_for([&] { return fs::exists(ready); }));
+  const std::string notes = read_text(root + "/db/NOTES2.DAT");
+  RunResult r;
+  std::thread store([&] { r = run("12\nq\n", "", "GNM_TEXT='" + root + "/text'"); });
+  EXPECT_TRUE(wait_for([&] {
+    return read_text(root + "/out").find("Waiting for another program to finish with the notes file...") !=
+           std::string::npos;
+  }));
+  EXPECT_EQ(read_text(root + "/db/NOTES2.DAT"), notes);  // nothing stored while the report reads
+  write_text(go, "");
+  store.join();
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_EQ(decoded().notes_of[12].records, (std::vector<uint16_t>{7, 9}));
+}
+
+// gncheck beside a running GNMEMOS: the repair is refused while GNMEMOS holds
+// its database; the check reads under the data lock, so it waits while a
+// store holds it for writing (a stand-in that takes the same lock) and checks
+// once the store is done.
+TEST_F(GnmemosProcess, GncheckKeepsToTheLocksOfARunningGnmemos) {
+  build(std::string(kExample) + "reuse 20,21\n");
+  write_text(root + "/wp/editor", kWaitingEditor, true);
+  configure("EDIT", root + "/wp/editor");
+  write_text(root + "/text", edited_text(1));
+  const std::string env = "GNM_DIR='" + root + "' GNM_TEXT='" + root + "/text'";
+  const std::string gncheck = std::string("GN_CHARSET=cp437 '") + GNCHECK_PATH + "' ";
+  RunResult a;
+  std::thread first([&] { a = run("12\nq\n", "", env, "_a"); });
+  ASSERT_TRUE(wait_for([&] { return fs::exists(root + "/editing"); }));
+  const std::string notes = read_text(root + "/db/NOTES2.DAT");
+  const std::string repair = gncheck + "--fix-notes '" + root + "/db' >'" + root + "/fix.out' 2>&1";
+  EXPECT_EQ(WEXITSTATUS(std::system(repair.c_str())), 1);
+  const std::string fix_out = read_text(root + "/fix.out");
+  EXPECT_EQ(fix_out.find("Another GNMEMOS or gncheck --fix-notes (process "), 0u) << fix_out;
+  EXPECT_NE(fix_out.find(") is using this database; nothing was changed.\n"), std::string::npos) << fix_out;
+  EXPECT_EQ(read_text(root + "/db/NOTES2.DAT"), notes);
+  write_text(root + "/go", "");
+  first.join();
+  EXPECT_EQ(a.status, 0) << a.out << a.err;
+
+  const std::string ready = root + "/ready", go = root + "/go2";
+  ASSERT_EQ(std::system(("'" GN_LOCK_HOLDER "' '" + root + "/db/NOTES2.DAT' write '" + ready + "' '" + go + "' &")
+                            .c_str()),
+            0);
+  ASSERT_TRUE(wait_for([&] { return fs::exists(ready); }));
+  std::thread check([&] {
+    std::system((gncheck + "--quiet '" + root + "/db' >'" + root + "/check.out' 2>'" + root + "/check.err'").c_str());
+  });
+  EXPECT_TRUE(wait_for([&] {
+    return read_text(root + "/check.err") == "Waiting for another program to finish with the notes file...\n";
+  }));
+  EXPECT_EQ(read_text(root + "/check.out"), "");  // nothing read while the store writes
+  write_text(go, "");
+  check.join();
+  EXPECT_NE(read_text(root + "/check.out").find("Findings: "), std::string::npos);
+}
+
+TEST_F(GnmemosProcess, AnEditorThatCannotBeFoundOrRunStoresNothing) {
+  build("person 1 sex=M name=\"Ann /Lee/\"\nnote:\n| Old text.\nperson 2 sex=F\n");
+  // An editor that is there but cannot be run: its interpreter is no program.
+  write_text(root + "/wp/not-a-program", "text\n");
+  write_text(root + "/wp/notes-editor", "#!" + root + "/wp/not-a-program\n", true);
+  struct Case {
+    std::string command, system_text;
+  } cases[] = {
+      {"VMI NOTES.TXT", "No such file or directory"},
+      {root + "/wp/no-such-editor NOTES.TXT", "No such file or directory"},
+      {root + "/wp/notes-editor NOTES.TXT", "Permission denied"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    configure("EDIT", c.command);
+    std::string indiv = read_text(root + "/db/INDIV2.DAT"), notes = read_text(root + "/db/NOTES2.DAT");
+    RunResult r = run("1\nq\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("Error calling COMMAND.COM or the word processor.: " + c.system_text + "\n"),
+              std::string::npos) << r.err;
+    EXPECT_NE(r.out.find("\nHit any key to terminate program.\n"), std::string::npos) << r.out;
+    EXPECT_EQ(read_text(root + "/db/INDIV2.DAT"), indiv);
+    EXPECT_EQ(read_text(root + "/db/NOTES2.DAT"), notes);
+  }
 }
 
 // ---- the WordPerfect set-up swap, with a stand-in wp ----
@@ -243,6 +504,7 @@ int signalled_at_the_prompt(const std::string& root, int signal) {
     close(to_child[1]);
     FILE* out = std::fopen(out_path.c_str(), "w");
     dup2(fileno(out), 1);
+    setenv("GN_CHARSET", "cp437", 1);
     execl((root + "/prog/GNMEMOS").c_str(), "GNMEMOS", static_cast<char*>(nullptr));
     _exit(127);
   }
@@ -313,14 +575,17 @@ TEST_F(GnmemosProcess, RoundTripThroughEdOnTheSameInput) {
 
 class TmuxSession {
  public:
-  explicit TmuxSession(const std::string& socket) : socket_(socket) {}
+  // `utf8`: a terminal of today, in the C.UTF-8 locale (the server and the
+  // programs in it take theirs from the command that starts it).
+  explicit TmuxSession(const std::string& socket, bool utf8 = false)
+      : socket_(socket), tmux_(utf8 ? "LANG=C.UTF-8 LC_ALL= tmux -u -L " : "tmux -L ") {}
   ~TmuxSession() { tmux("kill-server"); }
   int tmux(const std::string& args) {
-    return std::system(("tmux -L " + socket_ + " " + args + " >/dev/null 2>&1").c_str());
+    return std::system((tmux_ + socket_ + " " + args + " >/dev/null 2>&1").c_str());
   }
   std::string screen() {
     std::string path = fs::temp_directory_path() / (socket_ + ".screen");
-    std::system(("tmux -L " + socket_ + " capture-pane -p -t gnm > '" + path + "' 2>/dev/null").c_str());
+    std::system((tmux_ + socket_ + " capture-pane -p -t gnm > '" + path + "' 2>/dev/null").c_str());
     std::string text = read_text(path);
     fs::remove(path);
     return text;
@@ -348,7 +613,7 @@ class TmuxSession {
   }
 
  private:
-  std::string socket_;
+  std::string socket_, tmux_;
 };
 
 TEST_F(GnmemosProcess, RoundTripThroughVimInATerminal) {
@@ -360,7 +625,7 @@ TEST_F(GnmemosProcess, RoundTripThroughVimInATerminal) {
   TmuxSession t("gnmemos_" + std::to_string(getpid()));
   // The inner shell writes its pid, which GNMEMOS takes over by exec.
   const std::string pid_file = root + "/pid";
-  std::string shell = "cd '" + root + "' && HOME='" + root + "' sh -c 'echo \\$\\$ > pid; exec \\\"" + root +
+  std::string shell = "cd '" + root + "' && GN_CHARSET=cp437 HOME='" + root + "' sh -c 'echo \\$\\$ > pid; exec \\\"" + root +
                       "/prog/GNMEMOS\\\"'; echo \\$? > '" + root + "/status'; sleep 30";
   ASSERT_EQ(t.tmux("new-session -d -s gnm -x 80 -y 25 \"" + shell + "\""), 0);
 
@@ -382,6 +647,99 @@ TEST_F(GnmemosProcess, RoundTripThroughVimInATerminal) {
   EXPECT_EQ(decoded().reuse_chain, std::vector<uint16_t>{3});
 }
 
+// ---- the edit file in UTF-8 ----
+
+// PC letters 0x81, 0x82, 0x94, 0xE1 and a box-drawing line (0xC4), written
+// in UTF-8 as the builder reads them.
+const char kLetters[] =
+    "person 1 sex=M name=\"J\xC3\xBCrgen /M\xC3\xBCller/\"\n"
+    "note:\n| Stra\xC3\x9F" "e in K\xC3\xB6ln \xE2\x94\x80\n"
+    "person 2 sex=F\n";
+
+TEST_F(GnmemosProcess, Utf8EditFileWithAScriptedEditor) {
+  build(kLetters);
+  // Keeps what it was given, then writes the prepared text.
+  write_text(root + "/wp/utf8_editor", "#!/bin/sh\ncp NOTES.TXT seen.txt\ncat \"$GNM_TEXT\" > NOTES.TXT\n",
+             true);
+  configure("EDIT", root + "/wp/utf8_editor");
+  write_text(root + "/text", "\r\ntitle\r\n\r\nCaf\xC3\xA9 \xCE\xB2 \xE2\x94\x80\r\n");
+  RunResult r = run("1\nq\n", "", "GN_CHARSET=utf-8 GNM_TEXT='" + root + "/text'");
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_EQ(read_text(root + "/edit/seen.txt"),
+            "\r\nJ\xC3\xBCrgen M\xC3\xBCLLER-1 (notes)\r\n\r\nStra\xC3\x9F" "e in K\xC3\xB6ln \xE2\x94\x80\r\n");
+  EXPECT_EQ(decoded().notes_of[1].lines, (std::vector<std::string>{"", "Caf\x82 \xE1 \xC4"}));
+
+  // A euro sign: the message, and at the end of input nothing is stored.
+  std::string indiv = read_text(root + "/db/INDIV2.DAT"), notes = read_text(root + "/db/NOTES2.DAT");
+  write_text(root + "/text", "\r\ntitle\r\n\xE2\x82\xAC\r\n");
+  r = run("1\n", "", "GN_CHARSET=utf-8 GNM_TEXT='" + root + "/text'");
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_NE(r.out.find("Line 3 of NOTES.TXT holds U+20AC (\xE2\x82\xAC), which the notes file cannot store; "
+                       "nothing was stored.\nHit any key to edit the notes again, or Q to leave them unstored.\n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_EQ(read_text(root + "/db/INDIV2.DAT"), indiv);
+  EXPECT_EQ(read_text(root + "/db/NOTES2.DAT"), notes);
+  EXPECT_EQ(read_text(root + "/edit/NOTES.TXT"), "\r\ntitle\r\n\xE2\x82\xAC\r\n");
+}
+
+TEST_F(GnmemosProcess, Utf8RoundTripThroughVimInATerminal) {
+  if (!have("tmux") || !have("vim")) GTEST_SKIP() << "tmux or vim is not installed";
+  build(kLetters);
+  write_text(root + "/wp/vimedit", "#!/bin/sh\nexec vim -u NONE -i NONE -N \"$@\"\n", true);
+  configure("EDIT", root + "/wp/vimedit NOTES.TXT");
+  TmuxSession t("gnmemos_u_" + std::to_string(getpid()), true);
+  const std::string pid_file = root + "/pid";
+  // GN_CHARSET unset: the locale's UTF-8 decides.
+  std::string shell = "cd '" + root + "' && unset GN_CHARSET; HOME='" + root +
+                      "' sh -c 'echo \\$\\$ > pid; exec \\\"" + root + "/prog/GNMEMOS\\\"'; echo \\$? > '" + root +
+                      "/status'; sleep 30";
+  ASSERT_EQ(t.tmux("new-session -d -s gnm -x 80 -y 25 \"" + shell + "\""), 0);
+  auto database_files = [&] { return read_text(root + "/db/INDIV2.DAT") + read_text(root + "/db/NOTES2.DAT"); };
+
+  ASSERT_TRUE(t.wait_for_text("[1 to 2 / Q]:")) << t.screen();
+  ASSERT_TRUE(t.keys_when_waiting(pid_file, "1 Enter"));
+  // The exported letters are letters on the screen.
+  ASSERT_TRUE(t.wait_for_text("J\xC3\xBCrgen M\xC3\xBCLLER-1 (notes)")) << t.screen();
+  EXPECT_NE(t.screen().find("Stra\xC3\x9F" "e in K\xC3\xB6ln \xE2\x94\x80"), std::string::npos) << t.screen();
+  std::string before = database_files();
+  t.keys("G o");
+  t.keys("-l 'Caf\xC3\xA9 \xE2\x82\xAC'");
+  t.keys("Escape ':wq' Enter");
+  ASSERT_TRUE(t.wait_for_text("Hit any key to edit the notes again, or Q to leave them unstored.")) << t.screen();
+  EXPECT_NE(t.screen().find("Line 5 of NOTES.TXT holds U+20AC (\xE2\x82\xAC), which the notes file cannot store"),
+            std::string::npos)
+      << t.screen();
+  EXPECT_EQ(database_files(), before);
+
+  // A key: the same NOTES.TXT again; the euro sign and its blank removed.
+  ASSERT_TRUE(t.keys_when_waiting(pid_file, "Space"));
+  ASSERT_TRUE(t.wait_for_text("Caf\xC3\xA9 \xE2\x82\xAC")) << t.screen();
+  t.keys("G '$' x x ':wq' Enter");
+  ASSERT_TRUE(t.wait_for_text("[1 to 2 / Q]:")) << t.screen();
+  ASSERT_TRUE(wait_for([&] { return database_files() != before; }));
+  EXPECT_EQ(decoded().notes_of[1].lines,
+            (std::vector<std::string>{"", "Stra\xE1" "e in K\x94ln \xC4", "Caf\x82"}));
+
+  // Another euro sign, and Q: back at the Rin prompt with nothing stored.
+  before = database_files();
+  ASSERT_TRUE(t.keys_when_waiting(pid_file, "1 Enter"));
+  ASSERT_TRUE(t.wait_for_text("Caf\xC3\xA9")) << t.screen();
+  t.keys("G o");
+  t.keys("-l '\xE2\x82\xAC'");
+  t.keys("Escape ':wq' Enter");
+  ASSERT_TRUE(t.wait_for_text("Hit any key to edit the notes again")) << t.screen();
+  ASSERT_TRUE(t.keys_when_waiting(pid_file, "q"));
+  ASSERT_TRUE(wait_for([&] {
+    std::string screen = t.screen();
+    return screen.find("[1 to 2 / Q]:") != std::string::npos && screen.find("Hit any key") == std::string::npos;
+  })) << t.screen();
+  EXPECT_EQ(database_files(), before);
+  ASSERT_TRUE(t.keys_when_waiting(pid_file, "q Enter"));
+  ASSERT_TRUE(wait_for([&] { return read_text(root + "/status") == "0\n"; })) << t.screen();
+  EXPECT_EQ(database_files(), before);
+}
+
 }  // namespace
 
 namespace {
@@ -394,7 +752,7 @@ TEST_F(GnmemosProcess, CtrlCAtThePromptInATerminalRestoresTheSetup) {
   write_text(root + "/wp/wp{gnmm}.set", "editor");
   configure("WP51", root + "/wp/wp");
   TmuxSession t("gnmemos_c_" + std::to_string(getpid()));
-  std::string shell = "cd '" + root + "' && '" + root + "/prog/GNMEMOS'; echo \\$? > '" + root +
+  std::string shell = "cd '" + root + "' && GN_CHARSET=cp437 '" + root + "/prog/GNMEMOS'; echo \\$? > '" + root +
                       "/status'; stty -a > '" + root + "/stty'; sleep 30";
   ASSERT_EQ(t.tmux("new-session -d -s gnm -x 80 -y 25 \"" + shell + "\""), 0);
   ASSERT_TRUE(t.wait_for_text("[1 to 1 / Q]:")) << t.screen();
@@ -405,6 +763,101 @@ TEST_F(GnmemosProcess, CtrlCAtThePromptInATerminalRestoresTheSetup) {
   ASSERT_TRUE(wait_for([&] { return !read_text(root + "/stty").empty(); }));
   EXPECT_NE(read_text(root + "/stty").find(" icanon"), std::string::npos);  // line mode back
   EXPECT_NE(read_text(root + "/stty").find(" echo"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// Ctrl-Z at a one-key prompt and at the Rin prompt, under a shell with job
+// control: while stopped the terminal is in its normal mode (echo, line
+// mode), after `fg` the program has its key mode back and shows its screen
+// again, takes no key it was not given, and at the end the terminal is as
+// the shell left it.
+TEST_F(GnmemosProcess, CtrlZAndFgAtAPromptInATerminal) {
+  if (!have("tmux")) GTEST_SKIP() << "tmux is not installed";
+  build("person 1 sex=M name=\"Ann /Lee/\"\nperson 2 sex=F\n");
+  write_text(root + "/wp/true_editor", "#!/bin/sh\nexit 0\n", true);
+  configure("EDIT", root + "/wp/true_editor", "Y");
+  for (const char* shell : {"bash --norc --noprofile -i", "dash -i"}) {
+    std::string program = std::string(shell).substr(0, std::string(shell).find(' '));
+    if (!have(program.c_str())) continue;
+    SCOPED_TRACE(shell);
+    TmuxSession t("gnmemos_z_" + program + std::to_string(getpid()));
+    ASSERT_EQ(t.tmux("new-session -d -s gnm -x 80 -y 25 \"cd '" + root + "' && PS1='SH> ' ENV= GN_CHARSET=cp437 " + shell + "\""), 0);
+    const std::string tty_file = root + "/tty";
+    std::system(("tmux -L gnmemos_z_" + program + std::to_string(getpid()) +
+                 " display -p -t gnm '#{pane_tty}' > '" + tty_file + "' 2>/dev/null").c_str());
+    std::string tty = read_text(tty_file);
+    ASSERT_FALSE(tty.empty());
+    tty.pop_back();
+    auto stty = [&] {
+      std::string out = root + "/stty_now";
+      std::system(("stty -a -F " + tty + " > '" + out + "' 2>&1").c_str());
+      return read_text(out);
+    };
+    auto normal_mode = [](const std::string& s) {
+      return s.find(" icanon") != std::string::npos && s.find(" echo ") != std::string::npos;
+    };
+    auto key_mode = [](const std::string& s) {
+      return s.find("-icanon") != std::string::npos && s.find("-echo ") != std::string::npos;
+    };
+    // The terminal's mode as a command of the shell sees it.
+    auto shell_stty = [&](const std::string& name) {
+      fs::remove(root + "/" + name);
+      t.keys("'stty -a > " + name + "' Enter");
+      EXPECT_TRUE(wait_for([&] { return !read_text(root + "/" + name).empty(); }));
+      return read_text(root + "/" + name);
+    };
+    ASSERT_TRUE(t.wait_for_text("SH>")) << t.screen();
+    const std::string before = shell_stty("stty_start");
+    const std::string pid_file = root + "/pid";
+    fs::remove(pid_file);
+    t.keys("\"sh -c 'echo \\$\\$ > pid; exec ./prog/GNMEMOS'\" Enter");
+
+    // The one-key prompt after the first pointer check.
+    ASSERT_TRUE(t.wait_for_text("Hit any key to continue.")) << t.screen();
+    ASSERT_TRUE(t.keys_when_waiting(pid_file, "C-z"));
+    ASSERT_TRUE(t.wait_for_text("SH>")) << t.screen();
+    // The mode the program left the terminal in (bash puts back its own;
+    // dash leaves what it found).
+    const std::string stopped = shell_stty("stty_stopped");
+    EXPECT_TRUE(normal_mode(stopped)) << stopped;
+    t.keys("fg Enter");
+    ASSERT_TRUE(wait_for([&] { return key_mode(stty()); })) << stty();
+    ASSERT_TRUE(t.wait_for_text("NO POINTER ERRORS DETECTED.")) << t.screen();
+    std::string shown = t.screen();
+    EXPECT_EQ(shown.find("Stopped"), std::string::npos) << shown;  // the screen is the program's again
+    EXPECT_NE(shown.find("Hit any key to continue."), std::string::npos) << shown;
+    // Still waiting for its key: the Rin prompt has not come.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(t.screen().find("[1 to 2 / Q]:"), std::string::npos) << t.screen();
+    ASSERT_TRUE(t.keys_when_waiting(pid_file, "Space"));
+
+    // The Rin prompt, a typed line.
+    ASSERT_TRUE(t.wait_for_text("[1 to 2 / Q]:")) << t.screen();
+    ASSERT_TRUE(t.keys_when_waiting(pid_file, "C-z"));
+    ASSERT_TRUE(wait_for([&] { return t.screen().find("Stopped") != std::string::npos ||
+                                      t.screen().find("stopped") != std::string::npos; }))
+        << t.screen();
+    t.keys("fg Enter");
+    ASSERT_TRUE(wait_for([&] {
+      std::string s = t.screen();
+      return s.find("[1 to 2 / Q]:") != std::string::npos && s.find("SH> fg") == std::string::npos;
+    })) << t.screen();
+    ASSERT_TRUE(t.keys_when_waiting(pid_file, "1 Enter"));
+    // The editor changes nothing; the prompt comes again, then q ends the run.
+    ASSERT_TRUE(t.wait_for_text("Enter the Rin number")) << t.screen();
+    ASSERT_TRUE(t.keys_when_waiting(pid_file, "q Enter"));
+    ASSERT_TRUE(t.wait_for_text("Hit any key to continue.")) << t.screen();
+    ASSERT_TRUE(t.keys_when_waiting(pid_file, "Space"));
+    ASSERT_TRUE(t.wait_for_text("SH>")) << t.screen();
+    t.keys("'echo \"status $?\"' Enter");
+    ASSERT_TRUE(t.wait_for_text("status 0")) << t.screen();
+    const std::string after = shell_stty("stty_end");
+    EXPECT_TRUE(normal_mode(after)) << after;
+    EXPECT_EQ(after, before);
+  }
 }
 
 }  // namespace

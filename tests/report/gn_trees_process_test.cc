@@ -5,9 +5,15 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
-#include <cstdlib>
+#include <unistd.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "platform/code_page.h"
 #include "process_support.h"
+#include "tools/db_builder.h"
 
 namespace {
 
@@ -123,6 +129,66 @@ TEST(GnTreesProcess, PrinterFailureKeepsThePageFiles) {
   EXPECT_EQ(f.file("GN_TREE1.TMP"), expected("all_pages.TMP"));
 }
 
+// Started with standard output closed, the report shown on the console must
+// not land in the page file that took descriptor 1.
+TEST(GnTreesProcess, ClosedStandardOutputLeavesThePageFileWhole) {
+  TreesFolder f;
+  f.write_config(false, false);
+  std::string cmd = "cd '" + f.dir + "' && printf 'M1\\n5\\n' | GN_CHARSET=cp437 GN_TODAY=2024-03-05 bin/GN_TREES >&- 2>&-";
+  int rc = std::system(cmd.c_str());
+  EXPECT_EQ(WEXITSTATUS(rc), 0);
+  EXPECT_EQ(f.file("GN_TREE1.TMP"), expected("all_pages.TMP"));
+}
+
+// While a store of GNMEMOS holds the notes file (here a stand-in that takes
+// the same lock for writing), the report waits before it reads, says so on
+// standard error after a second, and goes on once the store is done.
+TEST(GnTreesProcess, ReportWaitsWhileAStoreHoldsTheNotesFile) {
+  TreesFolder f;
+  f.data_dir = f.dir + "/db";
+  ASSERT_EQ(std::system(("mkdir '" + f.data_dir + "' && cp '" GN_SAMPLE_DIR "'/*.DAT '" + f.data_dir + "'").c_str()), 0);
+  f.write_config(false, false);
+  const std::string ready = f.dir + "/ready", go = f.dir + "/go";
+  ASSERT_EQ(std::system(("'" GN_LOCK_HOLDER "' '" + f.data_dir + "/NOTES2.DAT' write '" + ready + "' '" + go +
+                         "' &").c_str()), 0);
+  auto wait_until = [](auto ready_now) {
+    for (int i = 0; i < 500 && !ready_now(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return ready_now();
+  };
+  ASSERT_TRUE(wait_until([&] { return access(ready.c_str(), F_OK) == 0; }));
+  ProcessRun r;
+  std::thread report([&] { r = f.run(kInput); });
+  const std::string waiting = "Waiting for another program to finish with the notes file...";
+  bool said = wait_until([&] { return read_file(f.dir + "/err").find(waiting) != std::string::npos; });
+  EXPECT_TRUE(said);
+  EXPECT_FALSE(f.exists("GN_TREE1.TMP"));  // nothing read or written yet
+  write_file(go, "");
+  report.join();
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(f.file("GN_TREE1.TMP"), expected("all_pages.TMP"));
+}
+
+// A console stream that takes no more text (here /dev/full, at the first
+// prompt): the report ends with status 1 and says so on the other stream.
+// (A closed pipe in the middle of the pages: GnTreesLongReport.)
+TEST(GnTreesProcess, ConsoleThatFailsEndsTheReportWithItsLine) {
+  const struct {
+    const char* redirections;
+    const char* other;  // where the line goes
+  } cases[] = {{">/dev/full 2>said", "said"}, {">said 2>/dev/full", "said"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.redirections);
+    TreesFolder f;
+    f.write_config(false, false);
+    std::string cmd = "cd '" + f.dir + "' && printf 'M1\\n5\\n' | GN_CHARSET=cp437 GN_TODAY=2024-03-05 bin/GN_TREES " + c.redirections;
+    int rc = std::system(cmd.c_str());
+    EXPECT_EQ(WEXITSTATUS(rc), 1);
+    EXPECT_NE(read_file(f.dir + "/" + c.other).find("Write to the console failed: No space left on device.\n"),
+              std::string::npos)
+        << read_file(f.dir + "/" + c.other);
+  }
+}
+
 TEST(GnTreesProcess, QuitAtTheFirstQuestionWritesNothing) {
   TreesFolder f;
   f.write_config(false, false);
@@ -136,6 +202,53 @@ TEST(GnTreesProcess, MissingConfigurationFile) {
   ProcessRun r = f.run("");
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "Unable to open file GN_TREES.CFG, terminating program.");
+}
+
+// Names and notes with PC letters (0x81, 0x82, 0x94, 0xE1) and a box-drawing
+// line (0xC4), written in UTF-8 as the builder reads them.
+const char kLetters[] =
+    "person 1 sex=M name=\"J\xC3\xBCrgen /M\xC3\xBCller/\"\n"
+    "birth 1850 @ K\xC3\xB6ln\n"
+    "note:\n| Caf\xC3\xA9 \xE2\x94\x80\xE2\x94\x80 Stra\xC3\x9F" "e\n"
+    "person 2 sex=F name=\"Ren\xC3\xA9" "e /Strau\xC3\x9F/\"\n"
+    "person 3 sex=M name=\"Andr\xC3\xA9 /M\xC3\xBCller/\"\n"
+    "family 1 husband=1 wife=2 children=3\n";
+
+TEST(GnTreesProcess, Utf8ConsoleShowsTheLettersWhilePagesAndPrinterKeepTheBytes) {
+  TreesFolder f;
+  f.data_dir = f.dir + "/db";
+  ASSERT_EQ(build_database_from_text(kLetters, f.data_dir), "");
+  const std::string pc_name = "J\x81rgen M\x81LLER-1";
+  const std::string pc_note = "Caf\x82 \xC4\xC4 Stra\xE1" "e";
+
+  f.write_config(false, false);  // to the screen
+  ProcessRun screen = f.run("M1\n1\n", "", "GN_CHARSET=utf-8");
+  ASSERT_EQ(screen.status, 0) << screen.err;
+  std::string pages = f.file("GN_TREE1.TMP");
+  for (const std::string& pc : {pc_name, pc_note, std::string("K\x94ln"), std::string("Ren\x82" "e")}) {
+    EXPECT_NE(pages.find(pc), std::string::npos) << pc;
+    EXPECT_EQ(screen.out.find(pc), std::string::npos) << pc;
+  }
+  EXPECT_NE(screen.out.find("J\xC3\xBCrgen M\xC3\xBCLLER-1"), std::string::npos);
+  EXPECT_NE(screen.out.find("Caf\xC3\xA9 \xE2\x94\x80\xE2\x94\x80 Stra\xC3\x9F" "e"), std::string::npos);
+  // The whole report, index included, is the page file's text in UTF-8.
+  EXPECT_NE(screen.out.find(cp437_to_utf8(lf(without(pages, kResetLine)))), std::string::npos);
+
+  f.write_config(false, true);  // to the printer
+  ProcessRun printed = f.run("M1\n1\n", "", "GN_CHARSET=UTF-8");
+  ASSERT_EQ(printed.status, 0) << printed.err;
+  EXPECT_EQ(printed.prn, kPreamble + without(pages, kResetLine));
+
+  // cp437, and a value that is neither: the old bytes on the console.
+  f.write_config(false, false);
+  for (const char* env : {"", "GN_CHARSET=latin1"}) {
+    SCOPED_TRACE(env);
+    ProcessRun old = f.run("M1\n1\n", "", env);
+    EXPECT_EQ(old.status, 0) << old.err;
+    EXPECT_NE(old.out.find(lf(without(pages, kResetLine))), std::string::npos);
+    EXPECT_EQ(old.err.find("GN_CHARSET=latin1 is not cp437 or utf-8; cp437 is used.\n") == 0, *env != 0)
+        << old.err;
+  }
 }
 
 }  // namespace

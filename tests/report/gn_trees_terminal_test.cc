@@ -71,7 +71,7 @@ TEST(GnTreesTerminal, PromptsMessagesBellAndQuit) {
   f.write_config(false, false);
   Tmux t(f.dir);
   t.tmux("new-session -d -s gn -x 80 -y 25 \"cd '" + f.dir +
-         "' && GN_TODAY=2024-03-05 GN_FREE_MEMORY=600000 bin/GN_TREES; echo $? > status; sleep 5\"");
+         "' && GN_CHARSET=cp437 GN_TODAY=2024-03-05 GN_FREE_MEMORY=600000 bin/GN_TREES; echo $? > status; sleep 5\"");
   t.tmux("pipe-pane -t gn -o \"cat >> '" + f.dir + "/raw'\"");
 
   const std::string col10(9, ' ');

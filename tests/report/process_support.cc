@@ -53,7 +53,7 @@ void TreesFolder::write_config(bool b_s, bool t_p, bool p_n, bool s_b) {
       "Skip empty lines (Y/N): " + yn(s_b),
       "Print notes (Y/N): " + yn(p_n),
       "Printer or screen (P/S): " + std::string(t_p ? "P" : "S"),
-      std::string("Data directory: ") + GN_SAMPLE_DIR,
+      "Data directory: " + data_dir,
       "Page directory: " + dir + "/pages",
       "End of configuration:",
   };
@@ -62,10 +62,12 @@ void TreesFolder::write_config(bool b_s, bool t_p, bool p_n, bool s_b) {
   write_file(dir + "/bin/GN_TREES.CFG", text);
 }
 
-ProcessRun TreesFolder::run(const std::string& input, const std::string& args) {
+ProcessRun TreesFolder::run(const std::string& input, const std::string& args,
+                            const std::string& env) {
   write_file(dir + "/input", input);
-  std::string cmd = "cd '" + dir + "' && GN_TODAY=2024-03-05 GN_PRN='" + dir +
-                    "/prn.txt' GN_FREE_MEMORY=600000 bin/GN_TREES " + args + " <input >out 2>err";
+  std::string cmd = "cd '" + dir + "' && GN_CHARSET=cp437 GN_TODAY=2024-03-05 GN_PRN='" + dir +
+                    "/prn.txt' GN_FREE_MEMORY=600000 " + env + " bin/GN_TREES " + args +
+                    " <input >out 2>err";
   int rc = std::system(cmd.c_str());
   ProcessRun r;
   r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;

@@ -17,12 +17,15 @@ class TreesFolder {
  public:
   TreesFolder();  // bin/GN_TREES copied, pages/ made
   ~TreesFolder();
-  // The seventeen lines; data_dir the sample, page_dir pages/.
+  // The seventeen lines; data_dir (the sample unless set), page_dir pages/.
   void write_config(bool b_s, bool t_p, bool p_n = true, bool s_b = true);
-  ProcessRun run(const std::string& input, const std::string& args = "");
+  // GN_CHARSET is cp437 unless `env` sets it ("GN_CHARSET=utf-8").
+  ProcessRun run(const std::string& input, const std::string& args = "",
+                 const std::string& env = "");
   std::string file(const std::string& name) const;  // pages/NAME, "" if none
   bool exists(const std::string& name) const;
   std::string dir;
+  std::string data_dir = GN_SAMPLE_DIR;
 };
 
 std::string read_file(const std::string& path);

@@ -1,0 +1,173 @@
+// Sheets drawn with cairo. The four faces of DejaVu Sans Mono are found
+// through fontconfig; each glyph is set at its cell's left edge, scaled
+// across to the cell's width (the pitch) and to one height for every pitch,
+// so condensed type is narrower, not smaller.
+#include "print/page_drawing.h"
+
+#include <cairo-ft.h>
+#include <cairo-pdf.h>
+#include <cairo.h>
+#include <fontconfig/fontconfig.h>
+
+#include <vector>
+
+#include "platform/code_page.h"
+
+namespace {
+
+constexpr char kFontFamily[] = "DejaVu Sans Mono";
+constexpr double kGlyphHeight = 11.0;  // points, the em of every pitch
+
+struct FaceGlyphs {
+  cairo_font_face_t* face = nullptr;
+  unsigned long glyph[256] = {};
+  std::string utf8[256];
+  double advance = 0.6;  // of one em
+};
+
+}  // namespace
+
+struct PageDrawing {
+  std::string* out = nullptr;
+  cairo_surface_t* surface = nullptr;
+  cairo_t* cr = nullptr;
+  FaceGlyphs faces[4];  // by kStyleBold | kStyleItalic
+};
+
+namespace {
+
+cairo_status_t write_to_string(void* closure, const unsigned char* data, unsigned int length) {
+  static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+  return CAIRO_STATUS_SUCCESS;
+}
+
+cairo_font_face_t* find_face(bool bold, bool italic, std::string* error) {
+  FcPattern* want = FcPatternCreate();
+  FcPatternAddString(want, FC_FAMILY, reinterpret_cast<const FcChar8*>(kFontFamily));
+  FcPatternAddInteger(want, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+  FcPatternAddInteger(want, FC_SLANT, italic ? FC_SLANT_OBLIQUE : FC_SLANT_ROMAN);
+  FcConfigSubstitute(nullptr, want, FcMatchPattern);
+  FcDefaultSubstitute(want);
+  FcResult result;
+  FcPattern* match = FcFontMatch(nullptr, want, &result);
+  FcPatternDestroy(want);
+  FcChar8* family = nullptr;
+  if (match == nullptr || FcPatternGetString(match, FC_FAMILY, 0, &family) != FcResultMatch ||
+      std::string(reinterpret_cast<char*>(family)) != kFontFamily) {
+    if (match) FcPatternDestroy(match);
+    *error = std::string("the font ") + kFontFamily + " is not installed (Debian: fonts-dejavu-core)";
+    return nullptr;
+  }
+  cairo_font_face_t* face = cairo_ft_font_face_create_for_pattern(match);
+  FcPatternDestroy(match);
+  return face;
+}
+
+// The glyph of every PC character in a face, and the face's advance.
+void load_glyphs(cairo_t* cr, FaceGlyphs* f) {
+  cairo_set_font_face(cr, f->face);
+  cairo_set_font_size(cr, 1.0);
+  cairo_scaled_font_t* sf = cairo_get_scaled_font(cr);
+  for (int b = 0x20; b < 0x100; ++b) {
+    std::string utf8;
+    append_utf8(&utf8, cp437_to_unicode(static_cast<unsigned char>(b)));
+    cairo_glyph_t* glyphs = nullptr;
+    int count = 0;
+    if (cairo_scaled_font_text_to_glyphs(sf, 0, 0, utf8.data(), static_cast<int>(utf8.size()), &glyphs,
+                                         &count, nullptr, nullptr, nullptr) == CAIRO_STATUS_SUCCESS &&
+        count == 1) {
+      f->glyph[b] = glyphs[0].index;
+    }
+    cairo_glyph_free(glyphs);
+    f->utf8[b] = utf8;
+  }
+  cairo_text_extents_t ext;
+  cairo_text_extents(cr, "M", &ext);
+  if (ext.x_advance > 0) f->advance = ext.x_advance;
+}
+
+// One run: characters of one face and one cell width, side by side.
+void draw_run(PageDrawing* d, const PrintedLine& line, size_t from, size_t to) {
+  const PrintedChar& first = line.chars[from];
+  FaceGlyphs& f = d->faces[first.style & (kStyleBold | kStyleItalic)];
+  cairo_t* cr = d->cr;
+  cairo_set_font_face(cr, f.face);
+  cairo_matrix_t m;
+  cairo_matrix_init_scale(&m, first.width / f.advance, kGlyphHeight);
+  cairo_set_font_matrix(cr, &m);
+  std::vector<cairo_glyph_t> glyphs;
+  std::vector<cairo_text_cluster_t> clusters;
+  std::string utf8;
+  for (size_t i = from; i < to; ++i) {
+    const PrintedChar& c = line.chars[i];
+    if (c.byte == ' ') continue;
+    glyphs.push_back(cairo_glyph_t{f.glyph[c.byte], c.x, line.baseline});
+    const std::string& u = f.utf8[c.byte];
+    clusters.push_back(cairo_text_cluster_t{static_cast<int>(u.size()), 1});
+    utf8 += u;
+  }
+  if (glyphs.empty()) return;
+  cairo_show_text_glyphs(cr, utf8.data(), static_cast<int>(utf8.size()), glyphs.data(),
+                         static_cast<int>(glyphs.size()), clusters.data(), static_cast<int>(clusters.size()),
+                         static_cast<cairo_text_cluster_flags_t>(0));
+}
+
+}  // namespace
+
+PageDrawing* start_drawing(std::string* out, std::string* error) {
+  PageDrawing* d = new PageDrawing;
+  d->out = out;
+  for (int s = 0; s < 4; ++s) {
+    d->faces[s].face = find_face((s & kStyleBold) != 0, (s & kStyleItalic) != 0, error);
+    if (d->faces[s].face == nullptr) {
+      for (int k = 0; k < s; ++k) cairo_font_face_destroy(d->faces[k].face);
+      delete d;
+      return nullptr;
+    }
+  }
+  d->surface = cairo_pdf_surface_create_for_stream(write_to_string, out, 612, 792);
+  cairo_pdf_surface_restrict_to_version(d->surface, CAIRO_PDF_VERSION_1_5);
+  d->cr = cairo_create(d->surface);
+  for (FaceGlyphs& f : d->faces) load_glyphs(d->cr, &f);
+  return d;
+}
+
+void draw_sheet(PageDrawing* d, const PrintedPage& page) {
+  cairo_pdf_surface_set_size(d->surface, page.width, page.height);
+  cairo_t* cr = d->cr;
+  cairo_set_source_rgb(cr, 0, 0, 0);
+  for (const PrintedLine& line : page.lines) {
+    const std::vector<PrintedChar>& cs = line.chars;
+    size_t from = 0;
+    for (size_t i = 1; i <= cs.size(); ++i) {
+      if (i == cs.size() || cs[i].width != cs[from].width ||
+          ((cs[i].style ^ cs[from].style) & (kStyleBold | kStyleItalic)) != 0) {
+        draw_run(d, line, from, i);
+        from = i;
+      }
+    }
+    for (const PrintedChar& c : cs) {
+      if (c.style & kStyleUnderline) cairo_rectangle(cr, c.x, line.baseline + 1.5, c.width, 0.6);
+    }
+    cairo_fill(cr);
+  }
+  cairo_show_page(cr);
+}
+
+bool finish_drawing(PageDrawing* d, std::string* error) {
+  cairo_destroy(d->cr);
+  cairo_surface_finish(d->surface);
+  cairo_status_t status = cairo_surface_status(d->surface);
+  cairo_surface_destroy(d->surface);
+  for (FaceGlyphs& f : d->faces) cairo_font_face_destroy(f.face);
+  delete d;
+  // One drawing a run: cairo's and fontconfig's caches go with it, so that a
+  // leak checker sees a clean end.
+  cairo_debug_reset_static_data();
+  FcFini();
+  if (status != CAIRO_STATUS_SUCCESS) {
+    *error = cairo_status_to_string(status);
+    return false;
+  }
+  return true;
+}

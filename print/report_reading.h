@@ -1,0 +1,63 @@
+// The report's own structure found again on the printed sheets: the page
+// number in each footer, every page reference with the place it is printed,
+// one outline entry per family block and one for the index, and the title.
+#ifndef GN_PRINT_REPORT_READING_H_
+#define GN_PRINT_REPORT_READING_H_
+
+#include <string>
+#include <vector>
+
+#include "print/printed_page.h"
+
+// A page number printed on a sheet, naming report page `target`.
+struct PageLink {
+  float x0, top, x1, bottom;  // points from the sheet's top left
+  int target;
+};
+
+struct OutlineEntry {
+  std::string title;  // UTF-8
+  size_t sheet;       // 0-based sheet number
+  float top;          // of the line the entry names
+};
+
+struct ReportReading {
+  std::vector<int> footer_pages;            // per sheet: its footer's number, 0 none
+  std::vector<std::vector<PageLink>> links;  // per sheet
+  std::vector<OutlineEntry> outline;
+  std::string title;  // "Descendants of ...", UTF-8
+
+  // A family block whose husband and wife lines are still to come.
+  bool block_open = false;
+  std::string block_mrin, block_husband, block_wife;
+  size_t block_sheet = 0;
+  float block_top = 0;
+  bool index_seen = false;
+};
+
+// Reads one sheet (in order) into the reading.
+void read_report_sheet(const PrintedPage& page, ReportReading* r);
+// Closes what the last sheet left open.
+void finish_report_reading(ReportReading* r);
+
+// The report page each sheet belongs to: its footer's number, or for a
+// sheet without one (the first part of a page longer than the paper) the
+// number of the next footer; 0 when no footer follows.
+std::vector<int> sheet_report_pages(const ReportReading& r);
+
+// Line readers, each on a line's PC text; 0 or false when it is not one.
+// "Page N" of a footer.
+int footer_page_number(const std::string& text);
+// The seven columns of a spouse line's page reference: ", p N" (up to
+// three digits), ",p NNNN" or ",pNNNNN". `digits` gets the offset of the
+// number within the seven.
+int parse_page_reference(const std::string& seven, size_t* digits);
+// An index entry line: the columns of the child and parent page numbers
+// (npos when blank) and their values.
+struct IndexEntryColumns {
+  size_t child_column, parent_column;
+  int child_page, parent_page;
+};
+bool parse_index_entry(const std::string& text, IndexEntryColumns* out);
+
+#endif  // GN_PRINT_REPORT_READING_H_

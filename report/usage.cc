@@ -1,0 +1,49 @@
+// The usage of GN_TREES, for --help, -h or /? as the first argument.
+#include "report/usage.h"
+
+#include <string>
+
+#include "platform/host.h"
+
+namespace {
+
+const char kUsage[] =
+    "usage: GN_TREES [DATADIR] [b_s=0|1] [p_n=0|1] [s_b=0|1] [t_p=0|1]\n"
+    "\n"
+    "Prints the descendants of one family of the database in DATADIR, family\n"
+    "group by family group, with a name index. Without DATADIR the folder on\n"
+    "line 15 of GN_TREES.CFG is used. DATADIR must be the first argument; a\n"
+    "folder named like an option or -h is given as ./-h.\n"
+    "\n"
+    "Options (any letter case; each overrides its line of GN_TREES.CFG):\n"
+    "  b_s=1|0  two-sided printing: odd pages, then the even ones   (line 11)\n"
+    "  s_b=1|0  leave out empty names, events and parent lines      (line 12)\n"
+    "  p_n=1|0  print each family's notes after its group           (line 13)\n"
+    "  t_p=1|0  to the printer (PRN, see GN_PRN), or to the screen  (line 14)\n"
+    "\n"
+    "It asks for the starting family (M and a Mrin, or R and a Rin) and the\n"
+    "number of generations; input may come from a pipe: printf 'M1\\n5\\n' | GN_TREES\n"
+    "\n";
+
+// The folder of the running executable, where GN_TREES.CFG is looked for.
+std::string program_folder() {
+  std::string path = host.program_path();
+  size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? "." : path.substr(0, slash + 1);
+}
+
+}  // namespace
+
+bool asks_for_usage(int argc, const char* const* argv) {
+  if (argc < 2) return false;
+  std::string first = argv[1];
+  return first == "--help" || first == "-h" || first == "/?";
+}
+
+void print_report_usage() {
+  host_puts(kStdout, kUsage);
+  host_printf(kStdout,
+              "The configuration is GN_TREES.CFG beside the program, in %s\n"
+              "More: docs/gn_trees.md; status 0 done or quit, 1 a message that stopped it.\n",
+              program_folder().c_str());
+}

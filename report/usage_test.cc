@@ -1,0 +1,32 @@
+// The usage of GN_TREES: for --help, -h and /? as the first argument, and
+// before anything else (no configuration beside the program here at all).
+#include <gtest/gtest.h>
+
+#include "platform/host_fake.h"
+#include "report/report_test_support.h"
+
+namespace {
+
+TEST(Usage, HelpComesBeforeAnythingElse) {
+  for (const char* ask : {"--help", "-h", "/?"}) {
+    SCOPED_TRACE(ask);
+    ReportFixture fx;
+    ReportRun r = fx.run("", {ask, "t_p=1"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out.find("usage: GN_TREES [DATADIR] [b_s=0|1] [p_n=0|1] [s_b=0|1] [t_p=0|1]\n"), 0u)
+        << r.out;
+    EXPECT_NE(r.out.find("GN_TREES.CFG beside the program, in " + fx.dir + "/bin/\n"),
+              std::string::npos) << r.out;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.page1, "");
+  }
+  // Anywhere but first it is a wrong word, reported as such.
+  ReportFixture fx;
+  fx.build_database("person 1 sex=M name=\"Adam /Abel/\"\n");
+  fx.write_config(TestConfig());
+  ReportRun r = fx.run("q", {"t_p=0", "--help"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err.find("Argument 2 not in refernce list.\n"), 0u) << r.err;
+}
+
+}  // namespace

@@ -1,0 +1,9 @@
+// gncheck (installed also as gnvfy): checks a whole database, or repairs what
+// is safe to repair in its notes file.
+#include <string>
+#include <vector>
+
+#include "platform/host.h"
+#include "tools/gncheck_program.h"
+
+int main(int argc, char** argv) { host_exit(run_gncheck(std::vector<std::string>(argv + 1, argv + argc))); }

@@ -1,0 +1,178 @@
+// gncheck's command line and the opening of the database for each mode.
+#include "tools/gncheck_program.h"
+
+#include <memory>
+
+#include "dbase/record_file.h"
+#include "platform/host.h"
+#include "tools/database_check.h"
+#include "tools/notes_repair.h"
+#include "tools/tool_args.h"
+
+namespace {
+
+const char kUsage[] =
+    "usage: gncheck [--quiet] DATADIR\n"
+    "       gncheck --fix-notes DATADIR      (also: gnvfy DATADIR /F)\n"
+    "Checks the four files of the database in DATADIR (INDIV2.DAT, MARR2.DAT,\n"
+    "NAME2.DAT, NOTES2.DAT) and prints one line per finding, each marked error or\n"
+    "warning, then a summary. --quiet prints the summary only. --fix-notes repairs\n"
+    "what needs no person's judgement in NOTES2.DAT (lost records, the reuse list,\n"
+    "the header count) through the crash-safe journal NOTES2.JNL.\n"
+    "DATADIR may be a DOS path (C:\\FAMILY\\); a folder named -x is given as ./-x.\n"
+    "Status: 0 no error found, 1 errors found or a file that cannot be read,\n"
+    "2 bad usage. See docs/gncheck.md.\n";
+
+const ToolOption kOptions[] = {{"--quiet", false}, {"--fix-notes", false}};
+// Up to three operands: the folder, and "/F" or "/?" in the DOS manner.
+const ToolDefinition kTool = {"gncheck", kUsage, kOptions, 2, 1, 3};
+
+struct Options {
+  bool quiet = false;
+  bool fix_notes = false;
+  std::string data_dir;
+};
+
+// 0 to run, else the status to end with: -1 after the usage was printed (the
+// run ends with 0), 2 after a usage error.
+int parse(const std::vector<std::string>& args, Options* o) {
+  std::vector<const char*> argv = {"gncheck"};
+  for (const std::string& a : args) argv.push_back(a.c_str());
+  ToolCommandLine cl;
+  int status = 0;
+  if (!parse_tool_args(static_cast<int>(argv.size()), argv.data(), kTool, &cl, &status)) {
+    return status == kToolDone ? -1 : status;
+  }
+  o->quiet = cl.has("--quiet");
+  o->fix_notes = cl.has("--fix-notes");
+  std::vector<std::string> folders;
+  for (const std::string& a : cl.operands) {
+    if (a == "/?") {
+      host_puts(kStdout, kUsage);
+      return -1;
+    }
+    if (a == "/F" || a == "/f") {
+      o->fix_notes = true;  // GNVFY/F
+    } else if (is_standard_stream(a)) {
+      return tool_usage_error(kTool, "the data folder cannot be standard input ('-')");
+    } else {
+      folders.push_back(a);
+    }
+  }
+  if (folders.size() != 1) {
+    return tool_usage_error(kTool, folders.empty() ? "missing argument" : "give one data folder only");
+  }
+  o->data_dir = folders[0];
+  if (o->data_dir.back() != '\\' && o->data_dir.back() != '/') o->data_dir += '\\';
+  return 0;
+}
+
+bool open_file(DatabaseFile* f, const std::string& dir, HostOpenMode mode) {
+  std::string path = dir + f->name;
+  f->file = host.open(path.c_str(), mode, kBinary);
+  if (f->file == nullptr) {
+    host_printf(kStderr, "gncheck: %s cannot be opened: %s.\n", host_resolve(path.c_str()).c_str(),
+                host.error_text());
+  }
+  return f->file != nullptr;
+}
+
+// The file's whole records in memory, so the walks read no disk (the
+// trailing partial record reads as zeros from it, as from the report's).
+void copy_to_memory(DatabaseFile* f, std::vector<std::unique_ptr<uint8_t[]>>* blocks) {
+  const int64_t length = host.length(f->file);
+  if (length <= 0) return;
+  const uint64_t whole = static_cast<uint64_t>(length) / f->record_size * f->record_size;
+  std::unique_ptr<uint8_t[]> block(new uint8_t[whole]());
+  uint64_t have = 0;
+  if (host.seek(f->file, 0)) {
+    while (have < whole) {
+      size_t got = host.read(f->file, block.get() + have, static_cast<size_t>(whole - have));
+      if (got == 0) break;
+      have += got;
+    }
+  }
+  f->copy = block.get();
+  f->copy_size = whole;
+  blocks->push_back(std::move(block));
+}
+
+// A repair waits for a report or a check that is reading the files as long
+// as a store of GNMEMOS does.
+const int kRepairWaitMs = 30000;
+
+void say_waiting() { host_puts(kStderr, (std::string(kDataLockWaitText) + "\n").c_str()); }
+
+// One writer per database: the instance lock that GNMEMOS holds on its data
+// folder, held to the end of the run. A folder that cannot be locked at all
+// is left to the opening of the files, which reports a missing one.
+bool lock_data_folder(const std::string& data_dir) {
+  std::string folder = data_dir;
+  if (folder.size() > 1 && (folder.back() == '\\' || folder.back() == '/')) folder.pop_back();
+  int holder = 0;
+  if (host.lock_folder(folder.c_str(), &holder) != kLockBusy) return true;
+  std::string who = holder > 0 ? " (process " + std::to_string(holder) + ")" : "";
+  host_printf(kStdout, "Another GNMEMOS or gncheck --fix-notes%s is using this database; nothing was changed.\n",
+              who.c_str());
+  return false;
+}
+
+void close_all() {
+  host_release_data_lock(database.notes.file);
+  for (DatabaseFile* f : {&database.indiv, &database.marr, &database.name, &database.notes}) {
+    if (f->file) host.close(f->file);
+    f->file = nullptr;
+    f->copy = nullptr;
+    f->copy_size = 0;
+  }
+}
+
+}  // namespace
+
+int run_gncheck(const std::vector<std::string>& args) {
+  Options o;
+  if (int status = parse(args, &o)) return status < 0 ? 0 : status;
+  std::string folder = host_resolve(o.data_dir.c_str());
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+
+  if (o.fix_notes) {
+    // Both locks before anything is read or written (a pending journal's
+    // repair included): a busy database ends the run with nothing changed.
+    if (!lock_data_folder(o.data_dir)) return 1;
+    if (!open_file(&database.indiv, o.data_dir, kOpenRead) ||
+        !open_file(&database.notes, o.data_dir, kOpenReadWrite)) {
+      close_all();
+      return 1;
+    }
+    if (!host_take_data_lock(database.notes.file, true, kRepairWaitMs, say_waiting)) {
+      host_puts(kStdout, "The notes file stayed busy; nothing was changed.\n");
+      close_all();
+      return 1;
+    }
+    host_printf(kStdout, "Repairing the notes file of the database in %s.\n", folder.c_str());
+    int status = repair_notes_file(o.data_dir);
+    close_all();
+    return status;
+  }
+
+  for (DatabaseFile* f : {&database.indiv, &database.marr, &database.name, &database.notes}) {
+    if (!open_file(f, o.data_dir, kOpenRead)) {
+      close_all();
+      return 1;
+    }
+  }
+  // Read under the data lock, as the report reads: a store of GNMEMOS in the
+  // middle of its writes is waited for, never checked half made. Held while
+  // the files are read (the memory copies and the walks).
+  host_take_data_lock(database.notes.file, false, -1, say_waiting);
+  std::vector<std::unique_ptr<uint8_t[]>> blocks;
+  for (DatabaseFile* f : {&database.indiv, &database.marr, &database.name, &database.notes}) {
+    copy_to_memory(f, &blocks);
+  }
+  if (!o.quiet) host_printf(kStdout, "Checking the database in %s.\n", folder.c_str());
+  CheckFindings findings;
+  findings.quiet = o.quiet;
+  check_database(o.data_dir, folder, &findings);
+  close_all();
+  return findings.errors > 0 ? 1 : 0;
+}

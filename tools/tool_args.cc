@@ -1,0 +1,144 @@
+// The tools' command-line rules (tool_args.h): help, options, operands and
+// the lone "-" for standard input or output.
+#include "tools/tool_args.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+bool is_help(const std::string& arg) { return arg == "--help" || arg == "-h"; }
+
+bool looks_like_option(const std::string& arg) { return arg.size() > 1 && arg[0] == '-'; }
+
+const ToolOption* find_option(const ToolDefinition& tool, const std::string& name) {
+  for (size_t i = 0; i < tool.option_count; ++i) {
+    if (name == tool.options[i].name) return &tool.options[i];
+  }
+  return nullptr;
+}
+
+std::string system_text(int err) { return std::strerror(err); }
+
+}  // namespace
+
+bool ToolCommandLine::has(const char* name) const {
+  for (const auto& o : options) {
+    if (o.first == name) return true;
+  }
+  return false;
+}
+
+std::string ToolCommandLine::value(const char* name, const std::string& fallback) const {
+  std::string found = fallback;
+  for (const auto& o : options) {
+    if (o.first == name) found = o.second;
+  }
+  return found;
+}
+
+int tool_usage_error(const ToolDefinition& tool, const std::string& message) {
+  std::fflush(stdout);
+  std::fprintf(stderr, "%s: %s\n%s", tool.name, message.c_str(), tool.usage);
+  return kToolBadUsage;
+}
+
+bool parse_tool_args(int argc, const char* const* argv, const ToolDefinition& tool,
+                     ToolCommandLine* out, int* status) {
+  *out = ToolCommandLine();
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (is_help(arg)) {
+      std::fputs(tool.usage, stdout);
+      std::fflush(stdout);
+      *status = kToolDone;
+      return false;
+    }
+    if (!looks_like_option(arg)) {
+      out->operands.push_back(arg);
+      continue;
+    }
+    size_t eq = arg.find('=');
+    std::string name = arg.substr(0, eq);
+    const ToolOption* option = arg.compare(0, 2, "--") == 0 ? find_option(tool, name) : nullptr;
+    if (option == nullptr) {
+      *status = tool_usage_error(tool, "unknown option '" + arg + "'");
+      return false;
+    }
+    if (!option->takes_value) {
+      if (eq != std::string::npos) {
+        *status = tool_usage_error(tool, name + " takes no value");
+        return false;
+      }
+      out->options.emplace_back(name, "");
+      continue;
+    }
+    std::string value;
+    if (eq != std::string::npos) {
+      value = arg.substr(eq + 1);
+    } else if (i + 1 < argc && !looks_like_option(argv[i + 1])) {
+      value = argv[++i];
+    } else {
+      // The next word is another option (or there is none): it is never
+      // taken as this option's value, which may be a file name.
+      *status = tool_usage_error(tool, name + " needs a value");
+      return false;
+    }
+    out->options.emplace_back(name, value);
+  }
+  if (out->operands.size() < tool.min_operands) {
+    *status = tool_usage_error(tool, "missing argument");
+    return false;
+  }
+  if (out->operands.size() > tool.max_operands) {
+    *status = tool_usage_error(tool, "unexpected argument '" + out->operands[tool.max_operands] + "'");
+    return false;
+  }
+  *status = kToolDone;
+  return true;
+}
+
+bool is_standard_stream(const std::string& operand) { return operand == "-"; }
+
+bool read_tool_input(const std::string& operand, std::string* bytes, std::string* error) {
+  bool from_stdin = is_standard_stream(operand);
+  std::FILE* f = from_stdin ? stdin : std::fopen(operand.c_str(), "rb");
+  int open_err = errno;
+  const std::string shown = from_stdin ? "standard input" : operand;
+  if (f == nullptr) {
+    *error = "cannot read " + shown + ": " + system_text(open_err);
+    return false;
+  }
+  bytes->clear();
+  char buf[65536];
+  size_t n;
+  errno = 0;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes->append(buf, n);
+  bool ok = !std::ferror(f);
+  int err = errno;
+  if (!from_stdin) std::fclose(f);
+  if (!ok) *error = "cannot read " + shown + ": " + system_text(err);
+  return ok;
+}
+
+bool write_tool_output(const std::string& operand, const std::string& bytes, std::string* error) {
+  bool to_stdout = is_standard_stream(operand);
+  std::FILE* f = to_stdout ? stdout : std::fopen(operand.c_str(), "wb");
+  int open_err = errno;
+  const std::string shown = to_stdout ? "standard output" : operand;
+  if (f == nullptr) {
+    *error = "cannot write " + shown + ": " + system_text(open_err);
+    return false;
+  }
+  errno = 0;
+  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  ok = std::fflush(f) == 0 && ok;
+  int err = errno;
+  if (!to_stdout && std::fclose(f) != 0) {
+    if (ok) err = errno;
+    ok = false;
+  }
+  if (!ok) *error = "cannot write " + shown + ": " + system_text(err ? err : EIO);
+  return ok;
+}

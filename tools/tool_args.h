@@ -1,0 +1,86 @@
+// The command-line rules every tool follows (gnbuild, gngen, gnshow and any
+// tool added later; not GN_TREES and GNMEMOS, whose command lines are their
+// own). One parser, so every tool answers the same way:
+//
+//   --help (or -h)        the tool's usage on standard output, status 0
+//   --NAME VALUE          an option with a value (also --NAME=VALUE)
+//   --NAME                an option without a value
+//   -                     an operand: standard input or standard output
+//   anything else         an operand (a file or folder name, a word, a number)
+//   -x, --unknown         "TOOL: unknown option '-x'" and the usage on
+//                         standard error, status 2
+//
+// No argument that begins with '-' (other than a lone '-') is ever taken as an
+// operand or as an option's value, so `gngen -h` never writes a file named
+// "-h": a file or folder of such a name is given as ./-h. Statuses: 0 done (a
+// checker: nothing wrong found), 1 the job failed (a checker: something
+// wrong found), 2 bad usage.
+//
+// A tool's main, in outline:
+//
+//   const ToolOption kOptions[] = {{"--build", true}, {"--quiet", false}};
+//   const ToolDefinition kTool = {"gnx", kUsage, kOptions, 2, 1, 1};
+//   ToolCommandLine cl;
+//   int status;
+//   if (!parse_tool_args(argc, argv, kTool, &cl, &status)) return status;
+//   ... cl.value("--build"), cl.has("--quiet"), cl.operands[0] ...
+//   ... a value the tool itself refuses: return tool_usage_error(kTool, "...");
+#ifndef GN_TOOLS_TOOL_ARGS_H_
+#define GN_TOOLS_TOOL_ARGS_H_
+
+#include <cstddef>
+#include <string>
+#include <utility>
+#include <vector>
+
+enum ToolStatus : int { kToolDone = 0, kToolFailed = 1, kToolBadUsage = 2 };
+
+struct ToolOption {
+  const char* name;   // with its dashes: "--seed"
+  bool takes_value;   // the next argument (or the text after '=') is its value
+};
+
+struct ToolDefinition {
+  const char* name;    // "gngen": the first word of every message
+  const char* usage;   // whole usage text, ending in a line end
+  const ToolOption* options;
+  size_t option_count;
+  size_t min_operands;
+  size_t max_operands;  // SIZE_MAX: no limit
+};
+
+struct ToolCommandLine {
+  // Options in the order given; a repeated option appears each time (the
+  // last one counts for value()).
+  std::vector<std::pair<std::string, std::string>> options;
+  std::vector<std::string> operands;  // "-" included, in order
+
+  bool has(const char* name) const;
+  // The last value given for the option, or `fallback` when it was not given.
+  std::string value(const char* name, const std::string& fallback = "") const;
+};
+
+// Parses argv[1..argc-1] by the rules above. Returns true when the tool
+// should run; false when it should end at once with *status: 0 after the
+// usage was printed for --help, 2 after a usage error was reported (an
+// unknown option, a missing value, too few or too many operands).
+bool parse_tool_args(int argc, const char* const* argv, const ToolDefinition& tool,
+                     ToolCommandLine* out, int* status);
+
+// Reports a usage error the tool finds itself (a bad value, an operand that
+// cannot be standard input or output): "NAME: MESSAGE" and the usage on
+// standard error. Returns kToolBadUsage, for `return tool_usage_error(...)`.
+int tool_usage_error(const ToolDefinition& tool, const std::string& message);
+
+// True for the lone "-" that stands for standard input or output.
+bool is_standard_stream(const std::string& operand);
+
+// Reads a whole input operand: the file, or standard input for "-". False
+// with *error ("cannot read FILE: <system text>") when it cannot be read.
+bool read_tool_input(const std::string& operand, std::string* bytes, std::string* error);
+
+// Writes bytes to an output operand: the file (created or truncated), or
+// standard output for "-". False with *error when the write fails.
+bool write_tool_output(const std::string& operand, const std::string& bytes, std::string* error);
+
+#endif  // GN_TOOLS_TOOL_ARGS_H_

@@ -1,0 +1,150 @@
+// The tools' command-line rules: the parser over a table of command lines,
+// and every tool run as a process with help, a wrong option and "-".
+#include "tools/tool_args.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tools/tool_test_support.h"
+
+namespace {
+
+const ToolOption kOptions[] = {{"--build", true}, {"--quiet", false}};
+const ToolDefinition kTool = {"gnx", "usage: gnx [--quiet] [--build DIR] IN [OUT]\n", kOptions, 2, 1, 2};
+
+struct Parsed {
+  bool run;
+  int status;
+  ToolCommandLine cl;
+  std::string out, err;
+};
+
+Parsed parse(const std::vector<std::string>& args) {
+  std::vector<const char*> argv = {"gnx"};
+  for (const std::string& a : args) argv.push_back(a.c_str());
+  Parsed p;
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  p.run = parse_tool_args(static_cast<int>(argv.size()), argv.data(), kTool, &p.cl, &p.status);
+  p.out = testing::internal::GetCapturedStdout();
+  p.err = testing::internal::GetCapturedStderr();
+  return p;
+}
+
+TEST(ToolArgs, CommandLinesAndWhatTheyGive) {
+  struct Case {
+    std::vector<std::string> args;
+    int status;               // 0 with `operands` to run, 0 after help, or 2
+    std::string operands;     // joined by '|' when the tool runs
+    std::string build;        // the value of --build
+    std::string message;      // first line on standard error ("" for none)
+  } cases[] = {
+      {{"in.txt"}, 0, "in.txt", "", ""},
+      {{"-", "-"}, 0, "-|-", "", ""},  // a lone '-' is standard input or output
+      {{"--build", "d", "in"}, 0, "in", "d", ""},
+      {{"--build=d", "in", "--quiet"}, 0, "in", "d", ""},
+      {{"--build", "a", "--build", "b", "in"}, 0, "in", "b", ""},  // the last one counts
+      {{"--build", "-", "in"}, 0, "in", "-", ""},
+      {{"./-h"}, 0, "./-h", "", ""},  // a file of such a name
+      {{"--help"}, 0, "", "", ""},
+      {{"-h"}, 0, "", "", ""},
+      {{"in", "--bogus", "--help"}, 2, "", "", "gnx: unknown option '--bogus'"},
+      {{"in", "--help", "--bogus"}, 0, "", "", ""},
+      {{"-x"}, 2, "", "", "gnx: unknown option '-x'"},
+      {{"--build"}, 2, "", "", "gnx: --build needs a value"},
+      {{"--build", "-h"}, 2, "", "", "gnx: --build needs a value"},  // never a file name
+      {{"--build", "--quiet", "in"}, 2, "", "", "gnx: --build needs a value"},
+      {{"--quiet=1", "in"}, 2, "", "", "gnx: --quiet takes no value"},
+      {{}, 2, "", "", "gnx: missing argument"},
+      {{"a", "b", "c"}, 2, "", "", "gnx: unexpected argument 'c'"},
+  };
+  for (const Case& c : cases) {
+    std::string shown;
+    for (const std::string& a : c.args) shown += a + " ";
+    SCOPED_TRACE(shown);
+    Parsed p = parse(c.args);
+    EXPECT_EQ(p.status, c.status);
+    bool help = c.status == 0 && c.operands.empty();
+    EXPECT_EQ(p.run, c.status == 0 && !help);
+    EXPECT_EQ(p.out, help ? kTool.usage : "");
+    if (c.message.empty()) {
+      EXPECT_EQ(p.err, "");
+    } else {
+      EXPECT_EQ(p.err, c.message + "\n" + kTool.usage);
+    }
+    if (!p.run) continue;
+    std::string joined;
+    for (const std::string& o : p.cl.operands) joined += (joined.empty() ? "" : "|") + o;
+    EXPECT_EQ(joined, c.operands);
+    EXPECT_EQ(p.cl.value("--build"), c.build);
+    EXPECT_EQ(p.cl.has("--build"), !c.build.empty());
+  }
+}
+
+TEST(ToolArgs, InputAndOutputOperands) {
+  std::string dir = (std::filesystem::path(::testing::TempDir()) / "gn_tool_args").string();
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  std::string error, bytes;
+  ASSERT_TRUE(write_tool_output(dir + "/f", std::string("a\0b", 3), &error)) << error;
+  ASSERT_TRUE(read_tool_input(dir + "/f", &bytes, &error)) << error;
+  EXPECT_EQ(bytes, std::string("a\0b", 3));
+  EXPECT_FALSE(read_tool_input(dir + "/none", &bytes, &error));
+  EXPECT_EQ(error, "cannot read " + dir + "/none: No such file or directory");
+  EXPECT_FALSE(write_tool_output(dir + "/no/f", "x", &error));
+  EXPECT_EQ(error, "cannot write " + dir + "/no/f: No such file or directory");
+  EXPECT_FALSE(write_tool_output("/dev/full", "x", &error));
+  EXPECT_EQ(error, "cannot write /dev/full: No space left on device");
+  std::filesystem::remove_all(dir);
+}
+
+// ---- every tool, as a process ----
+
+TEST(ToolArgs, EveryToolAnswersHelpAndWrongOptionsAlike) {
+  std::string dir = (std::filesystem::path(::testing::TempDir()) / "gn_tool_runs").string();
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  for (const char* tool : {"gnbuild", "gngen", "gnshow", "gncheck"}) {
+    SCOPED_TRACE(tool);
+    std::string path = tool_path(tool);
+    struct Case {
+      std::string args;
+      int status;
+      std::string out_begins, err_begins;
+    } cases[] = {
+        {"--help", 0, "usage: " + std::string(tool), ""},
+        {"-h", 0, "usage: " + std::string(tool), ""},
+        {"-x", 2, "", std::string(tool) + ": unknown option '-x'\nusage: "},
+        {"--no-such-option x", 2, "", std::string(tool) + ": unknown option '--no-such-option'"},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.args);
+      ToolRun r = run_in_folder(dir, path + " " + c.args);
+      EXPECT_EQ(r.status, c.status);
+      EXPECT_EQ(r.out.compare(0, c.out_begins.size(), c.out_begins), 0) << r.out;
+      EXPECT_EQ(r.err.compare(0, c.err_begins.size(), c.err_begins), 0) << r.err;
+      if (c.err_begins.empty()) {
+        EXPECT_EQ(r.err, "");
+      }
+    }
+    // Nothing was made from an argument that begins with '-'.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir),
+                            std::filesystem::directory_iterator()),
+              0);
+  }
+  // A lone '-': gngen writes to standard output, gnbuild reads from standard input.
+  ToolRun gen = run_in_folder(dir, tool_path("gngen") + " --individuals 5 - > desc.txt");
+  EXPECT_EQ(gen.status, 0) << gen.err;
+  ToolRun built = run_in_folder(dir, tool_path("gnbuild") + " - db < desc.txt");
+  EXPECT_EQ(built.status, 0) << built.err;
+  EXPECT_TRUE(std::filesystem::exists(dir + "/db/INDIV2.DAT"));
+  EXPECT_EQ(run_in_folder(dir, tool_path("gnbuild") + " desc.txt -").status, 2);
+  EXPECT_EQ(run_in_folder(dir, tool_path("gngen") + " --seed x -").status, 2);
+  EXPECT_EQ(run_in_folder(dir, tool_path("gnbuild") + " missing.txt db").status, 1);
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace

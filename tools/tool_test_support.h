@@ -1,0 +1,22 @@
+// Tests of the tools as processes: a tool's path in the build tree and one
+// shell command run in a folder with its output captured.
+#ifndef GN_TOOLS_TOOL_TEST_SUPPORT_H_
+#define GN_TOOLS_TOOL_TEST_SUPPORT_H_
+
+#include <string>
+
+struct ToolRun {
+  int status = -1;  // the exit status, -1 after a signal
+  std::string out, err;
+};
+
+// Quoted for the shell: the build tree's bin/NAME.
+std::string tool_path(const char* name);
+
+// Runs `command` through the shell in `dir`, standard input from /dev/null,
+// with GN_CHARSET=cp437 (console bytes as the PC set holds them). The
+// capture files are removed again, so the folder holds only what the
+// command made.
+ToolRun run_in_folder(const std::string& dir, const std::string& command);
+
+#endif  // GN_TOOLS_TOOL_TEST_SUPPORT_H_
