@@ -34,6 +34,11 @@ std::string environment_value(const char* name) {
 
 // The child's part, before any test runs.
 const bool g_child = [] {
+  std::string lock = environment_value("GN_TEST_LOCK");
+  if (!lock.empty()) {
+    int pid;
+    ExitProcess(static_cast<UINT>(host.lock_folder(lock.c_str(), &pid)));
+  }
   std::string args_to = environment_value("GN_TEST_ARGS_TO");
   std::string stdin_to = environment_value("GN_TEST_STDIN_TO");
   if (args_to.empty() && stdin_to.empty()) return false;
@@ -315,6 +320,68 @@ TEST_F(Win32Host, PrinterIsAFileOrACommandsInput) {
     EXPECT_EQ(ErrorCapture::text(),
               "Printer error (|" + self() + "): the print command ended with status 3\n");
   }
+}
+
+TEST_F(Win32Host, DataLockIsSharedForReadersAndExclusiveForAStore) {
+  write_file(dir_ / "NOTES2.DAT", std::string(256, 'n'));
+  HostFile* a = host.open(dos("NOTES2.DAT").c_str(), kOpenReadWrite, kBinary);
+  HostFile* b = host.open(dos("notes2.dat").c_str(), kOpenRead, kBinary);
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(host.try_data_lock(b, false), kLockTaken);
+  EXPECT_EQ(host.try_data_lock(a, false), kLockTaken);  // two readers
+  host.release_data_lock(a);
+  EXPECT_EQ(host.try_data_lock(a, true), kLockBusy);  // a store waits for the reader
+  host.release_data_lock(b);
+  EXPECT_EQ(host.try_data_lock(a, true), kLockTaken);
+  EXPECT_EQ(host.try_data_lock(b, false), kLockBusy);
+  // The lock lies beyond every record: the records stay readable.
+  char buf[256];
+  ASSERT_TRUE(host.seek(b, 0));
+  EXPECT_EQ(host.read(b, buf, sizeof buf), sizeof buf);
+  host.release_data_lock(a);
+  host.close(a);
+  host.close(b);
+}
+
+TEST_F(Win32Host, FolderLockIsHeldOnceAndFoundInUseByASecondHolder) {
+  fs::create_directory(dir_ / "edit");
+  int pid = -1;
+  EXPECT_EQ(host.lock_folder(dos("edit").c_str(), &pid), kLockTaken);
+  EXPECT_EQ(host.lock_folder(dos("EDIT\\").c_str(), &pid), kLockTaken);  // the same, again
+  // Another program on the same folder: the test program as a child.
+  ScopedEnv child("GN_TEST_LOCK", dos("edit"));
+  ScopedEnv to("GN_TEST_ARGS_TO", dos("LOCK.TXT"));
+  ASSERT_TRUE(host.run_command(self().c_str(), {}));
+  EXPECT_EQ(host.last_command_status(), static_cast<int>(kLockBusy));
+  EXPECT_EQ(host.lock_folder(dos("missing").c_str(), &pid), kLockFailed);
+}
+
+TEST_F(Win32Host, RenameReplacesAndSameFileFollowsTheName) {
+  write_file(dir_ / "NEW.TMP", "new");
+  write_file(dir_ / "OLD.DAT", "old");
+  HostFile* f = host.open(dos("NEW.TMP").c_str(), kOpenRead, kBinary);
+  ASSERT_NE(f, nullptr);
+  EXPECT_TRUE(host.same_file(f, dos("new.tmp").c_str()));
+  EXPECT_FALSE(host.same_file(f, dos("OLD.DAT").c_str()));
+  host.close(f);
+  ASSERT_TRUE(host.rename(dos("NEW.TMP").c_str(), dos("OLD.DAT").c_str())) << host.error_text();
+  EXPECT_EQ(read_file(dir_ / "OLD.DAT"), "new");
+  EXPECT_FALSE(host.exists(dos("NEW.TMP").c_str()));
+  EXPECT_EQ(host.open(dos("OLD.DAT").c_str(), kOpenCreateNew, kBinary), nullptr);
+  HostFile* made = host.open(dos("MADE.DAT").c_str(), kOpenCreateNew, kBinary);
+  ASSERT_NE(made, nullptr);
+  host.close(made);
+}
+
+TEST_F(Win32Host, FailedCopyLeavesTheDestinationAsItWas) {
+  write_file(dir_ / "TO.TXT", "kept");
+  ErrorCapture err;
+  EXPECT_FALSE(host.copy_file("MISSING.TXT", "TO.TXT"));
+  EXPECT_FALSE(host.copy_file("TO.TXT", "NO_SUCH_FOLDER\\TO.TXT"));
+  EXPECT_EQ(ErrorCapture::text(), "File not found - MISSING.TXT\nFile creation error - NO_SUCH_FOLDER\\TO.TXT\n");
+  EXPECT_EQ(read_file(dir_ / "TO.TXT"), "kept");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);  // nothing beside
 }
 
 }  // namespace
