@@ -243,13 +243,21 @@ int64_t win32_length(HostFile* f) {
 
 bool win32_flush(HostFile* f) { return write_back(f); }
 
+// FlushFileBuffers needs a handle that may write: a file opened for reading
+// (fsync takes any descriptor) is flushed through a second, writing handle
+// on it. Where the system gives none (a read-only file), nothing of it can
+// be waiting for the disk.
 bool win32_sync(HostFile* f) {
   if (!write_back(f)) return false;
-  if (!FlushFileBuffers(f->handle)) {
-    note_last_system_error();
-    return false;
+  HANDLE h = f->handle;
+  if (!f->writable) {
+    h = ReOpenFile(f->handle, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, 0);
+    if (h == INVALID_HANDLE_VALUE) return true;
   }
-  return true;
+  bool ok = FlushFileBuffers(h);
+  if (!ok) note_last_system_error();
+  if (h != f->handle) CloseHandle(h);
+  return ok;
 }
 
 bool win32_truncate(HostFile* f, int64_t length) {
