@@ -68,6 +68,8 @@ std::string format_name_parts(uint16_t part1, uint16_t part2, uint16_t part3,
   return std::string(text, len);
 }
 
+size_t name_record_text(uint16_t n, char to[19]) { return n != 0 ? copy_name_text(n, to) : 0; }
+
 std::string full_name(const IndividualRecord& r, uint16_t rin) {
   return format_name_parts(ind_given1(r), ind_given2(r), ind_given3(r), ind_surname(r), rin, false);
 }

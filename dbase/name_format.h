@@ -2,6 +2,7 @@
 #ifndef GN_DBASE_NAME_FORMAT_H_
 #define GN_DBASE_NAME_FORMAT_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -11,6 +12,10 @@
 // Name records are read from database.name.
 std::string format_name_parts(uint16_t part1, uint16_t part2, uint16_t part3,
                               uint16_t part4, uint16_t rin, bool place_form);
+
+// Copies the text of one name record as stored (PC bytes, up to 19, no
+// terminator) to `to`; returns its length (0 for record 0).
+size_t name_record_text(uint16_t n, char to[19]);
 
 struct IndividualRecord;
 // given1 given2 given3 surname, name form.

@@ -137,6 +137,27 @@ namespace {
 
 const size_t kCopyChunk = 32752;  // bytes per read call while copying
 
+// Reads the file's whole records into `block` (block bytes) in chunks of
+// kCopyChunk; false when a read came up short.
+bool read_whole_records(DatabaseFile* db, uint8_t* at, uint64_t block) {
+  bool whole = host.seek(db->file, 0);
+  uint64_t left = block;
+  while (left > 0) {
+    size_t chunk = left > kCopyChunk ? kCopyChunk : static_cast<size_t>(left);
+    size_t got = host.read(db->file, at, chunk);
+    // A short read leaves zeros, unreported (the next read goes on where
+    // the chunk should have ended).
+    if (got < chunk) {
+      std::memset(at + got, 0, chunk - got);
+      host.seek(db->file, host.tell(db->file) + static_cast<int64_t>(chunk - got));
+      whole = false;
+    }
+    at += chunk;
+    left -= chunk;
+  }
+  return whole;
+}
+
 // Copies one file whole (whole records only) when the free memory is
 // strictly greater than the file's length.
 void copy_file_to_memory(DatabaseFile* db) {
@@ -161,21 +182,7 @@ void copy_file_to_memory(DatabaseFile* db) {
   if (!allocated) {
     host_fatal(kStderr, "Far heap allocation failed, terminating program.");
   }
-  host.seek(db->file, 0);
-  uint8_t* at = copy_blocks.back().get();
-  uint64_t left = block;
-  while (left > 0) {
-    size_t chunk = left > kCopyChunk ? kCopyChunk : static_cast<size_t>(left);
-    size_t got = host.read(db->file, at, chunk);
-    // A short read leaves zeros, unreported (the next read goes on where
-    // the chunk should have ended).
-    if (got < chunk) {
-      std::memset(at + got, 0, chunk - got);
-      host.seek(db->file, host.tell(db->file) + static_cast<int64_t>(chunk - got));
-    }
-    at += chunk;
-    left -= chunk;
-  }
+  read_whole_records(db, copy_blocks.back().get(), block);
   db->copy = copy_blocks.back().get();
   db->copy_size = block;
   host_printf(kStderr, "%s HAS BEEN COPIED TO MEMORY.\n", db->name);
@@ -191,6 +198,21 @@ void copy_files_to_memory() {
   uint64_t left = host.budget_left();
   if (left > 0xFFFFFFFFu) left = 0xFFFFFFFFu;  // an unsigned 32-bit count
   host_printf(kStderr, "Memory available = %lu.\n", static_cast<unsigned long>(left));
+}
+
+bool load_file_to_memory(DatabaseFile* db) {
+  if (db->file == nullptr) return false;
+  int64_t length = host.length(db->file);
+  uint64_t block = length > 0 ? static_cast<uint64_t>(length) / db->record_size * db->record_size : 0;
+  try {
+    copy_blocks.emplace_back(new uint8_t[block > 0 ? block : 1]);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  bool whole = read_whole_records(db, copy_blocks.back().get(), block);
+  db->copy = copy_blocks.back().get();
+  db->copy_size = block;
+  return whole;
 }
 
 void close_database_files() {

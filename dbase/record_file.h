@@ -64,6 +64,11 @@ void open_database_files(const std::string& data_dir);
 // The report's memory copies (NAME2, INDIV2, MARR2, NOTES2 against the budget)
 // with their messages and the closing "Memory available" line.
 void copy_files_to_memory();
+// The tools' memory copy: the file's whole records, read once, with no
+// budget test and no messages. False when the memory cannot be had or a
+// read comes up short (a read error: the tool must not go on as if the
+// missing bytes were zeros).
+bool load_file_to_memory(DatabaseFile* db);
 void close_database_files();  // INDIV2, MARR2, NAME2, NOTES2; those open
 
 #endif  // GN_DBASE_RECORD_FILE_H_

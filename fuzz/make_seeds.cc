@@ -193,6 +193,7 @@ int main(int argc, char** argv) {
     seed("note_decoder", d.name, d.notes);
     seed("pointer_check", d.name, join_parts({d.indiv, d.notes}));
     seed("database_check", d.name, join_parts({d.indiv, d.marr, d.names, d.notes}));
+    seed("gedcom_export", d.name, join_parts({d.indiv, d.marr, d.names, d.notes}));
     for (size_t e = 0; e < edits.size(); ++e) {
       for (size_t r = 0; r < rins.size(); ++r) {
         if ((e + r) % 2 == 0 || d.name == "worked") {

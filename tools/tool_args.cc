@@ -61,7 +61,7 @@ bool parse_tool_args(int argc, const char* const* argv, const ToolDefinition& to
     }
     size_t eq = arg.find('=');
     std::string name = arg.substr(0, eq);
-    const ToolOption* option = arg.compare(0, 2, "--") == 0 ? find_option(tool, name) : nullptr;
+    const ToolOption* option = find_option(tool, name);
     if (option == nullptr) {
       *status = tool_usage_error(tool, "unknown option '" + arg + "'");
       return false;

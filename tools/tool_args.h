@@ -5,6 +5,8 @@
 //   --help (or -h)        the tool's usage on standard output, status 0
 //   --NAME VALUE          an option with a value (also --NAME=VALUE)
 //   --NAME                an option without a value
+//   -N VALUE, -N          a short option, where the tool defines one by that
+//                         name (gnged's -o FILE)
 //   -                     an operand: standard input or standard output
 //   anything else         an operand (a file or folder name, a word, a number)
 //   -x, --unknown         "TOOL: unknown option '-x'" and the usage on
@@ -36,7 +38,7 @@
 enum ToolStatus : int { kToolDone = 0, kToolFailed = 1, kToolBadUsage = 2 };
 
 struct ToolOption {
-  const char* name;   // with its dashes: "--seed"
+  const char* name;   // with its dashes: "--seed", or "-o"
   bool takes_value;   // the next argument (or the text after '=') is its value
 };
 

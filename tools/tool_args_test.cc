@@ -34,6 +34,33 @@ Parsed parse(const std::vector<std::string>& args) {
   return p;
 }
 
+TEST(ToolArgs, ShortOptionsTheToolDefines) {
+  const ToolOption options[] = {{"-o", true}};
+  const ToolDefinition tool = {"gny", "usage: gny DIR [-o FILE]\n", options, 1, 1, 1};
+  struct Case {
+    std::vector<const char*> argv;
+    bool run;
+    std::string value;
+  } cases[] = {
+      {{"gny", "dir", "-o", "f.ged"}, true, "f.ged"},
+      {{"gny", "-o", "-", "dir"}, true, "-"},
+      {{"gny", "dir", "-o", "-x"}, false, ""},  // never a file name
+      {{"gny", "dir", "-x"}, false, ""},
+  };
+  for (const Case& c : cases) {
+    ToolCommandLine cl;
+    int status = -1;
+    testing::internal::CaptureStderr();
+    bool run = parse_tool_args(static_cast<int>(c.argv.size()), c.argv.data(), tool, &cl, &status);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(run, c.run) << c.argv.back();
+    EXPECT_EQ(status, run ? 0 : 2);
+    if (run) {
+      EXPECT_EQ(cl.value("-o"), c.value);
+    }
+  }
+}
+
 TEST(ToolArgs, CommandLinesAndWhatTheyGive) {
   struct Case {
     std::vector<std::string> args;
@@ -107,7 +134,7 @@ TEST(ToolArgs, EveryToolAnswersHelpAndWrongOptionsAlike) {
   std::string dir = (std::filesystem::path(::testing::TempDir()) / "gn_tool_runs").string();
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
-  for (const char* tool : {"gnbuild", "gngen", "gnshow", "gncheck"}) {
+  for (const char* tool : {"gnbuild", "gngen", "gnshow", "gncheck", "gnged"}) {
     SCOPED_TRACE(tool);
     std::string path = tool_path(tool);
     struct Case {

@@ -1,0 +1,97 @@
+// PackedDate to GEDCOM date: the forms GEDCOM has for what the database
+// stores, and a date phrase for the rest, so that nothing is lost.
+#include "tools/gedcom_dates.h"
+
+#include <charconv>
+
+#include "dbase/date_format.h"
+
+// Fields of v = b0<<16 | b1<<8 | b2 (dbase/record_layout.h): day bits 2-6,
+// month bits 7-11, year bits 12-23; b3 = offset of the second year.
+//
+//   stored                                   DATE
+//   day month year                           12 MAR 1850
+//   month year                               JUN 1901
+//   year                                     1888
+//   second year = year + 1                   5 FEB 1750/51, FEB 1750/51, 1750/51
+//   second year further off                  (5 FEB. 1750-1760)
+//   month 13                                 (SEE NOTES)
+//   nothing at all (all fields 0)            no DATE line
+//   the rest, each with a warning:           the report's text as a phrase
+//     a month 14-31 ("?14?"), no year, a year below 100 (below 16 the
+//     date even counts as absent), a day without a month, a day the month
+//     does not have
+namespace {
+
+const char* const kGedcomMonths[12] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
+                                       "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+
+// The report's text of the date, blanks run together and trimmed, in
+// parentheses: GEDCOM's date phrase.
+std::string phrase(const uint8_t date[4]) {
+  std::string shown = format_date(date);
+  std::string text = "(";
+  for (char c : shown) {
+    if (c == ' ' && (text.size() == 1 || text.back() == ' ')) continue;
+    text += c;
+  }
+  if (text.back() == ' ') text.pop_back();
+  return text + ")";
+}
+
+// Gregorian leap years, or Julian ones (every fourth year) for a dual year:
+// the dual year is the old style's way of writing the year, and a reader
+// takes the date as Julian.
+unsigned days_in_month(unsigned month, unsigned year, bool julian) {
+  static const unsigned kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  bool leap = julian ? year % 4 == 0 : (year % 4 == 0 && (year % 100 != 0 || year % 400 == 0));
+  return month == 2 && leap ? 29 : kDays[month - 1];
+}
+
+}  // namespace
+
+GedcomDate gedcom_date(const uint8_t date[4]) {
+  uint32_t v = (static_cast<uint32_t>(date[0]) << 16) | (date[1] << 8) | date[2];
+  unsigned day = (v >> 2) & 31;
+  unsigned month = (v >> 7) & 31;
+  unsigned year = (v >> 12) & 4095;
+  unsigned b3 = date[3];
+  if (month == 13) return {"(SEE NOTES)", ""};
+  if (day == 0 && month == 0 && year == 0 && b3 == 0) return {"", ""};
+
+  if (month > 13) return {phrase(date), "month " + std::to_string(month) + " is not a month"};
+  if (year == 0) return {phrase(date), "the date has no year"};
+  if (year < 100) {
+    return {phrase(date), "year " + std::to_string(year) + " is below 100" +
+                              (year < 16 ? " (the date counts as absent)" : "")};
+  }
+  if (day != 0 && month == 0) return {phrase(date), "a day without a month"};
+  bool dual = b3 == 1;
+  if (day != 0 && day > days_in_month(month, dual ? year + 1 : year, dual)) {
+    return {phrase(date), std::string(kGedcomMonths[month - 1]) + " " + std::to_string(year) +
+                              (dual ? "/" + std::to_string(year + 1) : "") + " has no day " +
+                              std::to_string(day)};
+  }
+  if (b3 > 1) return {phrase(date), ""};  // two years further apart: kept as printed
+
+  // At most "31 SEP 4095/96": built in a buffer, made a string once.
+  char text[16];
+  char* to = text;
+  auto put_number = [&to](unsigned n) { to = std::to_chars(to, to + 4, n).ptr; };
+  if (day != 0) {
+    put_number(day);
+    *to++ = ' ';
+  }
+  if (month != 0) {
+    for (const char* m = kGedcomMonths[month - 1]; *m != 0; ++m) *to++ = *m;
+    *to++ = ' ';
+  }
+  put_number(year);
+  if (dual) {
+    unsigned next = (year + 1) % 100;
+    *to++ = '/';
+    *to++ = static_cast<char>('0' + next / 10);
+    *to++ = static_cast<char>('0' + next % 10);
+  }
+  return {std::string(text, static_cast<size_t>(to - text)), std::string()};
+}

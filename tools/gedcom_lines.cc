@@ -1,0 +1,220 @@
+// GEDCOM lines and values.
+#include "tools/gedcom_lines.h"
+
+#include <charconv>
+#include <cstring>
+
+#include "platform/code_page.h"
+
+namespace {
+
+// For every PC byte: whether it goes over as it is (printable ASCII and the
+// tab), and the UTF-8 bytes of the others (U+FFFD for a control character),
+// made once from the code page table.
+struct ValueForms {
+  bool plain[256];
+  std::string form[256];
+  ValueForms() {
+    for (int b = 0; b < 256; ++b) {
+      plain[b] = (b >= 0x20 && b < 0x7F) || b == '\t';
+      if (!plain[b]) append_utf8(&form[b], b < 0x80 ? 0xFFFD : cp437_to_unicode(static_cast<unsigned char>(b)));
+    }
+  }
+};
+
+// Writes PC text as a GEDCOM value at `to` (room for 3 bytes per character
+// and a doubled '@'); returns the end. *replaced is set when a control
+// character became U+FFFD.
+char* put_value(char* to, const unsigned char* t, size_t n, bool* replaced) {
+  static const ValueForms forms;
+  if (n > 0 && t[0] == '@') *to++ = '@';
+  size_t i = 0;
+  while (i < n) {
+    size_t run = i;
+    // Eight bytes at a time while none is above 0x7E or below 0x20.
+    const uint64_t kHigh = 0x8080808080808080u, kOnes = 0x0101010101010101u;
+    while (n - run >= 8) {
+      uint64_t x;
+      std::memcpy(&x, t + run, 8);
+      uint64_t below_space = (x - 0x20 * kOnes) & ~x & kHigh;
+      uint64_t delete_char = ((x ^ (0x7F * kOnes)) - kOnes) & ~(x ^ (0x7F * kOnes)) & kHigh;
+      if (((x & kHigh) | below_space | delete_char) != 0) break;
+      run += 8;
+    }
+    while (run < n && forms.plain[t[run]]) ++run;
+    std::memcpy(to, t + i, run - i);
+    to += run - i;
+    if (run == n) break;
+    unsigned char b = t[run];
+    if (b < 0x80) *replaced = true;
+    const std::string& form = forms.form[b];
+    std::memcpy(to, form.data(), form.size());
+    to += form.size();
+    i = run + 1;
+  }
+  return to;
+}
+
+}  // namespace
+
+bool append_gedcom_value(std::string* out, const char* pc_text, size_t n) {
+  size_t at = out->size();
+  out->resize(at + 3 * n + 1);
+  bool replaced = false;
+  char* end = put_value(&(*out)[at], reinterpret_cast<const unsigned char*>(pc_text), n, &replaced);
+  out->resize(static_cast<size_t>(end - out->data()));
+  return replaced;
+}
+
+std::string gedcom_value(const std::string& pc_text, bool* replaced) {
+  std::string value;
+  if (append_gedcom_value(&value, pc_text.data(), pc_text.size())) *replaced = true;
+  return value;
+}
+
+namespace {
+
+char* put_text(char* to, const char* text) {
+  size_t n = std::strlen(text);
+  std::memcpy(to, text, n);
+  return to + n;
+}
+
+// "L TAG": levels are single digits here (0 to 2); tags are short.
+char* put_level_tag(char* to, int level, const char* tag) {
+  *to++ = static_cast<char>('0' + level);
+  *to++ = ' ';
+  return put_text(to, tag);
+}
+
+char* put_xref(char* to, char prefix, uint32_t number) {
+  *to++ = '@';
+  *to++ = prefix;
+  to = std::to_chars(to, to + 10, number).ptr;
+  *to++ = '@';
+  return to;
+}
+
+// A line is built in a buffer and appended once.
+const size_t kTagRoom = 32;  // level, tag, blanks, a cross-reference, CR LF
+const size_t kShortText = 256;  // PC characters of a value built in a buffer
+
+void append_line(std::string* out, const char* line, const char* end) {
+  out->append(line, static_cast<size_t>(end - line));
+}
+
+bool continuation_byte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+// Where to cut `text` from `from` so that the piece has at most `room`
+// bytes: a character boundary, and if one can be found, one with no blank on
+// either side and no '@' after it.
+size_t cut_point(const std::string& text, size_t from, size_t room) {
+  size_t end = from + room;
+  if (end >= text.size()) return text.size();
+  size_t cut = end;
+  while (cut > from && continuation_byte(text[cut])) --cut;
+  size_t boundary = cut;  // the last character boundary that fits
+  for (; cut > from + 1; --cut) {
+    if (continuation_byte(text[cut])) continue;
+    char before = text[cut - 1], after = text[cut];
+    if (before != ' ' && after != ' ' && after != '@') return cut;
+  }
+  return boundary > from ? boundary : end;
+}
+
+}  // namespace
+
+void gedcom_line(std::string* out, int level, const char* tag, const char* value, size_t n) {
+  char line[kGedcomLineLimit + kTagRoom];
+  char* to = put_level_tag(line, level, tag);
+  if (n > 0) *to++ = ' ';
+  if (n > kGedcomLineLimit) {  // longer than any line: not built in the buffer
+    append_line(out, line, to);
+    out->append(value, n);
+    out->append("\r\n", 2);
+    return;
+  }
+  std::memcpy(to, value, n);
+  to += n;
+  *to++ = '\r';
+  *to++ = '\n';
+  append_line(out, line, to);
+}
+
+bool gedcom_pc_line(std::string* out, int level, const char* tag, const char* pc_text, size_t n) {
+  // Names and places: at most 82 characters, so the line fits the buffer;
+  // anything longer is built in a string.
+  char line[kTagRoom + 3 * 100 + 1];
+  bool replaced = false;
+  if (n > 100) {
+    std::string value;
+    replaced = append_gedcom_value(&value, pc_text, n);
+    gedcom_line(out, level, tag, value);
+    return replaced;
+  }
+  char* to = put_level_tag(line, level, tag);
+  if (n > 0) {
+    *to++ = ' ';
+    to = put_value(to, reinterpret_cast<const unsigned char*>(pc_text), n, &replaced);
+  }
+  *to++ = '\r';
+  *to++ = '\n';
+  append_line(out, line, to);
+  return replaced;
+}
+
+void gedcom_record(std::string* out, char prefix, uint32_t number, const char* tag) {
+  char line[kTagRoom];
+  char* to = put_text(line, "0 ");
+  to = put_xref(to, prefix, number);
+  *to++ = ' ';
+  to = put_text(to, tag);
+  to = put_text(to, "\r\n");
+  append_line(out, line, to);
+}
+
+void gedcom_pointer(std::string* out, int level, const char* tag, char prefix, uint32_t number) {
+  char line[kTagRoom];
+  char* to = put_level_tag(line, level, tag);
+  *to++ = ' ';
+  to = put_xref(to, prefix, number);
+  to = put_text(to, "\r\n");
+  append_line(out, line, to);
+}
+
+bool gedcom_text_line(std::string* out, int level, bool first, const char* tag,
+                      const char* pc_text, size_t n) {
+  const char* t = first ? tag : "CONT";
+  int l = first ? level : level + 1;
+  bool replaced = false;
+  std::string value;
+  if (n <= kShortText) {
+    // The common case: the whole line built in a buffer and appended once
+    // when the value fits.
+    char line[kTagRoom + 3 * kShortText + 1];
+    char* to = put_level_tag(line, l, t);
+    if (n > 0) *to++ = ' ';
+    char* value_at = to;
+    to = put_value(to, reinterpret_cast<const unsigned char*>(pc_text), n, &replaced);
+    if (static_cast<size_t>(to - line) + 2 <= kGedcomLineLimit) {
+      *to++ = '\r';
+      *to++ = '\n';
+      append_line(out, line, to);
+      return replaced;
+    }
+    value.assign(value_at, to);
+  } else {
+    replaced = append_gedcom_value(&value, pc_text, n);
+  }
+  // Too long for one line: cut into CONC pieces.
+  size_t at = 0;
+  do {
+    size_t room = kGedcomLineLimit - (1 + 1 + std::strlen(t) + 1 + 2);  // level, blanks, tag, CR LF
+    size_t cut = cut_point(value, at, room);
+    gedcom_line(out, l, t, value.data() + at, cut - at);
+    at = cut;
+    t = "CONC";
+    l = level + 1;
+  } while (at < value.size());
+  return replaced;
+}

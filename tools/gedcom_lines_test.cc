@@ -1,0 +1,133 @@
+// GEDCOM values and texts: the PC characters in UTF-8, what cannot stand in
+// a line, and long lines cut into CONC pieces that a reader joins back.
+#include "tools/gedcom_lines.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace {
+
+TEST(GedcomLines, Values) {
+  struct Case {
+    const char* pc;
+    const char* value;
+    bool replaced;
+  } cases[] = {
+      {"Quenby", "Quenby", false},
+      {"M\x81ller", "M\xC3\xBCller", false},                 // u with diaeresis
+      {"\xC4\xC4", "\xE2\x94\x80\xE2\x94\x80", false},         // box drawing, 3 bytes each
+      {"\xFF", "\xC2\xA0", false},                           // the PC's no-break space
+      {"tab\there", "tab\there", false},
+      {"@home", "@@home", false},                            // else read as a cross-reference
+      {"mail a@b", "mail a@b", false},
+      {"a\x01" "b", "a\xEF\xBF\xBD" "b", true},              // a control byte: U+FFFD
+      {"cr\rlf\n", "cr\xEF\xBF\xBDlf\xEF\xBF\xBD", true},
+      {"del\x7F", "del\xEF\xBF\xBD", true},
+  };
+  for (const Case& c : cases) {
+    bool replaced = false;
+    EXPECT_EQ(gedcom_value(c.pc, &replaced), c.value) << c.pc;
+    EXPECT_EQ(replaced, c.replaced) << c.pc;
+  }
+}
+
+TEST(GedcomLines, RecordsAndPointers) {
+  std::string out;
+  gedcom_record(&out, 'I', 32767, "INDI");
+  gedcom_line(&out, 1, "SEX", "M");
+  gedcom_line(&out, 1, "BIRT", "");
+  gedcom_pointer(&out, 1, "FAMS", 'F', 12);
+  EXPECT_EQ(out, "0 @I32767@ INDI\r\n1 SEX M\r\n1 BIRT\r\n1 FAMS @F12@\r\n");
+}
+
+// A text of PC lines under NOTE at level 1, as the export writes a note.
+std::string note_lines(const std::vector<std::string>& lines) {
+  std::string out;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    gedcom_text_line(&out, 1, i == 0, "NOTE", lines[i].data(), lines[i].size());
+  }
+  return out;
+}
+
+// Reads the lines of one text back as a GEDCOM reader does: CONT starts a
+// new line, CONC appends to the last. Fails on a line over the limit or
+// with a blank at a cut.
+std::vector<std::string> read_back(const std::string& out) {
+  std::vector<std::string> lines;
+  std::istringstream in(out);
+  std::string line;
+  bool first = true;
+  while (std::getline(in, line)) {
+    EXPECT_LE(line.size() + 1, static_cast<size_t>(kGedcomLineLimit)) << line;
+    EXPECT_EQ(line.back(), '\r');
+    line.pop_back();
+    size_t tag_end = line.find(' ', 2);
+    std::string tag = line.substr(2, tag_end == std::string::npos ? std::string::npos : tag_end - 2);
+    std::string value = tag_end == std::string::npos ? "" : line.substr(tag_end + 1);
+    if (first) {
+      EXPECT_EQ(line.substr(0, 7), "1 NOTE ");
+      lines.push_back(value);
+      first = false;
+    } else if (tag == "CONT") {
+      EXPECT_EQ(line[0], '2');
+      lines.push_back(value);
+    } else {
+      EXPECT_EQ(line.substr(0, 7), "2 CONC ") << line;
+      EXPECT_NE(value.front(), ' ') << "a cut before a blank";
+      EXPECT_NE(value.front(), '@') << "a cut before an @";
+      EXPECT_NE(lines.back().back(), ' ') << "a cut after a blank";
+      lines.back() += value;
+    }
+  }
+  return lines;
+}
+
+TEST(GedcomLines, ShortTextsAndEmptyLines) {
+  EXPECT_EQ(note_lines({"First line.", "", "After a paragraph mark."}), "1 NOTE First line.\r\n2 CONT\r\n2 CONT After a paragraph mark.\r\n");
+}
+
+TEST(GedcomLines, ControlCharactersInANote) {
+  std::string out;
+  EXPECT_TRUE(gedcom_text_line(&out, 1, true, "NOTE", "a\rb", 3));
+  EXPECT_EQ(out, "1 NOTE a\xEF\xBF\xBD" "b\r\n");
+}
+
+TEST(GedcomLines, LongLinesAreCutIntoConcPieces) {
+  std::string words;
+  while (words.size() < 700) words += "the mill by the river ";
+  std::string boxes(200, '\xC4');  // 200 characters, 600 bytes of UTF-8
+  std::string ats(400, '@');
+  ats[0] = 'x';
+  const std::vector<std::string> texts[] = {
+      {std::string(246, 'x')},                 // exactly fills "1 NOTE " + CR LF
+      {std::string(247, 'x')},                 // one over: a CONC of one byte
+      {"short", std::string(600, 'y'), "end"},
+      {words},                                 // cut between two letters only
+      {boxes},                                 // cut between whole characters only
+      {"\x81" + std::string(250, 'u')},        // the first character two bytes long
+      {std::string(300, ' ')},                 // nothing but blanks: cut anyway
+      {ats},                                   // no place but before an '@': cut anyway
+  };
+  bool replaced = false;
+  for (const std::vector<std::string>& lines : texts) {
+    std::string out = note_lines(lines);
+    if (lines[0] == std::string(300, ' ') || lines[0] == ats) {
+      // Joined back whole; where no good cut exists the pieces are cut
+      // where they must be.
+      std::string joined;
+      std::istringstream in(out);
+      std::string line;
+      while (std::getline(in, line)) joined += line.substr(7, line.size() - 8);
+      EXPECT_EQ(joined, lines[0]);
+      continue;
+    }
+    std::vector<std::string> values;
+    for (const std::string& line : lines) values.push_back(gedcom_value(line, &replaced));
+    EXPECT_EQ(read_back(out), values);
+  }
+  EXPECT_FALSE(replaced);
+  EXPECT_EQ(note_lines({std::string(247, 'x')}), "1 NOTE " + std::string(246, 'x') + "\r\n2 CONC x\r\n");
+}
+
+}  // namespace

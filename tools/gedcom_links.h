@@ -1,0 +1,30 @@
+// The links between individuals and families as the GEDCOM file states
+// them: each one two-sided, none to a record that is not written, and a
+// warning for every link of the database that had to be left out or added.
+#ifndef GN_TOOLS_GEDCOM_LINKS_H_
+#define GN_TOOLS_GEDCOM_LINKS_H_
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct GedcomLinks {
+  // Indexed by Rin and by Mrin (0 unused): the record is written as an
+  // INDI or FAM (a whole record of its file, neither deleted nor all zeros).
+  std::vector<bool> person_written, family_written;
+  // Per Rin: the parents' families (parents_mrin first), the person's own
+  // families (the marriage chain in order, then the ones found only from
+  // the family's side).
+  std::vector<std::vector<uint16_t>> famc, fams;
+  // Per Mrin: husband and wife (0: none written), the children (the child
+  // chain in order, then the ones found only from the child's side).
+  std::vector<uint16_t> husband, wife;
+  std::vector<std::vector<uint16_t>> children;
+};
+
+// Reads every individual and family record of the open database (memory
+// copies or disk) and resolves the links; warnings are appended, one line
+// each, without the program's name.
+void resolve_gedcom_links(GedcomLinks* links, std::vector<std::string>* warnings);
+
+#endif  // GN_TOOLS_GEDCOM_LINKS_H_
