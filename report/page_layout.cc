@@ -42,7 +42,7 @@ HostFile* page_file_for(int page_number) {
 
 void write_stored_line(std::string& line) {
   // One write of the line and its newline, added for the write and taken off
-  // again, so that the line is not copied (see spare_lines in line_store.cc).
+  // again, so that the line is not copied (see PageState::spare_lines).
   line += '\n';
   page_write(line);
   line.pop_back();
