@@ -1,6 +1,7 @@
 // The text of a PackedDate.
 #include "dbase/date_format.h"
 
+#include "dbase/decimal_text.h"
 #include "dbase/record_layout.h"
 
 // PackedDate (4 bytes b0 b1 b2 b3), v = b0<<16 | b1<<8 | b2:
@@ -14,37 +15,27 @@ const char* const kMonthNames[12] = {"JAN.", "FEB.", "MAR.", "APR.", "MAY", "JUN
 }  // namespace
 
 namespace {
-// Decimal digits of v appended at `to`; returns the new end.
-char* put_number(char* to, unsigned v) {
-  char digits[10];
-  size_t k = sizeof digits;
-  do {
-    digits[--k] = static_cast<char>('0' + v % 10);
-    v /= 10;
-  } while (v != 0);
-  while (k < sizeof digits) *to++ = digits[k++];
-  return to;
-}
-
 char* put_text(char* to, const char* text) {
   while (*text != 0) *to++ = *text++;
   return to;
 }
 }  // namespace
 
-std::string format_date(const uint8_t date[4]) {
+void append_date(std::string* text, const uint8_t date[4]) {
   uint32_t v = (static_cast<uint32_t>(date[0]) << 16) | (date[1] << 8) | date[2];
   unsigned day = (v >> 2) & 31;
   unsigned month = (v >> 7) & 31;
   unsigned year = (v >> 12) & 4095;
   unsigned b3 = date[3];
-  if (month == 13) return "SEE NOTES";
-
-  // At most "31 SEPT. 4095-4350" (or "?31?" for the month): built in a
-  // buffer, made a string once.
-  char text[32];
-  char* to = text;
-  to = day != 0 ? put_number(to, day) : put_text(to, "   ");
+  if (month == 13) {
+    *text += "SEE NOTES";
+    return;
+  }
+  // At most "31 SEPT. 4095-4350" (or "?31?" for the month): made in a
+  // buffer, appended once.
+  char buffer[48];  // room for kDecimalMax after the longest text before a number
+  char* to = buffer;
+  to = day != 0 ? put_decimal(to, day) : put_text(to, "   ");
   *to++ = ' ';
   if (month == 0) {
     to = put_text(to, "    ");
@@ -55,14 +46,20 @@ std::string format_date(const uint8_t date[4]) {
     // shown between question marks ("?14?") so the reader sees a bad month
     // instead of a missing one, in the width of the missing-month blanks.
     *to++ = '?';
-    to = put_number(to, month);
+    to = put_decimal(to, month);
     *to++ = '?';
   }
   *to++ = ' ';
-  if (year != 0) to = put_number(to, year);
+  if (year != 0) to = put_decimal(to, year);
   if (b3 > 0) {
     *to++ = '-';
-    to = put_number(to, year + b3);
+    to = put_decimal(to, year + b3);
   }
-  return std::string(text, static_cast<size_t>(to - text));
+  text->append(buffer, static_cast<size_t>(to - buffer));
+}
+
+std::string format_date(const uint8_t date[4]) {
+  std::string text;
+  append_date(&text, date);
+  return text;
 }

@@ -8,5 +8,7 @@
 // Day (or three blanks), a blank, month name (or four blanks), a blank, the
 // year (or nothing), and "-" year + b3 when b3 > 0. Month 13: "SEE NOTES".
 std::string format_date(const uint8_t date[4]);
+// The same text appended to *text.
+void append_date(std::string* text, const uint8_t date[4]);
 
 #endif  // GN_DBASE_DATE_FORMAT_H_

@@ -12,6 +12,9 @@
 // Name records are read from database.name.
 std::string format_name_parts(uint16_t part1, uint16_t part2, uint16_t part3,
                               uint16_t part4, uint16_t rin, bool place_form);
+// The same text appended to *text.
+void append_name_parts(std::string* text, uint16_t part1, uint16_t part2, uint16_t part3,
+                       uint16_t part4, uint16_t rin, bool place_form);
 
 // Copies the text of one name record as stored (PC bytes, up to 19, no
 // terminator) to `to`; returns its length (0 for record 0).
@@ -24,5 +27,6 @@ std::string full_name(const IndividualRecord& r, uint16_t rin);
 std::string short_name(const IndividualRecord& r, uint16_t rin);
 // The four places of an Event, place form.
 std::string event_place_text(const uint8_t* event);
+void append_event_place(std::string* text, const uint8_t* event);
 
 #endif  // GN_DBASE_NAME_FORMAT_H_

@@ -3,13 +3,8 @@
 #define GN_NOTEEDIT_RIN_PROMPT_H_
 
 #include <cstdint>
-#include <string>
 
 enum RinAnswer { kRinQuit, kRinNumber };
-
-// Judges one typed line: a quit request (Q or q as its very first character),
-// a number (kRinNumber, *value set), or an error (false returned).
-bool parse_rin_line(const std::string& line, RinAnswer* answer, int16_t* value);
 
 // Reads typed lines until one gives a quit request or a number; every
 // erroneous line rings the bell and clears the entry. The end of input for

@@ -8,38 +8,6 @@ namespace {
 
 using RinPromptTest = EditorTest;
 
-TEST_F(RinPromptTest, TypedLines) {
-  struct Case {
-    const char* line;
-    bool ok;
-    RinAnswer answer;
-    int value;
-  } cases[] = {
-      {"12", true, kRinNumber, 12},      {"+12", true, kRinNumber, 12},
-      {"2,5", true, kRinNumber, 25},     {"1 2", true, kRinNumber, 12},
-      {"\t7\t", true, kRinNumber, 7},    {"0", true, kRinNumber, 0},
-      {"-5", true, kRinNumber, -5},      {"-32768", true, kRinNumber, -32768},
-      {"32767", true, kRinNumber, 32767}, {"32768", false, kRinNumber, 0},
-      {"-32769", false, kRinNumber, 0},  {"", false, kRinNumber, 0},
-      {"   ", false, kRinNumber, 0},     {"+", false, kRinNumber, 0},
-      {"5-", false, kRinNumber, 0},      {"--5", false, kRinNumber, 0},
-      {"12x", false, kRinNumber, 0},     {"12q", false, kRinNumber, 0},
-      {"q", true, kRinQuit, 0},          {"Quit 12", true, kRinQuit, 0},
-      {" q", false, kRinNumber, 0},
-  };
-  for (const Case& c : cases) {
-    RinAnswer answer = kRinNumber;
-    int16_t value = 0;
-    EXPECT_EQ(parse_rin_line(c.line, &answer, &value), c.ok) << "'" << c.line << "'";
-    if (c.ok) {
-      EXPECT_EQ(answer, c.answer) << c.line;
-      if (answer == kRinNumber) {
-        EXPECT_EQ(value, c.value) << c.line;
-      }
-    }
-  }
-}
-
 TEST_F(RinPromptTest, ErrorsRingAndAskAgainAndEndOfInputQuits) {
   fake.keys = "12x\n\n7\n";
   int16_t value = 0;

@@ -22,7 +22,6 @@
 #include "dbase/date_format.h"
 #include "dbase/name_format.h"
 #include "dbase/record_file.h"
-#include "report/family_walk.h"
 #include "report/generation_queue.h"
 #include "report/name_index.h"
 #include "report/page_columns.h"
@@ -30,11 +29,9 @@
 #include "report/report_settings.h"
 #include "report/report_text.h"
 
-FamilyBlock family_block;
-
 namespace {
 
-const int kSeparatorLength = 73;
+const int kSeparatorLength = kReportWidth;
 
 void read_individual(uint16_t rin, IndividualRecord* r) {
   read_record(&database.indiv, rin, r->bytes, kIndividualSize);
@@ -43,15 +40,15 @@ void read_marriage(uint16_t mrin, MarriageRecord* r) {
   read_record(&database.marr, mrin, r->bytes, kMarriageSize);
 }
 
-// compose_event_line's shape, built without a string for each label, into
-// one buffer kept between lines (save_line stores a copy).
-std::string& event_line(const char* label, const uint8_t* event) {
-  static std::string line;
-  line.assign(label);
-  line += format_date(event + kEvtDate);
+// compose_event_line's shape for an event of a record, made in one string.
+std::string event_line(const char* label, const uint8_t* event) {
+  std::string line;
+  line.reserve(2 * kReportWidth);  // the longest: 30 columns, "PLACE: ", four places
+  line += label;
+  append_date(&line, event + kEvtDate);
   pad_to(&line, 30);
   line += "PLACE: ";
-  line += event_place_text(event);
+  append_event_place(&line, event);
   return line;
 }
 
@@ -60,34 +57,27 @@ void store_event(const char* label, const uint8_t* event) {
   if (event_present(event) || !report_settings.s_b) save_line(event_line(label, event), true);
 }
 
-void compose_spouse(bool husband) {
-  FamilyBlock& fb = family_block;
-  const MarriageRecord& family = fb.family;
+// One spouse's sub-block; fills that spouse's part of *blocks.
+void compose_spouse(bool husband, const MarriageRecord& family, int generation,
+                    SpouseBlocks* blocks, std::vector<uint16_t>* notes_rins) {
   uint16_t rin = husband ? mar_husband(family) : mar_wife(family);
-  uint16_t& index_rin = husband ? fb.husband_index_rin : fb.wife_index_rin;
-  std::string& index_name = husband ? fb.husband_index_name : fb.wife_index_name;
-  if (rin == 0) {
-    index_rin = 0;
-    return;
-  }
+  uint16_t& index_rin = husband ? blocks->husband_index_rin : blocks->wife_index_rin;
+  std::string& index_name = husband ? blocks->husband_index_name : blocks->wife_index_name;
   index_rin = rin;
-  fb.current_rin = rin;
-  read_individual(rin, &fb.spouse);
-  const IndividualRecord& person = fb.spouse;
-  if (husband || mar_husband(family) == 0) {
-    page_state.continuation_name = short_name(person, rin);
-    if (family_walk.families_done == 0) page_state.heading_name = page_state.continuation_name;
-  }
+  if (rin == 0) return;
+  IndividualRecord person;
+  read_individual(rin, &person);
+  if (husband || mar_husband(family) == 0) blocks->family_name = short_name(person, rin);
   uint16_t next_mrin = husband ? mar_husband_next_mrin(family) : mar_wife_next_mrin(family);
   // Someone married again has the notes printed with the last family.
-  if (ind_first_note(person) != 0 && next_mrin == 0) fb.notes_rins.push_back(rin);
+  if (ind_first_note(person) != 0 && next_mrin == 0) notes_rins->push_back(rin);
   index_name = full_name(person, rin);
   if (has_name(person) || !report_settings.s_b) {
     std::string line = std::string(husband ? kHusbandLabel : kWifeLabel) + index_name;
     if (next_mrin != 0) {
       pad_to(&line, 54);
       line += kOtherMarriagesLabel;
-      cue(&other_marriage_queue, family_walk.current_generation, next_mrin);
+      cue(&other_marriage_queue, generation, next_mrin);
     }
     store_separator('=', kSeparatorLength, 'P');
     save_line(line, true);
@@ -123,20 +113,15 @@ std::string compose_event_line(const std::string& label1, const std::string& tex
 }
 
 void store_separator(char c, int length, char kind) {
-  // Built in one buffer kept between separators (save_line stores a copy).
-  static std::string line;
-  line.assign(static_cast<size_t>(length), c);
+  std::string line(static_cast<size_t>(length), c);
   if ((kind == 'C' || kind == 'c') && length >= 2) line.replace(0, 2, "  ");
   save_line(line, false);
 }
 
 void compose_family_header(uint16_t mrin, int generation) {
   save_line("", false);
-  static const std::string stars = [] {
-    std::string s;
-    for (int i = 0; i < 36; ++i) s += "* ";
-    return s + "*";
-  }();
+  std::string stars(kReportWidth, '*');  // "* " 36 times, then "*"
+  for (size_t i = 1; i < stars.size(); i += 2) stars[i] = ' ';
   save_line(stars, true);
   save_line(compose_event_line(kFamilyMrinLabel, std::to_string(mrin),
                                "              PARENTS GENERATION No. ",
@@ -144,26 +129,27 @@ void compose_family_header(uint16_t mrin, int generation) {
             true);
 }
 
-void compose_spouse_blocks() {
-  if (page_state.page_number == 0) page_state.page_line = kFirstPageLine;
-  compose_family_header(static_cast<uint16_t>(family_walk.current_mrin),
-                        family_walk.current_generation);
-  compose_spouse(true);
-  compose_spouse(false);
+SpouseBlocks compose_spouse_blocks(const MarriageRecord& family, uint16_t mrin, int generation,
+                                   std::vector<uint16_t>* notes_rins) {
+  SpouseBlocks blocks;
+  compose_family_header(mrin, generation);
+  compose_spouse(true, family, generation, &blocks, notes_rins);
+  compose_spouse(false, family, generation, &blocks, notes_rins);
   store_separator('=', kSeparatorLength, 'P');
+  return blocks;
 }
 
 void compose_parent_lines(uint16_t parents_mrin) {
-  FamilyBlock& fb = family_block;
-  read_marriage(parents_mrin, &fb.second_family);
+  MarriageRecord parents;
+  read_marriage(parents_mrin, &parents);
   bool first = true;
   for (int i = 0; i < 2; ++i) {
-    uint16_t rin = i == 0 ? mar_husband(fb.second_family) : mar_wife(fb.second_family);
+    uint16_t rin = i == 0 ? mar_husband(parents) : mar_wife(parents);
     if (rin == 0) continue;
-    fb.current_rin = rin;
-    read_individual(rin, &fb.child);
-    if (!has_name(fb.child) && report_settings.s_b) continue;
-    std::string line = std::string(i == 0 ? kFatherLabel : kMotherLabel) + full_name(fb.child, rin);
+    IndividualRecord parent;
+    read_individual(rin, &parent);
+    if (!has_name(parent) && report_settings.s_b) continue;
+    std::string line = std::string(i == 0 ? kFatherLabel : kMotherLabel) + full_name(parent, rin);
     if (first) append_parents_reference(&line, parents_mrin, rin);
     first = false;
     save_line(line, true);
@@ -186,32 +172,27 @@ void append_parents_reference(std::string* line, uint16_t parents_mrin, uint16_t
   if (e[pick]->parent_page != 0) *line += kParentsPageLabel + std::to_string(e[pick]->parent_page);
 }
 
-bool family_already_indexed(uint16_t mrin) {
-  const MarriageRecord& f = family_block.second_family;
-  for (uint16_t rin : {mar_husband(f), mar_wife(f)}) {
+bool family_already_indexed(const MarriageRecord& family, uint16_t mrin) {
+  for (uint16_t rin : {mar_husband(family), mar_wife(family)}) {
+    if (rin == 0) continue;
     int j = find_index_entry(rin);
     if (j != -1 && name_index.entries[static_cast<size_t>(j)]->mrin == mrin) return true;
   }
   return false;
 }
 
-void compose_child_spouse_line(uint16_t own_mrin) {
-  FamilyBlock& fb = family_block;
-  uint8_t sex = ind_sex(fb.child);
-  uint16_t rin = 0;
-  if (sex == 'M' && mar_wife(fb.second_family) != 0) {
-    rin = mar_wife(fb.second_family);
-  } else if (sex == 'F' && mar_husband(fb.second_family) != 0) {
-    rin = mar_husband(fb.second_family);
-  }
+void compose_child_spouse_line(const IndividualRecord& child, const MarriageRecord& own,
+                               uint16_t own_mrin) {
+  uint8_t sex = ind_sex(child);
+  uint16_t rin = sex == 'M' ? mar_wife(own) : sex == 'F' ? mar_husband(own) : 0;
   if (rin == 0) return;
-  read_individual(rin, &fb.spouse);
-  if (!has_name(fb.spouse)) return;
-  fb.current_rin = rin;
-  std::string line = "     SPOUSE: " + full_name(fb.spouse, rin);
-  pad_to(&line, 63);
+  IndividualRecord spouse;
+  read_individual(rin, &spouse);
+  if (!has_name(spouse)) return;
+  std::string line = std::string("     ") + kSpouseLabel + ": " + full_name(spouse, rin);
+  pad_to(&line, kSpouseMrinFrom);
   line += "MRIN: " + std::to_string(own_mrin);
-  pad_to(&line, 73);
+  pad_to(&line, kSpouseLineWidth);
   save_line(line, true);
 }
 
@@ -222,31 +203,30 @@ std::string child_name_line(int k, const std::string& name) {
   return line;
 }
 
-void compose_children(int n) {
-  FamilyBlock& fb = family_block;
+void compose_children(const std::vector<uint16_t>& child_rins, int n, int generation,
+                      int generation_limit, std::vector<uint16_t>* notes_rins) {
   const ReportSettings& s = report_settings;
-  FamilyWalk& w = family_walk;
   for (int k = 1; k <= n; ++k) {
-    uint16_t rin = w.child_rins[static_cast<size_t>(n - k)];
-    fb.current_rin = rin;
-    read_individual(rin, &fb.child);
-    const IndividualRecord& child = fb.child;
+    uint16_t rin = child_rins[static_cast<size_t>(n - k)];
+    IndividualRecord child;
+    read_individual(rin, &child);
     uint16_t own = ind_own_mrin(child);
+    MarriageRecord own_family;
     if (own != 0) {
-      read_marriage(own, &fb.second_family);
-      if (!family_already_indexed(own)) cue(&child_family_queue, w.current_generation + 1, own);
+      read_marriage(own, &own_family);
+      if (!family_already_indexed(own_family, own)) cue(&child_family_queue, generation + 1, own);
     }
     // A child whose own family will be printed gets the notes there.
-    if (ind_first_note(child) != 0 && (own == 0 || w.current_generation == w.generation_limit)) {
-      fb.notes_rins.push_back(rin);
+    if (ind_first_note(child) != 0 && (own == 0 || generation == generation_limit)) {
+      notes_rins->push_back(rin);
     }
     std::string name = full_name(child, rin);
     uint8_t sex = ind_sex(child);
     if (has_name(child) || !s.s_b) {
       std::string line = child_name_line(k, name);
       if (own != 0) {
-        uint16_t next = sex == 'M'   ? mar_husband_next_mrin(fb.second_family)
-                        : sex == 'F' ? mar_wife_next_mrin(fb.second_family)
+        uint16_t next = sex == 'M'   ? mar_husband_next_mrin(own_family)
+                        : sex == 'F' ? mar_wife_next_mrin(own_family)
                                      : 0;
         if (next != 0) {
           pad_to(&line, 55);
@@ -257,7 +237,7 @@ void compose_children(int n) {
     }
     const uint8_t* birth = ind_event(child, kIndBirth);
     if (event_present(birth) || sex != 0 || !s.s_b) {
-      std::string& line = event_line("   --BORN: ", birth);
+      std::string line = event_line("   --BORN: ", birth);
       if (sex != 0) line[2] = static_cast<char>(sex);
       save_line(line, true);
     }
@@ -265,10 +245,10 @@ void compose_children(int n) {
     store_event("     DIED: ", ind_event(child, kIndDeath));
     store_event("     BUR.: ", ind_event(child, kIndBurial));
     if (own != 0) {
-      compose_child_spouse_line(own);
-      const uint8_t* marr = mar_marriage(fb.second_family);
+      compose_child_spouse_line(child, own_family, own);
+      const uint8_t* marr = mar_marriage(own_family);
       if (event_present(marr)) save_line(event_line("     MARR: ", marr), true);
-      if (marriage_divorced(fb.second_family)) save_line(std::string(64, ' ') + "DIVORCED", true);
+      if (marriage_divorced(own_family)) save_line(std::string(64, ' ') + "DIVORCED", true);
     } else if (!s.s_b) {
       save_line("     SPOUSE: ", true);
       std::string bare = "     MARR: ";
@@ -276,10 +256,11 @@ void compose_children(int n) {
       save_line(bare + "PLACE: ", true);
     }
     store_separator('-', kSeparatorLength, 'C');
-    int page = page_state.page_number;
-    if (static_cast<int>(page_state.line_store.size()) > 68 - page_state.page_line) ++page;
+    // The page the block will stand on (place_stored_lines' rule).
+    int page = page_state.page_number + (stored_lines_fit() ? 0 : 1);
     save_index_data(name, true, own, rin, page);
-    place_stored_lines('C', rin, own);
+    int32_t spouse_line = place_stored_lines('C', own);
+    if (spouse_line != 0) record_spouse_line(rin, spouse_line);
   }
   page_state.children_continuation = false;
 }

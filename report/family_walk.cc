@@ -11,6 +11,7 @@
 #include "report/index_pages.h"
 #include "report/name_index.h"
 #include "report/notes_section.h"
+#include "report/page_columns.h"
 #include "report/page_layout.h"
 #include "report/report_settings.h"
 
@@ -30,14 +31,6 @@ void mark_printed(int mrin) {
   p[static_cast<size_t>(mrin)] = true;
 }
 
-// A spouse for whom the family in the buffer counts as known: the entry
-// found for the Rin carries this Mrin.
-bool known_spouse(uint16_t rin, int mrin) {
-  if (rin == 0) return false;
-  int j = find_index_entry(rin);
-  return j != -1 && name_index.entries[static_cast<size_t>(j)]->mrin == mrin;
-}
-
 void index_spouse(const std::string& name, uint16_t rin) {
   if (rin == 0) return;
   FamilyWalk& w = family_walk;
@@ -52,10 +45,9 @@ int take_next_unprinted(int* generation) {
   for (;;) {
     int m = take_next(&other_marriage_queue, generation);
     if (m <= 0) return m;
-    MarriageRecord& f = family_block.family;
-    read_record(&database.marr, static_cast<uint16_t>(m), f.bytes, kMarriageSize);
-    int count = (known_spouse(mar_husband(f), m) ? 1 : 0) + (known_spouse(mar_wife(f), m) ? 1 : 0);
-    if (count == 0 && !already_printed(m)) return m;
+    MarriageRecord family;
+    read_record(&database.marr, static_cast<uint16_t>(m), family.bytes, kMarriageSize);
+    if (!family_already_indexed(family, static_cast<uint16_t>(m)) && !already_printed(m)) return m;
   }
 }
 
@@ -71,7 +63,7 @@ int collect_children(uint16_t first_child) {
   // The Rins met, one bit each: made once and cleared again for the listed
   // children before returning, instead of a new 64 Ki-bit table per family.
   static std::vector<bool> seen(65536, false);
-  IndividualRecord& child = family_block.child;
+  IndividualRecord child;
   size_t i = 0;
   while (c[i] != 0) {
     if (seen[c[i]]) {
@@ -89,34 +81,37 @@ int collect_children(uint16_t first_child) {
 
 void walk_descendants() {
   FamilyWalk& w = family_walk;
-  FamilyBlock& fb = family_block;
   int g = w.current_generation;
   for (;;) {
     w.current_generation = g;
     mark_printed(w.current_mrin);
-    read_record(&database.marr, static_cast<uint16_t>(w.current_mrin), fb.family.bytes,
+    MarriageRecord family;
+    read_record(&database.marr, static_cast<uint16_t>(w.current_mrin), family.bytes,
                 kMarriageSize);
-    compose_spouse_blocks();
-    place_stored_lines('P', 0, 0);
-    uint16_t first_child = mar_first_child(fb.family);
+    SpouseBlocks spouses = compose_spouse_blocks(family, static_cast<uint16_t>(w.current_mrin),
+                                                 w.current_generation, &w.notes_rins);
+    if (!spouses.family_name.empty()) {
+      page_state.continuation_name = spouses.family_name;
+      if (w.families_done == 0) page_state.heading_name = spouses.family_name;
+    }
+    place_stored_lines('P', 0);
+    uint16_t first_child = mar_first_child(family);
     page_state.children_continuation = first_child != 0;
-    index_spouse(fb.husband_index_name, fb.husband_index_rin);
-    index_spouse(fb.wife_index_name, fb.wife_index_rin);
+    index_spouse(spouses.husband_index_name, spouses.husband_index_rin);
+    index_spouse(spouses.wife_index_name, spouses.wife_index_rin);
     if (first_child != 0) {
-      save_line("CHILDREN", true);
-      store_separator('=', 73, 'P');
+      save_line(kChildrenLabel, true);
+      store_separator('=', kReportWidth, 'P');
       int n = collect_children(first_child);
-      compose_children(n);
+      compose_children(w.child_rins, n, w.current_generation, w.generation_limit, &w.notes_rins);
+      page_state.children_continuation = false;
       // Every child places its own block together with what was stored
       // before it; should nothing be left to place them with, they still go
       // on this family's page rather than into the next family's block.
-      if (!page_state.line_store.empty()) place_stored_lines('P', 0, 0);
+      if (!page_state.line_store.empty()) place_stored_lines('P', 0);
     }
-    if (report_settings.p_n) {
-      print_family_notes();
-    } else {
-      fb.notes_rins.clear();
-    }
+    if (report_settings.p_n) print_family_notes(w.notes_rins);
+    w.notes_rins.clear();
     ++w.families_done;
     host.move_cursor(kStderr, 1, 5);
     std::string memory = "Memory available = " +

@@ -14,6 +14,10 @@ struct FamilyWalk {
   // The current family's children in sibling-chain order, ended by 0; a
   // list that grows, so a family of any size is printed whole.
   std::vector<uint16_t> child_rins;
+  // Whose notes follow the current family group (filled while the group is
+  // composed, printed and emptied after it); a list that grows, so no one's
+  // notes are dropped however many members have them.
+  std::vector<uint16_t> notes_rins;
   // Families already composed. A damaged database whose marriage or child
   // links lead back to a printed family would otherwise be walked forever.
   std::vector<bool> printed;

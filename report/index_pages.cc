@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "dbase/decimal_text.h"
 #include "platform/host.h"
 #include "report/name_index.h"
 #include "report/page_columns.h"
@@ -26,7 +27,8 @@ namespace {
 int upper(unsigned char c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; }
 
 // Names as compare_index_names sees them: upper-cased once, so that a
-// comparison is a plain byte comparison (the same sign in every case).
+// comparison is a plain byte comparison (the same sign in every case);
+// comparing case-blind byte by byte was 45 of 290 million instructions.
 struct SortKeys {
   std::vector<std::string> upper_names;  // by entry, as the entries were
   std::vector<int> order;                // entry at each place while sorting
@@ -59,26 +61,6 @@ void quicksort(SortKeys& k, int left, int right) {
   } while (i <= j);
   if (left < j) quicksort(k, left, j);
   if (i < right) quicksort(k, i, right);
-}
-
-// "%-n" of a number at line[n]: its digits, then blanks up to `width`;
-// returns the new length.
-size_t put_left_aligned(char* line, size_t n, unsigned value, size_t width) {
-  char digits[8];
-  size_t k = 0;
-  do {
-    digits[k++] = static_cast<char>('0' + value % 10);
-    value /= 10;
-  } while (value != 0);
-  for (size_t i = k; i-- > 0;) line[n++] = digits[i];
-  for (; k < width; ++k) line[n++] = ' ';
-  return n;
-}
-
-size_t put_page_column(char* line, size_t n, uint16_t page) {
-  if (page != 0) return put_left_aligned(line, n, page, kIndexNumberWidth);
-  for (size_t i = 0; i < kIndexNumberWidth; ++i) line[n++] = ' ';
-  return n;
 }
 
 }  // namespace
@@ -131,21 +113,22 @@ void begin_index_page() {
 }
 
 std::string index_entry_line(const IndexEntry& e, bool hyphens) {
-  // The columns (at most 6 + 6 + 6 + 5 characters and the newline), then the
-  // name padded to 52 before them, built in buffers and made a string once.
-  char cols[32];
-  size_t m = put_page_column(cols, 0, e.child_page);
-  m = put_page_column(cols, m, e.parent_page);
-  m = put_left_aligned(cols, m, e.rin, 6);
-  if (e.mrin != 0) m = put_left_aligned(cols, m, e.mrin, 4);
-  cols[m++] = '\n';
-  if (e.name.size() > kIndexNameMax) return e.name + std::string(cols, m);
-  char line[kIndexNameMax + sizeof cols];
-  size_t n = e.name.size();
-  std::memcpy(line, e.name.data(), n);
-  while (n < kIndexNameWidth) line[n++] = hyphens ? '-' : ' ';
-  std::memcpy(line + n, cols, m);
-  return std::string(line, n + m);
+  std::string line;
+  line.reserve(kIndexNameWidth + 4 * kIndexNumberWidth + 1);
+  line = e.name;
+  if (line.size() < kIndexNameWidth) line.append(kIndexNameWidth - line.size(), hyphens ? '-' : ' ');
+  const int left = -static_cast<int>(kIndexNumberWidth);  // "%-6d"
+  for (uint16_t page : {e.child_page, e.parent_page}) {
+    if (page != 0) {
+      append_decimal(&line, page, left);
+    } else {
+      line.append(kIndexNumberWidth, ' ');
+    }
+  }
+  append_decimal(&line, e.rin, left);
+  if (e.mrin != 0) append_decimal(&line, e.mrin, -4);
+  line += '\n';
+  return line;
 }
 
 void print_index() {

@@ -5,19 +5,16 @@
 
 namespace {
 
-// Lines already placed, emptied but keeping their memory, so that the
-// thousands of lines of a report are not each allocated and freed anew.
-std::vector<std::string> spare_lines;
-
 // A stored line costs its bytes and its terminator.
 void store(const std::string& line, const char* failure) {
   if (!host.budget_charge(line.size() + 1)) host_fatal(kStdout, failure);
-  if (spare_lines.empty()) {
+  std::vector<std::string>& spare = page_state.spare_lines;
+  if (spare.empty()) {
     page_state.line_store.push_back(line);
     return;
   }
-  page_state.line_store.push_back(std::move(spare_lines.back()));
-  spare_lines.pop_back();
+  page_state.line_store.push_back(std::move(spare.back()));
+  spare.pop_back();
   page_state.line_store.back().assign(line);
 }
 
@@ -45,7 +42,7 @@ void save_line(const std::string& text, bool wrap) {
 }
 
 void recycle_line_store() {
-  for (std::string& line : page_state.line_store) spare_lines.push_back(std::move(line));
+  for (std::string& line : page_state.line_store) page_state.spare_lines.push_back(std::move(line));
   page_state.line_store.clear();
 }
 

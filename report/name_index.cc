@@ -102,6 +102,11 @@ void save_index_data(const std::string& name, bool is_child, uint16_t mrin, uint
   e.insert(e.begin() + static_cast<std::ptrdiff_t>(p), &entry);
 }
 
+void record_spouse_line(uint16_t rin, int32_t position) {
+  int j = find_index_entry(rin);
+  if (j != -1) name_index.entries[static_cast<size_t>(j)]->spouse_line_pos = position;
+}
+
 void reset_name_index() {
   host.budget_release(kIndexEntryBytes * name_index.entries.size());
   name_index.entries.clear();

@@ -72,6 +72,16 @@ TEST(SaveIndexData, KeepsRinOrderAndFindsEveryRin) {
   EXPECT_EQ(find_index_entry(0), -1);
 }
 
+TEST(SaveIndexData, SpouseLineRecordedInTheEntryFoundForTheRin) {
+  ReportFixture fx;
+  save_index_data("Otto TALMER-21", true, 11, 21, 3);
+  save_index_data("Emil TALMER-5", false, 4, 5, 1);
+  record_spouse_line(21, -120);
+  record_spouse_line(7, 99);  // no entry: nothing
+  EXPECT_EQ(name_index.entries[static_cast<size_t>(find_index_entry(21))]->spouse_line_pos, -120);
+  EXPECT_EQ(name_index.entries[static_cast<size_t>(find_index_entry(5))]->spouse_line_pos, 0);
+}
+
 TEST(SaveIndexData, FullIndexAndNoMemoryEndTheProgram) {
   ReportFixture fx;
   for (int i = 1; i <= kIndexCapacity; ++i) {

@@ -9,7 +9,6 @@
 #include "dbase/note_chain.h"
 #include "dbase/record_file.h"
 #include "dbase/record_layout.h"
-#include "report/family_block.h"
 #include "report/page_layout.h"
 #include "report/report_settings.h"
 
@@ -64,12 +63,11 @@ void place_note_lines() {
   recycle_line_store();  // the lines keep their memory for the next notes
 }
 
-void print_family_notes() {
-  FamilyBlock& fb = family_block;
+void print_family_notes(const std::vector<uint16_t>& rins) {
   const ReportSettings& s = report_settings;
   page_write(s.notes_mode);
   page_state.page_string = s.notes_mode;
-  for (uint16_t rin : fb.notes_rins) {
+  for (uint16_t rin : rins) {
     IndividualRecord person;
     read_record(&database.indiv, rin, person.bytes, kIndividualSize);
     save_line("", false);
@@ -79,5 +77,4 @@ void print_family_notes() {
   }
   page_write(s.normal_mode);
   page_state.page_string = s.normal_mode;
-  fb.notes_rins.clear();
 }

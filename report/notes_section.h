@@ -3,11 +3,12 @@
 #define GN_REPORT_NOTES_SECTION_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
-// Prints the notes of family_block.notes_rins and empties the list.
-void print_family_notes();
+// Prints the notes of the Rins, in list order, in the printer's notes mode.
+void print_family_notes(const std::vector<uint16_t>& rins);
 // Places the stored lines paragraph by paragraph and empties the store.
 void place_note_lines();
 // Lengths of the paragraphs of `lines`: each empty line opens one, and so

@@ -13,7 +13,6 @@
 #include "report/page_layout.h"
 
 #include "platform/host.h"
-#include "report/name_index.h"
 #include "report/page_columns.h"
 #include "report/page_files.h"
 #include "report/report_settings.h"
@@ -25,46 +24,6 @@ namespace {
 
 const char* const kFooterMonths[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
                                      "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
-
-// "%*d" of a number: blanks before it up to `width`, none when it is longer.
-void append_right_aligned(std::string* text, int value, size_t width) {
-  std::string digits = std::to_string(value);
-  if (digits.size() < width) text->append(width - digits.size(), ' ');
-  *text += digits;
-}
-
-// The per-page texts are built without printf (they were "%33s%s\n",
-// "%15sContinuation of %s family\n" and "%25s %d%20d %s %d\n\f\r"); the
-// names go in as printf's "%s" took them, up to a 0 byte.
-std::string page_heading_text(const std::string& heading_name) {
-  std::string text(kHeadingLabelWidth - (sizeof kHeadingLabel - 1), ' ');
-  text += kHeadingLabel;
-  text += heading_name.c_str();
-  text += '\n';
-  return text;
-}
-
-std::string continuation_text(const std::string& continuation_name) {
-  std::string text(15, ' ');
-  text += "Continuation of ";
-  text += continuation_name.c_str();
-  text += " family\n";
-  return text;
-}
-
-std::string footer_text(int page, int day, const char* mon, int year) {
-  std::string text(kFooterLabelWidth - (sizeof kFooterLabel - 1), ' ');
-  text += kFooterLabel;
-  text += ' ';
-  text += std::to_string(page);
-  append_right_aligned(&text, day, 20);
-  text += ' ';
-  text += mon;
-  text += ' ';
-  text += std::to_string(year);
-  text += "\n\f\r";
-  return text;
-}
 
 }  // namespace
 
@@ -83,7 +42,7 @@ HostFile* page_file_for(int page_number) {
 
 void write_stored_line(std::string& line) {
   // One write of the line and its newline, added for the write and taken off
-  // again, so that the line is not copied.
+  // again, so that the line is not copied (see PageState::spare_lines).
   line += '\n';
   page_write(line);
   line.pop_back();
@@ -91,28 +50,33 @@ void write_stored_line(std::string& line) {
   ++page_state.page_line;
 }
 
-void place_stored_lines(char kind, uint16_t rin, uint16_t mrin) {
+bool stored_lines_fit() {
+  const PageState& ps = page_state;
+  return static_cast<int>(ps.line_store.size()) <= kBlockEndLine - ps.page_line;
+}
+
+int32_t place_stored_lines(char kind, uint16_t mrin) {
   PageState& ps = page_state;
   if (ps.page_number == 0) begin_page();
-  if (static_cast<int>(ps.line_store.size()) > 68 - ps.page_line) {
+  if (!stored_lines_fit()) {
     end_page();
     begin_page();
   }
+  int32_t spouse_line = 0;
   for (std::string& line : ps.line_store) {
     // Only a full-width spouse line is moved and recorded: a shorter one
     // (a spouse line that had to be wrapped) has no room for the reference.
     if (kind == 'C' && mrin != 0 && line.find(kSpouseLabel) != std::string::npos &&
-        line.size() >= kReportWidth) {
+        line.size() >= kSpouseLineWidth) {
       line.replace(kSpouseMrinTo, kSpouseMrinWidth, line, kSpouseMrinFrom, kSpouseMrinWidth);
       line.replace(kPageRefColumn, kPageRefWidth, kPageRefWidth, ' ');
       int64_t pos = host.tell(ps.page_out);
-      if (ps.page_out == page_files.tree0) pos = -pos;
-      int j = find_index_entry(rin);
-      if (j != -1) name_index.entries[static_cast<size_t>(j)]->spouse_line_pos = static_cast<int32_t>(pos);
+      spouse_line = static_cast<int32_t>(ps.page_out == page_files.tree0 ? -pos : pos);
     }
     write_stored_line(line);
   }
   recycle_line_store();
+  return spouse_line;
 }
 
 void begin_page() {
@@ -120,13 +84,14 @@ void begin_page() {
   ++ps.page_number;
   ps.page_out = page_file_for(ps.page_number);
   host.move_cursor(kStdout, 18, 7);
-  std::string progress = "PROCESSING DATA FOR PAGE NUMBER  " + std::to_string(ps.page_number) + "\r";
-  host.console_write(kStdout, progress.data(), progress.size());
+  host_printf(kStdout, "PROCESSING DATA FOR PAGE NUMBER  %d\r", ps.page_number);
   page_write(ps.page_string);
-  page_write(page_heading_text(ps.heading_name));
+  // The names go in as "%s" takes them: up to a 0 byte.
+  page_write(strprintf("%*s%s\n", static_cast<int>(kHeadingLabelWidth), kHeadingLabel,
+                       ps.heading_name.c_str()));
   ++ps.page_line;
   if (ps.children_continuation) {
-    page_write(continuation_text(ps.continuation_name));
+    page_write(strprintf("%15sContinuation of %s family\n", " ", ps.continuation_name.c_str()));
     ++ps.page_line;
     page_write(std::string(kReportWidth, '-') + "\n");
     ++ps.page_line;
@@ -142,7 +107,8 @@ void end_page() {
   int year = 0, month = 1, day = 1;
   host.today(&year, &month, &day);
   const char* mon = month >= 1 && month <= 12 ? kFooterMonths[month - 1] : "???";
-  page_write(footer_text(ps.page_number, day, mon, year));
+  page_write(strprintf("%*s %d%20d %s %d\n\f\r", static_cast<int>(kFooterLabelWidth), kFooterLabel,
+                       ps.page_number, day, mon, year));
   ps.page_line = kFirstPageLine;
 }
 

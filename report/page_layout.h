@@ -12,6 +12,7 @@ struct HostFile;
 enum {
   kReportWidth = 73,
   kFirstPageLine = 5,  // page_line of the first printed line of a page
+  kBlockEndLine = 68,  // a block fits when it ends above this page_line
   kFooterLine = 70,    // page_line at which the footer is written
 };
 
@@ -20,11 +21,16 @@ struct PageState {
   // Composed lines not yet placed (line_store_count is its size). Each line
   // is charged to the memory budget until it is written.
   std::vector<std::string> line_store;
+  // Lines already placed, emptied but keeping their memory, so that the
+  // thousands of lines of a report are not each allocated and freed anew
+  // (with the newline added in place: 8 of 62 million instructions a report).
+  std::vector<std::string> spare_lines;
   int page_number = 0;              // 0 before the first page
   int page_line = kFirstPageLine;   // next line of the page, first line = 5
   HostFile* page_out = nullptr;     // page file of the current page
   std::string page_string;          // printer mode written at each page start
   bool children_continuation = false;
+  // Set by the walk from each family's spouse blocks.
   std::string heading_name;         // starting family, in every heading
   std::string continuation_name;    // current family, in the continuation line
 };
@@ -44,9 +50,16 @@ void recycle_line_store();
 void page_write(const std::string& bytes);
 void page_write_to(HostFile* file, const std::string& bytes);
 
+// Whether the stored lines fit as one unit on the current page: every one
+// above kBlockEndLine. A block that does not goes on a fresh page.
+bool stored_lines_fit();
+
 // Places the stored lines as one unit ('P' parents block, 'C' a child's
-// block with the child's rin and own mrin) and empties the store.
-void place_stored_lines(char kind, uint16_t rin, uint16_t mrin);
+// block with the child's own mrin) and empties the store. In a child's block
+// with a family, the spouse line gets its MRIN moved and its page columns
+// blanked; returns that line's position (negative in GN_TREE0.TMP), or 0
+// when there is none (no line of a page starts at 0: its heading does).
+int32_t place_stored_lines(char kind, uint16_t mrin);
 void begin_page();
 void end_page();
 // Writes one stored line and a newline, releasing its memory.

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include "platform/host_fake.h"
-#include "report/name_index.h"
 #include "report/page_files.h"
 #include "report/report_settings.h"
 #include "report/report_test_support.h"
@@ -78,7 +77,7 @@ const char kFooter1[] = "                     Page 1                   5 MAR 202
 TEST_F(Pages, FirstPageHeaderBodyAndFooter) {
   fx.open_pages(false);
   store(2);
-  place_stored_lines('P', 0, 0);
+  place_stored_lines('P', 0);
   end_page();
   std::string expected = "<n>";  // the preamble: printer_init (empty) and normal_mode
   expected += "<n>                  Descendants of Emil TALMER-5\nline 1\nline 2\n";
@@ -91,22 +90,22 @@ TEST_F(Pages, FirstPageHeaderBodyAndFooter) {
 TEST_F(Pages, BlockThatJustFitsStaysAndOneMoreLineStartsANewPage) {
   fx.open_pages(false);
   store(1);
-  place_stored_lines('P', 0, 0);  // page_line is now 7: room for 68 - 7 = 61 lines
+  place_stored_lines('P', 0);  // page_line is now 7: room for 68 - 7 = 61 lines
   store(61);
-  place_stored_lines('P', 0, 0);
+  place_stored_lines('P', 0);
   EXPECT_EQ(page_state.page_number, 1);
   EXPECT_EQ(page_state.page_line, 68);
   store(1);
-  place_stored_lines('P', 0, 0);  // 1 > 68 - 68
+  place_stored_lines('P', 0);  // 1 > 68 - 68
   EXPECT_EQ(page_state.page_number, 2);
 }
 
 TEST_F(Pages, BlockLongerThanAPageOverrunsAFreshPage) {
   fx.open_pages(false);
   store(1);
-  place_stored_lines('P', 0, 0);
+  place_stored_lines('P', 0);
   store(70);
-  place_stored_lines('P', 0, 0);
+  place_stored_lines('P', 0);
   end_page();
   std::string text = fx.page1_text();
   EXPECT_EQ(count(text, "\f\r"), 2u);
@@ -116,7 +115,7 @@ TEST_F(Pages, BlockLongerThanAPageOverrunsAFreshPage) {
 TEST_F(Pages, ContinuationHeaderWhileChildrenArePlaced) {
   fx.open_pages(false);
   store(1);
-  place_stored_lines('P', 0, 0);
+  place_stored_lines('P', 0);
   page_state.children_continuation = true;
   end_page();
   begin_page();
@@ -130,7 +129,7 @@ TEST_F(Pages, ContinuationHeaderWhileChildrenArePlaced) {
 TEST_F(Pages, TwoSidedPrintingSharesPagesOutByNumber) {
   fx.open_pages(true);
   store(1);
-  place_stored_lines('P', 0, 0);
+  place_stored_lines('P', 0);
   for (int p = 0; p < 2; ++p) {
     end_page();
     begin_page();
@@ -144,24 +143,22 @@ TEST_F(Pages, TwoSidedPrintingSharesPagesOutByNumber) {
 TEST_F(Pages, SpouseLineMovedAndItsPositionRecorded) {
   fx.open_pages(true);
   store(1);
-  place_stored_lines('P', 0, 0);
+  place_stored_lines('P', 0);
   end_page();
   begin_page();  // page 2, in GN_TREE0.TMP
-  save_index_data("Otto TALMER-21", true, 11, 21, 2);
   std::string spouse = "     SPOUSE: Lena ASK-30";
   spouse.resize(63, ' ');
   spouse += "MRIN: 11";
   spouse.resize(73, ' ');
   save_line(spouse, true);
   save_line("     SPOUSE: short line", true);  // shorter than 73: unchanged
-  place_stored_lines('C', 21, 11);
+  int32_t pos = place_stored_lines('C', 11);
   std::string text = fx.page0_text();
   std::string moved = "     SPOUSE: Lena ASK-30                                MRIN: 11         \n";
   size_t at = text.find(moved);
   ASSERT_NE(at, std::string::npos);
   EXPECT_NE(text.find("     SPOUSE: short line\n"), std::string::npos);
   // The position is the stored offset in GN_TREE0.TMP, negated.
-  int32_t pos = name_index.entries[0]->spouse_line_pos;
   std::string stored = read_whole_file(fx.page_dir + "/GN_TREE0.TMP");
   ASSERT_LT(pos, 0);
   EXPECT_EQ(stored.substr(static_cast<size_t>(-pos), moved.size() - 1), moved.substr(0, moved.size() - 1));
@@ -169,17 +166,15 @@ TEST_F(Pages, SpouseLineMovedAndItsPositionRecorded) {
 
 TEST_F(Pages, NoMoveForAParentsBlockOrAChildWithoutFamily) {
   fx.open_pages(false);
-  save_index_data("Otto TALMER-21", true, 0, 21, 1);
   std::string spouse = "     SPOUSE: X";
   spouse.resize(63, ' ');
   spouse += "MRIN: 11";
   spouse.resize(73, ' ');
   save_line(spouse, true);
-  place_stored_lines('C', 21, 0);
+  EXPECT_EQ(place_stored_lines('C', 0), 0);
   save_line(spouse, true);
-  place_stored_lines('P', 0, 0);
+  EXPECT_EQ(place_stored_lines('P', 0), 0);
   EXPECT_EQ(count(fx.page1_text(), spouse + "\n"), 2u);
-  EXPECT_EQ(name_index.entries[0]->spouse_line_pos, 0);
 }
 
 // Headings and footers are formatted with strprintf: a text longer than its

@@ -6,7 +6,6 @@
 #include "platform/host.h"
 #include "report/command_line.h"
 #include "report/configuration.h"
-#include "report/family_block.h"
 #include "report/family_walk.h"
 #include "report/generation_queue.h"
 #include "report/index_pages.h"
@@ -25,7 +24,6 @@ void reset_report_state() {
   page_state = PageState();
   page_files = PageFiles();
   family_walk = FamilyWalk();
-  family_block = FamilyBlock();
 }
 
 namespace {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "dbase/number_entry.h"
 #include "dbase/record_file.h"
 #include "dbase/record_layout.h"
 #include "platform/host.h"
@@ -29,59 +30,57 @@ void write_out(const char* text) { host_puts(kStdout, text); }
 // The user's quit request: the program ends at once, nothing more printed.
 [[noreturn]] void quit() { host_exit(0); }
 
-}  // namespace
-
-NumberParse parse_number_line(const std::string& line, int* value) {
-  int v = 0;
-  int sign = 0;  // 0 none, 1 plus, -1 minus
-  bool digits = false;
-  bool error = false;
-  for (size_t i = 0; i < line.size(); ++i) {
-    char c = line[i];
-    if (i == 0 && (c == 'q' || c == 'Q')) return kNumberQuit;
-    if (c == ' ' || c == '\t' || c == ',') continue;
-    if (c == '+' || c == '-') {
-      if (sign == 0 && !digits) {
-        sign = c == '-' ? -1 : 1;
-      } else {
-        error = true;
-      }
-      continue;
-    }
-    if (c >= '0' && c <= '9') {
-      digits = true;
-      int d = c - '0';
-      int next = sign < 0 ? v * 10 - d : v * 10 + d;
-      if (next > 32767 || next < -32768) {
-        error = true;  // the value stays as it was
-      } else {
-        v = next;
-      }
-      continue;
-    }
-    error = true;  // every other character, a later q included
-  }
-  if (error) return kNumberError;
-  *value = v;
-  return kNumberOk;
+// The number typed at a starting question, or 0 after message
+// `out_of_range` for a number outside 1..highest.
+int ask_starting_number(const char* question, int highest, int out_of_range) {
+  host_printf(kStdout, question, highest);
+  int number = 0;
+  if (!read_number(&number)) quit();
+  if (number >= 1 && number <= highest) return number;
+  show_start_error(out_of_range);
+  return 0;
 }
 
-bool read_number(int* value) {
-  for (;;) {
-    int column, row;
-    host.cursor(&column, &row);
-    std::string line;
-    HostLineResult r = host.read_line(&line);
-    if (r == kLineEndForGood) return false;
-    NumberParse p = parse_number_line(line, value);
-    if (p == kNumberQuit) return false;
-    // Ctrl-D at a terminal stands for DOS's Ctrl-Z line end: a character
-    // that is no part of a number, so it is a typing error.
-    if (p == kNumberOk && r == kLineRead) return true;
-    write_out("\a");
-    host.move_cursor(kStdout, column, row);
-    host.clear_to_eol(kStdout);
+// mrin when its family is not marked deleted, else 0 after `message`.
+int undeleted_family(uint16_t mrin, int message) {
+  MarriageRecord family;
+  read_record(&database.marr, mrin, family.bytes, kMarriageSize);
+  if (!marriage_deleted(family)) return mrin;
+  show_start_error(message);
+  return 0;
+}
+
+// The Mrin typed, or 0 after a message.
+int starting_mrin(int highest_mrin) {
+  int mrin = ask_starting_number("Enter starting Mrin number (1 to %d) :", highest_mrin, 5);
+  return mrin == 0 ? 0 : undeleted_family(static_cast<uint16_t>(mrin), 6);
+}
+
+// The first family of the individual whose Rin is typed, or 0 after a
+// message. Its Mrin is not compared with the highest Mrin.
+int family_of_starting_rin(int highest_rin) {
+  int rin = ask_starting_number("Enter starting Rin Number (1 to %d) :", highest_rin, 1);
+  if (rin == 0) return 0;
+  IndividualRecord person;
+  read_record(&database.indiv, static_cast<uint16_t>(rin), person.bytes, kIndividualSize);
+  if (individual_deleted(person)) {
+    show_start_error(2);
+    return 0;
   }
+  uint16_t own = ind_own_mrin(person);
+  if (own == 0) {
+    show_start_error(3);
+    return 0;
+  }
+  return undeleted_family(own, 4);
+}
+
+}  // namespace
+
+bool read_number(int* value) {
+  // Lines typed ahead answer the questions in turn; a line with no digit is 0.
+  const NumberEntry kStartNumbers = {false, false};
+  return read_typed_number(kStartNumbers, value);
 }
 
 void show_start_error(int message) {
@@ -119,46 +118,8 @@ int choose_starting_family() {
     if (key == 'Q') quit();
     host.move_cursor(kStdout, kColumn, kQuestionRow);
     host.clear_to_eol(kStdout);
-    int number = 0;
-    if (key == 'R') {
-      host_printf(kStdout, "Enter starting Rin Number (1 to %d) :", highest_rin);
-      if (!read_number(&number)) quit();
-      if (number < 1 || number > highest_rin) {
-        show_start_error(1);
-        continue;
-      }
-      IndividualRecord person;
-      read_record(&database.indiv, static_cast<uint16_t>(number), person.bytes, kIndividualSize);
-      if (individual_deleted(person)) {
-        show_start_error(2);
-        continue;
-      }
-      uint16_t own = ind_own_mrin(person);
-      if (own == 0) {
-        show_start_error(3);
-        continue;
-      }
-      MarriageRecord family;
-      read_record(&database.marr, own, family.bytes, kMarriageSize);
-      if (marriage_deleted(family)) {
-        show_start_error(4);
-        continue;
-      }
-      return own;
-    }
-    host_printf(kStdout, "Enter starting Mrin number (1 to %d) :", highest_mrin);
-    if (!read_number(&number)) quit();
-    if (number < 1 || number > highest_mrin) {
-      show_start_error(5);
-      continue;
-    }
-    MarriageRecord family;
-    read_record(&database.marr, static_cast<uint16_t>(number), family.bytes, kMarriageSize);
-    if (marriage_deleted(family)) {
-      show_start_error(6);
-      continue;
-    }
-    return number;
+    int mrin = key == 'R' ? family_of_starting_rin(highest_rin) : starting_mrin(highest_mrin);
+    if (mrin != 0) return mrin;
   }
 }
 

@@ -2,18 +2,9 @@
 #ifndef GN_REPORT_START_DIALOGUE_H_
 #define GN_REPORT_START_DIALOGUE_H_
 
-#include <string>
-
-// What read_number makes of one typed line.
-enum NumberParse { kNumberOk, kNumberError, kNumberQuit };
-
-// The rules of a typed number for one line: blanks, tabs and commas ignored,
-// one leading sign, digits within -32768..32767; a q/Q as the very first
-// character is a quit request. An empty line gives 0.
-NumberParse parse_number_line(const std::string& line, int* value);
-
-// Reads lines until one is a number (bell and a fresh field after an error).
-// Returns false for a quit request (also the end of input for good).
+// Reads lines until one is a number (bell and a fresh field after an error;
+// an empty line gives 0). Returns false for a quit request (also the end of
+// input for good).
 bool read_number(int* value);
 
 // Shows message 1..7 at row 9, "Hit any key" at row 11, waits for a key.

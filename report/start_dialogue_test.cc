@@ -1,4 +1,4 @@
-// The start dialogue: read_number's rules, the M/R/Q question, the seven
+// The start dialogue: the M/R/Q question, the seven
 // messages and their screen places.
 #include "report/start_dialogue.h"
 
@@ -9,31 +9,6 @@
 #include "report/report_test_support.h"
 
 namespace {
-
-struct NumberCase {
-  const char* line;
-  NumberParse result;
-  int value;
-};
-
-TEST(ParseNumberLine, Table) {
-  const NumberCase cases[] = {
-      {"+5", kNumberOk, 5},        {"5,", kNumberOk, 5},          {"0,5", kNumberOk, 5},
-      {"1 2 3", kNumberOk, 123},   {"-0", kNumberOk, 0},          {"-32768", kNumberOk, -32768},
-      {"32767", kNumberOk, 32767}, {"32768", kNumberError, 0},    {"-32769", kNumberError, 0},
-      {"5-", kNumberError, 0},     {"--5", kNumberError, 0},      {"5x", kNumberError, 0},
-      {"q5", kNumberQuit, 0},      {"Q", kNumberQuit, 0},         {" q", kNumberError, 0},
-      {"5q", kNumberError, 0},     {"", kNumberOk, 0},            {"   ", kNumberOk, 0},
-      {"-", kNumberOk, 0},         {"\t7", kNumberOk, 7},
-  };
-  for (const NumberCase& c : cases) {
-    int value = 0;
-    EXPECT_EQ(parse_number_line(c.line, &value), c.result) << '"' << c.line << '"';
-    if (c.result == kNumberOk) {
-      EXPECT_EQ(value, c.value) << '"' << c.line << '"';
-    }
-  }
-}
 
 // Rin 1 married (family 1), 2 deleted but married, 3 unmarried, 4 married
 // into deleted family 2; family 3 is fine.
