@@ -8,8 +8,8 @@
 #include <map>
 
 #include "noteedit/editor_settings.h"
-#include "noteedit/noteedit_test_support.h"
 #include "platform/host_fake.h"
+#include "testing/editor_fixture.h"
 #include "tools/db_builder.h"
 
 namespace {
@@ -238,8 +238,7 @@ std::map<std::string, std::string> all_files(const std::string& root) {
   std::map<std::string, std::string> files;
   for (const auto& e : fs::recursive_directory_iterator(root)) {
     if (!e.is_regular_file()) continue;
-    std::ifstream in(e.path(), std::ios::binary);
-    files[e.path().string()] = std::string(std::istreambuf_iterator<char>(in), {});
+    files[e.path().string()] = read_whole_file(e.path().string());
   }
   return files;
 }
@@ -328,8 +327,7 @@ TEST_F(ProgramTest, StoreWaitsForTheDataLock) {
       EXPECT_EQ(fake.lock_log, (std::vector<std::string>{"folder " + to_upper_ascii(db), "folder .",
                                                          "write", "release"}));
     } else {
-      std::ifstream kept(folder + "/edit/NOTES.TXT", std::ios::binary);
-      EXPECT_NE(std::string(std::istreambuf_iterator<char>(kept), {}).find("New text."), std::string::npos);
+      EXPECT_NE(read_whole_file(folder + "/edit/NOTES.TXT").find("New text."), std::string::npos);
     }
   }
 }

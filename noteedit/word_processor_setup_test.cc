@@ -4,10 +4,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "noteedit/noteedit_test_support.h"
 #include "platform/host.h"
 #include "platform/host_fake.h"
 #include "platform/host_posix.h"
+#include "testing/editor_fixture.h"
 
 namespace {
 
@@ -41,7 +41,7 @@ class SetupTest : public EditorTest {
     std::ofstream(folder + "/wp51/wp{wp}.set") << "user";
     wp_dir = folder + "/wp51/";
   }
-  std::string set_file(const char* name) { return read_file(folder + "/wp51/" + name); }
+  std::string set_file(const char* name) { return read_whole_file(folder + "/wp51/" + name); }
   std::vector<std::string> commands() {
     std::vector<std::string> out;
     for (const FakeCommand& c : fake.commands) {

@@ -5,7 +5,7 @@
 #include <unistd.h>
 
 #include "platform/host.h"
-#include "platform/platform_test_support.h"
+#include "testing/host_fixture.h"
 
 namespace {
 

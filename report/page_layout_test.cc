@@ -8,8 +8,8 @@
 #include "report/name_index.h"
 #include "report/page_files.h"
 #include "report/report_settings.h"
-#include "report/report_test_support.h"
 #include "report/report_text.h"
+#include "testing/report_fixture.h"
 
 namespace {
 

@@ -1,13 +1,10 @@
 // Test support for the report.
-#include "report/report_test_support.h"
+#include "testing/report_fixture.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <fstream>
-#include <sstream>
 
 #include "dbase/record_file.h"
 #include "platform/host_fake.h"
@@ -42,8 +39,6 @@ ReportFixture::ReportFixture() {
   fake_install();
   reset_database();
   reset_report_state();
-  char tmpl[] = "/tmp/gn_report_XXXXXX";
-  dir = mkdtemp(tmpl);
   db_dir = dir + "/db";
   page_dir = dir + "/pages";
   mkdir(db_dir.c_str(), 0777);
@@ -59,8 +54,6 @@ ReportFixture::~ReportFixture() {
   reset_report_state();
   reset_database();
   fake_uninstall();
-  std::string cmd = "rm -rf '" + dir + "'";
-  if (std::system(cmd.c_str()) != 0) ADD_FAILURE() << "cannot remove " << dir;
 }
 
 void ReportFixture::build_database(const std::string& text) {
