@@ -210,11 +210,20 @@ int host_pending_signal();  // 0 when none
 // Forgets a pending signal (tests).
 void host_clear_signal();
 
+// Starts the layer: the first call of every main that uses the table (both
+// programs, the tools that read the database, the test mains). Opens the
+// standard descriptors, decides the character set, looks at the terminal
+// and saves its mode, catches the signals, reads the memory budget, and arms
+// the end of the process (a return from main still runs the exit hooks and
+// puts the terminal back). A second call does nothing.
+void host_start();
+
 // Descriptors 0, 1 and 2 that are closed are opened on /dev/null, so that no
-// database or page file can take one of them and receive console text. Runs
-// before main in every program and tool that links the host layer (its start
-// file is compiled into each of them) and before anything else the layer
-// does at start; calling it again does nothing.
+// database or page file can take one of them and receive console text. The
+// first step of host_start; a main that never reads a key nor checks for a
+// signal (gnbuild, gngen, gnpdf) calls this alone, since with the handlers
+// installed Ctrl-C would only set a flag that it never looks at. Calling it
+// again does nothing.
 void host_open_standard_descriptors();
 
 // ---- the data lock, as every program that reads or writes the database

@@ -50,21 +50,23 @@ void end_of_process() {
   terminal_restore();
 }
 
-// Before main: the standard descriptors are made open (before the
-// terminal is looked at), the character set is decided (and the "C" locale
-// kept), the terminal's normal mode is saved, the signals are caught and the
-// memory budget is read.
-const bool g_started = [] {
+}  // namespace
+
+// The standard descriptors are made open first (before the terminal is
+// looked at), then the character set is decided (and the "C" locale kept),
+// the terminal's normal mode saved, the signals caught and the memory budget
+// read.
+void host_start() {
+  static bool started = false;
+  if (started) return;
+  started = true;
   host_open_standard_descriptors();
   charset_start();
   console_start();
   signals_start();
   host_budget_reset();
   std::atexit(end_of_process);
-  return true;
-}();
-
-}  // namespace
+}
 
 void note_error(int err) { g_last_error = err; }
 
