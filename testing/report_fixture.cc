@@ -2,8 +2,8 @@
 #include "testing/report_fixture.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "dbase/record_file.h"
@@ -41,9 +41,9 @@ ReportFixture::ReportFixture() {
   reset_report_state();
   db_dir = dir + "/db";
   page_dir = dir + "/pages";
-  mkdir(db_dir.c_str(), 0777);
+  std::filesystem::create_directory(db_dir);
   fake.program_path = dir + "/bin/GN_TREES";
-  mkdir((dir + "/bin").c_str(), 0777);
+  std::filesystem::create_directory(dir + "/bin");
   fake.year = 2024;
   fake.month = 3;
   fake.day = 5;
@@ -51,6 +51,10 @@ ReportFixture::ReportFixture() {
 
 ReportFixture::~ReportFixture() {
   close_database_files();
+  // Page files a test left open are closed before their folder goes (on
+  // Windows an open file keeps its folder from being removed).
+  if (page_files.tree0 != nullptr) host.close(page_files.tree0);
+  if (page_files.tree1 != nullptr) host.close(page_files.tree1);
   reset_report_state();
   reset_database();
   fake_uninstall();

@@ -7,8 +7,9 @@
 
 class ScratchFolder {
  public:
-  // Under $TMPDIR (else /tmp), named gn_<tag>_ and six random letters or digits
-  // (as short as mkdtemp's: tests put the path in configuration lines).
+  // In the system's temporary folder ($TMPDIR, else /tmp), named gn_<tag>_
+  // and six random letters or digits (as short as mkdtemp's names: tests
+  // put the path in configuration lines of limited length).
   explicit ScratchFolder(const std::string& tag = "test");
   ~ScratchFolder();
   ScratchFolder(const ScratchFolder&) = delete;
