@@ -203,9 +203,8 @@ TEST_F(ProgramTest, UnfinishedImportIsDealtWithBeforeTheFirstCheck) {
     fake.keys = "\n1\n";
     fake.key_pos = 0;
     EXPECT_THROW(run(), FakeStop);
-    // A new process: nothing held open, no signals held.
+    // A new process: nothing held open (the stop let the held signals go).
     close_editor_files();
-    host_hold_signals(false);
     fake.stop_at = 0;
     fake.on_command = scripted_editor;
     fs::current_path(start_folder);

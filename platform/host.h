@@ -203,10 +203,28 @@ void host_clear_exit_hooks();
 // with 128 + the signal through host.exit when one is pending and not held.
 // read_key and read_line check it themselves.
 void host_check_signal();
-// Holds may nest; the last release checks at once, so a signal that came
-// during the held writes ends the program right after them.
-void host_hold_signals(bool hold);
 int host_pending_signal();  // 0 when none
+
+// Signals held for one scope (the writes of a store, a recovery): the end of
+// the scope lets them go on every way out. Holds may nest; the end of each
+// checks at once, so a signal that came during the held writes ends the
+// program right after them. An exception passing through (a test's planned
+// stop or exit) lets go without the check, which a destructor cannot make
+// while it unwinds: the signal stays pending for the next check.
+class HostSignalHold {
+ public:
+  HostSignalHold();
+  ~HostSignalHold() noexcept(false);  // the check may end the program
+  HostSignalHold(const HostSignalHold&) = delete;
+  HostSignalHold& operator=(const HostSignalHold&) = delete;
+
+ private:
+  int exceptions_at_start_;
+};
+// The layer's own hold and release under HostSignalHold (each implementation
+// has them; nothing else calls them).
+void signals_hold();
+void signals_release();
 // Forgets a pending signal (tests).
 void host_clear_signal();
 

@@ -114,7 +114,6 @@ bool EditorTest::stopped(const std::function<void()>& operation) {
 
 void EditorTest::power_cut() {
   close_editor_files();
-  host_hold_signals(false);
   fake.stop_at = 0;
   fake.torn_bytes = 0;
   fake.fail_at = 0;

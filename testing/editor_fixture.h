@@ -54,7 +54,7 @@ class EditorTest : public ::testing::Test {
   // Runs `operation` under the fault plan; true when a planned stop ended it.
   bool stopped(const std::function<void()>& operation);
   // The machine stopped: what the run held is let go, as a new process would
-  // find it (files closed, no signals held, no faults planned).
+  // find it (files closed, no faults planned; the stop let the held signals go).
   void power_cut();
 
   std::string folder;  // host path, current during the test
