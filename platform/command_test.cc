@@ -168,7 +168,7 @@ TEST_F(CommandTest, InternalCopy) {
 // replaced itself, its target untouched; a replaced file keeps its mode.
 bool g_writes_fail = false;
 bool failing_write(HostFile* f, const void* buf, size_t n) {
-  if (!g_writes_fail) return kPosixHost.write(f, buf, n);
+  if (!g_writes_fail) return kSystemHost.write(f, buf, n);
   errno = ENOSPC;
   note_error(ENOSPC);
   return false;
@@ -200,7 +200,7 @@ TEST_F(CommandTest, InternalCopyNeverLeavesACutDestination) {
   EXPECT_TRUE(host.copy_file("src.set", "link.set"));
   EXPECT_EQ(read_whole_file(at("target.set")), "target");
   EXPECT_EQ(read_whole_file(at("link.set")), big);
-  host_install_posix();
+  host_install_system();
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ class FileTest : public TempDirTest {
  protected:
   void SetUp() override {
     TempDirTest::SetUp();
-    host_install_posix();
+    host_install_system();
   }
   std::string read_back(HostFile* f, int64_t offset, size_t n) {
     std::string got(n, '?');
@@ -259,7 +259,7 @@ TEST_F(FileTest, FilesLeftOpenAreStoredWhenTheProgramEnds) {
     pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
-      host_install_posix();
+      host_install_system();
       host_clear_exit_hooks();
       HostFile* f = host.open("E.BIN", kOpenCreate, kBinary);
       host.write(f, "left open", 9);

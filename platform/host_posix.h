@@ -13,9 +13,6 @@
 
 #include "platform/host.h"
 
-// The POSIX table, constant-initialised; host starts as a copy of it.
-extern const HostTable kPosixHost;
-
 // ---- files (file_posix.cc) ----
 HostFile* posix_open(const char* dos_path, HostOpenMode mode, HostFileKind kind);
 // The same with a host path, already resolved.
@@ -36,7 +33,7 @@ bool posix_truncate(HostFile* f, int64_t length);
 bool posix_rename(const char* dos_from, const char* dos_to);
 bool posix_same_file(HostFile* f, const char* dos_path);
 // Hands every buffered write of every open file to the operating system.
-void posix_flush_all_files();
+void flush_all_files();
 // The descriptor of an open file (for its locks).
 int posix_file_descriptor(HostFile* f);
 

@@ -16,14 +16,6 @@
 
 #include "platform/host.h"
 
-// The Windows table, constant-initialised; host starts as a copy of it.
-extern const HostTable kWin32Host;
-
-// The names the shared code of the layer (the fake, the tests) gives the
-// system's own table and the helpers it borrows, until the table is filled
-// by name: on Windows they stand for the Windows ones.
-#define kPosixHost kWin32Host
-#define posix_flush_all_files win32_flush_all_files
 
 // ---- names (dos_path_win32.cc) ----
 // PC characters → a wide name, and back (a character the PC set lacks: '?').
@@ -55,7 +47,7 @@ bool win32_same_file(HostFile* f, const char* dos_path);
 // The system handle of an open file (for its locks).
 void* win32_file_handle(HostFile* f);
 // Hands every buffered write of every open file to the system.
-void win32_flush_all_files();
+void flush_all_files();
 
 // ---- console (console_win32.cc) ----
 void win32_console_write(HostStream s, const char* text, size_t n);

@@ -111,7 +111,7 @@ TEST_F(SignalsTest, StopsWaitForTheReleaseOfHeldSignals) {
       // A group of its own, whose parent is in another group of the same
       // session: never an orphaned group, for which the system drops stops.
       setpgid(0, 0);
-      host_install_posix();
+      host_install_system();
       {
         HostSignalHold hold;
         raise(sig);
@@ -143,8 +143,8 @@ TEST_F(SignalsTest, KeyAndLineReadsCheckForASignal) {
   int saved = dup(0);
   dup2(fds[0], 0);
   host_set_terminal(false);
-  host.read_key = kPosixHost.read_key;
-  host.read_line = kPosixHost.read_line;
+  host.read_key = kSystemHost.read_key;
+  host.read_line = kSystemHost.read_line;
   raise(SIGINT);
   EXPECT_EQ(exit_status([] { host.read_key(); }), 130);
   raise(SIGINT);

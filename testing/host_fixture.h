@@ -29,7 +29,7 @@ class TempDirTest : public ::testing::Test {
     ASSERT_EQ(chdir(dir_.c_str()), 0);
   }
   void TearDown() override {
-    host_install_posix();
+    host_install_system();
     if (chdir(old_cwd_.c_str()) != 0) ADD_FAILURE() << "chdir back";
     scratch_.reset();
   }
@@ -69,7 +69,7 @@ struct ConsoleCapture {
     text().clear();
     host.console_write = write;
   }
-  ~ConsoleCapture() { host_install_posix(); }
+  ~ConsoleCapture() { host_install_system(); }
 };
 
 // Sets an environment variable for one scope (unset when value is null).
