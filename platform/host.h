@@ -227,6 +227,15 @@ class HostSignalHold {
 // has them; nothing else calls them).
 void signals_hold();
 void signals_release();
+
+// The steps of host_start that each implementation provides (nothing else
+// calls them): the character set decided (GN_CHARSET, else the system's
+// way), the terminal or console looked at and its mode saved, the signals
+// caught, and the end of a process that returns from main.
+void charset_start();
+void console_start();
+void signals_start();
+void end_of_process();
 // Forgets a pending signal (tests).
 void host_clear_signal();
 

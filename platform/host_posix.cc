@@ -80,6 +80,8 @@ namespace {
 
 int g_last_error = 0;
 
+}  // namespace
+
 // An end of the program that bypasses host.exit (a return from main): the
 // exit hooks still run and the terminal is put back.
 void end_of_process() {
@@ -90,24 +92,6 @@ void end_of_process() {
   console_flush();
   console_end_status(0);  // the line only: main has given its status
   terminal_restore();
-}
-
-}  // namespace
-
-// The standard descriptors are made open first (before the terminal is
-// looked at), then the character set is decided (and the "C" locale kept),
-// the terminal's normal mode saved, the signals caught and the memory budget
-// read.
-void host_start() {
-  static bool started = false;
-  if (started) return;
-  started = true;
-  host_open_standard_descriptors();
-  charset_start();
-  console_start();
-  signals_start();
-  host_budget_reset();
-  std::atexit(end_of_process);
 }
 
 void note_error(int err) { g_last_error = err; }

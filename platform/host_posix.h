@@ -59,7 +59,6 @@ void posix_cursor(int* column, int* row);
 int posix_read_key();
 void posix_discard_typeahead();
 HostLineResult posix_read_line(std::string* line);
-void console_start();          // detects the terminal, saves its mode
 void console_flush();          // stdout and stderr to the operating system
 // The last steps of the process: a console write that fails from now on
 // no longer ends the program (it is ending). console_end_status gives the
@@ -81,7 +80,6 @@ void console_after_continue();
 void console_show_charset_warning(bool after_clear);
 
 // ---- character set (charset_posix.cc) ----
-void charset_start();                // GN_CHARSET or the locale, once
 std::string charset_take_warning();  // the pending warning ("" if none)
 
 // ---- devices (device_posix.cc) ----
@@ -130,7 +128,6 @@ bool run_shell(const std::string& line);
 std::string shell_quote(const std::string& text);
 
 // ---- signals (signals_posix.cc) ----
-void signals_start();
 bool signals_held();
 // Blocks the signals the program ends on (SIGINT, SIGTERM, SIGHUP, SIGQUIT)
 // and those of a stop and its end (SIGTSTP, SIGCONT), for a race-free wait.

@@ -75,14 +75,8 @@ HostTable host = kSystemHost;
 
 void host_install_system() { host = kSystemHost; }
 
-namespace {
-
-// The last failure: an errno value, or a Windows error that has no errno
-// of the same meaning (then its text is the system's own message).
-int g_last_errno = 0;
-unsigned long g_last_system = 0;
-char g_error_text[256];
-
+// An end of the program that bypasses host.exit (a return from main): the
+// exit hooks still run and the console is put back.
 void end_of_process() {
   if (host.exit == kSystemHost.exit) host_run_exit_hooks();
   if (prn_is_open()) win32_device_close(kDevicePrn);
@@ -90,6 +84,14 @@ void end_of_process() {
   console_restore();
   signals_end_done();
 }
+
+namespace {
+
+// The last failure: an errno value, or a Windows error that has no errno
+// of the same meaning (then its text is the system's own message).
+int g_last_errno = 0;
+unsigned long g_last_system = 0;
+char g_error_text[256];
 
 
 // The Windows errors whose meaning an errno value has: their text is then
@@ -134,19 +136,6 @@ int errno_of(unsigned long err) {
 }
 
 }  // namespace
-
-// As the POSIX layer starts (host.h, host_start).
-void host_start() {
-  static bool started = false;
-  if (started) return;
-  started = true;
-  host_open_standard_descriptors();
-  charset_start();
-  console_start();
-  signals_start();
-  host_budget_reset();
-  std::atexit(end_of_process);
-}
 
 void note_error(int err) {
   g_last_errno = err;

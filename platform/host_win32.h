@@ -59,7 +59,6 @@ int win32_read_key();
 void win32_discard_typeahead();
 HostLineResult win32_read_line(std::string* line);
 void win32_console_write_utf8(HostStream s, const char* text, size_t n);
-void console_start();     // detects the console, saves its modes and code page
 void console_flush();     // standard output and error to the system
 void console_restore();   // the modes and code page saved at start
 void console_resume();    // the run's code page again, after a child ran
@@ -75,7 +74,6 @@ HostLockResult win32_try_data_lock(HostFile* f, bool for_writing);
 void win32_release_data_lock(HostFile* f);
 
 // ---- character set (charset_win32.cc) ----
-void charset_start();  // GN_CHARSET, once (unset: utf-8)
 
 // ---- budget (budget_win32.cc) ----
 bool win32_budget_charge(uint64_t bytes);
@@ -98,7 +96,6 @@ void* start_process(const std::wstring& program, const std::wstring& command_lin
 std::wstring cmd_exe();
 
 // ---- signals (signals_win32.cc) ----
-void signals_start();
 bool signals_held();
 // An event that is set while a signal is pending (waits also wait on it).
 void* signal_event();
