@@ -6,7 +6,7 @@
 
 #include "dbase/record_file.h"
 #include "dbase/record_layout.h"
-#include "dbase/test_database.h"
+#include "testing/database_fixture.h"
 
 namespace {
 

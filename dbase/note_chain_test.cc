@@ -7,7 +7,7 @@
 
 #include <array>
 
-#include "dbase/test_support.h"
+#include "testing/note_lines.h"
 
 using namespace std::string_literals;
 

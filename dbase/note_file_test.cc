@@ -7,8 +7,8 @@
 
 #include "dbase/record_file.h"
 #include "dbase/record_layout.h"
-#include "dbase/test_database.h"
-#include "dbase/test_support.h"
+#include "testing/database_fixture.h"
+#include "testing/note_lines.h"
 
 namespace {
 

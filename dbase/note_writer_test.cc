@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "dbase/note_chain.h"
-#include "dbase/test_support.h"
+#include "testing/note_lines.h"
 
 namespace {
 

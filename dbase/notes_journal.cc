@@ -268,22 +268,14 @@ bool apply_journal_writes(const NotesJournal& j) {
 
 JournalSequence write_through_journal(const std::string& data_dir, NotesJournal* journal) {
   take_before_images(journal);
-  host_hold_signals(true);
-  JournalSequence result = kSequenceDone;
+  HostSignalHold hold;
   JournalWrite journal_written = write_notes_journal(data_dir, *journal);
-  if (journal_written == kJournalNotWritten) {
-    result = kSequenceNoJournal;
-  } else if (journal_written == kJournalNotConfirmed) {
-    result = kSequenceNotConfirmed;
-  } else if (!apply_journal_writes(*journal)) {
-    result = kSequenceWriteFailed;
-  } else if (!sync_database_files()) {
-    result = kSequenceNotConfirmed;
-  } else if (!remove_notes_journal(data_dir)) {
-    result = kSequenceJournalKept;
-  }
-  host_hold_signals(false);
-  return result;
+  if (journal_written == kJournalNotWritten) return kSequenceNoJournal;
+  if (journal_written == kJournalNotConfirmed) return kSequenceNotConfirmed;
+  if (!apply_journal_writes(*journal)) return kSequenceWriteFailed;
+  if (!sync_database_files()) return kSequenceNotConfirmed;
+  if (!remove_notes_journal(data_dir)) return kSequenceJournalKept;
+  return kSequenceDone;
 }
 
 namespace {
@@ -438,7 +430,7 @@ JournalRecovery recover_notes_journal(const std::string& data_dir, std::string* 
     return kRecoveryRefused;
   }
 
-  host_hold_signals(true);
+  HostSignalHold hold;
   JournalRecovery done;
   bool ok;
   if (state == kAllWritten) {
@@ -452,12 +444,10 @@ JournalRecovery recover_notes_journal(const std::string& data_dir, std::string* 
   if (!ok) {
     *line = left_by + "restoring the notes failed (" + host.error_text() + "); run " +
             (repair ? "gncheck --fix-notes or GNMEMOS" : "GNMEMOS") + " again.\n";
-    host_hold_signals(false);
     return kRecoveryFailed;
   }
   if (!remove_notes_journal(data_dir)) {
     *line = left_by + "the notes were repaired, but it cannot be removed (" + host.error_text() + ").\n";
-    host_hold_signals(false);
     return kRecoveryFailed;
   }
   if (repair) {
@@ -471,7 +461,6 @@ JournalRecovery recover_notes_journal(const std::string& data_dir, std::string* 
     *line = "An unfinished notes import of " + rin_text(j) +
             " was rolled back from NOTES2.JNL: the old notes are kept.\n";
   }
-  host_hold_signals(false);
   return done;
 }
 

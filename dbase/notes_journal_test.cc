@@ -8,9 +8,9 @@
 #include <gtest/gtest.h>
 
 #include "dbase/record_file.h"
-#include "dbase/test_database.h"
-#include "dbase/test_support.h"
 #include "platform/host_fake.h"
+#include "testing/database_fixture.h"
+#include "testing/whole_file.h"
 
 namespace {
 
@@ -107,8 +107,8 @@ TEST_F(NotesJournalTest, BeforeImagesOfAbsentAndRewrittenBytes) {
   j.regions.push_back({kJournalNotes, 3 * 256, std::vector<uint8_t>(256, 8), {}});         // beyond it
   j.regions.push_back({kJournalIndiv, 1 * 92, std::vector<uint8_t>(92, 5), {}});
   j.regions.push_back({kJournalIndiv, 1 * 92 + 90, {0, 0}, {}});  // the same bytes again
-  std::vector<uint8_t> indiv = file_bytes(dir + "INDIV2.DAT");
-  std::vector<uint8_t> notes = file_bytes(dir + "NOTES2.DAT");
+  std::vector<uint8_t> indiv = read_file_bytes(dir + "INDIV2.DAT");
+  std::vector<uint8_t> notes = read_file_bytes(dir + "NOTES2.DAT");
   take_before_images(&j);
 
   EXPECT_EQ(j.notes_length, notes_length);
@@ -124,7 +124,7 @@ TEST_F(NotesJournalTest, JournalsThatCannotBeTrustedAreLeftAlone) {
   std::string dir = build("person 1 sex=M\nnote:\n| Old.\n");
   open_database_file(&database.indiv, dir, kOpenReadWrite);
   open_database_file(&database.notes, dir, kOpenReadWrite);
-  std::vector<uint8_t> notes = file_bytes(dir + "NOTES2.DAT");
+  std::vector<uint8_t> notes = read_file_bytes(dir + "NOTES2.DAT");
 
   NotesJournal j;
   j.rin = 1;
@@ -164,7 +164,7 @@ TEST_F(NotesJournalTest, JournalsThatCannotBeTrustedAreLeftAlone) {
     EXPECT_EQ(recover_notes_journal(dir, &line), c.result);
     EXPECT_EQ(line.find(c.line_start), 0u) << line;
     EXPECT_EQ(host.exists(notes_journal_path(dir).c_str()), c.kept);
-    EXPECT_EQ(file_bytes(dir + "NOTES2.DAT"), notes);
+    EXPECT_EQ(read_file_bytes(dir + "NOTES2.DAT"), notes);
   }
   std::string line;
   EXPECT_EQ(recover_notes_journal(dir, &line), kRecoveryNone);
@@ -184,7 +184,7 @@ TEST_F(NotesJournalTest, WritingAndTheReportsWarning) {
 
   ASSERT_EQ(write_notes_journal(dir, j), kJournalWritten);
   NotesJournal back;
-  ASSERT_EQ(decode_notes_journal(file_bytes(notes_journal_path(dir)), &back), kJournalGood);
+  ASSERT_EQ(decode_notes_journal(read_file_bytes(notes_journal_path(dir)), &back), kJournalGood);
   expect_same(back, j);
   EXPECT_EQ(notes_journal_warning(dir),
             "Warning: NOTES2.JNL shows an unfinished notes import; run GNMEMOS to repair the notes "

@@ -10,9 +10,9 @@
 #include <sstream>
 
 #include "dbase/record_layout.h"
-#include "dbase/test_database.h"
-#include "dbase/test_support.h"
 #include "platform/host_fake.h"
+#include "testing/database_fixture.h"
+#include "testing/whole_file.h"
 
 namespace {
 
@@ -78,7 +78,7 @@ TEST_F(RecordFileTest, HeaderRewriteKeepsByteZeroAndTheRestOfRecordZero) {
   EXPECT_EQ(read_record_count(&database.notes), 999);  // and the rewrite reads back
   close_database_files();
 
-  std::vector<uint8_t> bytes = file_bytes(dir + "NOTES2.DAT");
+  std::vector<uint8_t> bytes = read_file_bytes(dir + "NOTES2.DAT");
   ASSERT_GE(bytes.size(), 16u);
   EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 12), "*999        ");
   EXPECT_EQ(bytes[12], 0xDE);

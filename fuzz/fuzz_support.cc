@@ -105,6 +105,13 @@ void close_database() {
   reset_database();  // gives the memory copies back
 }
 
+// libFuzzer calls this once before its own signal handlers are set: the host
+// layer starts as the programs start it, and libFuzzer's Ctrl-C still wins.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  host_start();
+  return 0;
+}
+
 void fresh_run() {
   close_database();
   fake_install();

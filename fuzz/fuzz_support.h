@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/db_reader.h"
+#include "testing/database_reader.h"
 
 // Parts of one input are separated by this marker; a missing part is empty.
 // The seed maker joins the parts the same way.
@@ -30,7 +30,7 @@ const std::string& scratch_dir();
 // A subfolder of it, made when missing, ending in '/'.
 std::string scratch_subdir(const std::string& name);
 // A whole file written; a failure ends the input as a finding. (Reading
-// is read_whole_file of tools/db_reader.h.)
+// is read_whole_file of testing/whole_file.h.)
 void write_fuzz_file(const std::string& path, const std::string& bytes);
 
 // Closes the database files a run left open (a fatal end leaves them open)

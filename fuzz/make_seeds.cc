@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
+#include "platform/host.h"
 #include "tools/db_builder.h"
 
 namespace {
@@ -154,6 +155,7 @@ std::string editor_config(const std::string& wp_name, const std::string& check) 
 }  // namespace
 
 int main(int argc, char** argv) {
+  host_start();
   if (argc < 2) {
     std::fprintf(stderr, "usage: gn_fuzz_seeds OUTDIR [DESCRIPTION.txt ...]\n");
     return 2;

@@ -17,7 +17,7 @@
 #include "dbase/record_layout.h"
 #include "fuzz/fuzz_support.h"
 #include "platform/host.h"
-#include "tools/db_reader.h"
+#include "testing/database_reader.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "fuzz/editor_fuzz_support.h"
 #include "noteedit/notes_import.h"
 #include "noteedit/rin_prompt.h"
-#include "tools/db_reader.h"
+#include "testing/database_reader.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <fstream>
 
 #include "noteedit/editor_settings.h"
-#include "noteedit/noteedit_test_support.h"
 #include "noteedit/word_processor_setup.h"
 #include "platform/host_fake.h"
+#include "testing/editor_fixture.h"
 
 namespace {
 

@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "noteedit/editor_program.h"
+#include "platform/host.h"
 
 int main(int argc, char** argv) {
+  host_start();
   run_gnmemos(std::vector<std::string>(argv + 1, argv + argc));
 }

@@ -8,8 +8,8 @@
 #include <map>
 
 #include "noteedit/editor_settings.h"
-#include "noteedit/noteedit_test_support.h"
 #include "platform/host_fake.h"
+#include "testing/editor_fixture.h"
 #include "tools/db_builder.h"
 
 namespace {
@@ -203,9 +203,8 @@ TEST_F(ProgramTest, UnfinishedImportIsDealtWithBeforeTheFirstCheck) {
     fake.keys = "\n1\n";
     fake.key_pos = 0;
     EXPECT_THROW(run(), FakeStop);
-    // A new process: nothing held open, no signals held.
+    // A new process: nothing held open (the stop let the held signals go).
     close_editor_files();
-    host_hold_signals(false);
     fake.stop_at = 0;
     fake.on_command = scripted_editor;
     fs::current_path(start_folder);
@@ -238,8 +237,7 @@ std::map<std::string, std::string> all_files(const std::string& root) {
   std::map<std::string, std::string> files;
   for (const auto& e : fs::recursive_directory_iterator(root)) {
     if (!e.is_regular_file()) continue;
-    std::ifstream in(e.path(), std::ios::binary);
-    files[e.path().string()] = std::string(std::istreambuf_iterator<char>(in), {});
+    files[e.path().string()] = read_whole_file(e.path().string());
   }
   return files;
 }
@@ -328,8 +326,7 @@ TEST_F(ProgramTest, StoreWaitsForTheDataLock) {
       EXPECT_EQ(fake.lock_log, (std::vector<std::string>{"folder " + to_upper_ascii(db), "folder .",
                                                          "write", "release"}));
     } else {
-      std::ifstream kept(folder + "/edit/NOTES.TXT", std::ios::binary);
-      EXPECT_NE(std::string(std::istreambuf_iterator<char>(kept), {}).find("New text."), std::string::npos);
+      EXPECT_NE(read_whole_file(folder + "/edit/NOTES.TXT").find("New text."), std::string::npos);
     }
   }
 }

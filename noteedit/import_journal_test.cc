@@ -10,10 +10,10 @@
 #include "dbase/record_layout.h"
 #include "noteedit/editor_settings.h"
 #include "noteedit/import_recovery.h"
-#include "noteedit/noteedit_test_support.h"
 #include "noteedit/notes_import.h"
 #include "noteedit/pointer_check.h"
 #include "platform/host_fake.h"
+#include "testing/editor_fixture.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include "platform/code_page.h"
 
 #include "noteedit/editor_settings.h"
-#include "noteedit/noteedit_test_support.h"
 #include "platform/host_fake.h"
+#include "testing/editor_fixture.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ TEST_F(ExportTest, EditFileHoldsTheEmptyLineTheTitleAndTheNotes) {
   };
   for (const Case& c : cases) {
     export_notes(c.rin);
-    EXPECT_EQ(read_file(folder + "/NOTES.TXT"), c.file) << c.rin;
+    EXPECT_EQ(read_whole_file(folder + "/NOTES.TXT"), c.file) << c.rin;
     EXPECT_TRUE(edit_lines.lines.empty());
   }
   EXPECT_EQ(fake.budget, uint64_t{1} << 30);  // every line given back
@@ -61,14 +61,14 @@ TEST_F(ExportTest, EditFileIsReplacedNeverWrittenThrough) {
   std::ofstream(precious) << "the user's own text";
   std::filesystem::create_symlink(precious, folder + "/NOTES.TXT");
   export_notes(1);
-  EXPECT_EQ(read_file(precious), "the user's own text");
+  EXPECT_EQ(read_whole_file(precious), "the user's own text");
   EXPECT_FALSE(std::filesystem::is_symlink(folder + "/NOTES.TXT"));
-  EXPECT_EQ(read_file(folder + "/NOTES.TXT"), "\r\nAnn LEE-1 (notes)\r\n\r\nOld.\r\n");
+  EXPECT_EQ(read_whole_file(folder + "/NOTES.TXT"), "\r\nAnn LEE-1 (notes)\r\n\r\nOld.\r\n");
 
   fake.fail_at = fake.writes + 1;
   EXPECT_EQ(exit_status_of([] { export_notes(1); }), 1);
   EXPECT_EQ(fake.err.find("Unable to write the edit file NOTES.TXT, terminating: "), 0u) << fake.err;
-  EXPECT_EQ(read_file(folder + "/NOTES.TXT"), "\r\nAnn LEE-1 (notes)\r\n\r\nOld.\r\n");
+  EXPECT_EQ(read_whole_file(folder + "/NOTES.TXT"), "\r\nAnn LEE-1 (notes)\r\n\r\nOld.\r\n");
   size_t files = 0;
   for (const auto& e : std::filesystem::directory_iterator(folder)) files += e.is_regular_file();
   EXPECT_EQ(files, 2u);  // NOTES.TXT and precious.txt
@@ -90,7 +90,7 @@ TEST_F(ExportTest, Utf8ModeWritesUtf8UnlessTheWordPerfectSwapIsInUse) {
     host_set_charset(c.charset);
     editor_settings.wp_name = c.wp_name;
     export_notes(1);
-    EXPECT_EQ(read_file(folder + "/NOTES.TXT"), c.file) << c.wp_name;
+    EXPECT_EQ(read_whole_file(folder + "/NOTES.TXT"), c.file) << c.wp_name;
   }
 }
 

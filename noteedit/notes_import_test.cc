@@ -4,8 +4,8 @@
 
 #include "dbase/record_layout.h"
 #include "noteedit/editor_settings.h"
-#include "noteedit/noteedit_test_support.h"
 #include "platform/host_fake.h"
+#include "testing/editor_fixture.h"
 
 namespace {
 
@@ -333,7 +333,7 @@ TEST_F(ImportTest, Utf8EditFileIsStoredAsPcBytesOrRefusedWhole) {
     editor_settings.wp_name = c.wp_name;
     std::vector<uint8_t> indiv = file_bytes("INDIV2.DAT"), notes = file_bytes("NOTES2.DAT");
     write_edit_file(c.file);
-    std::string edit_file = read_file(folder + "/NOTES.TXT");
+    std::string edit_file = read_whole_file(folder + "/NOTES.TXT");
     fake.out.clear();
     fake.keys = c.keys;
     fake.key_pos = 0;
@@ -350,7 +350,7 @@ TEST_F(ImportTest, Utf8EditFileIsStoredAsPcBytesOrRefusedWhole) {
         EXPECT_EQ(fake.out, c.out);
       }
     }
-    EXPECT_EQ(read_file(folder + "/NOTES.TXT"), edit_file);  // as the user wrote it
+    EXPECT_EQ(read_whole_file(folder + "/NOTES.TXT"), edit_file);  // as the user wrote it
   }
 }
 

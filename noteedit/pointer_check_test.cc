@@ -1,8 +1,8 @@
 // The notes-file pointer check, over databases damaged with raw overrides.
 #include "noteedit/pointer_check.h"
 
-#include "noteedit/noteedit_test_support.h"
 #include "platform/host_fake.h"
+#include "testing/editor_fixture.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The Rin prompt and the reading of the typed number.
 #include "noteedit/rin_prompt.h"
 
-#include "noteedit/noteedit_test_support.h"
 #include "platform/host_fake.h"
+#include "testing/editor_fixture.h"
 
 namespace {
 

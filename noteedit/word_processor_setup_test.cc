@@ -4,10 +4,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "noteedit/noteedit_test_support.h"
 #include "platform/host.h"
 #include "platform/host_fake.h"
 #include "platform/host_posix.h"
+#include "testing/editor_fixture.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ bool scripted_wordperfect(const FakeCommand& c) {
   if (c.command == "copy") {
     bool restoring = c.extra_args[0].find("wp{pw}.set") != std::string::npos;
     if (restoring && restore_copy_fails) return false;
-    return kPosixHost.copy_file(c.extra_args[0].c_str(), c.extra_args[1].c_str());
+    return kSystemHost.copy_file(c.extra_args[0].c_str(), c.extra_args[1].c_str());
   }
   size_t macro = c.command.find("wp/M-gnmmwp51");
   if (macro != std::string::npos) {
@@ -41,7 +41,7 @@ class SetupTest : public EditorTest {
     std::ofstream(folder + "/wp51/wp{wp}.set") << "user";
     wp_dir = folder + "/wp51/";
   }
-  std::string set_file(const char* name) { return read_file(folder + "/wp51/" + name); }
+  std::string set_file(const char* name) { return read_whole_file(folder + "/wp51/" + name); }
   std::vector<std::string> commands() {
     std::vector<std::string> out;
     for (const FakeCommand& c : fake.commands) {
@@ -115,7 +115,7 @@ TEST_F(SetupTest, FailedCopiesAfterTheSaveAreReportedAndTheRunGoesOn) {
   // The save of the user's set-up works; everything after it fails.
   fake.on_command = [](const FakeCommand& c) {
     return c.command == "copy" && c.extra_args[1].find("wp{pw}.set") != std::string::npos &&
-           kPosixHost.copy_file(c.extra_args[0].c_str(), c.extra_args[1].c_str());
+           kSystemHost.copy_file(c.extra_args[0].c_str(), c.extra_args[1].c_str());
   };
   prepare_word_processor(wp_dir, "WP50");
   EXPECT_EQ(fake.commands[1].command, wp_dir + "wp/M-gnmmwp50");

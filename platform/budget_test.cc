@@ -4,12 +4,12 @@
 #include <cstdint>
 
 #include "platform/host.h"
-#include "platform/platform_test_support.h"
+#include "testing/host_fixture.h"
 
 namespace {
 
 TEST(Budget, SizeFromGnFreeMemoryElseMemAvailable) {
-  host_install_posix();
+  host_install_system();
   uint64_t from_host;
   {
     ScopedEnv unset("GN_FREE_MEMORY", nullptr);
@@ -45,7 +45,7 @@ TEST(Budget, SizeFromGnFreeMemoryElseMemAvailable) {
 }
 
 TEST(Budget, ChargesUntilExhaustedAndReleasesGiveBack) {
-  host_install_posix();
+  host_install_system();
   ScopedEnv set("GN_FREE_MEMORY", "100");
   host_budget_reset();
   EXPECT_TRUE(host.budget_charge(60));

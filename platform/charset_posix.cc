@@ -13,8 +13,7 @@
 
 namespace {
 
-// Constant-initialised, like the console's state: the start routine runs
-// before main, possibly before this file's own dynamic initialisers.
+// Constant-initialised, like the console's state.
 struct CharsetState {
   HostCharset charset = kCharsetCp437;
   const char* bad_value = nullptr;  // a bad GN_CHARSET, until it is shown
@@ -22,33 +21,7 @@ struct CharsetState {
 
 CharsetState g_charset;
 
-bool same_ignoring_case(const char* a, const char* b) {
-  for (; *a && *b; ++a, ++b) {
-    char x = *a >= 'A' && *a <= 'Z' ? static_cast<char>(*a - 'A' + 'a') : *a;
-    char y = *b >= 'A' && *b <= 'Z' ? static_cast<char>(*b - 'A' + 'a') : *b;
-    if (x != y) return false;
-  }
-  return *a == *b;
-}
-
-bool names_utf8(const char* name) {
-  return same_ignoring_case(name, "utf-8") || same_ignoring_case(name, "utf8");
-}
-
 }  // namespace
-
-HostCharset charset_from_setting(const char* gn_charset, const char* locale_codeset,
-                                 bool* bad_value) {
-  *bad_value = false;
-  // An empty value is taken as unset, as the shell's `GN_CHARSET= cmd` means.
-  if (gn_charset == nullptr || *gn_charset == '\0') {
-    return locale_codeset != nullptr && names_utf8(locale_codeset) ? kCharsetUtf8 : kCharsetCp437;
-  }
-  if (names_utf8(gn_charset)) return kCharsetUtf8;
-  if (same_ignoring_case(gn_charset, "cp437")) return kCharsetCp437;
-  *bad_value = true;
-  return kCharsetCp437;
-}
 
 HostCharset host_charset() { return g_charset.charset; }
 

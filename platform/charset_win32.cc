@@ -17,31 +17,7 @@ struct CharsetState {
 
 CharsetState g_charset;
 
-char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool same_ignoring_case(const char* a, const char* b) {
-  for (; *a && *b; ++a, ++b)
-    if (ascii_lower(*a) != ascii_lower(*b)) return false;
-  return *a == *b;
-}
-
-bool names_utf8(const char* name) {
-  return same_ignoring_case(name, "utf-8") || same_ignoring_case(name, "utf8");
-}
-
 }  // namespace
-
-HostCharset charset_from_setting(const char* gn_charset, const char* locale_codeset,
-                                 bool* bad_value) {
-  *bad_value = false;
-  if (gn_charset == nullptr || *gn_charset == '\0') {
-    return locale_codeset != nullptr && names_utf8(locale_codeset) ? kCharsetUtf8 : kCharsetCp437;
-  }
-  if (names_utf8(gn_charset)) return kCharsetUtf8;
-  if (same_ignoring_case(gn_charset, "cp437")) return kCharsetCp437;
-  *bad_value = true;
-  return kCharsetCp437;
-}
 
 HostCharset host_charset() {
   if (!g_charset.decided) charset_start();

@@ -236,7 +236,7 @@ int posix_last_command_status() { return g_last_command_status; }
 bool run_shell(const std::string& line) {
   g_last_command_status = 0;
   console_flush();
-  posix_flush_all_files();
+  flush_all_files();
   terminal_restore();
   // As system() does: the child gets Ctrl-C, the waiting program ignores it.
   struct sigaction ignore, old_int, old_quit;

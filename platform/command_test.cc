@@ -11,7 +11,7 @@
 
 #include "platform/host.h"
 #include "platform/host_posix.h"
-#include "platform/platform_test_support.h"
+#include "testing/host_fixture.h"
 
 namespace {
 
@@ -62,7 +62,7 @@ TEST_F(CommandTest, TheProgramWordAndTheArgumentsItGets) {
     unlink(at("args.txt").c_str());
     EXPECT_EQ(host.command_program(c.command.c_str()), c.program);
     ASSERT_TRUE(host.run_command(c.command.c_str(), c.extra));
-    EXPECT_EQ(read_file(at("args.txt")), c.program + "\n" + c.args);
+    EXPECT_EQ(read_whole_file(at("args.txt")), c.program + "\n" + c.args);
   }
 }
 
@@ -93,7 +93,7 @@ TEST_F(CommandTest, BareNamesAreLookedUpAlongPathOnly) {
 
 TEST_F(CommandTest, ALineWithoutAProgramRunsAsWritten) {
   ASSERT_TRUE(host.run_command("x=made; echo $x > out.txt", {}));
-  EXPECT_EQ(read_file(at("out.txt")), "made\n");
+  EXPECT_EQ(read_whole_file(at("out.txt")), "made\n");
   // the command's own status is not a failure to start
   EXPECT_TRUE(host.run_command("exit 3", {}));
   EXPECT_TRUE(host.run_command("kill -TERM $$", {}));
@@ -156,7 +156,7 @@ TEST_F(CommandTest, InternalCopy) {
     EXPECT_EQ(result, c.from.empty() || c.message.empty());
     EXPECT_EQ(ConsoleCapture::text(), c.message);
     if (!c.made.empty()) {
-      std::string got = read_file(at(c.made));
+      std::string got = read_whole_file(at(c.made));
       EXPECT_TRUE(got == bytes || got == "source") << got;
     }
   }
@@ -168,7 +168,7 @@ TEST_F(CommandTest, InternalCopy) {
 // replaced itself, its target untouched; a replaced file keeps its mode.
 bool g_writes_fail = false;
 bool failing_write(HostFile* f, const void* buf, size_t n) {
-  if (!g_writes_fail) return kPosixHost.write(f, buf, n);
+  if (!g_writes_fail) return kSystemHost.write(f, buf, n);
   errno = ENOSPC;
   note_error(ENOSPC);
   return false;
@@ -186,11 +186,11 @@ TEST_F(CommandTest, InternalCopyNeverLeavesACutDestination) {
     EXPECT_FALSE(host.copy_file("src.set", "dest.set"));
     EXPECT_EQ(ConsoleCapture::text(), "Insufficient disk space\n");
   }
-  EXPECT_EQ(read_file(at("dest.set")), "old");
+  EXPECT_EQ(read_whole_file(at("dest.set")), "old");
   EXPECT_FALSE(host.exists("dest.set.$$$"));
   g_writes_fail = false;
   EXPECT_TRUE(host.copy_file("src.set", "dest.set"));
-  EXPECT_EQ(read_file(at("dest.set")), big);
+  EXPECT_EQ(read_whole_file(at("dest.set")), big);
   struct stat st;
   ASSERT_EQ(stat(at("dest.set").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0640u);
@@ -198,9 +198,9 @@ TEST_F(CommandTest, InternalCopyNeverLeavesACutDestination) {
   write_file("target.set", "target");
   ASSERT_EQ(symlink(at("target.set").c_str(), at("link.set").c_str()), 0);
   EXPECT_TRUE(host.copy_file("src.set", "link.set"));
-  EXPECT_EQ(read_file(at("target.set")), "target");
-  EXPECT_EQ(read_file(at("link.set")), big);
-  host_install_posix();
+  EXPECT_EQ(read_whole_file(at("target.set")), "target");
+  EXPECT_EQ(read_whole_file(at("link.set")), big);
+  host_install_system();
 }
 
 }  // namespace

@@ -315,7 +315,7 @@ bool copy_with_operands(const std::vector<std::string>& names) {
 bool run_and_wait(const std::wstring& program, const std::wstring& command_line,
                   bool through_cmd) {
   console_flush();
-  win32_flush_all_files();
+  flush_all_files();
   console_restore();
   signals_child_running(true);
   HANDLE process = static_cast<HANDLE>(start_process(program, command_line, nullptr));

@@ -42,8 +42,8 @@ struct ConsoleState {
   bool ending = false;      // the process is in its last steps
 };
 
-// Constant-initialised (every member has a constant initialiser), so the
-// start routine that runs before main never meets it unconstructed.
+// Constant-initialised (every member has a constant initialiser): ready
+// whenever the console is first used.
 ConsoleState console;
 
 FILE* stream_of(HostStream s) { return s == kStderr ? stderr : stdout; }
@@ -51,7 +51,8 @@ FILE* stream_of(HostStream s) { return s == kStderr ? stderr : stdout; }
 // What the program has written on the terminal's screen, row by row (the
 // characters as written, at their columns), kept so that the screen can be
 // shown again after the process was stopped (Ctrl-Z) and the shell wrote
-// over it. Made on first use: the console is used before main.
+// over it. Made on first use and never freed: the end of the process (an
+// atexit handler) may still write.
 std::vector<std::string>& screen_rows() {
   static auto* rows = new std::vector<std::string>;
   return *rows;

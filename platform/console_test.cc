@@ -9,7 +9,7 @@
 
 #include "platform/host.h"
 #include "platform/host_posix.h"
-#include "platform/platform_test_support.h"
+#include "testing/host_fixture.h"
 
 namespace {
 
@@ -56,7 +56,7 @@ class ConsoleTest : public TempDirTest {
     dup2(saved_err, 2);
     close(saved_out);
     close(saved_err);
-    return read_file(at("screen.out"));
+    return read_whole_file(at("screen.out"));
   }
 };
 
@@ -94,7 +94,7 @@ TEST_F(ConsoleTest, NothingIsReadAheadOfAChildProgram) {
     ASSERT_EQ(host.read_line(&line), kLineRead);
     EXPECT_EQ(line, "first");
     ASSERT_TRUE(host.run_command("cat > child.txt", {}));
-    EXPECT_EQ(read_file(at("child.txt")), "rest for the child\nand more\n");
+    EXPECT_EQ(read_whole_file(at("child.txt")), "rest for the child\nand more\n");
     EXPECT_EQ(host.read_line(&line), kLineEndForGood);
   });
 }
@@ -194,7 +194,7 @@ TEST_F(ConsoleTest, Utf8ModeTurnsHighBytesOnEveryConsoleStreamAndNothingElse) {
         host.device_close(kDevicePrn);
       });
       EXPECT_EQ(out, shown + "\r\a\f" + shown + "\n" + shown);
-      EXPECT_EQ(read_file(at("printed.txt")), kPcText);  // the printer keeps its bytes
+      EXPECT_EQ(read_whole_file(at("printed.txt")), kPcText);  // the printer keeps its bytes
     }
   }
 }

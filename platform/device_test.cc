@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/host.h"
-#include "platform/platform_test_support.h"
+#include "testing/host_fixture.h"
 
 namespace {
 
@@ -62,10 +62,10 @@ TEST_F(DeviceTest, PrintsToTheFileOrCommandThatGnPrnNames) {
     EXPECT_TRUE(print("page 1\n\f"));
     EXPECT_TRUE(print("line\n"));
     EXPECT_TRUE(host.device_close(kDevicePrn));
-    EXPECT_EQ(read_file(at(c.printed)), "page 1\r\n\fline\r\n");
+    EXPECT_EQ(read_whole_file(at(c.printed)), "page 1\r\n\fline\r\n");
     if (!c.args.empty()) {
       std::string name = c.printed.substr(0, c.printed.find('.'));
-      EXPECT_EQ(read_file(at(name + ".args")), c.args);
+      EXPECT_EQ(read_whole_file(at(name + ".args")), c.args);
     }
     EXPECT_EQ(ConsoleCapture::text(), "");
     std::remove(at(c.printed).c_str());
@@ -87,7 +87,7 @@ TEST_F(DeviceTest, ThePrinterGetsCrLfForEachLineEndAndEveryOtherByteAsIs) {
     ScopedEnv prn("GN_PRN", "printed.txt");
     EXPECT_TRUE(print(c.written));
     EXPECT_TRUE(host.device_close(kDevicePrn));
-    EXPECT_EQ(read_file(at("printed.txt")), c.printed) << c.written;
+    EXPECT_EQ(read_whole_file(at("printed.txt")), c.printed) << c.written;
   }
 }
 

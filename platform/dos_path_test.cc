@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/host.h"
-#include "platform/platform_test_support.h"
+#include "testing/host_fixture.h"
 
 namespace {
 
@@ -92,7 +92,7 @@ TEST_F(DosPathTest, FilesOpenAndAreCreatedThroughDosPaths) {
   f = host.open("DATA\\PAGES\\GN_TREE1.TMP", kOpenCreate, kText);
   ASSERT_NE(f, nullptr);
   host.close(f);
-  EXPECT_EQ(read_file(at("Data/Pages/GN_TREE1.TMP")), "");
+  EXPECT_EQ(read_whole_file(at("Data/Pages/GN_TREE1.TMP")), "");
   EXPECT_TRUE(host.sync_dir_of("DATA\\PAGES\\GN_TREE1.TMP"));
   EXPECT_TRUE(host.remove("data\\pages\\gn_tree1.tmp"));
   EXPECT_FALSE(host.exists("DATA\\PAGES\\GN_TREE1.TMP"));

@@ -18,7 +18,7 @@
 // page-reference patch) goes straight to the file and keeps the window.
 // Every read and write of a file passes through its one HostFile, so the
 // window never serves bytes the file no longer holds; before another program
-// runs (posix_flush_all_files) every window is written back and forgotten.
+// runs (flush_all_files) every window is written back and forgotten.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -65,7 +65,7 @@ struct HostFile {
 
 namespace {
 
-HostFile* g_open_files = nullptr;  // every open file, for posix_flush_all_files
+HostFile* g_open_files = nullptr;  // every open file, for flush_all_files
 // Set once the process's end has written every window back: an exit hook
 // that writes afterwards has its bytes stored at once.
 bool g_write_through = false;
@@ -187,7 +187,7 @@ bool write_bytes(HostFile* f, const char* p, size_t n) {
 
 // Writes every window back at the process's end (also when main returns).
 void flush_at_end() {
-  posix_flush_all_files();
+  flush_all_files();
   g_write_through = true;
 }
 
@@ -359,7 +359,7 @@ bool posix_close(HostFile* f) {
 
 int posix_file_descriptor(HostFile* f) { return f ? f->fd : -1; }
 
-void posix_flush_all_files() {
+void flush_all_files() {
   // Another program may change the files next: no window outlives this.
   for (HostFile* f = g_open_files; f; f = f->next) {
     write_back(f);

@@ -11,7 +11,7 @@
 
 #include "platform/host.h"
 #include "platform/host_fake.h"
-#include "platform/platform_test_support.h"
+#include "testing/host_fixture.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ class FileTest : public TempDirTest {
  protected:
   void SetUp() override {
     TempDirTest::SetUp();
-    host_install_posix();
+    host_install_system();
   }
   std::string read_back(HostFile* f, int64_t offset, size_t n) {
     std::string got(n, '?');
@@ -48,7 +48,7 @@ TEST_F(FileTest, TextModeStoresCrLfAndPositionsCountStoredBytes) {
     EXPECT_EQ(host.length(f), static_cast<int64_t>(c.stored.size()));
     EXPECT_EQ(read_back(f, 0, c.stored.size() + 5), c.stored);  // stored bytes
     EXPECT_TRUE(host.close(f));
-    EXPECT_EQ(read_file(at("T.TXT")), c.stored);
+    EXPECT_EQ(read_whole_file(at("T.TXT")), c.stored);
   }
 }
 
@@ -112,12 +112,12 @@ TEST_F(FileTest, ReadsAndWritesAgreeWithAPlainModelOfTheFile) {
         ASSERT_EQ(host.length(f), static_cast<int64_t>(model.size()));
       } else {
         ASSERT_TRUE(host.flush(f));
-        ASSERT_EQ(read_file(at("M.BIN")), model);
+        ASSERT_EQ(read_whole_file(at("M.BIN")), model);
       }
       ASSERT_EQ(host.tell(f), pos);
     }
     ASSERT_TRUE(host.close(f));
-    ASSERT_EQ(read_file(at("M.BIN")), model) << "round " << round;
+    ASSERT_EQ(read_whole_file(at("M.BIN")), model) << "round " << round;
   }
 }
 
@@ -134,9 +134,9 @@ TEST_F(FileTest, PendingBytesReachTheFileAtFlushSyncLengthAndClose) {
   for (const Case& c : cases) {
     HostFile* f = host.open("P.BIN", kOpenCreate, kBinary);
     ASSERT_TRUE(host.write(f, "hello", 5));
-    EXPECT_EQ(read_file(at("P.BIN")), "") << c.name;  // still in the window
+    EXPECT_EQ(read_whole_file(at("P.BIN")), "") << c.name;  // still in the window
     EXPECT_TRUE(c.reach(f)) << c.name;
-    EXPECT_EQ(read_file(at("P.BIN")), "hello") << c.name;
+    EXPECT_EQ(read_whole_file(at("P.BIN")), "hello") << c.name;
     if (std::string(c.name) != "close") host.close(f);
   }
 }
@@ -160,7 +160,7 @@ TEST_F(FileTest, APatchBehindPendingWritesLandsAndTheWritesGoOn) {
   expected += "end\r\n";
   EXPECT_EQ(read_back(f, 0, expected.size() + 10), expected);
   EXPECT_TRUE(host.close(f));
-  EXPECT_EQ(read_file(at("PAGE.TMP")), expected);
+  EXPECT_EQ(read_whole_file(at("PAGE.TMP")), expected);
 }
 
 TEST_F(FileTest, AShortReadThatRunsIntoPendingBytesSeesThem) {
@@ -181,7 +181,7 @@ TEST_F(FileTest, AWriteBeyondTheEndLeavesZerosInBetween) {
   EXPECT_EQ(read_back(f, 0, 200000), want);
   EXPECT_EQ(read_back(f, 500, 10), std::string(10, '\0'));  // before the pending byte
   EXPECT_TRUE(host.close(f));
-  EXPECT_EQ(read_file(at("Z.BIN")), want);
+  EXPECT_EQ(read_whole_file(at("Z.BIN")), want);
 }
 
 TEST_F(FileTest, TruncateCutsWhatTheWindowHolds) {
@@ -195,7 +195,7 @@ TEST_F(FileTest, TruncateCutsWhatTheWindowHolds) {
   EXPECT_EQ(read_back(f, 0, 10), std::string("0123\0\0", 6));
   ASSERT_TRUE(host.seek(f, 6) && host.write(f, "!", 1));
   EXPECT_TRUE(host.close(f));
-  EXPECT_EQ(read_file(at("C.BIN")), std::string("0123\0\0!", 7));
+  EXPECT_EQ(read_whole_file(at("C.BIN")), std::string("0123\0\0!", 7));
 }
 
 TEST_F(FileTest, ErrorsAreReportedAtOnce) {
@@ -205,7 +205,7 @@ TEST_F(FileTest, ErrorsAreReportedAtOnce) {
   EXPECT_FALSE(host.seek(f, -1));
   EXPECT_EQ(host.tell(f), 0);
   EXPECT_TRUE(host.close(f));
-  EXPECT_EQ(read_file(at("R.BIN")), "abc");
+  EXPECT_EQ(read_whole_file(at("R.BIN")), "abc");
   EXPECT_EQ(host.open("MISSING.BIN", kOpenRead, kBinary), nullptr);
   make_dirs("SUB");
   EXPECT_EQ(host.open("SUB", kOpenRead, kBinary), nullptr);
@@ -219,7 +219,7 @@ TEST_F(FileTest, AnotherProgramSeesPendingWritesAndIsSeenAfter) {
   EXPECT_EQ(read_back(f, 0, 8), "old text");
   ASSERT_TRUE(host.seek(f, 0) && host.write(f, "new", 3));
   ASSERT_TRUE(host.run_command("cat S.BIN > SEEN.BIN && printf changed > S.BIN", {}));
-  EXPECT_EQ(read_file(at("SEEN.BIN")), "new text");
+  EXPECT_EQ(read_whole_file(at("SEEN.BIN")), "new text");
   EXPECT_EQ(read_back(f, 0, 20), "changed");
   host.close(f);
 }
@@ -238,10 +238,10 @@ TEST_F(FileTest, AStoppedWriteLeavesTheFileAsFarAsItGot) {
     stopped = true;
   }
   EXPECT_TRUE(stopped);
-  EXPECT_EQ(read_file(at("J.BIN")), "aa\r\nbb\r\ncc");
+  EXPECT_EQ(read_whole_file(at("J.BIN")), "aa\r\nbb\r\ncc");
   fake_uninstall();
   host.close(f);
-  EXPECT_EQ(read_file(at("J.BIN")), "aa\r\nbb\r\ncc");
+  EXPECT_EQ(read_whole_file(at("J.BIN")), "aa\r\nbb\r\ncc");
 }
 
 // The process's end writes back what is still pending in files left open,
@@ -259,7 +259,7 @@ TEST_F(FileTest, FilesLeftOpenAreStoredWhenTheProgramEnds) {
     pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
-      host_install_posix();
+      host_install_system();
       host_clear_exit_hooks();
       HostFile* f = host.open("E.BIN", kOpenCreate, kBinary);
       host.write(f, "left open", 9);
@@ -273,8 +273,8 @@ TEST_F(FileTest, FilesLeftOpenAreStoredWhenTheProgramEnds) {
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.name;
-    EXPECT_EQ(read_file(at("E.BIN")), "left open") << c.name;
-    EXPECT_EQ(read_file(at("H.BIN")), c.hook_file) << c.name;
+    EXPECT_EQ(read_whole_file(at("E.BIN")), "left open") << c.name;
+    EXPECT_EQ(read_whole_file(at("H.BIN")), c.hook_file) << c.name;
   }
 }
 

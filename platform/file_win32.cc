@@ -11,7 +11,7 @@
 //                 elsewhere
 // A write forgets the read window, so a read never serves old bytes. Every
 // read and write of a file passes through its one HostFile; before another
-// program runs (win32_flush_all_files) every file's writes are handed over.
+// program runs (flush_all_files) every file's writes are handed over.
 //
 // Files are opened sharing reading, writing and deletion with others, as
 // POSIX files are, and their handles are not inherited by the programs that
@@ -135,7 +135,7 @@ bool write_bytes(HostFile* f, const char* p, size_t n) {
 }
 
 void flush_at_end() {
-  win32_flush_all_files();
+  flush_all_files();
   g_write_through = true;
 }
 
@@ -284,7 +284,7 @@ bool win32_close(HostFile* f) {
   return ok;
 }
 
-void win32_flush_all_files() {
+void flush_all_files() {
   for (HostFile* f = g_open_files; f; f = f->next) {
     write_back(f);
     f->win_len = 0;  // another program may change the file next

@@ -3,8 +3,8 @@
 // devices, the memory budget, the command interpreter, signals and exit).
 // Nothing above this layer calls the operating system.
 //
-// The layer is one table of functions, `host`, filled with the POSIX
-// implementation at compile time; a test swaps single entries (or installs the fake of
+// The layer is one table of functions, `host`, filled with the system's
+// implementation (POSIX or Windows) at compile time; a test swaps single entries (or installs the fake of
 // host_fake.h) to script the keyboard, capture the screen, set a budget, make
 // a file fail on its k-th write, or get control back from an exit.
 #ifndef GN_PLATFORM_HOST_H_
@@ -73,10 +73,22 @@ struct HostTable {
   bool (*make_dir)(const char* dos_path);
   bool (*sync_dir_of)(const char* dos_path);  // fsync the folder holding it
   bool (*exists)(const char* dos_path);
+  // Cuts (or extends with zeros) an open file to `length` bytes.
+  bool (*truncate)(HostFile* f, int64_t length);
+  // Renames a file (DOS paths), replacing what `dos_to` names: a link there
+  // is replaced itself, its target left alone.
+  bool (*rename)(const char* dos_from, const char* dos_to);
+  // True when `dos_path` still names the open file `f` (the same device and
+  // inode): false when it was deleted, or replaced by another file.
+  bool (*same_file)(HostFile* f, const char* dos_path);
 
   // ---- console ----
   // Writes text to a stream; the layer tracks the cursor from what it writes.
   void (*console_write)(HostStream s, const char* text, size_t n);
+  // Writes text that is UTF-8 already (a character the PC set lacks, named in
+  // a message): in utf-8 mode as it is, in cp437 mode each character as its
+  // PC byte or '?'. The cursor moves one column a character.
+  void (*console_write_utf8)(HostStream s, const char* text, size_t n);
   void (*clear_screen)(HostStream s);
   void (*move_cursor)(HostStream s, int column, int row);  // both from 1
   void (*clear_to_eol)(HostStream s);
@@ -119,6 +131,10 @@ struct HostTable {
   bool (*copy_file)(const char* dos_from, const char* dos_to);
   // The host path of the program that a command line would run, or "".
   std::string (*command_program)(const char* command);
+  // How the last command that run_command started ended: its exit status
+  // (0..128), or minus the signal that ended it (the shell's 128 + N is
+  // taken as signal N, as the shell means it).
+  int (*last_command_status)();
 
   // ---- the rest ----
   std::string (*program_path)();   // absolute host path of the executable
@@ -132,15 +148,8 @@ struct HostTable {
   // the process ends with `status`. A test's exit returns control instead.
   void (*exit)(int status);  // never returns (noreturn cannot be spelled on a pointer portably)
 
-  // ---- added later (kept at the end so the table's order stays) ----
-  // Cuts (or extends with zeros) an open file to `length` bytes.
-  bool (*truncate)(HostFile* f, int64_t length);
-  // Writes text that is UTF-8 already (a character the PC set lacks, named in
-  // a message): in utf-8 mode as it is, in cp437 mode each character as its
-  // PC byte or '?'. The cursor moves one column a character.
-  void (*console_write_utf8)(HostStream s, const char* text, size_t n);
 
-  // ---- sharing the database (the locks of lock_posix.cc) ----
+  // ---- sharing the database (lock_posix.cc, lock_win32.cc) ----
   // The instance lock on a folder (a DOS path), held to the end of the
   // process. kLockBusy: holder_pid gets the holder's process number, 0 when
   // it cannot be told. The same folder a second time is taken at once.
@@ -149,23 +158,16 @@ struct HostTable {
   // open for reading) or writing (open for writing); see host_take_data_lock.
   HostLockResult (*try_data_lock)(HostFile* notes, bool for_writing);
   void (*release_data_lock)(HostFile* notes);
-
-  // Renames a file (DOS paths), replacing what `dos_to` names: a link there
-  // is replaced itself, its target left alone.
-  bool (*rename)(const char* dos_from, const char* dos_to);
-  // True when `dos_path` still names the open file `f` (the same device and
-  // inode): false when it was deleted, or replaced by another file.
-  bool (*same_file)(HostFile* f, const char* dos_path);
-  // How the last command that run_command started ended: its exit status
-  // (0..128), or minus the signal that ended it (the shell's 128 + N is
-  // taken as signal N, as the shell means it).
-  int (*last_command_status)();
 };
 
 extern HostTable host;
 
-// Puts the whole POSIX table back into `host` (it starts out that way).
-void host_install_posix();
+// The table of the system the program is built for (host_posix.cc or
+// host_win32.cc), constant-initialised; `host` starts as a copy of it.
+extern const HostTable kSystemHost;
+// Puts the whole system table back into `host` (tests, after swapping
+// entries or installing the fake).
+void host_install_system();
 
 // ---- helpers over the table (same for every implementation) ----
 
@@ -203,18 +205,54 @@ void host_clear_exit_hooks();
 // with 128 + the signal through host.exit when one is pending and not held.
 // read_key and read_line check it themselves.
 void host_check_signal();
-// Holds may nest; the last release checks at once, so a signal that came
-// during the held writes ends the program right after them.
-void host_hold_signals(bool hold);
 int host_pending_signal();  // 0 when none
+
+// Signals held for one scope (the writes of a store, a recovery): the end of
+// the scope lets them go on every way out. Holds may nest; the end of each
+// checks at once, so a signal that came during the held writes ends the
+// program right after them. An exception passing through (a test's planned
+// stop or exit) lets go without the check, which a destructor cannot make
+// while it unwinds: the signal stays pending for the next check.
+class HostSignalHold {
+ public:
+  HostSignalHold();
+  ~HostSignalHold() noexcept(false);  // the check may end the program
+  HostSignalHold(const HostSignalHold&) = delete;
+  HostSignalHold& operator=(const HostSignalHold&) = delete;
+
+ private:
+  int exceptions_at_start_;
+};
+// The layer's own hold and release under HostSignalHold (each implementation
+// has them; nothing else calls them).
+void signals_hold();
+void signals_release();
+
+// The steps of host_start that each implementation provides (nothing else
+// calls them): the character set decided (GN_CHARSET, else the system's
+// way), the terminal or console looked at and its mode saved, the signals
+// caught, and the end of a process that returns from main.
+void charset_start();
+void console_start();
+void signals_start();
+void end_of_process();
 // Forgets a pending signal (tests).
 void host_clear_signal();
 
+// Starts the layer: the first call of every main that uses the table (both
+// programs, the tools that read the database, the test mains). Opens the
+// standard descriptors, decides the character set, looks at the terminal
+// and saves its mode, catches the signals, reads the memory budget, and arms
+// the end of the process (a return from main still runs the exit hooks and
+// puts the terminal back). A second call does nothing.
+void host_start();
+
 // Descriptors 0, 1 and 2 that are closed are opened on /dev/null, so that no
-// database or page file can take one of them and receive console text. Runs
-// before main in every program and tool that links the host layer (its start
-// file is compiled into each of them) and before anything else the layer
-// does at start; calling it again does nothing.
+// database or page file can take one of them and receive console text. The
+// first step of host_start; a main that never reads a key nor checks for a
+// signal (gnbuild, gngen, gnpdf) calls this alone, since with the handlers
+// installed Ctrl-C would only set a flag that it never looks at. Calling it
+// again does nothing.
 void host_open_standard_descriptors();
 
 // ---- the data lock, as every program that reads or writes the database

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -97,4 +98,26 @@ bool host_take_data_lock(HostFile* notes, bool for_writing, int max_wait_ms, voi
 
 void host_release_data_lock(HostFile* notes) {
   if (notes != nullptr) host.release_data_lock(notes);
+}
+
+HostSignalHold::HostSignalHold() : exceptions_at_start_(std::uncaught_exceptions()) { signals_hold(); }
+
+HostSignalHold::~HostSignalHold() noexcept(false) {
+  signals_release();
+  if (std::uncaught_exceptions() == exceptions_at_start_) host_check_signal();
+}
+
+// The standard descriptors are made open first (before the terminal is
+// looked at), then the character set is decided, the terminal's mode saved,
+// the signals caught and the memory budget read.
+void host_start() {
+  static bool started = false;
+  if (started) return;
+  started = true;
+  host_open_standard_descriptors();
+  charset_start();
+  console_start();
+  signals_start();
+  host_budget_reset();
+  std::atexit(end_of_process);
 }

@@ -181,7 +181,7 @@ bool fake_run_command(const char* command, const std::vector<std::string>& extra
   fake.commands.push_back(c);
   fake.command_status = 0;
   if (fake.on_command != nullptr) return fake.on_command(c);
-  if (is_internal_copy(c.command.c_str())) return kPosixHost.run_command(command, extra_args);
+  if (is_internal_copy(c.command.c_str())) return kSystemHost.run_command(command, extra_args);
   return true;
 }
 
@@ -189,11 +189,11 @@ bool fake_copy_file(const char* dos_from, const char* dos_to) {
   FakeCommand c{"copy", {dos_from ? dos_from : "", dos_to ? dos_to : ""}};
   fake.commands.push_back(c);
   if (fake.on_command != nullptr) return fake.on_command(c);
-  return kPosixHost.copy_file(dos_from, dos_to);
+  return kSystemHost.copy_file(dos_from, dos_to);
 }
 
 std::string fake_program_path() {
-  return fake.program_path.empty() ? kPosixHost.program_path() : fake.program_path;
+  return fake.program_path.empty() ? kSystemHost.program_path() : fake.program_path;
 }
 
 void fake_today(int* year, int* month, int* day) {
@@ -218,24 +218,24 @@ bool fake_write(HostFile* f, const void* buf, size_t n) {
   }
   if (fake.stop_at != 0 && k == fake.stop_at) {
     size_t keep = fake.torn_bytes != 0 && fake.torn_bytes < n ? fake.torn_bytes : n;
-    kPosixHost.write(f, buf, keep);
+    kSystemHost.write(f, buf, keep);
     // What was written before the cut reached the files: flush them all, so
     // the test sees exactly the writes up to this one.
-    posix_flush_all_files();
+    flush_all_files();
     throw FakeStop{};
   }
-  return kPosixHost.write(f, buf, n);
+  return kSystemHost.write(f, buf, n);
 }
 
 bool fake_sync(HostFile* f) {
   int k = ++fake.syncs;
   if (fake.sync_fail_at != 0 && k == fake.sync_fail_at) {
-    kPosixHost.flush(f);
+    kSystemHost.flush(f);
     errno = EIO;
     note_error(EIO);
     return false;
   }
-  return kPosixHost.sync(f);
+  return kSystemHost.sync(f);
 }
 
 HostLockResult fake_lock_folder(const char* dos_path, int* holder_pid) {
@@ -271,7 +271,7 @@ void fake_install() {
   // The PC bytes as they are, whatever the locale of the test run; a test of
   // the utf-8 edit file sets it.
   host_set_charset(kCharsetCp437);
-  host = kPosixHost;
+  host = kSystemHost;
   host.write = fake_write;
   host.sync = fake_sync;
   host.lock_folder = fake_lock_folder;
@@ -302,7 +302,7 @@ void fake_install() {
 
 void fake_uninstall() {
   host_clear_exit_hooks();
-  host_install_posix();
+  host_install_system();
 }
 
 std::string fake_screen_row(int row) {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/host.h"
-#include "platform/platform_test_support.h"
+#include "testing/host_fixture.h"
 
 namespace {
 
@@ -104,8 +104,8 @@ TEST_F(FakeTest, DevicesBudgetCommandsAndDate) {
   EXPECT_EQ(fake.commands[0].command, "WP.EXE NOTES.TXT");
   EXPECT_EQ(fake.commands[0].extra_args, std::vector<std::string>{"x"});
   EXPECT_EQ(fake.commands[2].command, "copy");
-  EXPECT_EQ(read_file(at("b.set")), "A");  // copies really copy
-  EXPECT_EQ(read_file(at("c.set")), "A");
+  EXPECT_EQ(read_whole_file(at("b.set")), "A");  // copies really copy
+  EXPECT_EQ(read_whole_file(at("c.set")), "A");
   fake.on_command = [](const FakeCommand&) { return false; };
   EXPECT_FALSE(host.run_command("WP.EXE", {}));
 
@@ -143,10 +143,10 @@ TEST_F(FakeTest, WritesFailOrStopAtTheKthWrite) {
     } catch (const FakeStop&) {
       stopped = true;
       // what came before the cut is in the file already, unclosed
-      EXPECT_EQ(read_file(at("DATA.BIN")), c.stored);
+      EXPECT_EQ(read_whole_file(at("DATA.BIN")), c.stored);
     }
     host.close(f);
-    EXPECT_EQ(read_file(at("DATA.BIN")), c.stored) << c.fail_at << c.stop_at;
+    EXPECT_EQ(read_whole_file(at("DATA.BIN")), c.stored) << c.fail_at << c.stop_at;
     EXPECT_EQ(written, c.written);
     EXPECT_EQ(stopped, c.stopped);
   }

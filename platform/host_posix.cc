@@ -13,35 +13,79 @@
 #include "platform/host.h"
 #include "platform/host_posix.h"
 
-#define GN_POSIX_TABLE { \
-    posix_open,          posix_read,           posix_write,        posix_seek, \
-    posix_tell,          posix_length,         posix_flush,        posix_sync, \
-    posix_close,         posix_remove,         posix_make_dir,     posix_sync_dir_of, \
-    posix_exists,        posix_console_write,  posix_clear_screen, posix_move_cursor, \
-    posix_clear_to_eol,  posix_cursor,         posix_read_key,     posix_discard_typeahead, \
-    posix_read_line,     posix_device_write,   posix_device_close, posix_budget_charge, \
-    posix_budget_release, posix_budget_left,   posix_run_command,  posix_copy_file, \
-    posix_command_program, posix_program_path, posix_current_dir,  posix_change_dir, \
-    posix_today,         posix_sleep_ms,       posix_error_text,   posix_getenv, \
-    posix_exit,          posix_truncate,       posix_console_write_utf8, posix_lock_folder, \
-    posix_try_data_lock, posix_release_data_lock, posix_rename, posix_same_file, \
-    posix_last_command_status \
+// The table filled entry by entry, by name (a compile-time function, so
+// `host` is ready before any constructor runs).
+constexpr HostTable posix_table() {
+  HostTable t{};
+  t.open = posix_open;
+  t.read = posix_read;
+  t.write = posix_write;
+  t.seek = posix_seek;
+  t.tell = posix_tell;
+  t.length = posix_length;
+  t.flush = posix_flush;
+  t.sync = posix_sync;
+  t.close = posix_close;
+  t.remove = posix_remove;
+  t.make_dir = posix_make_dir;
+  t.sync_dir_of = posix_sync_dir_of;
+  t.exists = posix_exists;
+  t.truncate = posix_truncate;
+  t.rename = posix_rename;
+  t.same_file = posix_same_file;
+
+  t.console_write = posix_console_write;
+  t.console_write_utf8 = posix_console_write_utf8;
+  t.clear_screen = posix_clear_screen;
+  t.move_cursor = posix_move_cursor;
+  t.clear_to_eol = posix_clear_to_eol;
+  t.cursor = posix_cursor;
+  t.read_key = posix_read_key;
+  t.discard_typeahead = posix_discard_typeahead;
+  t.read_line = posix_read_line;
+
+  t.device_write = posix_device_write;
+  t.device_close = posix_device_close;
+
+  t.budget_charge = posix_budget_charge;
+  t.budget_release = posix_budget_release;
+  t.budget_left = posix_budget_left;
+
+  t.run_command = posix_run_command;
+  t.copy_file = posix_copy_file;
+  t.command_program = posix_command_program;
+  t.last_command_status = posix_last_command_status;
+
+  t.program_path = posix_program_path;
+  t.current_dir = posix_current_dir;
+  t.change_dir = posix_change_dir;
+  t.today = posix_today;
+  t.sleep_ms = posix_sleep_ms;
+  t.error_text = posix_error_text;
+  t.getenv = posix_getenv;
+  t.exit = posix_exit;
+
+  t.lock_folder = posix_lock_folder;
+  t.try_data_lock = posix_try_data_lock;
+  t.release_data_lock = posix_release_data_lock;
+  return t;
 }
 
-// Both from the same list of constants: `host` is then filled at compile time.
-const HostTable kPosixHost = GN_POSIX_TABLE;
-HostTable host = GN_POSIX_TABLE;
+constexpr HostTable kSystemHost = posix_table();
+HostTable host = kSystemHost;
 
-void host_install_posix() { host = kPosixHost; }
+void host_install_system() { host = kSystemHost; }
 
 namespace {
 
 int g_last_error = 0;
 
+}  // namespace
+
 // An end of the program that bypasses host.exit (a return from main): the
 // exit hooks still run and the terminal is put back.
 void end_of_process() {
-  if (host.exit == kPosixHost.exit) host_run_exit_hooks();
+  if (host.exit == kSystemHost.exit) host_run_exit_hooks();
   if (prn_is_open()) posix_device_close(kDevicePrn);
   console_show_charset_warning(false);
   console_ending();
@@ -49,22 +93,6 @@ void end_of_process() {
   console_end_status(0);  // the line only: main has given its status
   terminal_restore();
 }
-
-// Before main: the standard descriptors are made open (before the
-// terminal is looked at), the character set is decided (and the "C" locale
-// kept), the terminal's normal mode is saved, the signals are caught and the
-// memory budget is read.
-const bool g_started = [] {
-  host_open_standard_descriptors();
-  charset_start();
-  console_start();
-  signals_start();
-  host_budget_reset();
-  std::atexit(end_of_process);
-  return true;
-}();
-
-}  // namespace
 
 void note_error(int err) { g_last_error = err; }
 

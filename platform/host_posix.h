@@ -13,9 +13,6 @@
 
 #include "platform/host.h"
 
-// The POSIX table, constant-initialised; host starts as a copy of it.
-extern const HostTable kPosixHost;
-
 // ---- files (file_posix.cc) ----
 HostFile* posix_open(const char* dos_path, HostOpenMode mode, HostFileKind kind);
 // The same with a host path, already resolved.
@@ -36,7 +33,7 @@ bool posix_truncate(HostFile* f, int64_t length);
 bool posix_rename(const char* dos_from, const char* dos_to);
 bool posix_same_file(HostFile* f, const char* dos_path);
 // Hands every buffered write of every open file to the operating system.
-void posix_flush_all_files();
+void flush_all_files();
 // The descriptor of an open file (for its locks).
 int posix_file_descriptor(HostFile* f);
 
@@ -62,7 +59,6 @@ void posix_cursor(int* column, int* row);
 int posix_read_key();
 void posix_discard_typeahead();
 HostLineResult posix_read_line(std::string* line);
-void console_start();          // detects the terminal, saves its mode
 void console_flush();          // stdout and stderr to the operating system
 // The last steps of the process: a console write that fails from now on
 // no longer ends the program (it is ending). console_end_status gives the
@@ -84,7 +80,6 @@ void console_after_continue();
 void console_show_charset_warning(bool after_clear);
 
 // ---- character set (charset_posix.cc) ----
-void charset_start();                // GN_CHARSET or the locale, once
 std::string charset_take_warning();  // the pending warning ("" if none)
 
 // ---- devices (device_posix.cc) ----
@@ -133,7 +128,6 @@ bool run_shell(const std::string& line);
 std::string shell_quote(const std::string& text);
 
 // ---- signals (signals_posix.cc) ----
-void signals_start();
 bool signals_held();
 // Blocks the signals the program ends on (SIGINT, SIGTERM, SIGHUP, SIGQUIT)
 // and those of a stop and its end (SIGTSTP, SIGCONT), for a race-free wait.

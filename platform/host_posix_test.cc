@@ -12,12 +12,12 @@
 #include <string>
 
 #include "platform/host.h"
-#include "platform/platform_test_support.h"
+#include "testing/host_fixture.h"
 
 namespace {
 
 TEST(HostPosix, TodayFromGnTodayElseTheLocalDate) {
-  host_install_posix();
+  host_install_system();
   time_t now = time(nullptr);
   tm local;
   localtime_r(&now, &local);
@@ -60,7 +60,7 @@ TEST(HostPosix, ClosedStandardDescriptorsAreOpenedBeforeAnyFile) {
 }
 
 TEST(HostPosix, ProgramPathIsTheRunningExecutable) {
-  host_install_posix();
+  host_install_system();
   std::string path = host.program_path();
   ASSERT_FALSE(path.empty());
   EXPECT_EQ(path[0], '/');
@@ -85,7 +85,7 @@ TEST(HostPosix, ExitHooksRunWhenTheProcessEndsWithoutHostExit) {
   if (child == 0) {
     close(fds[0]);
     g_hook_pipe = fds[1];
-    host_install_posix();
+    host_install_system();
     host_clear_exit_hooks();
     host_at_exit(hook_a);
     host_at_exit(hook_b);

@@ -12,27 +12,78 @@
 #include "platform/host.h"
 #include "platform/host_win32.h"
 
-#define GN_WIN32_TABLE { \
-    win32_open,          win32_read,           win32_write,        win32_seek, \
-    win32_tell,          win32_length,         win32_flush,        win32_sync, \
-    win32_close,         win32_remove,         win32_make_dir,     win32_sync_dir_of, \
-    win32_exists,        win32_console_write,  win32_clear_screen, win32_move_cursor, \
-    win32_clear_to_eol,  win32_cursor,         win32_read_key,     win32_discard_typeahead, \
-    win32_read_line,     win32_device_write,   win32_device_close, win32_budget_charge, \
-    win32_budget_release, win32_budget_left,   win32_run_command,  win32_copy_file, \
-    win32_command_program, win32_program_path, win32_current_dir,  win32_change_dir, \
-    win32_today,         win32_sleep_ms,       win32_error_text,   win32_getenv, \
-    win32_exit,          win32_truncate,       win32_console_write_utf8, win32_lock_folder, \
-    win32_try_data_lock, win32_release_data_lock, win32_rename, win32_same_file, \
-    win32_last_command_status \
+// The table filled entry by entry, by name (a compile-time function, so
+// `host` is ready before any constructor runs).
+constexpr HostTable win32_table() {
+  HostTable t{};
+  t.open = win32_open;
+  t.read = win32_read;
+  t.write = win32_write;
+  t.seek = win32_seek;
+  t.tell = win32_tell;
+  t.length = win32_length;
+  t.flush = win32_flush;
+  t.sync = win32_sync;
+  t.close = win32_close;
+  t.remove = win32_remove;
+  t.make_dir = win32_make_dir;
+  t.sync_dir_of = win32_sync_dir_of;
+  t.exists = win32_exists;
+  t.truncate = win32_truncate;
+  t.rename = win32_rename;
+  t.same_file = win32_same_file;
+
+  t.console_write = win32_console_write;
+  t.console_write_utf8 = win32_console_write_utf8;
+  t.clear_screen = win32_clear_screen;
+  t.move_cursor = win32_move_cursor;
+  t.clear_to_eol = win32_clear_to_eol;
+  t.cursor = win32_cursor;
+  t.read_key = win32_read_key;
+  t.discard_typeahead = win32_discard_typeahead;
+  t.read_line = win32_read_line;
+
+  t.device_write = win32_device_write;
+  t.device_close = win32_device_close;
+
+  t.budget_charge = win32_budget_charge;
+  t.budget_release = win32_budget_release;
+  t.budget_left = win32_budget_left;
+
+  t.run_command = win32_run_command;
+  t.copy_file = win32_copy_file;
+  t.command_program = win32_command_program;
+  t.last_command_status = win32_last_command_status;
+
+  t.program_path = win32_program_path;
+  t.current_dir = win32_current_dir;
+  t.change_dir = win32_change_dir;
+  t.today = win32_today;
+  t.sleep_ms = win32_sleep_ms;
+  t.error_text = win32_error_text;
+  t.getenv = win32_getenv;
+  t.exit = win32_exit;
+
+  t.lock_folder = win32_lock_folder;
+  t.try_data_lock = win32_try_data_lock;
+  t.release_data_lock = win32_release_data_lock;
+  return t;
 }
 
-const HostTable kWin32Host = GN_WIN32_TABLE;
-HostTable host = GN_WIN32_TABLE;
+constexpr HostTable kSystemHost = win32_table();
+HostTable host = kSystemHost;
 
-// host.h names the installer after the first layer; on Windows it puts the
-// Windows table back.
-void host_install_posix() { host = kWin32Host; }
+void host_install_system() { host = kSystemHost; }
+
+// An end of the program that bypasses host.exit (a return from main): the
+// exit hooks still run and the console is put back.
+void end_of_process() {
+  if (host.exit == kSystemHost.exit) host_run_exit_hooks();
+  if (prn_is_open()) win32_device_close(kDevicePrn);
+  console_flush();
+  console_restore();
+  signals_end_done();
+}
 
 namespace {
 
@@ -42,23 +93,6 @@ int g_last_errno = 0;
 unsigned long g_last_system = 0;
 char g_error_text[256];
 
-void end_of_process() {
-  if (host.exit == kWin32Host.exit) host_run_exit_hooks();
-  if (prn_is_open()) win32_device_close(kDevicePrn);
-  console_flush();
-  console_restore();
-  signals_end_done();
-}
-
-const bool g_started = [] {
-  host_open_standard_descriptors();
-  charset_start();
-  console_start();
-  signals_start();
-  host_budget_reset();
-  std::atexit(end_of_process);
-  return true;
-}();
 
 // The Windows errors whose meaning an errno value has: their text is then
 // the same as on Linux (strerror), so both builds say the same.

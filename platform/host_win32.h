@@ -16,14 +16,6 @@
 
 #include "platform/host.h"
 
-// The Windows table, constant-initialised; host starts as a copy of it.
-extern const HostTable kWin32Host;
-
-// The names the shared code of the layer (the fake, the tests) gives the
-// system's own table and the helpers it borrows, until the table is filled
-// by name: on Windows they stand for the Windows ones.
-#define kPosixHost kWin32Host
-#define posix_flush_all_files win32_flush_all_files
 
 // ---- names (dos_path_win32.cc) ----
 // PC characters → a wide name, and back (a character the PC set lacks: '?').
@@ -55,7 +47,7 @@ bool win32_same_file(HostFile* f, const char* dos_path);
 // The system handle of an open file (for its locks).
 void* win32_file_handle(HostFile* f);
 // Hands every buffered write of every open file to the system.
-void win32_flush_all_files();
+void flush_all_files();
 
 // ---- console (console_win32.cc) ----
 void win32_console_write(HostStream s, const char* text, size_t n);
@@ -67,7 +59,6 @@ int win32_read_key();
 void win32_discard_typeahead();
 HostLineResult win32_read_line(std::string* line);
 void win32_console_write_utf8(HostStream s, const char* text, size_t n);
-void console_start();     // detects the console, saves its modes and code page
 void console_flush();     // standard output and error to the system
 void console_restore();   // the modes and code page saved at start
 void console_resume();    // the run's code page again, after a child ran
@@ -83,7 +74,6 @@ HostLockResult win32_try_data_lock(HostFile* f, bool for_writing);
 void win32_release_data_lock(HostFile* f);
 
 // ---- character set (charset_win32.cc) ----
-void charset_start();  // GN_CHARSET, once (unset: utf-8)
 
 // ---- budget (budget_win32.cc) ----
 bool win32_budget_charge(uint64_t bytes);
@@ -106,7 +96,6 @@ void* start_process(const std::wstring& program, const std::wstring& command_lin
 std::wstring cmd_exe();
 
 // ---- signals (signals_win32.cc) ----
-void signals_start();
 bool signals_held();
 // An event that is set while a signal is pending (waits also wait on it).
 void* signal_event();

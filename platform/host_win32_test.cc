@@ -97,7 +97,7 @@ struct ErrorCapture {
     text().clear();
     host.console_write = write;
   }
-  ~ErrorCapture() { host_install_posix(); }
+  ~ErrorCapture() { host_install_system(); }
 };
 
 // A fresh folder, current while the test runs.
@@ -112,7 +112,7 @@ class Win32Host : public ::testing::Test {
     fs::current_path(dir_);
   }
   void TearDown() override {
-    host_install_posix();
+    host_install_system();
     fs::current_path(old_);
     std::error_code e;
     fs::remove_all(dir_, e);

@@ -5,7 +5,7 @@
 #include <unistd.h>
 
 #include "platform/host.h"
-#include "platform/platform_test_support.h"
+#include "testing/host_fixture.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ class LockTest : public TempDirTest {
 };
 
 TEST_F(LockTest, FolderLockIsHeldAgainstOtherProcessesOnly) {
-  host_install_posix();
+  host_install_system();
   make_dirs("data/sub");
   int holder = -1;
   ASSERT_EQ(host.lock_folder("DATA", &holder), kLockTaken);  // found case-blind
@@ -44,7 +44,7 @@ TEST_F(LockTest, FolderLockIsHeldAgainstOtherProcessesOnly) {
 }
 
 TEST_F(LockTest, DataLockIsSharedByReadersAndExclusiveForAWriter) {
-  host_install_posix();
+  host_install_system();
   write_file("NOTES2.DAT", std::string(512, '\0'));
   HostFile* reader = host.open("NOTES2.DAT", kOpenRead, kBinary);
   ASSERT_NE(reader, nullptr);

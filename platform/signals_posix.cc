@@ -125,14 +125,14 @@ void host_check_signal() {
   }
 }
 
-void host_hold_signals(bool hold) {
+void signals_hold() {
+  if (g_hold_depth++ > 0) return;
   sigset_t stops;
   sigemptyset(&stops);
   for (int s : kStopSignals) sigaddset(&stops, s);
-  if (hold) {
-    if (g_hold_depth++ == 0) sigprocmask(SIG_BLOCK, &stops, &g_held_mask);
-    return;
-  }
+  sigprocmask(SIG_BLOCK, &stops, &g_held_mask);
+}
+
+void signals_release() {
   if (g_hold_depth > 0 && --g_hold_depth == 0) sigprocmask(SIG_SETMASK, &g_held_mask, nullptr);
-  host_check_signal();
 }

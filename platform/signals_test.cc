@@ -65,14 +65,36 @@ TEST_F(SignalsTest, ASignalEndsTheProgramThroughExitWithItsNumber) {
   }
 }
 
-TEST_F(SignalsTest, HeldSignalsWaitForTheRelease) {
-  host_hold_signals(true);
-  host_hold_signals(true);
-  raise(SIGTERM);
-  EXPECT_EQ(exit_status([] { host_check_signal(); }), -1);
-  EXPECT_EQ(exit_status([] { host_hold_signals(false); }), -1);  // still held once
-  EXPECT_EQ(exit_status([] { host_hold_signals(false); }), 143);
-  EXPECT_EQ(exit_status([] { host_hold_signals(false); }), -1);  // nothing pending
+TEST_F(SignalsTest, HeldSignalsWaitForTheEndOfTheOutermostHold) {
+  bool inner_ended = false;
+  EXPECT_EQ(exit_status([&] {
+              HostSignalHold outer;
+              {
+                HostSignalHold inner;
+                raise(SIGTERM);
+                host_check_signal();  // held: nothing happens
+              }
+              inner_ended = true;     // still held once
+              host_check_signal();
+            }),
+            143);  // at the end of the outer hold
+  EXPECT_TRUE(inner_ended);
+  EXPECT_EQ(exit_status([] { host_check_signal(); }), -1);  // nothing pending
+}
+
+// A test's stop passing through a hold lets it go, without ending the
+// program there: the signal waits for the next check, which is not held.
+TEST_F(SignalsTest, AnExceptionThroughAHoldLetsItGoAndKeepsTheSignal) {
+  struct Stop {};
+  EXPECT_THROW(
+      {
+        HostSignalHold hold;
+        raise(SIGTERM);
+        throw Stop();
+      },
+      Stop);
+  EXPECT_EQ(host_pending_signal(), SIGTERM);
+  EXPECT_EQ(exit_status([] { host_check_signal(); }), 143);
 }
 
 // Ctrl-Z (and the background stops) during held writes stop the process
@@ -89,11 +111,12 @@ TEST_F(SignalsTest, StopsWaitForTheReleaseOfHeldSignals) {
       // A group of its own, whose parent is in another group of the same
       // session: never an orphaned group, for which the system drops stops.
       setpgid(0, 0);
-      host_install_posix();
-      host_hold_signals(true);
-      raise(sig);
-      if (write(fds[1], "w", 1) != 1) _exit(2);  // the held "writes"
-      host_hold_signals(false);                  // stops here
+      host_install_system();
+      {
+        HostSignalHold hold;
+        raise(sig);
+        if (write(fds[1], "w", 1) != 1) _exit(2);  // the held "writes"
+      }                                            // stops here
       if (write(fds[1], "c", 1) != 1) _exit(2);  // after SIGCONT
       _exit(0);
     }
@@ -120,8 +143,8 @@ TEST_F(SignalsTest, KeyAndLineReadsCheckForASignal) {
   int saved = dup(0);
   dup2(fds[0], 0);
   host_set_terminal(false);
-  host.read_key = kPosixHost.read_key;
-  host.read_line = kPosixHost.read_line;
+  host.read_key = kSystemHost.read_key;
+  host.read_line = kSystemHost.read_line;
   raise(SIGINT);
   EXPECT_EQ(exit_status([] { host.read_key(); }), 130);
   raise(SIGINT);

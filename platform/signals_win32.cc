@@ -80,11 +80,8 @@ void host_check_signal() {
   host_exit(128 + sig);
 }
 
-void host_hold_signals(bool hold) {
-  if (hold) {
-    ++g_hold_depth;
-    return;
-  }
+void signals_hold() { ++g_hold_depth; }
+
+void signals_release() {
   if (g_hold_depth > 0) --g_hold_depth;
-  host_check_signal();
 }

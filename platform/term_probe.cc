@@ -20,6 +20,7 @@ void hook() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  host_start();
   if (argc < 2) return 2;
   g_hook_file = argv[1];
   host_at_exit(hook);

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/platform_test_support.h"
+#include "testing/host_fixture.h"
 
 namespace {
 
@@ -61,7 +61,7 @@ class TerminalTest : public TempDirTest {
 
   bool wait_for_file(const std::string& path) {
     for (int i = 0; i < 500; ++i) {
-      if (access(path.c_str(), F_OK) == 0 && !read_file(path).empty()) return true;
+      if (access(path.c_str(), F_OK) == 0 && !read_whole_file(path).empty()) return true;
       usleep(10000);
     }
     return false;
@@ -113,10 +113,10 @@ TEST_F(TerminalTest, KeysCursorAndRestoreAfterCtrlC) {
   wait_for(20, "WAIT");
   tmux("send-keys C-c");
   ASSERT_TRUE(wait_for_file(at("status.txt")));
-  EXPECT_EQ(read_file(at("status.txt")), "130\n");
-  EXPECT_EQ(read_file(at("hook.txt")), "hook ran\n");
-  EXPECT_EQ(read_file(at("after.txt")), read_file(at("before.txt")));
-  EXPECT_NE(read_file(at("before.txt")), "");
+  EXPECT_EQ(read_whole_file(at("status.txt")), "130\n");
+  EXPECT_EQ(read_whole_file(at("hook.txt")), "hook ran\n");
+  EXPECT_EQ(read_whole_file(at("after.txt")), read_whole_file(at("before.txt")));
+  EXPECT_NE(read_whole_file(at("before.txt")), "");
 }
 
 // A terminal of today in utf-8 mode: a key typed as one UTF-8 sequence is
@@ -150,7 +150,7 @@ TEST_F(TerminalTest, Utf8KeysAndLinesAreOneCharacterEach) {
   wait_for(20, "WAIT");
   tmux("send-keys C-c");
   ASSERT_TRUE(wait_for_file(at("status.txt")));
-  EXPECT_EQ(read_file(at("status.txt")), "130\n");
+  EXPECT_EQ(read_whole_file(at("status.txt")), "130\n");
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/host.h"
-#include "platform/platform_test_support.h"
+#include "testing/host_fixture.h"
 
 namespace {
 
@@ -46,7 +46,7 @@ TEST_F(TextModeTest, WritesStoreCrLfAndOffsetsCountStoredBytes) {
     }
     EXPECT_EQ(host.length(f), static_cast<int64_t>(c.stored.size()));
     host.close(f);
-    EXPECT_EQ(read_file(at("out.txt")), c.stored);
+    EXPECT_EQ(read_whole_file(at("out.txt")), c.stored);
   }
 }
 
@@ -65,7 +65,7 @@ TEST_F(TextModeTest, ReadsGiveStoredBytesAndPatchesLandAtStoredOffsets) {
   ASSERT_EQ(host.read(f, buf, 1), 1u);
   ASSERT_TRUE(host.write(f, "\n", 1));
   host.close(f);
-  EXPECT_EQ(read_file(at("page.txt")), "line \r\ne\r\nSPOUSE 1234\r\n");
+  EXPECT_EQ(read_whole_file(at("page.txt")), "line \r\ne\r\nSPOUSE 1234\r\n");
 }
 
 TEST_F(TextModeTest, TruncateCutsAndExtendsAndLaterWritesLandWhereSought) {
@@ -77,7 +77,7 @@ TEST_F(TextModeTest, TruncateCutsAndExtendsAndLaterWritesLandWhereSought) {
   ASSERT_TRUE(host.seek(f, 6));
   ASSERT_TRUE(host.write(f, "x", 1));
   host.close(f);
-  EXPECT_EQ(read_file(at("db.dat")), std::string("0123\0\0x", 7));
+  EXPECT_EQ(read_whole_file(at("db.dat")), std::string("0123\0\0x", 7));
 }
 
 TEST_F(TextModeTest, LinesEndAtCrLfOrLfAndCtrlZOnlyAtTheEnd) {

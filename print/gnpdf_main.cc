@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/host.h"
 #include "print/lp_handoff.h"
 #include "print/pdf_render.h"
 
@@ -48,6 +49,7 @@ bool write_all(const std::string& path, const std::string& pdf) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  host_open_standard_descriptors();
   RenderOptions options;
   options.paper = system_paper();
   std::string input, output = "-";

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "print/paper.h"
+#include "testing/scratch_folder.h"
 
 namespace {
 
@@ -23,7 +24,8 @@ TEST(Paper, ByNameAndFromThePaperFile) {
       {"letter\n", kLetterPaper.height}, {"legal\n", kLetterPaper.height},
       {"", kLetterPaper.height},         {nullptr, kLetterPaper.height},
   };
-  std::string path = testing::TempDir() + "/papersize";
+  ScratchFolder scratch("paper");
+  const std::string path = scratch.at("papersize");
   for (const auto& c : cases) {
     std::remove(path.c_str());
     if (c.content) std::ofstream(path) << c.content;

@@ -2,7 +2,7 @@
 // whole, cut at the end, byte 27 in the text, and the paper's movements.
 #include <gtest/gtest.h>
 
-#include "print/print_test_support.h"
+#include "testing/printed_sheets.h"
 
 namespace {
 

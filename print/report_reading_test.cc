@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "print/print_test_support.h"
+#include "testing/printed_sheets.h"
 #include "report/index_pages.h"
 #include "report/page_columns.h"
 

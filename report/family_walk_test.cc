@@ -4,7 +4,7 @@
 
 #include "platform/host_fake.h"
 #include "report/page_layout.h"
-#include "report/report_test_support.h"
+#include "testing/report_fixture.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <fstream>
 
 #include "platform/host_fake.h"
-#include "report/report_test_support.h"
+#include "testing/report_fixture.h"
 
 namespace {
 

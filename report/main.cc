@@ -2,4 +2,7 @@
 #include "platform/host.h"
 #include "report/report_main.h"
 
-int main(int argc, char** argv) { host_exit(report_main(argc, argv)); }
+int main(int argc, char** argv) {
+  host_start();
+  host_exit(report_main(argc, argv));
+}

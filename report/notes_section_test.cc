@@ -6,7 +6,7 @@
 
 #include "report/page_layout.h"
 #include "report/report_settings.h"
-#include "report/report_test_support.h"
+#include "testing/report_fixture.h"
 
 namespace {
 

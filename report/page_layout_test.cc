@@ -7,8 +7,8 @@
 #include "platform/host_fake.h"
 #include "report/page_files.h"
 #include "report/report_settings.h"
-#include "report/report_test_support.h"
 #include "report/report_text.h"
+#include "testing/report_fixture.h"
 
 namespace {
 

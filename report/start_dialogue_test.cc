@@ -6,7 +6,7 @@
 
 #include "dbase/record_file.h"
 #include "platform/host_fake.h"
-#include "report/report_test_support.h"
+#include "testing/report_fixture.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // family 4 (the parents) on page 1 first, then family 7 at generation 2.
 #include <gtest/gtest.h>
 
-#include "report/report_test_support.h"
+#include "testing/report_fixture.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "platform/host.h"
 
 int main(int argc, char** argv) {
+  host_start();
   if (argc != 5) return 2;
   const bool write = std::string(argv[2]) == "write";
   HostFile* f = host.open(argv[1], write ? kOpenReadWrite : kOpenRead, kBinary);

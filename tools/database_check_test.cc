@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "platform/host_fake.h"
-#include "noteedit/noteedit_test_support.h"
+#include "testing/editor_fixture.h"
 #include "tools/db_builder.h"
 #include "tools/gncheck_program.h"
 
@@ -193,13 +193,8 @@ TEST_F(DatabaseCheck, QuietPrintsTheSummaryOnly) {
             "ERRORS FOUND in the database in " + db + ".\n");
 }
 
-std::string text_of(const char* path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 TEST_F(DatabaseCheck, SampleIsClean) {
-  build(text_of(GN_SAMPLE_TEXT));
+  build(read_whole_file(GN_SAMPLE_TEXT));
   EXPECT_EQ(check(), 0) << fake.out;
   EXPECT_TRUE(finding_lines().empty()) << fake.out;
 }
@@ -207,7 +202,7 @@ TEST_F(DatabaseCheck, SampleIsClean) {
 // The benchmark's damaged database: every kind of broken chain at once. The
 // check ends and names the faults its description lists.
 TEST_F(DatabaseCheck, DamagedDatabaseFinishesAndListsItsFaults) {
-  build(text_of(GN_DAMAGED_TEXT));
+  build(read_whole_file(GN_DAMAGED_TEXT));
   EXPECT_EQ(check(), 1);
   const char* const kExpected[] = {
       "warning: INDIV2.DAT: the header counts 60 records",

@@ -5,8 +5,9 @@
 #include <filesystem>
 #include <string>
 
+#include "testing/scratch_folder.h"
+#include "testing/tool_run.h"
 #include "tools/db_builder.h"
-#include "tools/tool_test_support.h"
 
 namespace {
 
@@ -29,20 +30,13 @@ reuse 9,10
 
 class GnshowTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    // One folder per test: ctest runs them side by side.
-    dir = (std::filesystem::path(::testing::TempDir()) /
-           ("gnshow_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())))
-              .string();
-    std::filesystem::remove_all(dir);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir); }
   void build(const std::string& text) {
     std::filesystem::create_directories(dir);
     ASSERT_EQ(build_database_from_text(text, dir + "/db"), "");
   }
   ToolRun show(const std::string& args) { return run_in_folder(dir, tool_path("gnshow") + " db " + args); }
-  std::string dir;
+  ScratchFolder scratch{"gnshow"};
+  std::string dir = scratch.path();
 };
 
 TEST_F(GnshowTest, EveryViewInItsShape) {

@@ -6,8 +6,9 @@
 #include <vector>
 
 #include "dbase/record_layout.h"
+#include "testing/database_reader.h"
+#include "testing/scratch_folder.h"
 #include "tools/db_builder.h"
-#include "tools/db_reader.h"
 #include "tools/description_line.h"
 
 namespace {
@@ -15,13 +16,6 @@ namespace {
 // Builds `text` into a fresh folder and reads it back.
 class BuilderTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = (std::filesystem::path(::testing::TempDir()) /
-            ("gnbuild_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())))
-               .string();
-    std::filesystem::remove_all(dir_);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
 
   DecodedDatabase build(const std::string& text) {
     std::string error = build_database_from_text(text, dir_);
@@ -32,7 +26,8 @@ class BuilderTest : public ::testing::Test {
   }
   std::vector<uint8_t> file(const char* name) { return read_file_bytes(dir_ + "/" + name); }
 
-  std::string dir_;
+  ScratchFolder scratch_{"gnbuild"};
+  std::string dir_ = scratch_.at("db");
 };
 
 std::vector<uint8_t> date_bytes(const DecodedEvent& e) { return {e.date.begin(), e.date.end()}; }

@@ -6,9 +6,10 @@
 #include <set>
 #include <string>
 
+#include "testing/database_reader.h"
+#include "testing/scratch_folder.h"
 #include "tools/db_builder.h"
 #include "tools/db_generator.h"
-#include "tools/db_reader.h"
 
 namespace {
 
@@ -19,13 +20,12 @@ struct Built {
 
 Built generate_and_read(const GeneratorParams& params, const std::string& name) {
   Built b;
-  std::string dir = (std::filesystem::path(::testing::TempDir()) / ("gngen_" + name)).string();
-  std::filesystem::remove_all(dir);
+  ScratchFolder scratch("gngen_" + name);
+  const std::string dir = scratch.at("db");
   std::string text = generate_database_text(params, &b.summary);
   EXPECT_EQ(build_database_from_text(text, dir), "");
   std::string error;
   EXPECT_TRUE(read_database(dir, &b.db, &error)) << error;
-  std::filesystem::remove_all(dir);
   return b;
 }
 

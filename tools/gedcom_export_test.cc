@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "dbase/record_file.h"
-#include "dbase/test_database.h"
-#include "tools/db_reader.h"
+#include "testing/database_fixture.h"
+#include "testing/database_reader.h"
 #include "tools/gedcom_test_reader.h"
 
 namespace {

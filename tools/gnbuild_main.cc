@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/host.h"
 #include "tools/db_builder.h"
 #include "tools/tool_args.h"
 
@@ -19,6 +20,7 @@ const ToolDefinition kTool = {"gnbuild", kUsage, nullptr, 0, 2, 2};
 }  // namespace
 
 int main(int argc, char** argv) {
+  host_open_standard_descriptors();
   ToolCommandLine cl;
   int status;
   if (!parse_tool_args(argc, argv, kTool, &cl, &status)) return status;

@@ -6,4 +6,7 @@
 #include "platform/host.h"
 #include "tools/gncheck_program.h"
 
-int main(int argc, char** argv) { host_exit(run_gncheck(std::vector<std::string>(argv + 1, argv + argc))); }
+int main(int argc, char** argv) {
+  host_start();
+  host_exit(run_gncheck(std::vector<std::string>(argv + 1, argv + argc)));
+}

@@ -96,6 +96,7 @@ bool write_gedcom(const std::string& output) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  host_start();
   ToolCommandLine cl;
   int status;
   if (!parse_tool_args(argc, argv, kTool, &cl, &status)) return status;

@@ -10,12 +10,12 @@
 #include <filesystem>
 #include <thread>
 
-#include "dbase/test_support.h"
+#include "testing/database_reader.h"
+#include "testing/scratch_folder.h"
+#include "testing/tool_run.h"
 #include "tools/db_builder.h"
 #include "tools/db_generator.h"
-#include "tools/db_reader.h"
 #include "tools/gedcom_test_reader.h"
-#include "tools/tool_test_support.h"
 
 namespace {
 
@@ -24,7 +24,8 @@ const std::string kGnged = tool_path("gnged");
 // Decision 27 on gnged's command line, and the statuses of a database that
 // cannot be read and a file that cannot be written.
 TEST(GngedCommandLine, StatusesAndMessages) {
-  std::string dir = make_scratch_dir();
+  ScratchFolder scratch("gnged");
+  const std::string dir = scratch.path() + "/";
   std::filesystem::create_directory(dir + "no-notes");
   for (const char* f : {"INDIV2.DAT", "MARR2.DAT", "NAME2.DAT"}) {
     std::filesystem::copy_file(std::string(GN_SAMPLE_DIR "/") + f, dir + "no-notes/" + f);
@@ -81,7 +82,6 @@ TEST(GngedCommandLine, StatusesAndMessages) {
   ToolRun full = run_in_folder(dir, "{ " + kGnged + " " + sample + " >/dev/full; }");
   EXPECT_EQ(full.status, 1);
   EXPECT_NE(full.err.find("gnged: writing standard output failed: "), std::string::npos) << full.err;
-  std::filesystem::remove_all(dir);
 }
 
 #ifdef GN_LOCK_HOLDER
@@ -89,7 +89,8 @@ TEST(GngedCommandLine, StatusesAndMessages) {
 // writing by another process): gnged waits, says so, reads nothing and
 // creates no file until the lock is let go, then exports as always.
 TEST(GngedCommandLine, WaitsForAStoreInProgress) {
-  std::string dir = make_scratch_dir();
+  ScratchFolder scratch("gnged");
+  const std::string dir = scratch.path() + "/";
   std::filesystem::copy(GN_SAMPLE_DIR, dir + "db");
   const std::string ready = dir + "ready", go = dir + "go";
   ASSERT_EQ(std::system(("'" GN_LOCK_HOLDER "' '" + dir + "db/NOTES2.DAT' write '" + ready + "' '" +
@@ -112,19 +113,16 @@ TEST(GngedCommandLine, WaitsForAStoreInProgress) {
   export_run.join();
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(read_whole_file(dir + "out.ged"), run_in_folder(dir, kGnged + " db").out);
-  std::filesystem::remove_all(dir);
 }
 #endif
 
 class GrampsImport : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = make_scratch_dir();
     std::filesystem::create_directory(dir + "home");
     ASSERT_EQ(std::system("command -v gramps >/dev/null"), 0)
         << "gramps is not installed (scripts/install-deps installs it)";
   }
-  void TearDown() override { std::filesystem::remove_all(dir); }
 
   // gnged on a database folder: the file it writes and its warnings.
   std::string export_database(const std::string& data_dir, ToolRun* run) {
@@ -144,7 +142,8 @@ class GrampsImport : public ::testing::Test {
     return import.out + import.err;
   }
 
-  std::string dir;
+  ScratchFolder scratch{"gnged"};
+  const std::string dir = scratch.path() + "/";
 };
 
 // Gramps gives the records its own identifiers: @I1@ comes back as

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/host.h"
 #include "tools/db_builder.h"
 #include "tools/db_generator.h"
 #include "tools/tool_args.h"
@@ -73,6 +74,7 @@ bool set_option(const std::string& key, const std::string& value, GeneratorParam
 }  // namespace
 
 int main(int argc, char** argv) {
+  host_open_standard_descriptors();
   ToolCommandLine cl;
   int status;
   if (!parse_tool_args(argc, argv, kTool, &cl, &status)) return status;

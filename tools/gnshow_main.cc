@@ -83,6 +83,7 @@ int run_view(const std::string& dir, const std::string& view, const std::string&
 }  // namespace
 
 int main(int argc, char** argv) {
+  host_start();
   ToolCommandLine cl;
   int status;
   if (!parse_tool_args(argc, argv, kTool, &cl, &status)) return status;

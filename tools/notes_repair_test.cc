@@ -13,8 +13,8 @@
 #include "dbase/record_layout.h"
 #include "noteedit/editor_settings.h"
 #include "noteedit/import_recovery.h"
-#include "noteedit/noteedit_test_support.h"
 #include "platform/host_fake.h"
+#include "testing/editor_fixture.h"
 #include "tools/db_builder.h"
 #include "tools/gncheck_program.h"
 

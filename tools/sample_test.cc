@@ -7,21 +7,20 @@
 #include <iterator>
 #include <set>
 
+#include "testing/database_reader.h"
+#include "testing/scratch_folder.h"
 #include "tools/db_builder.h"
-#include "tools/db_reader.h"
 
 namespace {
 
 DecodedDatabase build_sample() {
-  std::ifstream in(GN_SAMPLE_TEXT, std::ios::binary);
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::string dir = (std::filesystem::path(::testing::TempDir()) / "gn_sample").string();
-  std::filesystem::remove_all(dir);
+  std::string text = read_whole_file(GN_SAMPLE_TEXT);
+  ScratchFolder scratch("sample");
+  const std::string dir = scratch.at("db");
   EXPECT_EQ(build_database_from_text(text, dir), "");
   DecodedDatabase db;
   std::string error;
   EXPECT_TRUE(read_database(dir, &db, &error)) << error;
-  std::filesystem::remove_all(dir);
   return db;
 }
 

@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "tools/tool_test_support.h"
+#include "testing/scratch_folder.h"
+#include "testing/tool_run.h"
 
 namespace {
 
@@ -112,9 +113,8 @@ TEST(ToolArgs, CommandLinesAndWhatTheyGive) {
 }
 
 TEST(ToolArgs, InputAndOutputOperands) {
-  std::string dir = (std::filesystem::path(::testing::TempDir()) / "gn_tool_args").string();
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
+  ScratchFolder scratch("tool_args");
+  const std::string dir = scratch.path();
   std::string error, bytes;
   ASSERT_TRUE(write_tool_output(dir + "/f", std::string("a\0b", 3), &error)) << error;
   ASSERT_TRUE(read_tool_input(dir + "/f", &bytes, &error)) << error;
@@ -125,15 +125,13 @@ TEST(ToolArgs, InputAndOutputOperands) {
   EXPECT_EQ(error, "cannot write " + dir + "/no/f: No such file or directory");
   EXPECT_FALSE(write_tool_output("/dev/full", "x", &error));
   EXPECT_EQ(error, "cannot write /dev/full: No space left on device");
-  std::filesystem::remove_all(dir);
 }
 
 // ---- every tool, as a process ----
 
 TEST(ToolArgs, EveryToolAnswersHelpAndWrongOptionsAlike) {
-  std::string dir = (std::filesystem::path(::testing::TempDir()) / "gn_tool_runs").string();
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
+  ScratchFolder scratch("tool_runs");
+  const std::string dir = scratch.path();
   for (const char* tool : {"gnbuild", "gngen", "gnshow", "gncheck", "gnged"}) {
     SCOPED_TRACE(tool);
     std::string path = tool_path(tool);
@@ -171,7 +169,6 @@ TEST(ToolArgs, EveryToolAnswersHelpAndWrongOptionsAlike) {
   EXPECT_EQ(run_in_folder(dir, tool_path("gnbuild") + " desc.txt -").status, 2);
   EXPECT_EQ(run_in_folder(dir, tool_path("gngen") + " --seed x -").status, 2);
   EXPECT_EQ(run_in_folder(dir, tool_path("gnbuild") + " missing.txt db").status, 1);
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

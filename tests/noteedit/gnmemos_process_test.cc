@@ -9,26 +9,18 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <thread>
 
+#include "testing/database_reader.h"
+#include "testing/scratch_folder.h"
 #include "tools/db_builder.h"
-#include "tools/db_reader.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string read_text(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 void write_text(const std::string& path, const std::string& text, bool executable = false) {
-  std::ofstream(path, std::ios::binary) << text;
+  write_whole_file(path, text);
   if (executable) fs::permissions(path, fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read);
 }
 
@@ -54,16 +46,9 @@ struct RunResult {
 class GnmemosProcess : public ::testing::Test {
  protected:
   void SetUp() override {
-    static int counter = 0;
-    // Lower-case only: the program upper-cases the folders it is given.
-    root = (fs::temp_directory_path() /
-            ("gnmemos_proc_" + std::to_string(getpid()) + "_" + std::to_string(++counter)))
-               .string();
-    fs::remove_all(root);
     for (const char* d : {"prog", "db", "edit", "wp"}) fs::create_directories(root + "/" + d);
     fs::copy_file(GNMEMOS_PATH, root + "/prog/GNMEMOS");
   }
-  void TearDown() override { fs::remove_all(root); }
 
   void build(const std::string& description) {
     ASSERT_EQ(build_database_from_text(description, root + "/db"), "");
@@ -87,8 +72,8 @@ class GnmemosProcess : public ::testing::Test {
     int raw = std::system(command.c_str());
     RunResult r;
     r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    r.out = read_text(out);
-    r.err = read_text(err);
+    r.out = read_whole_file(out);
+    r.err = read_whole_file(err);
     return r;
   }
   DecodedDatabase decoded() {
@@ -98,7 +83,8 @@ class GnmemosProcess : public ::testing::Test {
     return d;
   }
 
-  std::string root;
+  ScratchFolder scratch{"gnmemos_proc"};
+  std::string root = scratch.path();
 };
 
 // ---- the worked example of the import ----
@@ -189,13 +175,13 @@ TEST_F(GnmemosProcess, OverLongLineLeavesBothFilesAsTheyWere) {
   write_text(root + "/wp/copy_editor", kCopyEditor, true);
   configure("EDIT", root + "/wp/copy_editor");
   write_text(root + "/text", edited_text(12) + std::string(80, 'y') + "\r\n");
-  std::string indiv = read_text(root + "/db/INDIV2.DAT"), notes = read_text(root + "/db/NOTES2.DAT");
+  std::string indiv = read_whole_file(root + "/db/INDIV2.DAT"), notes = read_whole_file(root + "/db/NOTES2.DAT");
   RunResult r = run("15\nq\n", "", "GNM_TEXT='" + root + "/text'");
   EXPECT_EQ(r.status, 254);
   EXPECT_NE(r.out.find("Edited line greater than 79 text characters, program terminated.\n"),
             std::string::npos);
-  EXPECT_EQ(read_text(root + "/db/INDIV2.DAT"), indiv);
-  EXPECT_EQ(read_text(root + "/db/NOTES2.DAT"), notes);
+  EXPECT_EQ(read_whole_file(root + "/db/INDIV2.DAT"), indiv);
+  EXPECT_EQ(read_whole_file(root + "/db/NOTES2.DAT"), notes);
 }
 
 // ---- hostile surroundings ----
@@ -206,9 +192,9 @@ TEST_F(GnmemosProcess, ClosedStandardDescriptorsLeaveTheDatabaseAsItWas) {
   build(std::string(kExample) + "reuse 20,21\n");
   write_text(root + "/wp/copy_editor", kCopyEditor, true);
   configure("EDIT", root + "/wp/copy_editor");
-  const std::string indiv = read_text(root + "/db/INDIV2.DAT");
-  const std::string notes = read_text(root + "/db/NOTES2.DAT");
-  const std::string name = read_text(root + "/db/NAME2.DAT");
+  const std::string indiv = read_whole_file(root + "/db/INDIV2.DAT");
+  const std::string notes = read_whole_file(root + "/db/NOTES2.DAT");
+  const std::string name = read_whole_file(root + "/db/NAME2.DAT");
   struct Case {
     const char* redirections;
     const char* input;  // "" for none
@@ -225,9 +211,9 @@ TEST_F(GnmemosProcess, ClosedStandardDescriptorsLeaveTheDatabaseAsItWas) {
     std::string command = "cd '" + root + "' && '" + root + "/prog/GNMEMOS'" + in + " " + c.redirections;
     int raw = std::system(command.c_str());
     EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << raw;
-    EXPECT_EQ(read_text(root + "/db/INDIV2.DAT"), indiv);
-    EXPECT_EQ(read_text(root + "/db/NOTES2.DAT"), notes);
-    EXPECT_EQ(read_text(root + "/db/NAME2.DAT"), name);
+    EXPECT_EQ(read_whole_file(root + "/db/INDIV2.DAT"), indiv);
+    EXPECT_EQ(read_whole_file(root + "/db/NOTES2.DAT"), notes);
+    EXPECT_EQ(read_whole_file(root + "/db/NAME2.DAT"), name);
   }
 }
 
@@ -267,19 +253,19 @@ TEST_F(GnmemosProcess, NothingIsStoredAfterAFailingEditorOrFilesChangedUnderTheP
     SCOPED_TRACE(c.why);
     fs::remove_all(root + "/db");
     build(std::string(kExample) + "reuse 20,21\n");
-    const std::string indiv = read_text(root + "/db/INDIV2.DAT"), notes = read_text(root + "/db/NOTES2.DAT");
+    const std::string indiv = read_whole_file(root + "/db/INDIV2.DAT"), notes = read_whole_file(root + "/db/NOTES2.DAT");
     write_text(root + "/action", c.action);
     RunResult r = run("12\nq\n", "",
                       "GNM_TEXT='" + root + "/text' DB='" + root + "/db' GNM_ACTION=\"$(cat '" + root + "/action')\"");
     EXPECT_EQ(r.status, c.status) << r.out << r.err;
     EXPECT_NE(r.out.find(c.said), std::string::npos) << r.out;
-    EXPECT_EQ(read_text(root + "/db/INDIV2.DAT"), indiv);
+    EXPECT_EQ(read_whole_file(root + "/db/INDIV2.DAT"), indiv);
     const std::string notes_after = std::string(c.notes_after) == "gone" ? ""
                                     : std::string(c.notes_after) == "grown" ? notes + std::string(256, '\0')
                                                                             : notes;
-    EXPECT_TRUE(read_text(root + "/db/NOTES2.DAT") == notes_after);
+    EXPECT_TRUE(read_whole_file(root + "/db/NOTES2.DAT") == notes_after);
     if (c.status == 1) {
-      EXPECT_EQ(read_text(root + "/edit/NOTES.TXT"), read_text(root + "/text"));  // kept as written
+      EXPECT_EQ(read_whole_file(root + "/edit/NOTES.TXT"), read_whole_file(root + "/text"));  // kept as written
     } else {
       EXPECT_NE(r.out.find("[1 to 16 / Q]", r.out.find(c.said)), std::string::npos);  // the prompt again
     }
@@ -300,7 +286,7 @@ bool names_a_running_gnmemos(const std::string& out) {
   const std::string lead = "Another GNMEMOS (process ";
   size_t at = out.find(lead);
   if (at == std::string::npos) return false;
-  std::string comm = read_text("/proc/" + std::to_string(std::atoi(out.c_str() + at + lead.size())) + "/comm");
+  std::string comm = read_whole_file("/proc/" + std::to_string(std::atoi(out.c_str() + at + lead.size())) + "/comm");
   return comm == "GNMEMOS\n";
 }
 
@@ -317,8 +303,8 @@ TEST_F(GnmemosProcess, SecondRunOnTheSameDatabaseOrEditFolderIsRefused) {
   RunResult a;
   std::thread first([&] { a = run("12\nq\n", "", env, "_a"); });
   ASSERT_TRUE(wait_for([&] { return fs::exists(root + "/editing"); }));
-  const std::string indiv = read_text(root + "/db/INDIV2.DAT"), notes = read_text(root + "/db/NOTES2.DAT");
-  const std::string edit_file = read_text(root + "/edit/NOTES.TXT");
+  const std::string indiv = read_whole_file(root + "/db/INDIV2.DAT"), notes = read_whole_file(root + "/db/NOTES2.DAT");
+  const std::string edit_file = read_whole_file(root + "/edit/NOTES.TXT");
 
   RunResult same_db = run("4\nq\n", "", env, "_b");
   EXPECT_EQ(same_db.status, 1);
@@ -329,9 +315,9 @@ TEST_F(GnmemosProcess, SecondRunOnTheSameDatabaseOrEditFolderIsRefused) {
   EXPECT_NE(same_edit.out.find(" is using this edit folder; nothing was changed.\n"), std::string::npos)
       << same_edit.out;
   EXPECT_TRUE(names_a_running_gnmemos(same_edit.out)) << same_edit.out;
-  EXPECT_EQ(read_text(root + "/edit/NOTES.TXT"), edit_file);  // A's export, not Rin 4's
-  EXPECT_EQ(read_text(root + "/db/INDIV2.DAT"), indiv);
-  EXPECT_EQ(read_text(root + "/db/NOTES2.DAT"), notes);
+  EXPECT_EQ(read_whole_file(root + "/edit/NOTES.TXT"), edit_file);  // A's export, not Rin 4's
+  EXPECT_EQ(read_whole_file(root + "/db/INDIV2.DAT"), indiv);
+  EXPECT_EQ(read_whole_file(root + "/db/NOTES2.DAT"), notes);
 
   write_text(root + "/go", "");
   first.join();
@@ -352,14 +338,14 @@ TEST_F(GnmemosProcess, StoreWaitsWhileAReportReadsTheNotesFile) {
                             .c_str()),
             0);
   ASSERT_TRUE(wait_for([&] { return fs::exists(ready); }));
-  const std::string notes = read_text(root + "/db/NOTES2.DAT");
+  const std::string notes = read_whole_file(root + "/db/NOTES2.DAT");
   RunResult r;
   std::thread store([&] { r = run("12\nq\n", "", "GNM_TEXT='" + root + "/text'"); });
   EXPECT_TRUE(wait_for([&] {
-    return read_text(root + "/out").find("Waiting for another program to finish with the notes file...") !=
+    return read_whole_file(root + "/out").find("Waiting for another program to finish with the notes file...") !=
            std::string::npos;
   }));
-  EXPECT_EQ(read_text(root + "/db/NOTES2.DAT"), notes);  // nothing stored while the report reads
+  EXPECT_EQ(read_whole_file(root + "/db/NOTES2.DAT"), notes);  // nothing stored while the report reads
   write_text(go, "");
   store.join();
   EXPECT_EQ(r.status, 0) << r.out << r.err;
@@ -380,13 +366,13 @@ TEST_F(GnmemosProcess, GncheckKeepsToTheLocksOfARunningGnmemos) {
   RunResult a;
   std::thread first([&] { a = run("12\nq\n", "", env, "_a"); });
   ASSERT_TRUE(wait_for([&] { return fs::exists(root + "/editing"); }));
-  const std::string notes = read_text(root + "/db/NOTES2.DAT");
+  const std::string notes = read_whole_file(root + "/db/NOTES2.DAT");
   const std::string repair = gncheck + "--fix-notes '" + root + "/db' >'" + root + "/fix.out' 2>&1";
   EXPECT_EQ(WEXITSTATUS(std::system(repair.c_str())), 1);
-  const std::string fix_out = read_text(root + "/fix.out");
+  const std::string fix_out = read_whole_file(root + "/fix.out");
   EXPECT_EQ(fix_out.find("Another GNMEMOS or gncheck --fix-notes (process "), 0u) << fix_out;
   EXPECT_NE(fix_out.find(") is using this database; nothing was changed.\n"), std::string::npos) << fix_out;
-  EXPECT_EQ(read_text(root + "/db/NOTES2.DAT"), notes);
+  EXPECT_EQ(read_whole_file(root + "/db/NOTES2.DAT"), notes);
   write_text(root + "/go", "");
   first.join();
   EXPECT_EQ(a.status, 0) << a.out << a.err;
@@ -400,12 +386,12 @@ TEST_F(GnmemosProcess, GncheckKeepsToTheLocksOfARunningGnmemos) {
     std::system((gncheck + "--quiet '" + root + "/db' >'" + root + "/check.out' 2>'" + root + "/check.err'").c_str());
   });
   EXPECT_TRUE(wait_for([&] {
-    return read_text(root + "/check.err") == "Waiting for another program to finish with the notes file...\n";
+    return read_whole_file(root + "/check.err") == "Waiting for another program to finish with the notes file...\n";
   }));
-  EXPECT_EQ(read_text(root + "/check.out"), "");  // nothing read while the store writes
+  EXPECT_EQ(read_whole_file(root + "/check.out"), "");  // nothing read while the store writes
   write_text(go, "");
   check.join();
-  EXPECT_NE(read_text(root + "/check.out").find("Findings: "), std::string::npos);
+  EXPECT_NE(read_whole_file(root + "/check.out").find("Findings: "), std::string::npos);
 }
 
 TEST_F(GnmemosProcess, AnEditorThatCannotBeFoundOrRunStoresNothing) {
@@ -423,14 +409,14 @@ TEST_F(GnmemosProcess, AnEditorThatCannotBeFoundOrRunStoresNothing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command);
     configure("EDIT", c.command);
-    std::string indiv = read_text(root + "/db/INDIV2.DAT"), notes = read_text(root + "/db/NOTES2.DAT");
+    std::string indiv = read_whole_file(root + "/db/INDIV2.DAT"), notes = read_whole_file(root + "/db/NOTES2.DAT");
     RunResult r = run("1\nq\n");
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("Error calling COMMAND.COM or the word processor.: " + c.system_text + "\n"),
               std::string::npos) << r.err;
     EXPECT_NE(r.out.find("\nHit any key to terminate program.\n"), std::string::npos) << r.out;
-    EXPECT_EQ(read_text(root + "/db/INDIV2.DAT"), indiv);
-    EXPECT_EQ(read_text(root + "/db/NOTES2.DAT"), notes);
+    EXPECT_EQ(read_whole_file(root + "/db/INDIV2.DAT"), indiv);
+    EXPECT_EQ(read_whole_file(root + "/db/NOTES2.DAT"), notes);
   }
 }
 
@@ -458,9 +444,9 @@ TEST_F(GnmemosProcess, SetupSwapOfWordPerfect) {
 
   RunResult first = run("1\nq\n");
   EXPECT_EQ(first.status, 0) << first.out << first.err;
-  EXPECT_EQ(read_text(calls), "macro\nedit editor /D\n");  // options arrive upper-cased
-  EXPECT_EQ(read_text(root + "/wp/wp{gnmm}.set"), "editor");
-  EXPECT_EQ(read_text(root + "/wp/wp{wp}.set"), "user");
+  EXPECT_EQ(read_whole_file(calls), "macro\nedit editor /D\n");  // options arrive upper-cased
+  EXPECT_EQ(read_whole_file(root + "/wp/wp{gnmm}.set"), "editor");
+  EXPECT_EQ(read_whole_file(root + "/wp/wp{wp}.set"), "user");
   EXPECT_EQ(decoded().notes_of[1].lines, (std::vector<std::string>{"", "Edited by wp."}));
 
   // Later runs copy the editor's set-up without the macro, and every end puts
@@ -486,9 +472,9 @@ TEST_F(GnmemosProcess, SetupSwapOfWordPerfect) {
     fs::remove(calls);
     RunResult r = run(c.input, c.args, c.env);
     EXPECT_EQ(r.status, c.status) << r.out << r.err;
-    EXPECT_EQ(read_text(calls), c.calls);
-    EXPECT_EQ(read_text(root + "/wp/wp{wp}.set"), "user");
-    EXPECT_EQ(read_text(root + "/wp/wp{pw}.set"), "user");
+    EXPECT_EQ(read_whole_file(calls), c.calls);
+    EXPECT_EQ(read_whole_file(root + "/wp/wp{wp}.set"), "user");
+    EXPECT_EQ(read_whole_file(root + "/wp/wp{pw}.set"), "user");
   }
 }
 
@@ -510,8 +496,8 @@ int signalled_at_the_prompt(const std::string& root, int signal) {
   }
   close(to_child[0]);
   // The prompt is written before the first line is read.
-  EXPECT_TRUE(wait_for([&] { return read_text(out_path).find("[1 to 1 / Q]") != std::string::npos; }));
-  EXPECT_EQ(read_text(root + "/wp/wp{wp}.set"), "editor");
+  EXPECT_TRUE(wait_for([&] { return read_whole_file(out_path).find("[1 to 1 / Q]") != std::string::npos; }));
+  EXPECT_EQ(read_whole_file(root + "/wp/wp{wp}.set"), "editor");
   kill(pid, signal);
   int raw = 0;
   waitpid(pid, &raw, 0);
@@ -528,7 +514,7 @@ TEST_F(GnmemosProcess, TerminationSignalAtThePromptRestoresTheSetup) {
   int raw = signalled_at_the_prompt(root, SIGTERM);
   ASSERT_TRUE(WIFEXITED(raw));
   EXPECT_EQ(WEXITSTATUS(raw), 128 + SIGTERM);
-  EXPECT_EQ(read_text(root + "/wp/wp{wp}.set"), "user");
+  EXPECT_EQ(read_whole_file(root + "/wp/wp{wp}.set"), "user");
 }
 
 TEST_F(GnmemosProcess, RunKilledOutrightLeavesTheUsersSetupForTheNextRun) {
@@ -540,16 +526,16 @@ TEST_F(GnmemosProcess, RunKilledOutrightLeavesTheUsersSetupForTheNextRun) {
   // kill -9: no exit hook runs, the editor's set-up stays in wp{wp}.set.
   int raw = signalled_at_the_prompt(root, SIGKILL);
   ASSERT_TRUE(WIFSIGNALED(raw));
-  EXPECT_EQ(read_text(root + "/wp/wp{wp}.set"), "editor");
-  EXPECT_EQ(read_text(root + "/wp/wp{pw}.set"), "user");
+  EXPECT_EQ(read_whole_file(root + "/wp/wp{wp}.set"), "editor");
+  EXPECT_EQ(read_whole_file(root + "/wp/wp{pw}.set"), "user");
 
   // The next run does not save the editor's set-up as the user's, edits with
   // the editor's, and puts the user's back at its end.
   RunResult r = run("1\nq\n");
   EXPECT_EQ(r.status, 0) << r.out << r.err;
-  EXPECT_EQ(read_text(root + "/wp/calls"), "edit editor \n");
-  EXPECT_EQ(read_text(root + "/wp/wp{pw}.set"), "user");
-  EXPECT_EQ(read_text(root + "/wp/wp{wp}.set"), "user");
+  EXPECT_EQ(read_whole_file(root + "/wp/calls"), "edit editor \n");
+  EXPECT_EQ(read_whole_file(root + "/wp/wp{pw}.set"), "user");
+  EXPECT_EQ(read_whole_file(root + "/wp/wp{wp}.set"), "user");
 }
 
 // ---- round trips through real editors ----
@@ -586,7 +572,7 @@ class TmuxSession {
   std::string screen() {
     std::string path = fs::temp_directory_path() / (socket_ + ".screen");
     std::system((tmux_ + socket_ + " capture-pane -p -t gnm > '" + path + "' 2>/dev/null").c_str());
-    std::string text = read_text(path);
+    std::string text = read_whole_file(path);
     fs::remove(path);
     return text;
   }
@@ -601,9 +587,9 @@ class TmuxSession {
   bool keys_when_waiting(const std::string& pid_file, const std::string& args) {
     int sleeping = 0;
     bool waiting = wait_for([&] {
-      std::string pid = read_text(pid_file);
+      std::string pid = read_whole_file(pid_file);
       if (!pid.empty() && pid.back() == '\n') pid.pop_back();
-      std::string stat = pid.empty() ? "" : read_text("/proc/" + pid + "/stat");
+      std::string stat = pid.empty() ? "" : read_whole_file("/proc/" + pid + "/stat");
       size_t paren = stat.rfind(')');
       sleeping = paren != std::string::npos && stat.compare(paren, 4, ") S ") == 0 ? sleeping + 1 : 0;
       return sleeping >= 3;  // three looks, 20 ms apart
@@ -642,7 +628,7 @@ TEST_F(GnmemosProcess, RoundTripThroughVimInATerminal) {
   ASSERT_TRUE(t.wait_for_text("Hit any key to continue.")) << t.screen();
   EXPECT_NE(t.screen().find("NO POINTER ERRORS DETECTED."), std::string::npos) << t.screen();
   ASSERT_TRUE(t.keys_when_waiting(pid_file, "Space"));
-  ASSERT_TRUE(wait_for([&] { return read_text(root + "/status") == "0\n"; })) << t.screen();
+  ASSERT_TRUE(wait_for([&] { return read_whole_file(root + "/status") == "0\n"; })) << t.screen();
   EXPECT_EQ(decoded().notes_of[1].lines, (std::vector<std::string>{"", "Old line.", "Vim line."}));
   EXPECT_EQ(decoded().reuse_chain, std::vector<uint16_t>{3});
 }
@@ -665,12 +651,12 @@ TEST_F(GnmemosProcess, Utf8EditFileWithAScriptedEditor) {
   write_text(root + "/text", "\r\ntitle\r\n\r\nCaf\xC3\xA9 \xCE\xB2 \xE2\x94\x80\r\n");
   RunResult r = run("1\nq\n", "", "GN_CHARSET=utf-8 GNM_TEXT='" + root + "/text'");
   ASSERT_EQ(r.status, 0) << r.out << r.err;
-  EXPECT_EQ(read_text(root + "/edit/seen.txt"),
+  EXPECT_EQ(read_whole_file(root + "/edit/seen.txt"),
             "\r\nJ\xC3\xBCrgen M\xC3\xBCLLER-1 (notes)\r\n\r\nStra\xC3\x9F" "e in K\xC3\xB6ln \xE2\x94\x80\r\n");
   EXPECT_EQ(decoded().notes_of[1].lines, (std::vector<std::string>{"", "Caf\x82 \xE1 \xC4"}));
 
   // A euro sign: the message, and at the end of input nothing is stored.
-  std::string indiv = read_text(root + "/db/INDIV2.DAT"), notes = read_text(root + "/db/NOTES2.DAT");
+  std::string indiv = read_whole_file(root + "/db/INDIV2.DAT"), notes = read_whole_file(root + "/db/NOTES2.DAT");
   write_text(root + "/text", "\r\ntitle\r\n\xE2\x82\xAC\r\n");
   r = run("1\n", "", "GN_CHARSET=utf-8 GNM_TEXT='" + root + "/text'");
   EXPECT_EQ(r.status, 0) << r.out << r.err;
@@ -678,9 +664,9 @@ TEST_F(GnmemosProcess, Utf8EditFileWithAScriptedEditor) {
                        "nothing was stored.\nHit any key to edit the notes again, or Q to leave them unstored.\n"),
             std::string::npos)
       << r.out;
-  EXPECT_EQ(read_text(root + "/db/INDIV2.DAT"), indiv);
-  EXPECT_EQ(read_text(root + "/db/NOTES2.DAT"), notes);
-  EXPECT_EQ(read_text(root + "/edit/NOTES.TXT"), "\r\ntitle\r\n\xE2\x82\xAC\r\n");
+  EXPECT_EQ(read_whole_file(root + "/db/INDIV2.DAT"), indiv);
+  EXPECT_EQ(read_whole_file(root + "/db/NOTES2.DAT"), notes);
+  EXPECT_EQ(read_whole_file(root + "/edit/NOTES.TXT"), "\r\ntitle\r\n\xE2\x82\xAC\r\n");
 }
 
 TEST_F(GnmemosProcess, Utf8RoundTripThroughVimInATerminal) {
@@ -695,7 +681,7 @@ TEST_F(GnmemosProcess, Utf8RoundTripThroughVimInATerminal) {
                       "' sh -c 'echo \\$\\$ > pid; exec \\\"" + root + "/prog/GNMEMOS\\\"'; echo \\$? > '" + root +
                       "/status'; sleep 30";
   ASSERT_EQ(t.tmux("new-session -d -s gnm -x 80 -y 25 \"" + shell + "\""), 0);
-  auto database_files = [&] { return read_text(root + "/db/INDIV2.DAT") + read_text(root + "/db/NOTES2.DAT"); };
+  auto database_files = [&] { return read_whole_file(root + "/db/INDIV2.DAT") + read_whole_file(root + "/db/NOTES2.DAT"); };
 
   ASSERT_TRUE(t.wait_for_text("[1 to 2 / Q]:")) << t.screen();
   ASSERT_TRUE(t.keys_when_waiting(pid_file, "1 Enter"));
@@ -736,7 +722,7 @@ TEST_F(GnmemosProcess, Utf8RoundTripThroughVimInATerminal) {
   })) << t.screen();
   EXPECT_EQ(database_files(), before);
   ASSERT_TRUE(t.keys_when_waiting(pid_file, "q Enter"));
-  ASSERT_TRUE(wait_for([&] { return read_text(root + "/status") == "0\n"; })) << t.screen();
+  ASSERT_TRUE(wait_for([&] { return read_whole_file(root + "/status") == "0\n"; })) << t.screen();
   EXPECT_EQ(database_files(), before);
 }
 
@@ -756,13 +742,13 @@ TEST_F(GnmemosProcess, CtrlCAtThePromptInATerminalRestoresTheSetup) {
                       "/status'; stty -a > '" + root + "/stty'; sleep 30";
   ASSERT_EQ(t.tmux("new-session -d -s gnm -x 80 -y 25 \"" + shell + "\""), 0);
   ASSERT_TRUE(t.wait_for_text("[1 to 1 / Q]:")) << t.screen();
-  EXPECT_EQ(read_text(root + "/wp/wp{wp}.set"), "editor");
+  EXPECT_EQ(read_whole_file(root + "/wp/wp{wp}.set"), "editor");
   t.keys("C-c");
-  ASSERT_TRUE(wait_for([&] { return read_text(root + "/status") == "130\n"; })) << t.screen();
-  EXPECT_EQ(read_text(root + "/wp/wp{wp}.set"), "user");
-  ASSERT_TRUE(wait_for([&] { return !read_text(root + "/stty").empty(); }));
-  EXPECT_NE(read_text(root + "/stty").find(" icanon"), std::string::npos);  // line mode back
-  EXPECT_NE(read_text(root + "/stty").find(" echo"), std::string::npos);
+  ASSERT_TRUE(wait_for([&] { return read_whole_file(root + "/status") == "130\n"; })) << t.screen();
+  EXPECT_EQ(read_whole_file(root + "/wp/wp{wp}.set"), "user");
+  ASSERT_TRUE(wait_for([&] { return !read_whole_file(root + "/stty").empty(); }));
+  EXPECT_NE(read_whole_file(root + "/stty").find(" icanon"), std::string::npos);  // line mode back
+  EXPECT_NE(read_whole_file(root + "/stty").find(" echo"), std::string::npos);
 }
 
 }  // namespace
@@ -788,13 +774,13 @@ TEST_F(GnmemosProcess, CtrlZAndFgAtAPromptInATerminal) {
     const std::string tty_file = root + "/tty";
     std::system(("tmux -L gnmemos_z_" + program + std::to_string(getpid()) +
                  " display -p -t gnm '#{pane_tty}' > '" + tty_file + "' 2>/dev/null").c_str());
-    std::string tty = read_text(tty_file);
+    std::string tty = read_whole_file(tty_file);
     ASSERT_FALSE(tty.empty());
     tty.pop_back();
     auto stty = [&] {
       std::string out = root + "/stty_now";
       std::system(("stty -a -F " + tty + " > '" + out + "' 2>&1").c_str());
-      return read_text(out);
+      return read_whole_file(out);
     };
     auto normal_mode = [](const std::string& s) {
       return s.find(" icanon") != std::string::npos && s.find(" echo ") != std::string::npos;
@@ -806,8 +792,8 @@ TEST_F(GnmemosProcess, CtrlZAndFgAtAPromptInATerminal) {
     auto shell_stty = [&](const std::string& name) {
       fs::remove(root + "/" + name);
       t.keys("'stty -a > " + name + "' Enter");
-      EXPECT_TRUE(wait_for([&] { return !read_text(root + "/" + name).empty(); }));
-      return read_text(root + "/" + name);
+      EXPECT_TRUE(wait_for([&] { return !read_whole_file(root + "/" + name).empty(); }));
+      return read_whole_file(root + "/" + name);
     };
     ASSERT_TRUE(t.wait_for_text("SH>")) << t.screen();
     const std::string before = shell_stty("stty_start");

@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "pdf_check.h"
+#include "testing/scratch_folder.h"
 
 extern char** environ;
 
@@ -30,8 +31,6 @@ bool installed(const std::string& path) { return access(path.c_str(), F_OK) == 0
 class PrivateCups {
  public:
   PrivateCups() {
-    char tmpl[] = "/tmp/gn_cups_XXXXXX";
-    dir = mkdtemp(tmpl);
     // The scheduler runs its filters as an unprivileged user when started
     // by root: the folders must be open to it.
     chmod(dir.c_str(), 0755);
@@ -39,13 +38,13 @@ class PrivateCups {
     chmod((dir + "/out").c_str(), 0777);
     chmod((dir + "/tmp").c_str(), 01777);
     socket = dir + "/cups.sock";
-    write_file(dir + "/etc/cupsd.conf",
+    write_whole_file(dir + "/etc/cupsd.conf",
                "Listen " + socket + "\n"
                "Browsing No\nBrowseLocalProtocols none\nWebInterface No\nLogLevel info\n"
                "DefaultAuthType None\n"
                "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
                "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n");
-    write_file(dir + "/etc/cups-files.conf",
+    write_whole_file(dir + "/etc/cups-files.conf",
                "ServerRoot " + dir + "/etc\nRequestRoot " + dir + "/spool\nCacheDir " + dir +
                    "/cache\nStateDir " + dir + "/state\nTempDir " + dir + "/tmp\nErrorLog " + dir +
                    "/log/error_log\nAccessLog " + dir + "/log/access_log\nPageLog " + dir +
@@ -58,7 +57,6 @@ class PrivateCups {
       int status;
       waitpid(pid, &status, 0);
     }
-    if (std::system(("rm -rf '" + dir + "'").c_str()) != 0) ADD_FAILURE() << "cannot remove " << dir;
   }
 
   bool start() {
@@ -80,9 +78,10 @@ class PrivateCups {
     return run_command("export CUPS_SERVER=" + sh_quoted(socket) + "; " + command);
   }
 
-  std::string log() const { return read_file(dir + "/log/error_log") + read_file(dir + "/log/cupsd.out"); }
+  std::string log() const { return read_whole_file(dir + "/log/error_log") + read_whole_file(dir + "/log/cupsd.out"); }
 
-  std::string dir, socket;
+  ScratchFolder scratch{"cups"};
+  std::string dir = scratch.path(), socket;
   pid_t pid = -1;
 };
 
@@ -106,11 +105,11 @@ TEST(CupsSpooler, TheDefaultPrinterPrintsTheReportThroughAPdfQueue) {
 
   // GN_TREES and gnpdf beside it; lp on PATH; GN_PRN unset.
   TreesFolder f;
-  write_file(f.dir + "/bin/gnpdf", read_file(GN_PDF_PATH));
+  write_whole_file(f.dir + "/bin/gnpdf", read_whole_file(GN_PDF_PATH));
   chmod((f.dir + "/bin/gnpdf").c_str(), 0755);
   const Language& pcl = kLanguages[1];
   write_example_config(f, pcl, GN_SAMPLE_DIR);
-  write_file(f.dir + "/input", "M1\n5\n");
+  write_whole_file(f.dir + "/input", "M1\n5\n");
   std::string run = "cd " + sh_quoted(f.dir) + " && env -u GN_PRN -u PRINTER -u LPDEST GN_TODAY=2024-03-05 PATH=/usr/bin:/bin bin/GN_TREES ";
   ASSERT_EQ(run_command(run + "t_p=0 <input >/dev/null 2>&1").status, 0);
   std::string pages = f.file("GN_TREE1.TMP");

@@ -9,8 +9,8 @@
 #include <fstream>
 #include <regex>
 
-#include "../report/process_support.h"
 #include "pdf_check.h"
+#include "testing/trees_process.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ Report run_report(TreesFolder& f, const Language& language, const std::string& d
 }
 
 std::string render(const TreesFolder& f, const std::string& stream, const std::string& options = "") {
-  write_file(f.dir + "/stream.prn", stream);
+  write_whole_file(f.dir + "/stream.prn", stream);
   std::string pdf = f.dir + "/report.pdf";
   CommandRun r = run_command(sh_quoted(kGnpdf) + " --paper letter " + options + " " + f.dir + "/stream.prn -o " + pdf);
   EXPECT_EQ(r.status, 0);
@@ -170,11 +170,11 @@ TEST(GnpdfProcess, PcCharactersBecomeTheirLetters) {
 
 TEST(GnpdfProcess, UsageAndStatuses) {
   TreesFolder f;
-  write_file(f.dir + "/page.prn", "HELLO\r\n\f");
-  write_file(f.dir + "/empty.prn", "\x1b" "E\f\r");
-  write_file(f.dir + "/bin/lp", "#!/bin/sh\necho \"$@\" > \"$(dirname \"$0\")/lp.args\"\ncat > \"$(dirname \"$0\")/lp.out\"\n");
+  write_whole_file(f.dir + "/page.prn", "HELLO\r\n\f");
+  write_whole_file(f.dir + "/empty.prn", "\x1b" "E\f\r");
+  write_whole_file(f.dir + "/bin/lp", "#!/bin/sh\necho \"$@\" > \"$(dirname \"$0\")/lp.args\"\ncat > \"$(dirname \"$0\")/lp.out\"\n");
   ASSERT_EQ(run_command("mkdir " + f.dir + "/bin/failing").status, 0);
-  write_file(f.dir + "/bin/failing/lp", "#!/bin/sh\ncat >/dev/null\nexit 3\n");
+  write_whole_file(f.dir + "/bin/failing/lp", "#!/bin/sh\ncat >/dev/null\nexit 3\n");
   ASSERT_EQ(run_command("chmod +x " + f.dir + "/bin/lp " + f.dir + "/bin/failing/lp").status, 0);
   std::string g = sh_quoted(kGnpdf) + " --paper a4 ";
   const struct {
@@ -202,8 +202,8 @@ TEST(GnpdfProcess, UsageAndStatuses) {
     EXPECT_EQ(r.status, c.status) << c.command << "\n" << r.out;
   }
   EXPECT_NE(run_command(sh_quoted(kGnpdf) + " --help").out.find("usage: gnpdf"), std::string::npos);
-  EXPECT_EQ(read_file(f.dir + "/bin/lp.args"), "-d QUEUE\n");
-  EXPECT_EQ(read_file(f.dir + "/bin/lp.out").compare(0, 5, "%PDF-"), 0);
+  EXPECT_EQ(read_whole_file(f.dir + "/bin/lp.args"), "-d QUEUE\n");
+  EXPECT_EQ(read_whole_file(f.dir + "/bin/lp.out").compare(0, 5, "%PDF-"), 0);
   EXPECT_EQ(read_pdf(f.dir + "/a.pdf").pages[0].lines, std::vector<std::string>{"HELLO"});
   EXPECT_EQ(read_pdf(f.dir + "/b.pdf").pages[0].lines, std::vector<std::string>{"HELLO"});  // from standard output
   EXPECT_FALSE(std::ifstream(f.dir + "/d.pdf").good());

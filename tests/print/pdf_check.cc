@@ -144,10 +144,10 @@ const Language kLanguages[2] = {
 };
 
 void write_example_config(TreesFolder& f, const Language& language, const std::string& data) {
-  std::string cfg = read_file(std::string(GN_DOCS_DIR) + "/" + language.config);
+  std::string cfg = read_whole_file(std::string(GN_DOCS_DIR) + "/" + language.config);
   cfg = std::regex_replace(cfg, std::regex("@SAMPLE@"), data);
   cfg = std::regex_replace(cfg, std::regex("@PAGES@"), f.dir + "/pages");
-  write_file(f.dir + "/bin/GN_TREES.CFG", cfg);
+  write_whole_file(f.dir + "/bin/GN_TREES.CFG", cfg);
 }
 
 std::vector<std::vector<std::string>> expected_pages(std::string pages, const Language& language) {

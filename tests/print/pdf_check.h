@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "../report/process_support.h"
+#include "testing/trees_process.h"
 
 struct CommandRun {
   int status = -1;

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "process_support.h"
+#include "testing/trees_process.h"
 #include "tools/db_builder.h"
 #include "tools/db_generator.h"
 
@@ -96,8 +96,8 @@ TEST(GnTreesLongReport, PipeClosedByItsReaderEndsTheReportQuietly) {
   ASSERT_EQ(f.run("M1\n20\n").status, 0);
   const std::string pages = f.file("GN_TREE1.TMP");
   ASSERT_GT(pages.size(), 1000000u);  // far more than a pipe holds
-  write_file(f.dir + "/pages/GN_TREE1.TMP", "");
-  write_file(f.dir + "/input", "M1\n20\n");
+  write_whole_file(f.dir + "/pages/GN_TREE1.TMP", "");
+  write_whole_file(f.dir + "/input", "M1\n20\n");
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);
   pid_t pid = fork();
@@ -126,7 +126,7 @@ TEST(GnTreesLongReport, PipeClosedByItsReaderEndsTheReportQuietly) {
   waitpid(pid, &status, 0);
   ASSERT_TRUE(WIFEXITED(status)) << status;
   EXPECT_EQ(WEXITSTATUS(status), 141);
-  EXPECT_EQ(read_file(f.dir + "/err").find("Write to the console failed"), std::string::npos);
+  EXPECT_EQ(read_whole_file(f.dir + "/err").find("Write to the console failed"), std::string::npos);
   // Kept as the printing found it: all the pages, without the printer reset
   // that a finished run writes when it closes the file.
   const std::string kept = f.file("GN_TREE1.TMP");

@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "platform/code_page.h"
-#include "process_support.h"
+#include "testing/trees_process.h"
 #include "tools/db_builder.h"
 
 namespace {
@@ -23,7 +23,7 @@ const std::string kResetLine = "\x1b" "E\r\n";  // printer_reset closing GN_TREE
 const std::string kReset0 = "\x1b" "E";          // and GN_TREE0.TMP
 
 std::string expected(const std::string& name) {
-  std::string bytes = read_file(std::string(GN_EXPECTED_DIR) + "/" + name);
+  std::string bytes = read_whole_file(std::string(GN_EXPECTED_DIR) + "/" + name);
   EXPECT_FALSE(bytes.empty()) << name;
   return bytes;
 }
@@ -159,10 +159,10 @@ TEST(GnTreesProcess, ReportWaitsWhileAStoreHoldsTheNotesFile) {
   ProcessRun r;
   std::thread report([&] { r = f.run(kInput); });
   const std::string waiting = "Waiting for another program to finish with the notes file...";
-  bool said = wait_until([&] { return read_file(f.dir + "/err").find(waiting) != std::string::npos; });
+  bool said = wait_until([&] { return read_whole_file(f.dir + "/err").find(waiting) != std::string::npos; });
   EXPECT_TRUE(said);
   EXPECT_FALSE(f.exists("GN_TREE1.TMP"));  // nothing read or written yet
-  write_file(go, "");
+  write_whole_file(go, "");
   report.join();
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(f.file("GN_TREE1.TMP"), expected("all_pages.TMP"));
@@ -183,9 +183,9 @@ TEST(GnTreesProcess, ConsoleThatFailsEndsTheReportWithItsLine) {
     std::string cmd = "cd '" + f.dir + "' && printf 'M1\\n5\\n' | GN_CHARSET=cp437 GN_TODAY=2024-03-05 bin/GN_TREES " + c.redirections;
     int rc = std::system(cmd.c_str());
     EXPECT_EQ(WEXITSTATUS(rc), 1);
-    EXPECT_NE(read_file(f.dir + "/" + c.other).find("Write to the console failed: No space left on device.\n"),
+    EXPECT_NE(read_whole_file(f.dir + "/" + c.other).find("Write to the console failed: No space left on device.\n"),
               std::string::npos)
-        << read_file(f.dir + "/" + c.other);
+        << read_whole_file(f.dir + "/" + c.other);
   }
 }
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "process_support.h"
+#include "testing/trees_process.h"
 
 namespace {
 
@@ -54,7 +54,7 @@ class Tmux {
   }
   bool wait_file(const std::string& path, const std::string& text) {
     for (int i = 0; i < 250; ++i) {
-      if (read_file(path).find(text) != std::string::npos) return true;
+      if (read_whole_file(path).find(text) != std::string::npos) return true;
       usleep(20000);
     }
     return false;
@@ -94,7 +94,7 @@ TEST(GnTreesTerminal, PromptsMessagesBellAndQuit) {
 
   t.keys("Q");
   EXPECT_TRUE(t.wait_file(f.dir + "/status", "\n"));
-  EXPECT_EQ(read_file(f.dir + "/status"), "0\n");
+  EXPECT_EQ(read_whole_file(f.dir + "/status"), "0\n");
   EXPECT_FALSE(f.exists("GN_TREE1.TMP"));
 }
 

@@ -13,7 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "tools/db_reader.h"  // read_whole_file, write_whole_file
+#include "testing/scratch_folder.h"
+#include "testing/whole_file.h"
 
 namespace {
 
@@ -48,13 +49,6 @@ struct Ran {
 class Walkthrough : public ::testing::Test {
  protected:
   void SetUp() override {
-    // Short: the home folder ends up in configuration lines of at most 83
-    // characters.
-    static int counter = 0;
-    root = (fs::temp_directory_path() /
-            ("gnw_" + std::to_string(getpid()) + "_" + std::to_string(++counter)))
-               .string();
-    fs::remove_all(root);
     // A fresh clone, built: the docs and README of the source tree, the build
     // tree as build/.
     clone = root + "/clone";
@@ -80,7 +74,6 @@ class Walkthrough : public ::testing::Test {
     // A printout nobody asked for lands here, never on a printer.
     setenv("GN_PRN", (root + "/unexpected-print.txt").c_str(), 1);
   }
-  void TearDown() override { fs::remove_all(root); }
 
   Ran run(const std::string& command) {
     write_whole_file(root + "/keys", keys_for(command));
@@ -118,7 +111,10 @@ class Walkthrough : public ::testing::Test {
     return "";
   }
 
-  std::string root, clone, home;
+  // Short: the home folder ends up in configuration lines of at most 83
+  // characters.
+  ScratchFolder scratch{"w"};
+  std::string root = scratch.path(), clone, home;
 };
 
 TEST_F(Walkthrough, TheWalkthroughThenTheReadmeAsWritten) {

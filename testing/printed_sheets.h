@@ -1,6 +1,6 @@
 // Running a stream through an interpreter and looking at the sheets.
-#ifndef GN_PRINT_PRINT_TEST_SUPPORT_H_
-#define GN_PRINT_PRINT_TEST_SUPPORT_H_
+#ifndef GN_TESTING_PRINTED_SHEETS_H_
+#define GN_TESTING_PRINTED_SHEETS_H_
 
 #include <string>
 #include <vector>
@@ -27,4 +27,4 @@ inline std::string texts_of(const std::vector<PrintedPage>& sheets) {
   return out;
 }
 
-#endif  // GN_PRINT_PRINT_TEST_SUPPORT_H_
+#endif  // GN_TESTING_PRINTED_SHEETS_H_

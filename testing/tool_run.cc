@@ -1,12 +1,12 @@
-// Running the tools as processes in tests (tool_test_support.h).
-#include "tools/tool_test_support.h"
+// Running the tools as processes in tests (tool_run.h).
+#include "testing/tool_run.h"
 
 #include <sys/wait.h>
 
 #include <cstdio>
 #include <cstdlib>
 
-#include "tools/db_reader.h"
+#include "testing/whole_file.h"
 
 std::string tool_path(const char* name) { return "'" + std::string(GN_TOOL_BIN) + "/" + name + "'"; }
 

@@ -1,13 +1,10 @@
 // Test support for the report.
-#include "report/report_test_support.h"
+#include "testing/report_fixture.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <random>
-#include <sstream>
 
 #include "dbase/record_file.h"
 #include "platform/host_fake.h"
@@ -42,25 +39,11 @@ ReportFixture::ReportFixture() {
   fake_install();
   reset_database();
   reset_report_state();
-  // A fresh folder of the system's temporary place (std::filesystem, so the
-  // Windows build runs the same tests).
-  namespace fs = std::filesystem;
-  // Six letters or digits after the prefix, as mkdtemp makes them: some
-  // cases count the characters of a configured folder.
-  std::random_device random;
-  const char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-  fs::path made;
-  do {
-    std::string name = "gn_report_";
-    for (int i = 0; i < 6; ++i) name += kLetters[random() % 36];
-    made = fs::temp_directory_path() / name;
-  } while (!fs::create_directory(made));
-  dir = made.generic_string();
   db_dir = dir + "/db";
   page_dir = dir + "/pages";
-  fs::create_directory(db_dir);
+  std::filesystem::create_directory(db_dir);
   fake.program_path = dir + "/bin/GN_TREES";
-  fs::create_directory(dir + "/bin");
+  std::filesystem::create_directory(dir + "/bin");
   fake.year = 2024;
   fake.month = 3;
   fake.day = 5;
@@ -75,9 +58,6 @@ ReportFixture::~ReportFixture() {
   reset_report_state();
   reset_database();
   fake_uninstall();
-  std::error_code error;
-  std::filesystem::remove_all(dir, error);
-  if (error) ADD_FAILURE() << "cannot remove " << dir;
 }
 
 void ReportFixture::build_database(const std::string& text) {

@@ -1,13 +1,15 @@
 // Decodes a database folder back into plain values, for test assertions.
 // Reads the files directly (not through the programs' layers).
-#ifndef GN_TOOLS_DB_READER_H_
-#define GN_TOOLS_DB_READER_H_
+#ifndef GN_TESTING_DATABASE_READER_H_
+#define GN_TESTING_DATABASE_READER_H_
 
 #include <array>
 #include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
+
+#include "testing/whole_file.h"  // read_whole_file and the like, used beside the reader
 
 struct DecodedNotes {
   std::vector<uint16_t> records;     // the chain's record numbers, in order
@@ -66,14 +68,7 @@ bool read_database(const std::string& dir, DecodedDatabase* out, std::string* er
 // walk stops at a repeated record or after as many records as the file holds.
 DecodedNotes decode_note_chain(const std::vector<uint8_t>& notes_file, uint16_t first);
 
-// The raw bytes of one file (empty when it cannot be read).
-std::vector<uint8_t> read_file_bytes(const std::string& path);
-// The same as text: "" when the file is missing. And a whole file written
-// (created or truncated); false when it cannot be.
-std::string read_whole_file(const std::string& path);
-bool write_whole_file(const std::string& path, const std::string& bytes);
-
 // The 16-bit record count of a header, read as the programs read it.
 uint16_t header_count(const std::vector<uint8_t>& file);
 
-#endif  // GN_TOOLS_DB_READER_H_
+#endif  // GN_TESTING_DATABASE_READER_H_

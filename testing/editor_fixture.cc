@@ -1,11 +1,8 @@
 // The editor tests' fixture.
-#include "noteedit/noteedit_test_support.h"
-
-#include <unistd.h>
+#include "testing/editor_fixture.h"
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "dbase/record_file.h"
 #include "noteedit/editor_files.h"
@@ -54,14 +51,8 @@ void EditorTest::SetUp() {
   host_clear_signal();
   reset_editor_state();
   database = Database();
-  // Lower-case names only: the editor upper-cases paths, and the folder is
-  // then found case-blind.
-  static int counter = 0;
-  folder = (fs::temp_directory_path() /
-            ("gnmemos_unit_" + std::to_string(getpid()) + "_" + std::to_string(++counter)))
-               .string();
-  fs::remove_all(folder);
-  fs::create_directories(folder);
+  scratch_ = std::make_unique<ScratchFolder>("gnmemos_unit");
+  folder = scratch_->path();
   db = folder + "/db";
   previous_dir_ = fs::current_path().string();
   fs::current_path(folder);
@@ -72,7 +63,7 @@ void EditorTest::TearDown() {
   database = Database();
   reset_editor_state();
   fs::current_path(previous_dir_);
-  fs::remove_all(folder);
+  scratch_.reset();
   fake_uninstall();
 }
 
@@ -99,13 +90,6 @@ void EditorTest::write_edit_file(const std::vector<std::string>& lines) {
   for (const std::string& l : lines) out << l << "\r\n";
 }
 
-std::string EditorTest::read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 int EditorTest::exit_status_of(const std::function<void()>& stage) {
   try {
     stage();
@@ -130,7 +114,6 @@ bool EditorTest::stopped(const std::function<void()>& operation) {
 
 void EditorTest::power_cut() {
   close_editor_files();
-  host_hold_signals(false);
   fake.stop_at = 0;
   fake.torn_bytes = 0;
   fake.fail_at = 0;

@@ -1,13 +1,16 @@
 // The fixture of the tests that work on database files: the fake host
 // installed, the one Database instance reset, and databases built from the
 // builder's text form in scratch folders that are removed afterwards.
-#ifndef GN_DBASE_TEST_DATABASE_H_
-#define GN_DBASE_TEST_DATABASE_H_
+#ifndef GN_TESTING_DATABASE_FIXTURE_H_
+#define GN_TESTING_DATABASE_FIXTURE_H_
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "testing/scratch_folder.h"
 
 class DatabaseTest : public ::testing::Test {
  protected:
@@ -19,7 +22,7 @@ class DatabaseTest : public ::testing::Test {
   std::string build(const std::string& text);
 
  private:
-  std::vector<std::string> dirs_;
+  std::vector<std::unique_ptr<ScratchFolder>> folders_;
 };
 
-#endif  // GN_DBASE_TEST_DATABASE_H_
+#endif  // GN_TESTING_DATABASE_FIXTURE_H_

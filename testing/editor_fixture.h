@@ -1,17 +1,19 @@
 // The fixture of the editor's unit tests: the fake host, a fresh folder that is
 // current during the test, a database built from the builder's text form, and
 // a helper that runs a stage until the program ends.
-#ifndef GN_NOTEEDIT_NOTEEDIT_TEST_SUPPORT_H_
-#define GN_NOTEEDIT_NOTEEDIT_TEST_SUPPORT_H_
+#ifndef GN_TESTING_EDITOR_FIXTURE_H_
+#define GN_TESTING_EDITOR_FIXTURE_H_
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "noteedit/editor_files.h"
-#include "tools/db_reader.h"
+#include "testing/database_reader.h"
+#include "testing/scratch_folder.h"
 
 // The import's worked example: sixteen individuals; Rin 12 has the chain
 // 7 -> 9 and the header counts 30 records (the file holds 0..30). Append
@@ -38,7 +40,6 @@ class EditorTest : public ::testing::Test {
 
   // NOTES.TXT in the current folder, each line ended with CR LF.
   void write_edit_file(const std::vector<std::string>& lines);
-  std::string read_file(const std::string& path);
 
   // Runs `stage`; the exit status when it ended the program, -1 otherwise.
   int exit_status_of(const std::function<void()>& stage);
@@ -53,14 +54,15 @@ class EditorTest : public ::testing::Test {
   // Runs `operation` under the fault plan; true when a planned stop ended it.
   bool stopped(const std::function<void()>& operation);
   // The machine stopped: what the run held is let go, as a new process would
-  // find it (files closed, no signals held, no faults planned).
+  // find it (files closed, no faults planned; the stop let the held signals go).
   void power_cut();
 
   std::string folder;  // host path, current during the test
   std::string db;      // folder + "/db"
 
  private:
+  std::unique_ptr<ScratchFolder> scratch_;
   std::string previous_dir_;
 };
 
-#endif  // GN_NOTEEDIT_NOTEEDIT_TEST_SUPPORT_H_
+#endif  // GN_TESTING_EDITOR_FIXTURE_H_

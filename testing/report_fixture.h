@@ -1,13 +1,14 @@
 // Test support for the report: a temporary folder holding a database built
 // from the builder's text form, a GN_TREES.CFG and the fake host, and a run
 // of the whole program in-process.
-#ifndef GN_REPORT_REPORT_TEST_SUPPORT_H_
-#define GN_REPORT_REPORT_TEST_SUPPORT_H_
+#ifndef GN_TESTING_REPORT_FIXTURE_H_
+#define GN_TESTING_REPORT_FIXTURE_H_
 
 #include <string>
 #include <vector>
 
-#include "tools/db_reader.h"  // read_whole_file, write_whole_file
+#include "testing/scratch_folder.h"
+#include "testing/whole_file.h"
 
 // Options of the configuration file written for a run.
 struct TestConfig {
@@ -39,7 +40,8 @@ class ReportFixture {
   std::string page1_text();
   std::string page0_text();
   std::string page1_stored();  // as stored, CR LF kept
-  std::string dir, db_dir, page_dir;
+  ScratchFolder scratch{"report"};
+  std::string dir = scratch.path(), db_dir, page_dir;
 };
 
 // Splits stored page-file text into printed pages (each ending "\n\f\r").
@@ -47,4 +49,4 @@ std::vector<std::string> split_pages(const std::string& stored);
 // CR LF -> LF.
 std::string without_cr(const std::string& s);
 
-#endif  // GN_REPORT_REPORT_TEST_SUPPORT_H_
+#endif  // GN_TESTING_REPORT_FIXTURE_H_

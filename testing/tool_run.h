@@ -1,7 +1,7 @@
 // Tests of the tools as processes: a tool's path in the build tree and one
 // shell command run in a folder with its output captured.
-#ifndef GN_TOOLS_TOOL_TEST_SUPPORT_H_
-#define GN_TOOLS_TOOL_TEST_SUPPORT_H_
+#ifndef GN_TESTING_TOOL_RUN_H_
+#define GN_TESTING_TOOL_RUN_H_
 
 #include <string>
 
@@ -19,4 +19,4 @@ std::string tool_path(const char* name);
 // command made.
 ToolRun run_in_folder(const std::string& dir, const std::string& command);
 
-#endif  // GN_TOOLS_TOOL_TEST_SUPPORT_H_
+#endif  // GN_TESTING_TOOL_RUN_H_

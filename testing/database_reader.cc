@@ -1,16 +1,15 @@
 // Decodes the four database files of a folder into plain values for tests:
 // counts, raw records, names, families, note chains and the reuse chain.
-#include "tools/db_reader.h"
+#include "testing/database_reader.h"
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <set>
 
 #include "dbase/note_chain.h"
 #include "dbase/record_file.h"
 #include "dbase/record_layout.h"
+#include "testing/whole_file.h"
 
 namespace {
 
@@ -112,24 +111,6 @@ DecodedFamily DecodedDatabase::family(uint16_t mrin) const {
     if (f.children.size() > indiv.size()) break;
   }
   return f;
-}
-
-std::vector<uint8_t> read_file_bytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return {};
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-std::string read_whole_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return "";
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-bool write_whole_file(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  return static_cast<bool>(out);
 }
 
 uint16_t header_count(const std::vector<uint8_t>& file) {

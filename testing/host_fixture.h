@@ -1,37 +1,37 @@
-// Test support for the host layer's tests: a temporary folder made current
+// Support for the host layer's tests: a temporary folder made current
 // for one test, small file helpers, and a capture of host.console_write.
-#ifndef GN_PLATFORM_PLATFORM_TEST_SUPPORT_H_
-#define GN_PLATFORM_PLATFORM_TEST_SUPPORT_H_
+#ifndef GN_TESTING_HOST_FIXTURE_H_
+#define GN_TESTING_HOST_FIXTURE_H_
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 
 #include "platform/host.h"
+#include "testing/scratch_folder.h"
+#include "testing/whole_file.h"
 
 // A fresh folder, current while the test runs, removed afterwards.
 class TempDirTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/gn_platform_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
+    scratch_ = std::make_unique<ScratchFolder>("platform");
+    dir_ = scratch_->path();
     char cwd[4096];
     ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
     old_cwd_ = cwd;
     ASSERT_EQ(chdir(dir_.c_str()), 0);
   }
   void TearDown() override {
-    host_install_posix();
+    host_install_system();
     if (chdir(old_cwd_.c_str()) != 0) ADD_FAILURE() << "chdir back";
-    std::string rm = "rm -rf '" + dir_ + "'";
-    if (system(rm.c_str()) != 0) ADD_FAILURE() << "cleanup";
+    scratch_.reset();
   }
 
   // Path below the folder, as a host path.
@@ -54,13 +54,7 @@ class TempDirTest : public ::testing::Test {
     if (executable) chmod(at(rel).c_str(), 0755);
   }
 
-  static std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
-
+  std::unique_ptr<ScratchFolder> scratch_;
   std::string dir_, old_cwd_;
 };
 
@@ -75,7 +69,7 @@ struct ConsoleCapture {
     text().clear();
     host.console_write = write;
   }
-  ~ConsoleCapture() { host_install_posix(); }
+  ~ConsoleCapture() { host_install_system(); }
 };
 
 // Sets an environment variable for one scope (unset when value is null).
@@ -99,4 +93,4 @@ struct ScopedEnv {
   bool had_;
 };
 
-#endif  // GN_PLATFORM_PLATFORM_TEST_SUPPORT_H_
+#endif  // GN_TESTING_HOST_FIXTURE_H_

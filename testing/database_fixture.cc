@@ -1,10 +1,7 @@
 // The fixture of the tests that work on database files.
-#include "dbase/test_database.h"
-
-#include <filesystem>
+#include "testing/database_fixture.h"
 
 #include "dbase/record_file.h"
-#include "dbase/test_support.h"
 #include "platform/host_fake.h"
 #include "tools/db_builder.h"
 
@@ -17,12 +14,12 @@ void DatabaseTest::TearDown() {
   close_database_files();
   reset_database();
   fake_uninstall();
-  for (const std::string& dir : dirs_) std::filesystem::remove_all(dir);
+  folders_.clear();
 }
 
 std::string DatabaseTest::build(const std::string& text) {
-  std::string dir = make_scratch_dir();
-  dirs_.push_back(dir);
+  folders_.push_back(std::make_unique<ScratchFolder>("dbase"));
+  const std::string dir = folders_.back()->path() + "/";
   std::string error = build_database_from_text(text, dir);
   EXPECT_EQ(error, "") << text;
   return error.empty() ? dir : "";

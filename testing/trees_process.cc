@@ -1,20 +1,10 @@
 // Runs GN_TREES as a process.
-#include "process_support.h"
+#include "testing/trees_process.h"
 
-#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
-
-std::string read_file(const std::string& path) { return read_whole_file(path); }
-
-void write_file(const std::string& path, const std::string& bytes) {
-  write_whole_file(path, bytes);
-}
 
 size_t count_of(const std::string& s, const std::string& what) {
   size_t n = 0;
@@ -23,17 +13,10 @@ size_t count_of(const std::string& s, const std::string& what) {
 }
 
 TreesFolder::TreesFolder() {
-  char tmpl[] = "/tmp/gn_trees_run_XXXXXX";
-  dir = mkdtemp(tmpl);
   mkdir((dir + "/bin").c_str(), 0777);
   mkdir((dir + "/pages").c_str(), 0777);
-  write_file(dir + "/bin/GN_TREES", read_file(GN_TREES_PATH));
+  write_whole_file(dir + "/bin/GN_TREES", read_whole_file(GN_TREES_PATH));
   chmod((dir + "/bin/GN_TREES").c_str(), 0755);
-}
-
-TreesFolder::~TreesFolder() {
-  std::string cmd = "rm -rf '" + dir + "'";
-  if (std::system(cmd.c_str()) != 0) ADD_FAILURE() << "cannot remove " << dir;
 }
 
 void TreesFolder::write_config(bool b_s, bool t_p, bool p_n, bool s_b) {
@@ -59,26 +42,26 @@ void TreesFolder::write_config(bool b_s, bool t_p, bool p_n, bool s_b) {
   };
   std::string text;
   for (const std::string& l : lines) text += l + "\r\n";
-  write_file(dir + "/bin/GN_TREES.CFG", text);
+  write_whole_file(dir + "/bin/GN_TREES.CFG", text);
 }
 
 ProcessRun TreesFolder::run(const std::string& input, const std::string& args,
                             const std::string& env) {
-  write_file(dir + "/input", input);
+  write_whole_file(dir + "/input", input);
   std::string cmd = "cd '" + dir + "' && GN_CHARSET=cp437 GN_TODAY=2024-03-05 GN_PRN='" + dir +
                     "/prn.txt' GN_FREE_MEMORY=600000 " + env + " bin/GN_TREES " + args +
                     " <input >out 2>err";
   int rc = std::system(cmd.c_str());
   ProcessRun r;
   r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-  r.out = read_file(dir + "/out");
-  r.err = read_file(dir + "/err");
-  r.prn = read_file(dir + "/prn.txt");
+  r.out = read_whole_file(dir + "/out");
+  r.err = read_whole_file(dir + "/err");
+  r.prn = read_whole_file(dir + "/prn.txt");
   return r;
 }
 
 std::string TreesFolder::file(const std::string& name) const {
-  return read_file(dir + "/pages/" + name);
+  return read_whole_file(dir + "/pages/" + name);
 }
 
 bool TreesFolder::exists(const std::string& name) const {
