@@ -130,6 +130,13 @@ bool sync_database_files() {
   return host.sync(database.indiv.file) && ok;
 }
 
+int64_t length_after_writes(const std::vector<JournalRegion>& regions, JournalTarget file, int64_t length) {
+  for (const JournalRegion& r : regions) {
+    if (r.file == file) length = std::max<int64_t>(length, r.offset + static_cast<int64_t>(r.after.size()));
+  }
+  return length;
+}
+
 std::string notes_journal_path(const std::string& data_dir) { return data_dir + kNotesJournalName; }
 
 void take_before_images(NotesJournal* j) {
@@ -307,10 +314,9 @@ FilesState check_files(const NotesJournal& j, std::string* why) {
   bool all_written = true;
   for (JournalTarget t : {kJournalIndiv, kJournalNotes}) {
     std::map<int64_t, ByteStates> bytes;
-    int64_t planned_end = original_length(j, t);
+    const int64_t planned_end = length_after_writes(j.regions, t, original_length(j, t));
     for (const JournalRegion& r : j.regions) {
       if (r.file != t) continue;
-      planned_end = std::max<int64_t>(planned_end, r.offset + static_cast<int64_t>(r.after.size()));
       for (size_t k = 0; k < r.after.size(); ++k) {
         auto found = bytes.find(r.offset + static_cast<int64_t>(k));
         ByteStates& b = bytes[r.offset + static_cast<int64_t>(k)];

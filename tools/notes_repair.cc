@@ -135,10 +135,7 @@ NotesRepairPlan plan_notes_repair() {
                                       std::vector<uint8_t>(cleared.bytes, cleared.bytes + kNoteSize)));
   }
   // 4: the header count of the file as it is afterwards.
-  int64_t final_length = whole_end;
-  for (const JournalRegion& w : plan.writes) {
-    final_length = std::max<int64_t>(final_length, w.offset + static_cast<int64_t>(w.after.size()));
-  }
+  const int64_t final_length = length_after_writes(plan.writes, kJournalNotes, whole_end);
   NoteRecord header;
   read_record(&database.notes, 0, &header, kNoteSize);
   plan.old_count = parse_record_count(header.bytes, 12);
