@@ -40,6 +40,7 @@
 #include "dbase/notes_journal.h"
 #include "dbase/record_file.h"
 #include "dbase/record_layout.h"
+#include "dbase/visited_records.h"
 #include "noteedit/editor_files.h"
 #include "noteedit/editor_settings.h"
 #include "noteedit/error_report.h"
@@ -115,9 +116,9 @@ std::vector<uint16_t> reuse_chain_after(const NotesJournal& plan, uint16_t head,
     }
   }
   std::vector<uint16_t> chain;
-  std::set<uint16_t> seen;
+  VisitedRecords visited;
   uint16_t r = head;
-  while (note_link_in_file(r, first_beyond) && seen.insert(r).second) {
+  while (note_link_in_file(r, first_beyond) && visited.mark(r)) {
     chain.push_back(r);
     auto p = planned_next.find(r);
     r = p != planned_next.end() ? p->second : read_note_link(r);
