@@ -42,9 +42,7 @@ void decode_lines(NoteDecoder* decoder, const uint8_t* body, int p,
     }
     const uint8_t* end = static_cast<const uint8_t*>(std::memchr(body + c, 0, kLast + 1 - c));
     int t = end ? static_cast<int>(end - body) : kLast + 1;
-    // One string for the lines of the run, so a line costs no allocation
-    // once it has grown to the longest (the sink copies what it keeps).
-    static std::string line;
+    std::string& line = decoder->line;
     line.assign(reinterpret_cast<const char*>(body + c), t - c);
     c = t;
     if (c > kLast) {
