@@ -163,6 +163,26 @@ bool read_whole_records(DatabaseFile* db, uint8_t* at, uint64_t block) {
   return whole;
 }
 
+// A block of `block` bytes for a copy (never of none, so that `copy` is set
+// even for a file of no whole record), kept to the end of the run; nullptr
+// when the memory cannot be had.
+uint8_t* new_copy_block(uint64_t block) {
+  try {
+    copy_blocks.emplace_back(new uint8_t[block > 0 ? block : 1]);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+  return copy_blocks.back().get();
+}
+
+// Reads the file's whole records into `at` and makes it the file's copy.
+bool fill_copy(DatabaseFile* db, uint8_t* at, uint64_t block) {
+  bool whole = read_whole_records(db, at, block);
+  db->copy = at;
+  db->copy_size = block;
+  return whole;
+}
+
 // Copies one file whole (whole records only) when the free memory is
 // strictly greater than the file's length.
 void copy_file_to_memory(DatabaseFile* db) {
@@ -174,22 +194,15 @@ void copy_file_to_memory(DatabaseFile* db) {
     return;
   }
   uint64_t block = file_length / db->record_size * db->record_size;
-  bool allocated = host.budget_charge(block);
-  if (allocated) {
-    try {
-      // Never empty, so that `copy` is set even for a file of no whole record.
-      copy_blocks.emplace_back(new uint8_t[block > 0 ? block : 1]);
-    } catch (const std::bad_alloc&) {
-      host.budget_release(block);
-      allocated = false;
-    }
+  uint8_t* at = nullptr;
+  if (host.budget_charge(block)) {
+    at = new_copy_block(block);
+    if (at == nullptr) host.budget_release(block);
   }
-  if (!allocated) {
+  if (at == nullptr) {
     host_fatal(kStderr, "Far heap allocation failed, terminating program.");
   }
-  read_whole_records(db, copy_blocks.back().get(), block);
-  db->copy = copy_blocks.back().get();
-  db->copy_size = block;
+  fill_copy(db, at, block);
   host_printf(kStderr, "%s HAS BEEN COPIED TO MEMORY.\n", db->name);
 }
 
@@ -209,15 +222,8 @@ bool load_file_to_memory(DatabaseFile* db) {
   if (db->file == nullptr) return false;
   int64_t length = host.length(db->file);
   uint64_t block = length > 0 ? static_cast<uint64_t>(length) / db->record_size * db->record_size : 0;
-  try {
-    copy_blocks.emplace_back(new uint8_t[block > 0 ? block : 1]);
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
-  bool whole = read_whole_records(db, copy_blocks.back().get(), block);
-  db->copy = copy_blocks.back().get();
-  db->copy_size = block;
-  return whole;
+  uint8_t* at = new_copy_block(block);
+  return at != nullptr && fill_copy(db, at, block);
 }
 
 void close_database_files() {
