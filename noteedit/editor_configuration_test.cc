@@ -88,7 +88,7 @@ TEST_F(ConfigurationTest, WpDirWithoutBackslashIsTheFoundProgramsFolder) {
 }
 
 TEST_F(ConfigurationTest, FileBesideTheProgramIsFoundCaseBlind) {
-  std::ofstream(folder + "/GnMemos.cfg") << "a: edit\r\nb: c:\\data\r\n";
+  std::ofstream(folder + "/GnMemos.cfg", std::ios::binary) << "a: edit\r\nb: c:\\data\r\n";
   read_editor_configuration(folder + "/GNMEMOS");
   EXPECT_EQ(editor_settings.wp_name, "EDIT");
   EXPECT_EQ(editor_settings.data_dir, "C:\\DATA\\");

@@ -52,7 +52,7 @@ class ProgramTest : public EditorTest {
   }
   std::string build_database(const std::string& text);
   void configure(const std::string& flags) {
-    std::ofstream(folder + "/prog/GNMEMOS.CFG")
+    std::ofstream(folder + "/prog/GNMEMOS.CFG", std::ios::binary)
         << "Word processor: edit\r\nData: " << db << "\r\n-: -\r\nGNVFY: " << folder
         << "/gen\r\n-: -\r\nEdit: " << folder << "/edit\r\n-: -\r\nOptions: /x\r\nCheck: " << flags
         << "\r\nGNVFY: " << flags << "\r\nCommand: editor\r\n";
@@ -79,7 +79,7 @@ TEST_F(ProgramTest, OneCycleStoresTheEditedTextAndEndsInTheStartFolder) {
 
 TEST_F(ProgramTest, ConfigurationWarningsWaitForAKeyAtATerminalOnly) {
   // Line 9 without its colon: said on the error stream, the flag is off.
-  std::ofstream(folder + "/prog/GNMEMOS.CFG")
+  std::ofstream(folder + "/prog/GNMEMOS.CFG", std::ios::binary)
       << "Word processor: edit\r\nData: " << db << "\r\n-: -\r\nGNVFY: x\r\n-: -\r\nEdit: " << folder
       << "/edit\r\n-: -\r\nOptions:\r\nCheck Y\r\nGNVFY: N\r\nCommand: editor\r\n";
   for (bool terminal : {false, true}) {
@@ -252,7 +252,7 @@ TEST_F(ProgramTest, RefusedStartChangesNothing) {
   std::ofstream(folder + "/wp/wp{wp}.set") << "user";
   std::ofstream(start_folder + "/NOTES.TXT") << "the user's own file";
   auto configure_wp = [&](const std::string& edit) {
-    std::ofstream(folder + "/prog/GNMEMOS.CFG")
+    std::ofstream(folder + "/prog/GNMEMOS.CFG", std::ios::binary)
         << "Word processor: wp51\r\nData: " << db << "\r\n-: -\r\nGNVFY: x\r\n-: -\r\nEdit: " << edit
         << "\r\n-: -\r\nOptions:\r\nCheck: N\r\nGNVFY: N\r\nCommand: " << folder << "/wp/wp\r\n";
   };

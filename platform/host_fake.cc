@@ -8,7 +8,11 @@
 #include <string>
 
 #include "platform/code_page.h"
+#ifdef _WIN32
+#include "platform/host_win32.h"
+#else
 #include "platform/host_posix.h"
+#endif
 
 HostFake fake;
 

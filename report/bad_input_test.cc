@@ -2,9 +2,8 @@
 // its documented default makes, or a clear message and its exit status.
 // Every case starts the real program and quits at the first question.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 
 #include "platform/host_fake.h"
@@ -133,7 +132,7 @@ TEST(BadInput, Table) {
     };
     std::string cfg = fx.dir + "/bin/GN_TREES.CFG";
     if (c.cfg_is_folder) {
-      ASSERT_EQ(mkdir(cfg.c_str(), 0777), 0);
+      ASSERT_TRUE(std::filesystem::create_directory(cfg));
     } else {
       std::string file;
       for (int n = 1; n <= c.keep; ++n) {

@@ -2,11 +2,11 @@
 #include "report/report_test_support.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 
 #include "dbase/record_file.h"
@@ -42,13 +42,25 @@ ReportFixture::ReportFixture() {
   fake_install();
   reset_database();
   reset_report_state();
-  char tmpl[] = "/tmp/gn_report_XXXXXX";
-  dir = mkdtemp(tmpl);
+  // A fresh folder of the system's temporary place (std::filesystem, so the
+  // Windows build runs the same tests).
+  namespace fs = std::filesystem;
+  // Six letters or digits after the prefix, as mkdtemp makes them: some
+  // cases count the characters of a configured folder.
+  std::random_device random;
+  const char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  fs::path made;
+  do {
+    std::string name = "gn_report_";
+    for (int i = 0; i < 6; ++i) name += kLetters[random() % 36];
+    made = fs::temp_directory_path() / name;
+  } while (!fs::create_directory(made));
+  dir = made.generic_string();
   db_dir = dir + "/db";
   page_dir = dir + "/pages";
-  mkdir(db_dir.c_str(), 0777);
+  fs::create_directory(db_dir);
   fake.program_path = dir + "/bin/GN_TREES";
-  mkdir((dir + "/bin").c_str(), 0777);
+  fs::create_directory(dir + "/bin");
   fake.year = 2024;
   fake.month = 3;
   fake.day = 5;
@@ -56,11 +68,16 @@ ReportFixture::ReportFixture() {
 
 ReportFixture::~ReportFixture() {
   close_database_files();
+  // Page files a test left open are closed before their folder goes (on
+  // Windows an open file keeps its folder from being removed).
+  if (page_files.tree0 != nullptr) host.close(page_files.tree0);
+  if (page_files.tree1 != nullptr) host.close(page_files.tree1);
   reset_report_state();
   reset_database();
   fake_uninstall();
-  std::string cmd = "rm -rf '" + dir + "'";
-  if (std::system(cmd.c_str()) != 0) ADD_FAILURE() << "cannot remove " << dir;
+  std::error_code error;
+  std::filesystem::remove_all(dir, error);
+  if (error) ADD_FAILURE() << "cannot remove " << dir;
 }
 
 void ReportFixture::build_database(const std::string& text) {

@@ -115,6 +115,7 @@ NotesRepairPlan plan_notes_repair() {
   const int64_t whole_end = std::max<int64_t>(2 * kNoteSize, (length + kNoteSize - 1) / kNoteSize * kNoteSize);
   if (whole_end > length) {
     plan.writes.push_back(notes_write(length, std::vector<uint8_t>(static_cast<size_t>(whole_end - length), 0)));
+    if (length < static_cast<int64_t>(2 * kNoteSize)) plan.short_length = length;
     if (length % kNoteSize != 0 && length / kNoteSize >= 2) {
       plan.partial_record = static_cast<uint32_t>(length / kNoteSize);
       const bool lost = std::find(plan.lost.begin(), plan.lost.end(), plan.partial_record) != plan.lost.end();
@@ -156,6 +157,10 @@ NotesRepairPlan plan_notes_repair() {
 
 std::string describe_notes_repair(const NotesRepairPlan& plan) {
   std::string out;
+  if (plan.short_length >= 0) {
+    out += "Made NOTES2.DAT " + std::to_string(2 * kNoteSize) + " bytes long with zeros (it held " +
+           std::to_string(plan.short_length) + " bytes, less than its header and reuse records).\n";
+  }
   if (plan.pad_partial) {
     const bool lost = std::find(plan.lost.begin(), plan.lost.end(), plan.partial_record) != plan.lost.end();
     out += "Made the trailing partial record " + std::to_string(plan.partial_record) + " whole with zeros (" +

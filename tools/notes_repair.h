@@ -32,6 +32,10 @@ struct NotesRepairPlan {
   // Lost records above 32767, which no link can name: left as they are.
   std::vector<uint32_t> unusable;
 
+  // A file shorter than its header record and the reuse head's record:
+  // made 512 bytes long with zeros. The length it had, or -1.
+  int64_t short_length = -1;
+
   // A trailing partial record that a chain holds: made whole with zeros.
   bool pad_partial = false;
   uint32_t partial_record = 0;

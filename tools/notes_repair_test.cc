@@ -181,6 +181,27 @@ TEST_F(NotesRepair, FixesWhatIsSafeAndLeavesTheRest) {
   }
 }
 
+// A notes file cut inside its first two records (found by fuzzing: the
+// padding was planned but not said, so nothing was written).
+TEST_F(NotesRepair, ANotesFileShorterThanItsFirstTwoRecordsIsMadeWhole) {
+  for (int size : {92, 300}) {
+    SCOPED_TRACE(size);
+    build("person 1 sex=M name=\"Aldo /Talmer/\"\nsize notes " + std::to_string(size) + "\n");
+    const std::vector<uint8_t> other_files = others();
+    EXPECT_EQ(repair(), 0);
+    EXPECT_EQ(lines(), (std::vector<std::string>{
+                           "Made NOTES2.DAT 512 bytes long with zeros (it held " + std::to_string(size) +
+                               " bytes, less than its header and reuse records).",
+                           "NOTES2.DAT passes the pointer check."}))
+        << fake.out;
+    EXPECT_EQ(file_bytes("NOTES2.DAT").size(), 2 * kNoteSize);
+    EXPECT_EQ(others(), other_files);
+    EXPECT_EQ(repair(), 0);
+    EXPECT_EQ(lines(), (std::vector<std::string>{"Nothing to repair in NOTES2.DAT.",
+                                                 "NOTES2.DAT passes the pointer check."}));
+  }
+}
+
 TEST_F(NotesRepair, AnImportsJournalIsLeftToGnmemos) {
   build(kNotes);
   std::ofstream(journal()) << "torn";

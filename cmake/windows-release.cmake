@@ -1,0 +1,36 @@
+# The Windows release folder, build-windows/release: the two programs, every
+# tool (gncheck also as GNVFY.EXE, the name GNMEMOS runs), the example
+# configurations and README.TXT, all text with DOS line ends, for a user to
+# copy to a PC as it is.
+set(GN_RELEASE_DIR ${CMAKE_BINARY_DIR}/release)
+set(GN_RELEASE_PROGRAMS GN_TREES GNMEMOS gnbuild gngen gnshow gncheck gnged)
+set(GN_RELEASE_TEXTS
+  docs/windows-README.txt:README.TXT
+  docs/GN_TREES.CFG.example:GN_TREES.CFG.EXAMPLE
+  docs/GNMEMOS.CFG.example:GNMEMOS.CFG.EXAMPLE
+)
+set(gn_commands COMMAND ${CMAKE_COMMAND} -E rm -rf ${GN_RELEASE_DIR}
+                COMMAND ${CMAKE_COMMAND} -E make_directory ${GN_RELEASE_DIR})
+set(gn_programs "")
+foreach(program IN LISTS GN_RELEASE_PROGRAMS)
+  if(TARGET ${program})
+    list(APPEND gn_programs ${program})
+    list(APPEND gn_commands COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:${program}> ${GN_RELEASE_DIR})
+  endif()
+endforeach()
+if(TARGET gncheck)
+  list(APPEND gn_commands COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:gncheck> ${GN_RELEASE_DIR}/GNVFY.EXE)
+endif()
+set(gn_texts "")
+foreach(pair IN LISTS GN_RELEASE_TEXTS)
+  string(REPLACE ":" ";" pair "${pair}")
+  list(GET pair 0 from)
+  list(GET pair 1 to)
+  list(APPEND gn_texts ${CMAKE_SOURCE_DIR}/${from})
+  list(APPEND gn_commands COMMAND ${CMAKE_COMMAND} -DFROM=${CMAKE_SOURCE_DIR}/${from}
+                          -DTO=${GN_RELEASE_DIR}/${to} -P ${CMAKE_SOURCE_DIR}/cmake/dos-line-ends.cmake)
+endforeach()
+add_custom_target(windows_release ALL ${gn_commands}
+  DEPENDS ${gn_programs} ${gn_texts}
+  COMMENT "Laying out the release folder"
+  VERBATIM)

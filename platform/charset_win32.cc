@@ -1,0 +1,61 @@
+// GN_CHARSET on Windows: the character set the console and the edit file
+// speak, decided once at start. Unset, it is utf-8 (the console's output
+// code page is then UTF-8 for the run): Windows has no locale setting that
+// says what a console shows, and its console shows UTF-8 whatever it was.
+#include <cstdlib>
+#include <string>
+
+#include "platform/host.h"
+#include "platform/host_win32.h"
+
+namespace {
+
+struct CharsetState {
+  bool decided = false;
+  HostCharset charset = kCharsetCp437;
+};
+
+CharsetState g_charset;
+
+char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool same_ignoring_case(const char* a, const char* b) {
+  for (; *a && *b; ++a, ++b)
+    if (ascii_lower(*a) != ascii_lower(*b)) return false;
+  return *a == *b;
+}
+
+bool names_utf8(const char* name) {
+  return same_ignoring_case(name, "utf-8") || same_ignoring_case(name, "utf8");
+}
+
+}  // namespace
+
+HostCharset charset_from_setting(const char* gn_charset, const char* locale_codeset,
+                                 bool* bad_value) {
+  *bad_value = false;
+  if (gn_charset == nullptr || *gn_charset == '\0') {
+    return locale_codeset != nullptr && names_utf8(locale_codeset) ? kCharsetUtf8 : kCharsetCp437;
+  }
+  if (names_utf8(gn_charset)) return kCharsetUtf8;
+  if (same_ignoring_case(gn_charset, "cp437")) return kCharsetCp437;
+  *bad_value = true;
+  return kCharsetCp437;
+}
+
+HostCharset host_charset() {
+  if (!g_charset.decided) charset_start();
+  return g_charset.charset;
+}
+
+void host_set_charset(HostCharset charset) {
+  g_charset.decided = true;
+  g_charset.charset = charset;
+}
+
+void charset_start() {
+  bool bad = false;
+  // The locale's part: what Windows' console shows, UTF-8.
+  g_charset.charset = charset_from_setting(std::getenv("GN_CHARSET"), "UTF-8", &bad);
+  g_charset.decided = true;
+}

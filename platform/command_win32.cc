@@ -1,0 +1,433 @@
+// The command interpreter on Windows, run as the DOS one would run a command
+// line: the internal `copy`; else the program word found by the layer itself
+// and started directly with CreateProcessW; else the line given to cmd.exe.
+//
+//   program word   the longest prefix of the first word that is the whole
+//                  word or ends just before a '/', naming a program: a path
+//                  (DOS rules), or a bare name looked up along PATH (its
+//                  absolute folders only, never the current folder)
+//   program        an existing file whose extension PATHEXT lists, or the
+//                  name with each of PATHEXT's extensions in turn, compared
+//                  whatever their case (PATHEXT unset: .COM;.EXE;.BAT;.CMD)
+//   command line   "<program>"<rest of the word, as its own argument>
+//                  <rest of the line, as written><each extra argument,
+//                  quoted by the rules programs use to split their line>
+//
+// No cmd.exe metacharacter (& | < > ^ %) of an extra argument is ever read:
+// a program is started without cmd.exe. Only a batch file (.BAT, .CMD) and
+// a line with no program found need cmd.exe: an extra argument is then
+// given inside double quotes, where & | < > ^ are plain characters, and one
+// holding '%', '"' or a line end, which no quoting protects there, is not
+// handed over: the command is not started (a failure to start).
+// cmd.exe's status 9009 is its "not recognised": the program was not found,
+// a failure to start, as the POSIX shell's 127.
+#include <windows.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/host.h"
+#include "platform/host_win32.h"
+
+namespace {
+
+const DWORD kCmdNotFound = 9009;
+
+int g_last_command_status = 0;
+
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
+
+wchar_t ascii_lower(wchar_t c) { return (c >= L'A' && c <= L'Z') ? wchar_t(c - L'A' + L'a') : c; }
+
+bool same_ignoring_case(const std::wstring& a, const std::wstring& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (ascii_lower(a[i]) != ascii_lower(b[i])) return false;
+  return true;
+}
+
+std::wstring environment(const wchar_t* name) {
+  DWORD n = GetEnvironmentVariableW(name, nullptr, 0);
+  if (n == 0) return L"";
+  std::wstring value(n, L'\0');
+  n = GetEnvironmentVariableW(name, &value[0], n);
+  value.resize(n);
+  return value;
+}
+
+std::vector<std::wstring> split_list(const std::wstring& list) {
+  std::vector<std::wstring> parts;
+  size_t start = 0;
+  while (start <= list.size()) {
+    size_t semi = list.find(L';', start);
+    if (semi == std::wstring::npos) semi = list.size();
+    std::wstring part = list.substr(start, semi - start);
+    // A folder in PATH may be quoted, to hold a ';'.
+    if (part.size() >= 2 && part.front() == L'"' && part.back() == L'"')
+      part = part.substr(1, part.size() - 2);
+    if (!part.empty()) parts.push_back(part);
+    start = semi + 1;
+  }
+  return parts;
+}
+
+std::vector<std::wstring> program_extensions() {
+  std::wstring list = environment(L"PATHEXT");
+  return split_list(list.empty() ? L".COM;.EXE;.BAT;.CMD" : list);
+}
+
+bool is_file(const std::wstring& path) {
+  DWORD a = GetFileAttributesW(path.c_str());
+  return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+std::wstring extension_of(const std::wstring& path) {
+  size_t dot = path.find_last_of(L".\\/:");
+  if (dot == std::wstring::npos || path[dot] != L'.') return L"";
+  return path.substr(dot);
+}
+
+// `path` as a program: itself when PATHEXT lists its extension, else with
+// each listed extension in turn; "" when none is a file.
+std::wstring as_program(const std::wstring& path) {
+  std::vector<std::wstring> extensions = program_extensions();
+  std::wstring own = extension_of(path);
+  for (const std::wstring& e : extensions)
+    if (!own.empty() && same_ignoring_case(own, e) && is_file(path)) return path;
+  for (const std::wstring& e : extensions)
+    if (is_file(path + e)) return path + e;
+  return L"";
+}
+
+bool is_absolute(const std::wstring& dir) {
+  return (dir.size() >= 3 && dir[1] == L':' && (dir[2] == L'\\' || dir[2] == L'/')) ||
+         dir.compare(0, 2, L"\\\\") == 0;
+}
+
+// A bare name along PATH. Only absolute folders: an empty or relative entry
+// would name the current folder, where a file beside NOTES.TXT must not run.
+std::wstring find_on_path(const std::wstring& name) {
+  for (const std::wstring& dir : split_list(environment(L"PATH"))) {
+    if (!is_absolute(dir)) continue;
+    std::wstring base = dir;
+    if (base.back() != L'\\' && base.back() != L'/') base += L'\\';
+    std::wstring found = as_program(base + name);
+    if (!found.empty()) return found;
+  }
+  return L"";
+}
+
+bool has_separator(const std::string& word) {
+  return word.find_first_of("\\/") != std::string::npos || (word.size() >= 2 && word[1] == ':');
+}
+
+struct ProgramWord {
+  std::wstring program;  // empty when no program is found
+  std::string rest_of_word;
+  std::string rest_of_line;  // from the blank after the word, as written
+};
+
+ProgramWord split_program_word(const char* command) {
+  std::string line = command ? command : "";
+  size_t start = 0;
+  while (start < line.size() && is_blank(line[start])) ++start;
+  size_t end = start;
+  while (end < line.size() && !is_blank(line[end])) ++end;
+  std::string word = line.substr(start, end - start);
+  ProgramWord found;
+  found.rest_of_line = line.substr(end);
+  for (size_t cut = word.size(); cut > 0; --cut) {
+    if (cut < word.size() && word[cut] != '/') continue;
+    std::string prefix = word.substr(0, cut);
+    std::wstring program = has_separator(prefix) ? as_program(system_name(host_resolve(prefix.c_str())))
+                                                 : find_on_path(wide_from_pc(prefix));
+    if (!program.empty()) {
+      found.program = program;
+      found.rest_of_word = word.substr(cut);
+      return found;
+    }
+  }
+  return found;
+}
+
+// One argument as programs split their command line: blanks and quotes
+// protected, backslashes doubled only before a quote.
+std::wstring quote_argument(const std::wstring& arg) {
+  if (!arg.empty() && arg.find_first_of(L" \t\n\v\"") == std::wstring::npos) return arg;
+  std::wstring out = L"\"";
+  size_t backslashes = 0;
+  for (wchar_t c : arg) {
+    if (c == L'\\') {
+      ++backslashes;
+      continue;
+    }
+    out.append(c == L'"' ? 2 * backslashes + 1 : backslashes, L'\\');
+    backslashes = 0;
+    out += c;
+  }
+  out.append(2 * backslashes, L'\\');
+  return out + L"\"";
+}
+
+// An argument for a line that cmd.exe reads: inside quotes, or not at all.
+bool quote_for_cmd(const std::wstring& arg, std::wstring* out) {
+  if (arg.find_first_of(L"%\"\r\n") != std::wstring::npos) return false;
+  *out = L"\"" + arg + L"\"";
+  return true;
+}
+
+bool is_batch(const std::wstring& program) {
+  std::wstring e = extension_of(program);
+  return same_ignoring_case(e, L".bat") || same_ignoring_case(e, L".cmd");
+}
+
+// ---- the internal copy ----
+
+void copy_message(const std::string& text) {
+  std::string line = text + "\n";
+  host.console_write(kStderr, line.data(), line.size());
+}
+
+bool same_file(HANDLE a, HANDLE b) {
+  BY_HANDLE_FILE_INFORMATION x, y;
+  return GetFileInformationByHandle(a, &x) && GetFileInformationByHandle(b, &y) &&
+         x.dwVolumeSerialNumber == y.dwVolumeSerialNumber &&
+         x.nFileIndexHigh == y.nFileIndexHigh && x.nFileIndexLow == y.nFileIndexLow;
+}
+
+// The copy is written beside the destination and renamed over it at the
+// end, so a copy that fails leaves the destination as it was.
+bool internal_copy(const std::string& dos_from, const std::string& dos_to) {
+  std::string from = host_resolve(dos_from.c_str());
+  std::string to = host_resolve(dos_to.c_str());
+  std::wstring from_name = system_name(from);
+  const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+  HANDLE in = is_file(from_name) ? CreateFileW(from_name.c_str(), GENERIC_READ, share, nullptr,
+                                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)
+                                 : INVALID_HANDLE_VALUE;
+  if (in == INVALID_HANDLE_VALUE) {
+    note_last_system_error();
+    copy_message("File not found - " + dos_from);
+    return false;
+  }
+  std::wstring to_name = system_name(to);
+  DWORD to_attributes = GetFileAttributesW(to_name.c_str());
+  if (to_attributes != INVALID_FILE_ATTRIBUTES && (to_attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    size_t sep = from.find_last_of("\\:");
+    std::string base = sep == std::string::npos ? from : from.substr(sep + 1);
+    to_name = system_name(to + (to.empty() || to.back() == '\\' ? "" : "\\") + base);
+  }
+  HANDLE existing = CreateFileW(to_name.c_str(), 0, share, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (existing != INVALID_HANDLE_VALUE) {
+    bool itself = same_file(in, existing);
+    CloseHandle(existing);
+    if (itself) {
+      CloseHandle(in);
+      copy_message("File cannot be copied onto itself");
+      return false;
+    }
+  }
+  std::wstring beside = to_name + L".GN$";
+  HANDLE out = CreateFileW(beside.c_str(), GENERIC_WRITE, share, nullptr, CREATE_ALWAYS,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (out == INVALID_HANDLE_VALUE) {
+    note_last_system_error();
+    CloseHandle(in);
+    copy_message("File creation error - " + dos_to);
+    return false;
+  }
+  static char buf[65536];
+  bool ok = true;
+  DWORD err = 0;
+  for (;;) {
+    DWORD r = 0;
+    if (!ReadFile(in, buf, sizeof buf, &r, nullptr)) {
+      ok = false;
+      err = GetLastError();
+      break;
+    }
+    if (r == 0) break;
+    DWORD w = 0;
+    if (!WriteFile(out, buf, r, &w, nullptr) || w != r) {
+      ok = false;
+      err = GetLastError();
+      break;
+    }
+  }
+  if (ok && !FlushFileBuffers(out)) {
+    ok = false;
+    err = GetLastError();
+  }
+  if (!CloseHandle(out) && ok) {
+    ok = false;
+    err = GetLastError();
+  }
+  CloseHandle(in);
+  if (ok && !MoveFileExW(beside.c_str(), to_name.c_str(),
+                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    ok = false;
+    err = GetLastError();
+  }
+  if (!ok) {
+    DeleteFileW(beside.c_str());
+    note_system_error(err);
+    copy_message(err == ERROR_DISK_FULL || err == ERROR_HANDLE_DISK_FULL
+                     ? "Insufficient disk space"
+                     : "File creation error - " + dos_to);
+  }
+  return ok;
+}
+
+std::vector<std::string> words_after_first(const char* command) {
+  std::vector<std::string> words;
+  std::string line = command;
+  size_t i = 0;
+  while (i < line.size() && is_blank(line[i])) ++i;
+  while (i < line.size() && !is_blank(line[i])) ++i;
+  while (i < line.size()) {
+    while (i < line.size() && is_blank(line[i])) ++i;
+    size_t start = i;
+    while (i < line.size() && !is_blank(line[i])) ++i;
+    if (i > start) words.push_back(line.substr(start, i - start));
+  }
+  return words;
+}
+
+bool copy_with_operands(const std::vector<std::string>& names) {
+  if (names.empty()) {
+    copy_message("Required parameter missing");
+    return false;
+  }
+  if (names.size() > 2) {
+    copy_message("Too many parameters - " + names[2]);
+    return false;
+  }
+  // "copy A" copies A into the current folder, as the interpreter does.
+  return internal_copy(names[0], names.size() == 2 ? names[1] : ".");
+}
+
+// Runs a started process to its end, the console in its normal mode and
+// Ctrl-C the child's meanwhile. False (error noted) when it could not start
+// or cmd.exe did not find the program.
+bool run_and_wait(const std::wstring& program, const std::wstring& command_line,
+                  bool through_cmd) {
+  console_flush();
+  win32_flush_all_files();
+  console_restore();
+  signals_child_running(true);
+  HANDLE process = static_cast<HANDLE>(start_process(program, command_line, nullptr));
+  DWORD status = 0;
+  if (process != nullptr) {
+    WaitForSingleObject(process, INFINITE);
+    GetExitCodeProcess(process, &status);
+    CloseHandle(process);
+  }
+  signals_child_running(false);
+  console_resume();
+  if (process == nullptr) return false;
+  // (A Windows program has no signal: its status is its own, 0..255 or an
+  // exception code, which stands as the highest status.)
+  g_last_command_status = status > 128 ? 128 : static_cast<int>(status);
+  if (through_cmd && status == kCmdNotFound) {
+    note_error(ENOENT);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::wstring cmd_exe() {
+  wchar_t dir[MAX_PATH];
+  UINT n = GetSystemDirectoryW(dir, MAX_PATH);
+  std::wstring base = n > 0 && n < MAX_PATH ? std::wstring(dir, n) : L"C:\\Windows\\System32";
+  return base + L"\\cmd.exe";
+}
+
+void* start_process(const std::wstring& program, const std::wstring& command_line, void* input) {
+  STARTUPINFOW si{};
+  si.cb = sizeof si;
+  si.dwFlags = STARTF_USESTDHANDLES;
+  HANDLE handles[3] = {input ? static_cast<HANDLE>(input) : GetStdHandle(STD_INPUT_HANDLE),
+                       GetStdHandle(STD_OUTPUT_HANDLE), GetStdHandle(STD_ERROR_HANDLE)};
+  // The three standard handles are the only ones the child inherits: the
+  // layer's files are opened uninheritable.
+  for (HANDLE h : handles)
+    if (h != nullptr && h != INVALID_HANDLE_VALUE)
+      SetHandleInformation(h, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
+  si.hStdInput = handles[0];
+  si.hStdOutput = handles[1];
+  si.hStdError = handles[2];
+  std::wstring line = command_line;  // CreateProcessW may write into it
+  PROCESS_INFORMATION pi{};
+  if (!CreateProcessW(program.empty() ? nullptr : program.c_str(), &line[0], nullptr, nullptr,
+                      TRUE, 0, nullptr, nullptr, &si, &pi)) {
+    note_last_system_error();
+    return nullptr;
+  }
+  CloseHandle(pi.hThread);
+  return pi.hProcess;
+}
+
+bool is_internal_copy(const char* command) {
+  const char* p = command;
+  while (is_blank(*p)) ++p;
+  static const char kCopy[] = "copy";
+  for (int i = 0; i < 4; ++i, ++p)
+    if (*p == '\0' || (*p | 0x20) != kCopy[i]) return false;
+  return *p == '\0' || is_blank(*p);
+}
+
+int win32_last_command_status() { return g_last_command_status; }
+
+bool win32_run_command(const char* command, const std::vector<std::string>& extra_args) {
+  if (command == nullptr) command = "";
+  g_last_command_status = 0;
+  console_flush();
+  if (is_internal_copy(command)) {
+    std::vector<std::string> names = words_after_first(command);
+    names.insert(names.end(), extra_args.begin(), extra_args.end());
+    copy_with_operands(names);
+    return true;
+  }
+  ProgramWord w = split_program_word(command);
+  bool through_cmd = w.program.empty() || is_batch(w.program);
+  std::wstring line;
+  if (!w.program.empty()) {
+    line = L"\"" + w.program + L"\"";
+    // A switch glued to the program name (wp/M-gnmmwp51) is its own argument.
+    if (!w.rest_of_word.empty()) line += L" " + wide_from_pc(w.rest_of_word);
+    line += wide_from_pc(w.rest_of_line);
+  } else {
+    line = wide_from_pc(command);
+  }
+  for (const std::string& arg : extra_args) {
+    std::wstring value = wide_from_pc(host.exists(arg.c_str()) ? host_resolve(arg.c_str()) : arg);
+    std::wstring quoted;
+    if (!through_cmd) {
+      quoted = quote_argument(value);
+    } else if (!quote_for_cmd(value, &quoted)) {
+      note_error(EINVAL);
+      return false;
+    }
+    line += L" " + quoted;
+  }
+  if (!through_cmd) return run_and_wait(w.program, line, false);
+  // /d: no AutoRun commands; /s: the outer quotes are taken off as they are.
+  std::wstring cmd = cmd_exe();
+  return run_and_wait(cmd, L"\"" + cmd + L"\" /d /s /c \"" + line + L"\"", true);
+}
+
+bool win32_copy_file(const char* dos_from, const char* dos_to) {
+  console_flush();
+  return internal_copy(dos_from ? dos_from : "", dos_to ? dos_to : "");
+}
+
+std::string win32_command_program(const char* command) {
+  if (command == nullptr || is_internal_copy(command)) return "";
+  std::wstring program = split_program_word(command).program;
+  return program.empty() ? "" : host_from_wide_path(program);
+}

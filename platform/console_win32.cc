@@ -1,0 +1,444 @@
+// The console on Windows: standard output and error as the screen, standard
+// input as the keyboard. At the console: cursor sequences after
+// ENABLE_VIRTUAL_TERMINAL_PROCESSING (or the console's own calls where it
+// has no such mode), a key without echo by ReadConsoleInputW, a typed line
+// with the console's own line editing. From a pipe or a file: a key is a
+// byte, a line is bytes up to LF, nothing read ahead, as on Linux.
+//
+// The output code page is the character set's for the run (GN_CHARSET:
+// cp437, the PC bytes as on DOS, or UTF-8, into which every PC byte from
+// 0x80 up is turned, as on Linux) and the console's own is put back at the
+// end, with its modes.
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+
+#include "platform/code_page.h"
+#include "platform/host.h"
+#include "platform/host_win32.h"
+
+namespace {
+
+enum InputKind { kInputConsole, kInputPipe, kInputOther };
+
+struct ConsoleState {
+  bool detected = false;
+  HANDLE in = nullptr;
+  HANDLE out[2] = {nullptr, nullptr};   // kStdout, kStderr
+  InputKind input = kInputOther;
+  bool input_terminal = false;
+  bool output_terminal[2] = {false, false};
+  bool output_console[2] = {false, false};  // a real console (its own calls work)
+  bool virtual_terminal = false;  // the console reads cursor sequences
+  DWORD saved_in_mode = 0, saved_out_mode = 0;
+  bool have_in_mode = false, have_out_mode = false;
+  UINT saved_output_cp = 0;
+  bool input_ended = false;
+  std::string pending;  // standard output not yet handed over
+  // The tracked cursor; column width + 1 means the next character wraps
+  // first, as a terminal does after writing into the last column.
+  int column = 1, row = 1;
+  int width = 80, height = 25;
+};
+
+ConsoleState console;
+
+const UINT kPcCodePage = 437;
+
+UINT run_code_page() { return host_charset() == kCharsetUtf8 ? CP_UTF8 : kPcCodePage; }
+
+void detect() {
+  if (console.detected) return;
+  console.detected = true;
+  console.in = GetStdHandle(STD_INPUT_HANDLE);
+  console.out[kStdout] = GetStdHandle(STD_OUTPUT_HANDLE);
+  console.out[kStderr] = GetStdHandle(STD_ERROR_HANDLE);
+  DWORD mode;
+  if (console.in != nullptr && console.in != INVALID_HANDLE_VALUE &&
+      GetConsoleMode(console.in, &mode)) {
+    console.input = kInputConsole;
+    console.input_terminal = true;
+    console.saved_in_mode = mode;
+    console.have_in_mode = true;
+  } else if (console.in != nullptr && GetFileType(console.in) == FILE_TYPE_PIPE) {
+    console.input = kInputPipe;
+  }
+  for (int s = 0; s < 2; ++s) {
+    if (console.out[s] != nullptr && GetConsoleMode(console.out[s], &mode)) {
+      console.output_console[s] = console.output_terminal[s] = true;
+      if (s == kStdout) {
+        console.saved_out_mode = mode;
+        console.have_out_mode = true;
+      }
+    }
+  }
+  if (console.output_console[kStdout] || console.output_console[kStderr]) {
+    console.saved_output_cp = GetConsoleOutputCP();
+    SetConsoleOutputCP(run_code_page());
+  }
+  if (console.have_out_mode &&
+      SetConsoleMode(console.out[kStdout], console.saved_out_mode |
+                                               ENABLE_PROCESSED_OUTPUT |
+                                               ENABLE_VIRTUAL_TERMINAL_PROCESSING))
+    console.virtual_terminal = true;
+  // The row and column at which the screen scrolls and wraps: the window's
+  // size at a console, else the 80x25 text screen.
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  if (console.output_console[kStdout] && GetConsoleScreenBufferInfo(console.out[kStdout], &info)) {
+    console.width = info.srWindow.Right - info.srWindow.Left + 1;
+    console.height = info.srWindow.Bottom - info.srWindow.Top + 1;
+  }
+}
+
+void track(const char* text, size_t n) {
+  for (size_t i = 0; i < n; ++i) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c == '\n') {
+      console.column = 1;
+      ++console.row;
+    } else if (c == '\r') {
+      console.column = 1;
+    } else if (c == '\b') {
+      if (console.column > console.width) console.column = console.width;
+      if (console.column > 1) --console.column;
+    } else if (c == '\t') {
+      int next = ((console.column - 1) / 8 + 1) * 8 + 1;
+      console.column = next > console.width ? console.width : next;
+    } else if (c < 32 || c == 127) {
+      // the bell and other control bytes do not move the cursor
+    } else {
+      if (console.column > console.width) {
+        console.column = 1;
+        ++console.row;
+      }
+      ++console.column;
+    }
+    if (console.row > console.height) console.row = console.height;  // scrolled
+  }
+}
+
+void write_handle(HANDLE h, const char* p, size_t n) {
+  while (n > 0) {
+    DWORD w = 0;
+    DWORD want = n > 0x100000 ? 0x100000 : static_cast<DWORD>(n);
+    if (!WriteFile(h, p, want, &w, nullptr) || w == 0) return;  // a closed pipe: dropped
+    p += w;
+    n -= w;
+  }
+}
+
+void flush_stdout() {
+  if (console.pending.empty()) return;
+  write_handle(console.out[kStdout], console.pending.data(), console.pending.size());
+  console.pending.clear();
+}
+
+// Standard output collects its writes (as a C stream would), standard error
+// goes at once.
+void write_raw(HostStream s, const char* text, size_t n) {
+  if (n == 0) return;
+  if (s == kStderr) {
+    write_handle(console.out[kStderr], text, n);
+    return;
+  }
+  console.pending.append(text, n);
+  if (console.pending.size() >= 65536 || console.output_terminal[kStdout]) flush_stdout();
+}
+
+// Program text goes out as PC bytes, or in utf-8 mode with every byte from
+// 0x80 up as its UTF-8 form; bytes below 0x80 pass unchanged either way.
+void write_text(HostStream s, const char* text, size_t n) {
+  if (host_charset() != kCharsetUtf8) {
+    write_raw(s, text, n);
+    return;
+  }
+  std::string utf8;
+  append_cp437_as_utf8(&utf8, text, n);
+  write_raw(s, utf8.data(), utf8.size());
+}
+
+// The console's own calls, where it reads no cursor sequences.
+bool use_console_calls(HostStream s) { return console.output_console[s] && !console.virtual_terminal; }
+
+COORD window_position(HostStream s, int column, int row) {
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  COORD at = {static_cast<SHORT>(column - 1), static_cast<SHORT>(row - 1)};
+  if (GetConsoleScreenBufferInfo(console.out[s], &info)) {
+    at.X = static_cast<SHORT>(info.srWindow.Left + column - 1);
+    at.Y = static_cast<SHORT>(info.srWindow.Top + row - 1);
+  }
+  return at;
+}
+
+void fill_blanks(HostStream s, COORD from, DWORD count) {
+  DWORD done;
+  FillConsoleOutputCharacterW(console.out[s], L' ', count, from, &done);
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  if (GetConsoleScreenBufferInfo(console.out[s], &info))
+    FillConsoleOutputAttribute(console.out[s], info.wAttributes, count, from, &done);
+}
+
+// Waits until standard input has something, or a signal is pending.
+// 1: ready; -1: a signal is pending (the caller checks it).
+int wait_console_input() {
+  HANDLE both[2] = {console.in, static_cast<HANDLE>(signal_event())};
+  DWORD r = WaitForMultipleObjects(2, both, FALSE, INFINITE);
+  return r == WAIT_OBJECT_0 ? 1 : -1;
+}
+
+// One byte of a pipe or file: 1 read, 0 at its end, -1 a signal is pending.
+// A pipe is watched (PeekNamedPipe) so that a signal is seen while it is
+// empty; a file or device is read at once.
+int read_byte(unsigned char* b) {
+  for (;;) {
+    if (host_pending_signal() != 0 && !signals_held()) return -1;
+    if (console.input == kInputPipe) {
+      DWORD available = 0;
+      if (!PeekNamedPipe(console.in, nullptr, 0, nullptr, &available, nullptr)) {
+        if (GetLastError() == ERROR_BROKEN_PIPE) return 0;
+        console.input = kInputOther;  // not a pipe that can be watched
+      } else if (available == 0) {
+        WaitForSingleObject(static_cast<HANDLE>(signal_event()), 10);
+        continue;
+      }
+    }
+    DWORD r = 0;
+    if (ReadFile(console.in, b, 1, &r, nullptr) && r == 1) return 1;
+    if (r == 0 && GetLastError() != ERROR_BROKEN_PIPE && GetLastError() != ERROR_HANDLE_EOF)
+      note_last_system_error();
+    return 0;
+  }
+}
+
+// Keys that are no key by themselves: the modifiers and the locks.
+bool is_modifier(WORD vk) {
+  return vk == VK_SHIFT || vk == VK_CONTROL || vk == VK_MENU || vk == VK_CAPITAL ||
+         vk == VK_NUMLOCK || vk == VK_SCROLL || vk == VK_LWIN || vk == VK_RWIN;
+}
+
+int read_key_console() {
+  for (;;) {
+    host_check_signal();
+    if (console.input_ended) return kKeyEnd;
+    if (wait_console_input() < 0) continue;
+    INPUT_RECORD rec;
+    DWORD n = 0;
+    if (!ReadConsoleInputW(console.in, &rec, 1, &n)) {
+      note_last_system_error();
+      console.input_ended = true;
+      return kKeyEnd;
+    }
+    if (n == 0 || rec.EventType != KEY_EVENT || !rec.Event.KeyEvent.bKeyDown) continue;
+    const KEY_EVENT_RECORD& key = rec.Event.KeyEvent;
+    if (key.uChar.UnicodeChar != 0) {
+      int b = unicode_to_cp437(static_cast<uint16_t>(key.uChar.UnicodeChar));
+      return b < 0 ? '?' : b;
+    }
+    // A function or arrow key, one key as on Linux.
+    if (!is_modifier(key.wVirtualKeyCode)) return kKeyFunction;
+  }
+}
+
+const wchar_t kCtrlZ = 26;
+
+HostLineResult read_line_console(std::string* line) {
+  if (console.have_in_mode)
+    SetConsoleMode(console.in, console.saved_in_mode | ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT |
+                                   ENABLE_PROCESSED_INPUT);
+  std::wstring typed;
+  for (;;) {
+    host_check_signal();
+    if (console.input_ended) return kLineEndForGood;
+    wchar_t buf[1024];
+    DWORD n = 0;
+    if (!ReadConsoleW(console.in, buf, 1024, &n, nullptr)) {
+      if (GetLastError() == ERROR_OPERATION_ABORTED) continue;  // Ctrl-C
+      note_last_system_error();
+      console.input_ended = true;
+      return kLineEndForGood;
+    }
+    if (n == 0) {
+      // Ctrl-C ends the read with nothing; its handler runs on a thread of
+      // its own and may not have noted it yet.
+      WaitForSingleObject(static_cast<HANDLE>(signal_event()), 200);
+      continue;
+    }
+    typed.append(buf, n);
+    // Ctrl-Z on a typed line is the DOS line end: the text before it.
+    size_t z = typed.find(kCtrlZ);
+    if (z != std::wstring::npos) {
+      *line = pc_from_wide(typed.substr(0, z));
+      track(line->data(), line->size());
+      return kLineEndTyped;
+    }
+    if (typed.back() == L'\n') {
+      typed.pop_back();
+      if (!typed.empty() && typed.back() == L'\r') typed.pop_back();
+      *line = pc_from_wide(typed);
+      track(line->data(), line->size());  // the console's echo
+      track("\n", 1);
+      return kLineRead;
+    }
+  }
+}
+
+}  // namespace
+
+void console_start() { detect(); }
+
+void console_flush() { flush_stdout(); }
+
+void console_restore() {
+  flush_stdout();
+  if (console.have_in_mode) SetConsoleMode(console.in, console.saved_in_mode);
+  if (console.have_out_mode) SetConsoleMode(console.out[kStdout], console.saved_out_mode);
+  if (console.saved_output_cp != 0) SetConsoleOutputCP(console.saved_output_cp);
+}
+
+void console_resume() {
+  if (console.saved_output_cp != 0) SetConsoleOutputCP(run_code_page());
+  if (console.virtual_terminal)
+    SetConsoleMode(console.out[kStdout], console.saved_out_mode | ENABLE_PROCESSED_OUTPUT |
+                                             ENABLE_VIRTUAL_TERMINAL_PROCESSING);
+}
+
+void host_set_terminal(bool is_terminal) {
+  detect();
+  console.input_terminal = is_terminal;
+  console.output_terminal[kStdout] = is_terminal;
+  console.output_terminal[kStderr] = is_terminal;
+  console.width = 80;
+  console.height = 25;
+  console.column = 1;
+  console.row = 1;
+  console.input_ended = false;
+}
+
+bool host_is_terminal() {
+  detect();
+  return console.input_terminal;
+}
+
+bool host_output_is_terminal(HostStream s) {
+  detect();
+  return console.output_terminal[s];
+}
+
+void win32_console_write(HostStream s, const char* text, size_t n) {
+  detect();
+  write_text(s, text, n);
+  if (console.output_terminal[s]) track(text, n);
+}
+
+void win32_console_write_utf8(HostStream s, const char* text, size_t n) {
+  detect();
+  std::string shown = utf8_shown_as_cp437(text, n);
+  if (host_charset() == kCharsetUtf8)
+    write_raw(s, text, n);
+  else
+    write_raw(s, shown.data(), shown.size());
+  if (console.output_terminal[s]) track(shown.data(), shown.size());
+}
+
+void win32_clear_screen(HostStream s) {
+  detect();
+  flush_stdout();
+  if (use_console_calls(s)) {
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (GetConsoleScreenBufferInfo(console.out[s], &info)) {
+      COORD top = {0, info.srWindow.Top};
+      fill_blanks(s, top, static_cast<DWORD>(info.dwSize.X) * console.height);
+      SetConsoleCursorPosition(console.out[s], window_position(s, 1, 1));
+    }
+  } else if (console.output_terminal[s]) {
+    write_raw(s, "\x1b[H\x1b[2J", 7);
+    flush_stdout();
+  }
+  console.column = 1;
+  console.row = 1;
+}
+
+void win32_move_cursor(HostStream s, int column, int row) {
+  detect();
+  flush_stdout();
+  if (column < 1) column = 1;
+  if (row < 1) row = 1;
+  if (column > console.width) column = console.width;
+  if (row > console.height) row = console.height;
+  if (use_console_calls(s)) {
+    SetConsoleCursorPosition(console.out[s], window_position(s, column, row));
+  } else if (console.output_terminal[s]) {
+    char seq[32];
+    int len = snprintf(seq, sizeof seq, "\x1b[%d;%dH", row, column);
+    write_raw(s, seq, static_cast<size_t>(len));
+    flush_stdout();
+  }
+  console.column = column;
+  console.row = row;
+}
+
+void win32_clear_to_eol(HostStream s) {
+  detect();
+  flush_stdout();
+  if (use_console_calls(s)) {
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (GetConsoleScreenBufferInfo(console.out[s], &info))
+      fill_blanks(s, info.dwCursorPosition,
+                  static_cast<DWORD>(info.dwSize.X - info.dwCursorPosition.X));
+  } else if (console.output_terminal[s]) {
+    write_raw(s, "\x1b[K", 3);
+    flush_stdout();
+  }
+}
+
+void win32_cursor(int* column, int* row) {
+  detect();
+  *column = console.column > console.width ? console.width : console.column;
+  *row = console.row;
+}
+
+int win32_read_key() {
+  detect();
+  flush_stdout();
+  if (console.input == kInputConsole) return read_key_console();
+  for (;;) {
+    host_check_signal();
+    if (console.input_ended) return kKeyEnd;
+    unsigned char b;
+    int r = read_byte(&b);
+    if (r == 1) return b;
+    if (r == 0) console.input_ended = true;
+  }
+}
+
+void win32_discard_typeahead() {
+  detect();
+  if (console.input == kInputConsole) FlushConsoleInputBuffer(console.in);
+}
+
+HostLineResult win32_read_line(std::string* line) {
+  detect();
+  flush_stdout();
+  line->clear();
+  if (console.input == kInputConsole) return read_line_console(line);
+  // Byte by byte, so that a program started later reads what follows.
+  for (;;) {
+    host_check_signal();
+    if (console.input_ended) break;
+    unsigned char b;
+    int r = read_byte(&b);
+    if (r < 0) continue;
+    if (r == 0) {
+      console.input_ended = true;
+      break;
+    }
+    if (b == '\n') {
+      if (!line->empty() && line->back() == '\r') line->pop_back();
+      return kLineRead;
+    }
+    line->push_back(static_cast<char>(b));
+  }
+  if (!line->empty()) return kLineRead;
+  return kLineEndForGood;
+}

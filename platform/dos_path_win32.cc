@@ -1,0 +1,101 @@
+// DOS paths on Windows: they are native there. Drive letters are real drives
+// ("C:FOO" is relative to drive C's current folder, as Windows defines it),
+// both separators work, and the file system finds a name whatever its case.
+// Only GN_DRIVE_X still moves a drive elsewhere when it is set. The names
+// are PC characters, turned into wide names by the code page table.
+#include <windows.h>
+
+#include <string>
+
+#include "platform/code_page.h"
+#include "platform/host.h"
+#include "platform/host_win32.h"
+
+namespace {
+
+bool is_separator(char c) { return c == '\\' || c == '/'; }
+
+bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+// The old limit of a path's length; longer ones need the \\?\ form.
+const size_t kOldPathLimit = 260;
+
+}  // namespace
+
+std::wstring wide_from_pc(const std::string& pc) {
+  std::wstring out;
+  out.reserve(pc.size());
+  for (unsigned char c : pc) out += static_cast<wchar_t>(cp437_to_unicode(c));
+  return out;
+}
+
+std::string pc_from_wide(const std::wstring& wide) {
+  std::string out;
+  out.reserve(wide.size());
+  for (size_t i = 0; i < wide.size(); ++i) {
+    uint32_t cp = static_cast<uint16_t>(wide[i]);
+    // A surrogate pair is one character, which the PC set never has.
+    if (cp >= 0xD800 && cp < 0xDC00 && i + 1 < wide.size()) ++i;
+    int b = cp >= 0xD800 && cp < 0xE000 ? -1 : unicode_to_cp437(cp);
+    out += b < 0 ? '?' : static_cast<char>(b);
+  }
+  return out;
+}
+
+std::wstring system_name(const std::string& host_path) {
+  std::wstring wide = wide_from_pc(host_path);
+  if (wide.size() < kOldPathLimit - 12) return wide;  // room for an 8.3 name below it
+  DWORD n = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+  if (n == 0) return wide;
+  std::wstring full(n, L'\0');
+  n = GetFullPathNameW(wide.c_str(), n, &full[0], nullptr);
+  full.resize(n);
+  if (full.compare(0, 4, L"\\\\?\\") == 0) return full;
+  if (full.compare(0, 2, L"\\\\") == 0) return L"\\\\?\\UNC\\" + full.substr(2);
+  return L"\\\\?\\" + full;
+}
+
+// Host paths are given with '/' between their parts, as on Linux, so that
+// code splitting one at its last '/' (the configuration beside the program)
+// works on both; Windows takes either separator, and host_resolve turns them
+// back. The long form's \\?\ is left off (it takes no '/').
+std::string host_from_wide_path(const std::wstring& wide) {
+  std::wstring path = wide;
+  if (wide_from_pc(pc_from_wide(path)) != path) {
+    DWORD n = GetShortPathNameW(wide.c_str(), nullptr, 0);
+    std::wstring short_name(n, L'\0');
+    n = n == 0 ? 0 : GetShortPathNameW(wide.c_str(), &short_name[0], n);
+    short_name.resize(n);
+    if (n > 0) path = short_name;  // (without short names, the '?' stay)
+  }
+  if (path.compare(0, 8, L"\\\\?\\UNC\\") == 0)
+    path = L"\\\\" + path.substr(8);
+  else if (path.compare(0, 4, L"\\\\?\\") == 0)
+    path = path.substr(4);
+  std::string pc = pc_from_wide(path);
+  for (char& c : pc)
+    if (c == '\\') c = '/';
+  return pc;
+}
+
+std::string host_resolve(const char* dos_path) {
+  std::string path = dos_path ? dos_path : "";
+  if (path.size() >= 2 && path[1] == ':' && is_letter(path[0])) {
+    char letter = path[0] >= 'a' ? char(path[0] - 'a' + 'A') : path[0];
+    std::string var = std::string("GN_DRIVE_") + letter;
+    const char* root = host.getenv(var.c_str());
+    if (root != nullptr && *root != '\0') {
+      // A moved drive has no current folder of its own: "X:FOO" is then
+      // "X:\FOO", as on Linux.
+      std::string rest = path.substr(2);
+      while (!rest.empty() && is_separator(rest[0])) rest.erase(0, 1);
+      std::string out = root;
+      if (!out.empty() && !is_separator(out.back()) && !rest.empty()) out += '\\';
+      path = out + rest;
+    }
+  }
+  // One separator for the system's \\?\ form, which takes no '/'.
+  for (char& c : path)
+    if (c == '/') c = '\\';
+  return path;
+}

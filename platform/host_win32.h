@@ -1,0 +1,131 @@
+// Private to platform/: the Windows entries of the host table and the little
+// state the Windows files share (wide names, last error, open files).
+//
+// Host paths on Windows are strings of PC characters (code page 437), like
+// the DOS paths the programs hand over, so that a path the layer gives back
+// (the program's folder, the current folder) goes in again unchanged; each
+// call into the system turns them into wide names through the code page
+// table. A name with a character the PC set lacks is given back as its short
+// (8.3) name, which Windows spells in ASCII.
+#ifndef GN_PLATFORM_HOST_WIN32_H_
+#define GN_PLATFORM_HOST_WIN32_H_
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/host.h"
+
+// The Windows table, constant-initialised; host starts as a copy of it.
+extern const HostTable kWin32Host;
+
+// The names the shared code of the layer (the fake, the tests) gives the
+// system's own table and the helpers it borrows, until the table is filled
+// by name: on Windows they stand for the Windows ones.
+#define kPosixHost kWin32Host
+#define posix_flush_all_files win32_flush_all_files
+
+// ---- names (dos_path_win32.cc) ----
+// PC characters → a wide name, and back (a character the PC set lacks: '?').
+std::wstring wide_from_pc(const std::string& pc);
+std::string pc_from_wide(const std::wstring& wide);
+// A wide name for the system: the host path made absolute, in the long form
+// (\\?\ before it) when it is longer than the old limit of 260 characters.
+std::wstring system_name(const std::string& host_path);
+// A wide path as a host path: PC characters, else the short name.
+std::string host_from_wide_path(const std::wstring& wide);
+
+// ---- files (file_win32.cc) ----
+HostFile* win32_open(const char* dos_path, HostOpenMode mode, HostFileKind kind);
+size_t win32_read(HostFile* f, void* buf, size_t n);
+bool win32_write(HostFile* f, const void* buf, size_t n);
+bool win32_seek(HostFile* f, int64_t offset);
+int64_t win32_tell(HostFile* f);
+int64_t win32_length(HostFile* f);
+bool win32_flush(HostFile* f);
+bool win32_sync(HostFile* f);
+bool win32_close(HostFile* f);
+bool win32_remove(const char* dos_path);
+bool win32_make_dir(const char* dos_path);
+bool win32_sync_dir_of(const char* dos_path);
+bool win32_exists(const char* dos_path);
+bool win32_truncate(HostFile* f, int64_t length);
+bool win32_rename(const char* dos_from, const char* dos_to);
+bool win32_same_file(HostFile* f, const char* dos_path);
+// The system handle of an open file (for its locks).
+void* win32_file_handle(HostFile* f);
+// Hands every buffered write of every open file to the system.
+void win32_flush_all_files();
+
+// ---- console (console_win32.cc) ----
+void win32_console_write(HostStream s, const char* text, size_t n);
+void win32_clear_screen(HostStream s);
+void win32_move_cursor(HostStream s, int column, int row);
+void win32_clear_to_eol(HostStream s);
+void win32_cursor(int* column, int* row);
+int win32_read_key();
+void win32_discard_typeahead();
+HostLineResult win32_read_line(std::string* line);
+void win32_console_write_utf8(HostStream s, const char* text, size_t n);
+void console_start();     // detects the console, saves its modes and code page
+void console_flush();     // standard output and error to the system
+void console_restore();   // the modes and code page saved at start
+void console_resume();    // the run's code page again, after a child ran
+
+// ---- devices (device_win32.cc) ----
+bool win32_device_write(HostDevice d, const void* buf, size_t n);
+bool win32_device_close(HostDevice d);
+bool prn_is_open();
+
+// ---- locks (lock_win32.cc) ----
+HostLockResult win32_lock_folder(const char* dos_path, int* holder_pid);
+HostLockResult win32_try_data_lock(HostFile* f, bool for_writing);
+void win32_release_data_lock(HostFile* f);
+
+// ---- character set (charset_win32.cc) ----
+void charset_start();  // GN_CHARSET, once (unset: utf-8)
+
+// ---- budget (budget_win32.cc) ----
+bool win32_budget_charge(uint64_t bytes);
+void win32_budget_release(uint64_t bytes);
+uint64_t win32_budget_left();
+
+// ---- commands (command_win32.cc) ----
+bool win32_run_command(const char* command, const std::vector<std::string>& extra_args);
+bool win32_copy_file(const char* dos_from, const char* dos_to);
+std::string win32_command_program(const char* command);
+int win32_last_command_status();
+// True when the line's first word is the internal `copy`.
+bool is_internal_copy(const char* command);
+// Starts `command_line` (a wide command line; `program` the executable, or
+// empty to let cmd.exe's own line be searched) with standard input from
+// `input` (null: inherited), and gives its process handle, or null.
+void* start_process(const std::wstring& program, const std::wstring& command_line,
+                    void* input);
+// The command interpreter, cmd.exe from the system folder.
+std::wstring cmd_exe();
+
+// ---- signals (signals_win32.cc) ----
+void signals_start();
+bool signals_held();
+// An event that is set while a signal is pending (waits also wait on it).
+void* signal_event();
+// While a child runs, Ctrl-C and Ctrl-Break are the child's alone.
+void signals_child_running(bool running);
+// The closing steps are done: a handler waiting for them may return.
+void signals_end_done();
+
+// ---- the rest (host_win32.cc) ----
+void note_error(int err);             // an errno value, for error_text
+void note_system_error(unsigned long err);  // a GetLastError value
+void note_last_system_error();        // GetLastError() itself
+std::string win32_program_path();
+std::string win32_current_dir();
+bool win32_change_dir(const char* dos_path);
+void win32_today(int* year, int* month, int* day);
+void win32_sleep_ms(int ms);
+const char* win32_error_text();
+const char* win32_getenv(const char* name);
+[[noreturn]] void win32_exit(int status);
+
+#endif  // GN_PLATFORM_HOST_WIN32_H_

@@ -1,0 +1,387 @@
+// The Windows host layer against the real system (under Wine in CI): DOS
+// paths, long and non-ASCII names, the file buffers, the budget, the
+// command interpreter's own program lookup and quoting, the internal copy,
+// and the printer as a file and as a pipe.
+//
+// The test program doubles as the child that the command tests start: with
+// GN_TEST_ARGS_TO set it writes the arguments it was given there (one a
+// line), with GN_TEST_STDIN_TO its standard input, and ends.
+#include <windows.h>
+#include <shellapi.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/host.h"
+#include "platform/host_win32.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string environment_value(const char* name) {
+  const char* v = std::getenv(name);
+  return v ? v : "";
+}
+
+// The child's part, before any test runs.
+const bool g_child = [] {
+  std::string lock = environment_value("GN_TEST_LOCK");
+  if (!lock.empty()) {
+    int pid;
+    ExitProcess(static_cast<UINT>(host.lock_folder(lock.c_str(), &pid)));
+  }
+  std::string args_to = environment_value("GN_TEST_ARGS_TO");
+  std::string stdin_to = environment_value("GN_TEST_STDIN_TO");
+  if (args_to.empty() && stdin_to.empty()) return false;
+  std::ofstream out(args_to.empty() ? stdin_to : args_to, std::ios::binary);
+  if (!args_to.empty()) {
+    int argc = 0;
+    wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+    for (int i = 1; i < argc; ++i) out << pc_from_wide(argv[i]) << "\n";
+  } else {
+    char buf[4096];
+    DWORD n;
+    while (ReadFile(GetStdHandle(STD_INPUT_HANDLE), buf, sizeof buf, &n, nullptr) && n > 0)
+      out.write(buf, n);
+  }
+  out.close();
+  ExitProcess(static_cast<UINT>(std::atoi(environment_value("GN_TEST_STATUS").c_str())));
+}();
+
+std::string read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void write_file(const fs::path& path, const std::string& bytes) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// Sets a variable for one scope, for the C library and the system both.
+struct ScopedEnv {
+  ScopedEnv(const char* name, const std::string& value) : name_(name) {
+    const char* old = std::getenv(name);
+    had_ = old != nullptr;
+    if (had_) old_ = old;
+    set(value.c_str());
+  }
+  ~ScopedEnv() { set(had_ ? old_.c_str() : ""); }
+  void set(const char* value) {
+    _putenv_s(name_.c_str(), value);
+    SetEnvironmentVariableA(name_.c_str(), *value ? value : nullptr);
+  }
+  std::string name_, old_;
+  bool had_;
+};
+
+// Collects what the layer writes to standard error.
+struct ErrorCapture {
+  static std::string& text() {
+    static std::string t;
+    return t;
+  }
+  static void write(HostStream, const char* p, size_t n) { text().append(p, n); }
+  ErrorCapture() {
+    text().clear();
+    host.console_write = write;
+  }
+  ~ErrorCapture() { host_install_posix(); }
+};
+
+// A fresh folder, current while the test runs.
+class Win32Host : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::random_device random;
+    do {
+      dir_ = fs::temp_directory_path() / ("gn_win32_" + std::to_string(random() % 1000000));
+    } while (!fs::create_directory(dir_));
+    old_ = fs::current_path();
+    fs::current_path(dir_);
+  }
+  void TearDown() override {
+    host_install_posix();
+    fs::current_path(old_);
+    std::error_code e;
+    fs::remove_all(dir_, e);
+  }
+  // The folder as a DOS path, for the layer.
+  std::string dos(const std::string& rel = "") const {
+    return pc_from_wide(dir_.wstring()) + (rel.empty() ? "" : "\\" + rel);
+  }
+  std::string self() const { return host.program_path(); }
+  fs::path dir_, old_;
+};
+
+TEST_F(Win32Host, DrivesMoveOnlyWhenTheirVariableIsSet) {
+  struct Case {
+    const char* drive_x;  // GN_DRIVE_X, "" unset
+    const char* dos;
+    const char* host;
+  } cases[] = {
+      {"", "X:FOO\\BAR", "X:FOO\\BAR"},          // drive-relative, as Windows has it
+      {"", "x:/foo/bar.dat", "x:\\foo\\bar.dat"},  // either separator
+      {"", "\\FAMILY\\INDIV2.DAT", "\\FAMILY\\INDIV2.DAT"},
+      {"D:\\dos", "X:\\FAMILY\\INDIV2.DAT", "D:\\dos\\FAMILY\\INDIV2.DAT"},
+      {"D:\\dos\\", "X:FAMILY", "D:\\dos\\FAMILY"},  // no current folder there
+      {"D:/dos", "x:", "D:\\dos"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dos);
+    ScopedEnv drive("GN_DRIVE_X", c.drive_x);
+    EXPECT_EQ(host_resolve(c.dos), c.host);
+  }
+}
+
+TEST_F(Win32Host, NamesAreFoundWhateverTheirCaseAndKeepTheirPcCharacters) {
+  write_file(dir_ / "Indiv2.dat", "abc");
+  HostFile* f = host.open(dos("INDIV2.DAT").c_str(), kOpenRead, kBinary);
+  ASSERT_NE(f, nullptr);
+  char buf[8];
+  EXPECT_EQ(host.read(f, buf, sizeof buf), 3u);
+  host.close(f);
+
+  // PC 0x81 is u-umlaut, 0xE1 sharp s: the wide name holds those characters.
+  const std::string pc_name = "M\x81LLER\xE1.TXT";
+  f = host.open(dos(pc_name).c_str(), kOpenCreate, kText);
+  ASSERT_NE(f, nullptr);
+  ASSERT_TRUE(host.write(f, "one\ntwo\n", 8));
+  ASSERT_TRUE(host.close(f));
+  EXPECT_EQ(read_file(dir_ / L"M\u00fcLLER\u00df.TXT"), "one\r\ntwo\r\n");
+  EXPECT_TRUE(host.exists(dos("m\x81ller\xE1.txt").c_str()));
+}
+
+TEST_F(Win32Host, LongPathsWork) {
+  std::string rel;
+  for (int i = 0; i < 12; ++i) {
+    rel += (i ? "\\" : "") + std::string("folder_with_a_long_name_") + std::to_string(i);
+    ASSERT_TRUE(host.make_dir(dos(rel).c_str())) << host.error_text();
+  }
+  std::string path = dos(rel + "\\NOTES.TXT");
+  ASSERT_GT(path.size(), 300u);
+  HostFile* f = host.open(path.c_str(), kOpenCreate, kBinary);
+  ASSERT_NE(f, nullptr) << host.error_text();
+  ASSERT_TRUE(host.write(f, "long", 4));
+  ASSERT_TRUE(host.sync(f));
+  EXPECT_EQ(host.length(f), 4);
+  ASSERT_TRUE(host.close(f));
+  EXPECT_TRUE(host.sync_dir_of(path.c_str()));
+  EXPECT_TRUE(host.remove(path.c_str()));
+  EXPECT_FALSE(host.exists(path.c_str()));
+}
+
+TEST_F(Win32Host, ReadsSeeEveryEarlierWriteWherePositionsMove) {
+  HostFile* f = host.open(dos("DATA.BIN").c_str(), kOpenCreate, kBinary);
+  ASSERT_NE(f, nullptr);
+  std::string bytes(200000, '\0');
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7);
+  ASSERT_TRUE(host.write(f, bytes.data(), bytes.size()));
+  // A patch far back, then a read across it and a read of the tail.
+  ASSERT_TRUE(host.seek(f, 1000));
+  ASSERT_TRUE(host.write(f, "PATCH", 5));
+  bytes.replace(1000, 5, "PATCH");
+  std::string got(2000, '\0');
+  ASSERT_TRUE(host.seek(f, 0));
+  ASSERT_EQ(host.read(f, &got[0], got.size()), got.size());
+  EXPECT_EQ(got, bytes.substr(0, 2000));
+  ASSERT_TRUE(host.seek(f, 199990));
+  EXPECT_EQ(host.read(f, &got[0], 100), 10u);
+  EXPECT_EQ(host.tell(f), 200000);
+  ASSERT_TRUE(host.truncate(f, 1003));
+  EXPECT_EQ(host.length(f), 1003);
+  ASSERT_TRUE(host.seek(f, 1000));
+  EXPECT_EQ(host.read(f, &got[0], 100), 3u);
+  EXPECT_EQ(got.substr(0, 3), "PAT");
+  ASSERT_TRUE(host.close(f));
+  EXPECT_EQ(read_file(dir_ / "DATA.BIN"), bytes.substr(0, 1003));
+
+  EXPECT_EQ(host.open(dos("MISSING.DAT").c_str(), kOpenRead, kBinary), nullptr);
+  EXPECT_STREQ(host.error_text(), "No such file or directory");
+  EXPECT_EQ(host.open(dos().c_str(), kOpenRead, kBinary), nullptr);  // a folder
+}
+
+TEST_F(Win32Host, BudgetFromTheVariableElseTheSystemCapped) {
+  {
+    ScopedEnv memory("GN_FREE_MEMORY", "300000");
+    host_budget_reset();
+    EXPECT_EQ(host.budget_left(), 300000u);
+    EXPECT_FALSE(host.budget_charge(300001));
+    EXPECT_TRUE(host.budget_charge(300000));
+  }
+  host_budget_reset();
+  EXPECT_GT(host.budget_left(), 0u);
+  EXPECT_LE(host.budget_left(), 4294967295u);
+}
+
+TEST_F(Win32Host, ProgramsAreFoundAlongPathWithPathextNeverInTheCurrentFolder) {
+  write_file(dir_ / "here.cmd", "@exit 0\r\n");
+  write_file(dir_ / "bin" / "Tool.CMD", "@exit 0\r\n");
+  write_file(dir_ / "bin" / "readme", "");
+  ScopedEnv pathext("PATHEXT", ".COM;.EXE;.BAT;.CMD");
+  {
+    ScopedEnv path("PATH", ".;bin;" + dos("bin"));
+    EXPECT_EQ(host.command_program("here"), "");  // "." and "bin" are not searched
+    EXPECT_EQ(host.command_program("readme"), "");  // no PATHEXT extension
+    std::string found = host.command_program("TOOL /X");
+    EXPECT_TRUE(fs::equivalent(fs::path(wide_from_pc(found)), dir_ / "bin" / "Tool.CMD"));
+    EXPECT_TRUE(fs::equivalent(fs::path(wide_from_pc(host.command_program("tool.cmd"))), found));
+  }
+  // A path names its program as it is, or with an extension added.
+  EXPECT_NE(host.command_program((dos("bin") + "\\tool").c_str()), "");
+  EXPECT_NE(host.command_program(".\\here.cmd"), "");  // the current folder when named
+  EXPECT_EQ(host.command_program("copy A B"), "");
+}
+
+TEST_F(Win32Host, ExtraArgumentsArriveWholeAndNoMetacharacterIsRead) {
+  std::string out = dos("ARGS.TXT");
+  ScopedEnv to("GN_TEST_ARGS_TO", out);
+  write_file(dir_ / "notes file.txt", "");
+  std::vector<std::string> args = {"a & b", "c|d>e", "%PATH%", "q\"uote", "back\\\\",
+                                   "^caret", "notes file.txt", ""};
+  ASSERT_TRUE(host.run_command((self() + "/M-switch").c_str(), args)) << host.error_text();
+  // The file named goes as its host path; the glued switch as its own word.
+  std::string expected = "/M-switch\na & b\nc|d>e\n%PATH%\nq\"uote\nback\\\\\n^caret\n" +
+                         host_resolve("notes file.txt") + "\n\n";
+  EXPECT_EQ(read_file(dir_ / "ARGS.TXT"), expected);
+}
+
+TEST_F(Win32Host, BatchFilesAndLinesForCmdTakeOnlyWhatQuotesProtect) {
+  write_file(dir_ / "bin" / "show.cmd", "@echo %1>\"%~dp0out.txt\"\r\n");
+  ScopedEnv path("PATH", dos("bin") + ";" + environment_value("PATH"));
+  ASSERT_TRUE(host.run_command("show", {"a & b"})) << host.error_text();
+  EXPECT_EQ(read_file(dir_ / "bin" / "out.txt"), "\"a & b\"\r\n");
+  EXPECT_FALSE(host.run_command("show", {"100%"}));  // not handed over
+  EXPECT_FALSE(host.run_command("show", {"say \"hi\""}));
+  // No program: the line goes to cmd.exe; its "not recognised" is a failure to start.
+  EXPECT_TRUE(host.run_command("exit 3", {}));
+  EXPECT_FALSE(host.run_command("no_such_program_anywhere", {}));
+}
+
+TEST_F(Win32Host, InternalCopySaysWhatWentWrong) {
+  write_file(dir_ / "FROM.TXT", "text");
+  ErrorCapture err;
+  struct Case {
+    const char* command;
+    const char* message;
+  } cases[] = {
+      {"copy FROM.TXT TO.TXT", ""},
+      {"COPY from.txt sub", ""},  // into a folder
+      {"copy MISSING.TXT TO.TXT", "File not found - MISSING.TXT\n"},
+      {"copy FROM.TXT from.txt", "File cannot be copied onto itself\n"},
+      {"copy", "Required parameter missing\n"},
+      {"copy A B C", "Too many parameters - C\n"},
+  };
+  fs::create_directory(dir_ / "sub");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    ErrorCapture::text().clear();
+    EXPECT_TRUE(host.run_command(c.command, {}));
+    EXPECT_EQ(ErrorCapture::text(), c.message);
+  }
+  EXPECT_EQ(read_file(dir_ / "TO.TXT"), "text");
+  EXPECT_EQ(read_file(dir_ / "sub" / "FROM.TXT"), "text");
+  EXPECT_TRUE(host.copy_file("from.txt", "with blank.txt"));
+  EXPECT_EQ(read_file(dir_ / "with blank.txt"), "text");
+}
+
+TEST_F(Win32Host, PrinterIsAFileOrACommandsInput) {
+  {
+    ScopedEnv prn("GN_PRN", "");
+    ASSERT_TRUE(host.device_write(kDevicePrn, "page\n\f", 6));
+    EXPECT_TRUE(host.device_close(kDevicePrn));
+    EXPECT_EQ(read_file(dir_ / "PRINTER.TXT"), "page\r\n\f");
+  }
+  {
+    ScopedEnv prn("GN_PRN", "|" + self());
+    ScopedEnv to("GN_TEST_STDIN_TO", dos("PIPED.TXT"));
+    ASSERT_TRUE(host.device_write(kDevicePrn, "one\ntwo\n", 8));
+    EXPECT_TRUE(host.device_close(kDevicePrn));
+    EXPECT_EQ(read_file(dir_ / "PIPED.TXT"), "one\r\ntwo\r\n");
+  }
+  {
+    ScopedEnv prn("GN_PRN", "|" + self());
+    ScopedEnv to("GN_TEST_STDIN_TO", dos("PIPED.TXT"));
+    ScopedEnv status("GN_TEST_STATUS", "3");
+    ErrorCapture err;
+    ASSERT_TRUE(host.device_write(kDevicePrn, "x\n", 2));
+    EXPECT_FALSE(host.device_close(kDevicePrn));
+    EXPECT_EQ(ErrorCapture::text(),
+              "Printer error (|" + self() + "): the print command ended with status 3\n");
+  }
+}
+
+TEST_F(Win32Host, DataLockIsSharedForReadersAndExclusiveForAStore) {
+  write_file(dir_ / "NOTES2.DAT", std::string(256, 'n'));
+  HostFile* a = host.open(dos("NOTES2.DAT").c_str(), kOpenReadWrite, kBinary);
+  HostFile* b = host.open(dos("notes2.dat").c_str(), kOpenRead, kBinary);
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(host.try_data_lock(b, false), kLockTaken);
+  EXPECT_EQ(host.try_data_lock(a, false), kLockTaken);  // two readers
+  host.release_data_lock(a);
+  EXPECT_EQ(host.try_data_lock(a, true), kLockBusy);  // a store waits for the reader
+  host.release_data_lock(b);
+  EXPECT_EQ(host.try_data_lock(a, true), kLockTaken);
+  EXPECT_EQ(host.try_data_lock(b, false), kLockBusy);
+  // The lock lies beyond every record: the records stay readable.
+  char buf[256];
+  ASSERT_TRUE(host.seek(b, 0));
+  EXPECT_EQ(host.read(b, buf, sizeof buf), sizeof buf);
+  host.release_data_lock(a);
+  host.close(a);
+  host.close(b);
+}
+
+TEST_F(Win32Host, FolderLockIsHeldOnceAndFoundInUseByASecondHolder) {
+  fs::create_directory(dir_ / "edit");
+  int pid = -1;
+  EXPECT_EQ(host.lock_folder(dos("edit").c_str(), &pid), kLockTaken);
+  EXPECT_EQ(host.lock_folder(dos("EDIT\\").c_str(), &pid), kLockTaken);  // the same, again
+  // Another program on the same folder: the test program as a child.
+  ScopedEnv child("GN_TEST_LOCK", dos("edit"));
+  ScopedEnv to("GN_TEST_ARGS_TO", dos("LOCK.TXT"));
+  ASSERT_TRUE(host.run_command(self().c_str(), {}));
+  EXPECT_EQ(host.last_command_status(), static_cast<int>(kLockBusy));
+  EXPECT_EQ(host.lock_folder(dos("missing").c_str(), &pid), kLockFailed);
+}
+
+TEST_F(Win32Host, RenameReplacesAndSameFileFollowsTheName) {
+  write_file(dir_ / "NEW.TMP", "new");
+  write_file(dir_ / "OLD.DAT", "old");
+  HostFile* f = host.open(dos("NEW.TMP").c_str(), kOpenRead, kBinary);
+  ASSERT_NE(f, nullptr);
+  EXPECT_TRUE(host.same_file(f, dos("new.tmp").c_str()));
+  EXPECT_FALSE(host.same_file(f, dos("OLD.DAT").c_str()));
+  host.close(f);
+  ASSERT_TRUE(host.rename(dos("NEW.TMP").c_str(), dos("OLD.DAT").c_str())) << host.error_text();
+  EXPECT_EQ(read_file(dir_ / "OLD.DAT"), "new");
+  EXPECT_FALSE(host.exists(dos("NEW.TMP").c_str()));
+  EXPECT_EQ(host.open(dos("OLD.DAT").c_str(), kOpenCreateNew, kBinary), nullptr);
+  HostFile* made = host.open(dos("MADE.DAT").c_str(), kOpenCreateNew, kBinary);
+  ASSERT_NE(made, nullptr);
+  host.close(made);
+}
+
+TEST_F(Win32Host, FailedCopyLeavesTheDestinationAsItWas) {
+  write_file(dir_ / "TO.TXT", "kept");
+  ErrorCapture err;
+  EXPECT_FALSE(host.copy_file("MISSING.TXT", "TO.TXT"));
+  EXPECT_FALSE(host.copy_file("TO.TXT", "NO_SUCH_FOLDER\\TO.TXT"));
+  EXPECT_EQ(ErrorCapture::text(), "File not found - MISSING.TXT\nFile creation error - NO_SUCH_FOLDER\\TO.TXT\n");
+  EXPECT_EQ(read_file(dir_ / "TO.TXT"), "kept");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);  // nothing beside
+}
+
+}  // namespace

@@ -1,0 +1,90 @@
+// Ctrl-C, Ctrl-Break and the console window's closing on Windows. The
+// system calls the handler on a thread of its own; it only notes the event
+// as the signal it stands for (Ctrl-C and Ctrl-Break as SIGINT, 2; the
+// window closed, a log-off or a shut-down as a hang-up, 1), and the program
+// ends through host_exit(128 + signal) at its next key or line read, or
+// where it calls host_check_signal, unless the signal is held.
+//
+// Windows ends the process soon after the handler of a closing returns, so
+// that handler waits until the program's closing steps are done (or the
+// few seconds the system allows have nearly passed).
+#include <windows.h>
+
+#include "platform/host.h"
+#include "platform/host_win32.h"
+
+namespace {
+
+const int kSigInt = 2, kSigHup = 1;
+// Windows ends a closing process after five seconds.
+const DWORD kClosingWaitMs = 4500;
+
+volatile LONG g_pending = 0;
+volatile LONG g_child_running = 0;
+int g_hold_depth = 0;
+HANDLE g_pending_event = nullptr;  // manual reset: set while a signal is pending
+HANDLE g_done_event = nullptr;     // set once the closing steps are done
+
+void note(int sig) {
+  InterlockedCompareExchange(&g_pending, sig, 0);
+  SetEvent(g_pending_event);
+}
+
+BOOL WINAPI on_console_event(DWORD event) {
+  switch (event) {
+    case CTRL_C_EVENT:
+    case CTRL_BREAK_EVENT:
+      // As system() does: while a child runs, the keys are the child's.
+      if (g_child_running == 0) note(kSigInt);
+      return TRUE;
+    case CTRL_CLOSE_EVENT:
+    case CTRL_LOGOFF_EVENT:
+    case CTRL_SHUTDOWN_EVENT:
+      note(kSigHup);
+      WaitForSingleObject(g_done_event, kClosingWaitMs);
+      return TRUE;
+    default:
+      return FALSE;
+  }
+}
+
+}  // namespace
+
+void signals_start() {
+  g_pending_event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  g_done_event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  SetConsoleCtrlHandler(on_console_event, TRUE);
+}
+
+void* signal_event() { return g_pending_event; }
+
+void signals_child_running(bool running) { InterlockedExchange(&g_child_running, running ? 1 : 0); }
+
+void signals_end_done() {
+  if (g_done_event) SetEvent(g_done_event);
+}
+
+bool signals_held() { return g_hold_depth > 0; }
+
+int host_pending_signal() { return g_pending; }
+
+void host_clear_signal() {
+  InterlockedExchange(&g_pending, 0);
+  if (g_pending_event) ResetEvent(g_pending_event);
+}
+
+void host_check_signal() {
+  if (g_pending == 0 || g_hold_depth > 0) return;
+  int sig = g_pending;
+  host_clear_signal();
+  host_exit(128 + sig);
+}
+
+void host_hold_signals(bool hold) {
+  if (hold) {
+    ++g_hold_depth;
+    return;
+  }
+  if (g_hold_depth > 0) --g_hold_depth;
+  host_check_signal();
+}
