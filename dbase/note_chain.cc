@@ -3,10 +3,10 @@
 #include "dbase/note_chain.h"
 
 #include <cstring>
-#include <vector>
 
 #include "dbase/record_file.h"
 #include "dbase/record_layout.h"
+#include "dbase/visited_records.h"
 
 // Note stream (the bodies of a chain, in chain order):
 //   byte   lead: 1 = paragraph mark (an empty line first), 0 = line start;
@@ -42,9 +42,7 @@ void decode_lines(NoteDecoder* decoder, const uint8_t* body, int p,
     }
     const uint8_t* end = static_cast<const uint8_t*>(std::memchr(body + c, 0, kLast + 1 - c));
     int t = end ? static_cast<int>(end - body) : kLast + 1;
-    // One string for the lines of the run, so a line costs no allocation
-    // once it has grown to the longest (the sink copies what it keeps).
-    static std::string line;
+    std::string& line = decoder->line;
     line.assign(reinterpret_cast<const char*>(body + c), t - c);
     c = t;
     if (c > kLast) {
@@ -61,31 +59,6 @@ void decode_lines(NoteDecoder* decoder, const uint8_t* body, int p,
     p = next_line_start(body, c);
   }
 }
-
-// The records met by one chain walk: one bitmap of all record numbers kept
-// for the run (most chains are a record or two, and the report walks one
-// per person), cleared again bit by bit when the walk ends, also when a
-// line sink ends the program from inside the walk.
-class VisitedRecords {
- public:
-  VisitedRecords() : bits_(bitmap()) {}
-  ~VisitedRecords() {
-    for (uint16_t r : marked_) bits_[r >> 6] &= ~(uint64_t{1} << (r & 63));
-  }
-  void mark(uint16_t r) {
-    bits_[r >> 6] |= uint64_t{1} << (r & 63);
-    marked_.push_back(r);
-  }
-  bool seen(uint16_t r) const { return (bits_[r >> 6] >> (r & 63)) & 1; }
-
- private:
-  static uint64_t* bitmap() {
-    static uint64_t bits[65536 / 64];
-    return bits;
-  }
-  uint64_t* bits_;
-  std::vector<uint16_t> marked_;
-};
 
 }  // namespace
 

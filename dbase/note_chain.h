@@ -13,6 +13,10 @@ typedef void (*NoteLineSink)(const std::string& line, void* context);
 struct NoteDecoder {
   std::string unfinished;
   bool has_unfinished = false;
+  // The line being decoded, kept between lines and records so that a line
+  // costs no allocation once it has grown to the longest (the sink copies
+  // what it keeps).
+  std::string line;
 };
 
 void decode_note_record(NoteDecoder* decoder, const uint8_t body[254], bool last,

@@ -103,21 +103,6 @@ int64_t original_length(const NotesJournal& j, JournalTarget t) {
   return t == kJournalIndiv ? j.indiv_length : j.notes_length;
 }
 
-// Up to n bytes from `offset`; fewer at the end of the file.
-std::vector<uint8_t> read_span(HostFile* f, int64_t offset, size_t n) {
-  std::vector<uint8_t> bytes(n);
-  size_t got = 0;
-  if (f != nullptr && host.seek(f, offset)) {
-    while (got < n) {
-      size_t r = host.read(f, bytes.data() + got, n - got);
-      if (r == 0) break;
-      got += r;
-    }
-  }
-  bytes.resize(got);
-  return bytes;
-}
-
 bool write_span(HostFile* f, int64_t offset, const uint8_t* bytes, size_t n) {
   return f != nullptr && host.seek(f, offset) && (n == 0 || host.write(f, bytes, n)) &&
          host.flush(f);
@@ -128,6 +113,13 @@ bool write_span(HostFile* f, int64_t offset, const uint8_t* bytes, size_t n) {
 bool sync_database_files() {
   bool ok = host.sync(database.notes.file);
   return host.sync(database.indiv.file) && ok;
+}
+
+int64_t length_after_writes(const std::vector<JournalRegion>& regions, JournalTarget file, int64_t length) {
+  for (const JournalRegion& r : regions) {
+    if (r.file == file) length = std::max<int64_t>(length, r.offset + static_cast<int64_t>(r.after.size()));
+  }
+  return length;
 }
 
 std::string notes_journal_path(const std::string& data_dir) { return data_dir + kNotesJournalName; }
@@ -141,8 +133,8 @@ void take_before_images(NotesJournal* j) {
     size_t present = r.offset >= original
                          ? 0
                          : static_cast<size_t>(std::min<int64_t>(original - r.offset, r.after.size()));
-    r.before = read_span(target_file(r.file)->file, r.offset, present);
-    r.before.resize(present, 0);  // a short read (not expected) reads as zeros
+    r.before.resize(present);  // a short read (not expected) reads as zeros
+    read_at(target_file(r.file)->file, r.offset, r.before.data(), present);
     // An earlier write of the same import to the same bytes is what this
     // write overwrites, so undoing the writes last-first restores the file.
     for (size_t e = 0; e < i; ++e) {
@@ -299,10 +291,9 @@ FilesState check_files(const NotesJournal& j, std::string* why) {
   bool all_written = true;
   for (JournalTarget t : {kJournalIndiv, kJournalNotes}) {
     std::map<int64_t, ByteStates> bytes;
-    int64_t planned_end = original_length(j, t);
+    const int64_t planned_end = length_after_writes(j.regions, t, original_length(j, t));
     for (const JournalRegion& r : j.regions) {
       if (r.file != t) continue;
-      planned_end = std::max<int64_t>(planned_end, r.offset + static_cast<int64_t>(r.after.size()));
       for (size_t k = 0; k < r.after.size(); ++k) {
         auto found = bytes.find(r.offset + static_cast<int64_t>(k));
         ByteStates& b = bytes[r.offset + static_cast<int64_t>(k)];
@@ -323,7 +314,8 @@ FilesState check_files(const NotesJournal& j, std::string* why) {
       return kChangedSince;
     }
     if (length != planned_end) all_written = false;
-    std::vector<uint8_t> grown = read_span(db->file, original, static_cast<size_t>(length - original));
+    std::vector<uint8_t> grown(static_cast<size_t>(length - original));
+    grown.resize(read_at(db->file, original, grown.data(), grown.size()));
     for (size_t k = 0; k < grown.size(); ++k) {
       if (grown[k] != 0 && bytes.count(original + static_cast<int64_t>(k)) == 0) {
         *why = std::string(db->name) + " has grown";
@@ -332,7 +324,8 @@ FilesState check_files(const NotesJournal& j, std::string* why) {
     }
     for (const JournalRegion& r : j.regions) {
       if (r.file != t) continue;
-      std::vector<uint8_t> now = read_span(db->file, r.offset, r.after.size());
+      std::vector<uint8_t> now(r.after.size());  // as much as the file holds
+      now.resize(read_at(db->file, r.offset, now.data(), now.size()));
       for (size_t k = 0; k < r.after.size(); ++k) {
         const ByteStates& b = bytes[r.offset + static_cast<int64_t>(k)];
         bool ok;
@@ -398,7 +391,8 @@ JournalRecovery recover_notes_journal(const std::string& data_dir, std::string* 
     return kRecoveryRefused;
   }
   int64_t size = host.length(f);
-  std::vector<uint8_t> bytes = read_span(f, 0, static_cast<size_t>(std::max<int64_t>(0, size)));
+  std::vector<uint8_t> bytes(static_cast<size_t>(std::max<int64_t>(0, size)));
+  bytes.resize(read_at(f, 0, bytes.data(), bytes.size()));
   host.close(f);
 
   NotesJournal j;
@@ -469,7 +463,8 @@ uint16_t pending_journal_kind(const std::string& data_dir) {
   if (!host.exists(path.c_str())) return 0;
   HostFile* f = host.open(path.c_str(), kOpenRead, kBinary);
   if (f == nullptr) return kJournalImport;
-  std::vector<uint8_t> head = read_span(f, 0, 12);
+  std::vector<uint8_t> head(12);
+  head.resize(read_at(f, 0, head.data(), head.size()));
   host.close(f);
   return kind_of_head(head);
 }

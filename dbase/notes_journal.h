@@ -39,6 +39,10 @@ struct NotesJournal {
   std::vector<JournalRegion> regions;  // in the order of the writes
 };
 
+// The length of `file` once `regions` are written over it, from `length`
+// bytes: the end of the furthest region in it, or `length`.
+int64_t length_after_writes(const std::vector<JournalRegion>& regions, JournalTarget file, int64_t length);
+
 // data_dir + NOTES2.JNL (data_dir as the database files are opened with it).
 std::string notes_journal_path(const std::string& data_dir);
 

@@ -23,27 +23,32 @@ void reset_database() {
   copy_blocks.clear();
 }
 
-namespace {
-
-// Places up to n bytes from byte `offset` of the file (or its copy) in dest
-// and clears the rest, so that what lies beyond the end never shows a
-// previous record's bytes. Returns the bytes that came from the file.
-size_t read_at(DatabaseFile* db, uint64_t offset, uint8_t* dest, size_t n) {
+size_t read_at(HostFile* f, int64_t offset, void* dest, size_t n) {
+  uint8_t* out = static_cast<uint8_t*>(dest);
   size_t got = 0;
-  if (db->copy != nullptr) {
-    if (offset < db->copy_size) {
-      uint64_t left = db->copy_size - offset;
-      got = left < n ? static_cast<size_t>(left) : n;
-      std::memcpy(dest, db->copy + offset, got);
-    }
-  } else if (db->file != nullptr && host.seek(db->file, static_cast<int64_t>(offset))) {
+  if (f != nullptr && n > 0 && host.seek(f, offset)) {
     while (got < n) {
-      size_t r = host.read(db->file, dest + got, n - got);
+      size_t r = host.read(f, out + got, n - got);
       if (r == 0) break;
       got += r;
     }
   }
-  std::memset(dest + got, 0, n - got);
+  if (n > got) std::memset(out + got, 0, n - got);
+  return got;
+}
+
+namespace {
+
+// read_at of the file's memory copy when it has one, else of the file.
+size_t read_database_at(DatabaseFile* db, uint64_t offset, void* dest, size_t n) {
+  if (db->copy == nullptr) return read_at(db->file, static_cast<int64_t>(offset), dest, n);
+  size_t got = 0;
+  if (offset < db->copy_size) {
+    uint64_t left = db->copy_size - offset;
+    got = left < n ? static_cast<size_t>(left) : n;
+    std::memcpy(dest, db->copy + offset, got);
+  }
+  std::memset(static_cast<uint8_t*>(dest) + got, 0, n - got);
   return got;
 }
 
@@ -52,7 +57,7 @@ size_t read_at(DatabaseFile* db, uint64_t offset, uint8_t* dest, size_t n) {
 size_t read_record(DatabaseFile* db, uint16_t n, void* dest, size_t record_size) {
   // The record number is unsigned here: 32768..65535 address past 32767.
   uint64_t offset = static_cast<uint64_t>(n) * record_size;
-  return read_at(db, offset, static_cast<uint8_t*>(dest), record_size);
+  return read_database_at(db, offset, dest, record_size);
 }
 
 bool write_record(DatabaseFile* db, uint16_t n, const void* src, size_t record_size) {
@@ -82,7 +87,7 @@ uint16_t parse_record_count(const uint8_t* header, size_t n) {
 
 uint16_t read_record_count(DatabaseFile* db) {
   uint8_t header[12];
-  read_at(db, 0, header, sizeof header);
+  read_database_at(db, 0, header, sizeof header);
   return parse_record_count(header, sizeof header);
 }
 
@@ -100,7 +105,7 @@ void format_header_count(uint8_t header12[12], uint16_t count) {
 bool write_header_count(DatabaseFile* db, uint16_t count) {
   if (db->file == nullptr) return false;
   uint8_t header[12];
-  read_at(db, 0, header, sizeof header);
+  read_database_at(db, 0, header, sizeof header);
   format_header_count(header, count);
   return host.seek(db->file, 0) && host.write(db->file, header, sizeof header);
 }
@@ -158,6 +163,26 @@ bool read_whole_records(DatabaseFile* db, uint8_t* at, uint64_t block) {
   return whole;
 }
 
+// A block of `block` bytes for a copy (never of none, so that `copy` is set
+// even for a file of no whole record), kept to the end of the run; nullptr
+// when the memory cannot be had.
+uint8_t* new_copy_block(uint64_t block) {
+  try {
+    copy_blocks.emplace_back(new uint8_t[block > 0 ? block : 1]);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+  return copy_blocks.back().get();
+}
+
+// Reads the file's whole records into `at` and makes it the file's copy.
+bool fill_copy(DatabaseFile* db, uint8_t* at, uint64_t block) {
+  bool whole = read_whole_records(db, at, block);
+  db->copy = at;
+  db->copy_size = block;
+  return whole;
+}
+
 // Copies one file whole (whole records only) when the free memory is
 // strictly greater than the file's length.
 void copy_file_to_memory(DatabaseFile* db) {
@@ -169,22 +194,15 @@ void copy_file_to_memory(DatabaseFile* db) {
     return;
   }
   uint64_t block = file_length / db->record_size * db->record_size;
-  bool allocated = host.budget_charge(block);
-  if (allocated) {
-    try {
-      // Never empty, so that `copy` is set even for a file of no whole record.
-      copy_blocks.emplace_back(new uint8_t[block > 0 ? block : 1]);
-    } catch (const std::bad_alloc&) {
-      host.budget_release(block);
-      allocated = false;
-    }
+  uint8_t* at = nullptr;
+  if (host.budget_charge(block)) {
+    at = new_copy_block(block);
+    if (at == nullptr) host.budget_release(block);
   }
-  if (!allocated) {
+  if (at == nullptr) {
     host_fatal(kStderr, "Far heap allocation failed, terminating program.");
   }
-  read_whole_records(db, copy_blocks.back().get(), block);
-  db->copy = copy_blocks.back().get();
-  db->copy_size = block;
+  fill_copy(db, at, block);
   host_printf(kStderr, "%s HAS BEEN COPIED TO MEMORY.\n", db->name);
 }
 
@@ -204,15 +222,8 @@ bool load_file_to_memory(DatabaseFile* db) {
   if (db->file == nullptr) return false;
   int64_t length = host.length(db->file);
   uint64_t block = length > 0 ? static_cast<uint64_t>(length) / db->record_size * db->record_size : 0;
-  try {
-    copy_blocks.emplace_back(new uint8_t[block > 0 ? block : 1]);
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
-  bool whole = read_whole_records(db, copy_blocks.back().get(), block);
-  db->copy = copy_blocks.back().get();
-  db->copy_size = block;
-  return whole;
+  uint8_t* at = new_copy_block(block);
+  return at != nullptr && fill_copy(db, at, block);
 }
 
 void close_database_files() {

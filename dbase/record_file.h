@@ -31,6 +31,12 @@ extern Database database;
 // Forgets the handles and copies (for tests; closes nothing).
 void reset_database();
 
+// Places up to n bytes from byte `offset` of the open file `f` in dest and
+// clears the rest, so that what lies beyond the end never shows earlier
+// bytes. Returns the bytes that came from the file: fewer than n only at its
+// end or after a read error.
+size_t read_at(HostFile* f, int64_t offset, void* dest, size_t n);
+
 // Places record n of `db` (record_size bytes) in dest, from the memory copy
 // when there is one, else from disk. The part of the record that lies beyond
 // the end of the file (or of the copy) reads as zero bytes. Returns the number

@@ -41,9 +41,5 @@ const char* database_file_changed() {
   return nullptr;
 }
 
-void close_editor_files() {
-  for (DatabaseFile* f : {&database.indiv, &database.name, &database.notes}) {
-    if (f->file) host.close(f->file);
-    f->file = nullptr;
-  }
-}
+// MARR2.DAT was never opened: the database layer's close closes the others.
+void close_editor_files() { close_database_files(); }

@@ -3,6 +3,7 @@
 
 #include "dbase/record_file.h"
 #include "dbase/record_layout.h"
+#include "dbase/visited_records.h"
 #include "platform/host.h"
 
 uint32_t notes_first_beyond_end() {
@@ -31,14 +32,14 @@ FollowedChain follow_note_chain(uint16_t start, uint32_t first_beyond) {
     chain.sound = false;
     return chain;
   }
-  std::vector<bool> seen(first_beyond, false);
+  VisitedRecords visited;
   uint16_t r = start;
   for (;;) {
-    seen[r] = true;
+    visited.mark(r);
     chain.records.push_back(r);
     uint16_t next = read_note_link(r);
     if (next == 0) return chain;
-    if (!note_link_in_file(next, first_beyond) || seen[next]) {
+    if (!note_link_in_file(next, first_beyond) || visited.seen(next)) {
       chain.sound = false;
       return chain;
     }

@@ -40,6 +40,7 @@
 #include "dbase/notes_journal.h"
 #include "dbase/record_file.h"
 #include "dbase/record_layout.h"
+#include "dbase/visited_records.h"
 #include "noteedit/editor_files.h"
 #include "noteedit/editor_settings.h"
 #include "noteedit/error_report.h"
@@ -55,40 +56,69 @@ const size_t kMaxEditedLine = 79;
 // A store waits this long for a report or a tool that is reading the files.
 const int kStoreWaitMs = 30000;
 
-void plan_write(ImportPlan* plan, DatabaseFile* file, int64_t offset, const void* bytes,
-                size_t n) {
+void plan_write(NotesJournal* plan, JournalTarget file, int64_t offset, const void* bytes, size_t n) {
   const uint8_t* b = static_cast<const uint8_t*>(bytes);
-  plan->writes.push_back(PlannedWrite{file, offset, std::vector<uint8_t>(b, b + n)});
+  JournalRegion r;
+  r.file = file;
+  r.offset = offset;
+  r.after.assign(b, b + n);
+  plan->regions.push_back(std::move(r));
 }
 
-void plan_note_record(ImportPlan* plan, uint16_t record, uint16_t next, const uint8_t* body) {
+void plan_note_record(NotesJournal* plan, uint16_t record, uint16_t next, const uint8_t* body) {
   NoteRecord r{};
   note_set_next(&r, next);
   if (body) std::copy(body, body + kNoteBodySize, note_body(&r));
-  plan_write(plan, &database.notes, static_cast<int64_t>(record) * kNoteSize, r.bytes, kNoteSize);
+  plan_write(plan, kJournalNotes, static_cast<int64_t>(record) * kNoteSize, r.bytes, kNoteSize);
 }
 
-void plan_individual(ImportPlan* plan, uint16_t rin, IndividualRecord record, uint16_t first_note) {
+void plan_individual(NotesJournal* plan, uint16_t rin, IndividualRecord record, uint16_t first_note) {
   ind_set_first_note(&record, first_note);
-  plan_write(plan, &database.indiv, static_cast<int64_t>(rin) * kIndividualSize, record.bytes,
+  plan_write(plan, kJournalIndiv, static_cast<int64_t>(rin) * kIndividualSize, record.bytes,
              kIndividualSize);
+}
+
+// Planned writes of the records `chain` (cleared, put in front of the reuse
+// chain whose head is `reuse_head`); the caller makes chain[0] the new head.
+void release_note_chain(const std::vector<uint16_t>& chain, uint16_t reuse_head, NotesJournal* plan) {
+  // The chain's records keep their order; the last one now leads into the
+  // reuse chain (also when the old chain ended in a loop or a bad link).
+  for (size_t i = 0; i < chain.size(); ++i) {
+    uint16_t next = i + 1 < chain.size() ? chain[i + 1] : reuse_head;
+    plan_note_record(plan, chain[i], next, nullptr);
+  }
+}
+
+// Planned writes of NOTES2.DAT's record_count and of reuse_head (the first
+// word of record 1).
+void write_notes_header(uint16_t count, uint16_t reuse_head, NotesJournal* plan) {
+  NoteRecord header;
+  read_record(&database.notes, 0, &header, kNoteSize);
+  format_header_count(header.bytes, count);
+  plan_write(plan, kJournalNotes, 0, header.bytes, 12);
+  // A file shorter than two records gets its record 1 whole, so the header's
+  // count (which counts record 1) matches the file.
+  NoteRecord anchor;
+  size_t got = read_record(&database.notes, 1, &anchor, kNoteSize);
+  put_u16(anchor.bytes, 0, reuse_head);
+  plan_write(plan, kJournalNotes, kNoteSize, anchor.bytes, got < kNoteSize ? size_t{kNoteSize} : size_t{2});
 }
 
 // The reuse chain as it will be after the plan: followed from `head` with the
 // planned note records in place of the file's, until 0, a repeat, or a link
 // out of the file.
-std::vector<uint16_t> reuse_chain_after(const ImportPlan& plan, uint16_t head,
+std::vector<uint16_t> reuse_chain_after(const NotesJournal& plan, uint16_t head,
                                         uint32_t first_beyond) {
   std::map<uint16_t, uint16_t> planned_next;
-  for (const PlannedWrite& w : plan.writes) {
-    if (w.file == &database.notes && w.bytes.size() == kNoteSize) {
-      planned_next[static_cast<uint16_t>(w.offset / kNoteSize)] = get_u16(w.bytes.data(), 0);
+  for (const JournalRegion& w : plan.regions) {
+    if (w.file == kJournalNotes && w.after.size() == kNoteSize) {
+      planned_next[static_cast<uint16_t>(w.offset / kNoteSize)] = get_u16(w.after.data(), 0);
     }
   }
   std::vector<uint16_t> chain;
-  std::set<uint16_t> seen;
+  VisitedRecords visited;
   uint16_t r = head;
-  while (note_link_in_file(r, first_beyond) && seen.insert(r).second) {
+  while (note_link_in_file(r, first_beyond) && visited.mark(r)) {
     chain.push_back(r);
     auto p = planned_next.find(r);
     r = p != planned_next.end() ? p->second : read_note_link(r);
@@ -179,31 +209,10 @@ bool has_over_long_line(const std::vector<std::string>& lines) {
   return false;
 }
 
-void release_note_chain(const std::vector<uint16_t>& chain, uint16_t reuse_head,
-                        ImportPlan* plan) {
-  // The chain's records keep their order; the last one now leads into the
-  // reuse chain (also when the old chain ended in a loop or a bad link).
-  for (size_t i = 0; i < chain.size(); ++i) {
-    uint16_t next = i + 1 < chain.size() ? chain[i + 1] : reuse_head;
-    plan_note_record(plan, chain[i], next, nullptr);
-  }
-}
-
-void write_notes_header(uint16_t count, uint16_t reuse_head, ImportPlan* plan) {
-  NoteRecord header;
-  read_record(&database.notes, 0, &header, kNoteSize);
-  format_header_count(header.bytes, count);
-  plan_write(plan, &database.notes, 0, header.bytes, 12);
-  // A file shorter than two records gets its record 1 whole, so the header's
-  // count (which counts record 1) matches the file.
-  NoteRecord anchor;
-  size_t got = read_record(&database.notes, 1, &anchor, kNoteSize);
-  put_u16(anchor.bytes, 0, reuse_head);
-  plan_write(plan, &database.notes, kNoteSize, anchor.bytes, got < kNoteSize ? size_t{kNoteSize} : size_t{2});
-}
-
-ImportCheck plan_import(uint16_t rin, const std::vector<std::string>& lines, ImportPlan* plan) {
-  plan->writes.clear();
+ImportCheck plan_import(uint16_t rin, const std::vector<std::string>& lines, NotesJournal* plan) {
+  *plan = NotesJournal{};
+  plan->kind = kJournalImport;
+  plan->rin = rin;
   std::vector<std::array<uint8_t, 254>> bodies = split_note_stream(encode_note_stream(lines));
   const size_t k = bodies.size();
 
@@ -296,11 +305,8 @@ ImportCheck plan_import(uint16_t rin, const std::vector<std::string>& lines, Imp
   // The count is the file's length after every write, the released records
   // included: releasing a trailing partial record makes it whole. The header
   // write itself gives a file shorter than two records its record 1.
-  int64_t final_length = std::max<int64_t>(length, 2 * kNoteSize);
-  for (const PlannedWrite& w : plan->writes) {
-    if (w.file != &database.notes) continue;
-    final_length = std::max<int64_t>(final_length, w.offset + static_cast<int64_t>(w.bytes.size()));
-  }
+  const int64_t final_length =
+      length_after_writes(plan->regions, kJournalNotes, std::max<int64_t>(length, 2 * kNoteSize));
   write_notes_header(static_cast<uint16_t>(final_length / kNoteSize - 1), new_head, plan);
   if (k == 0) plan_individual(plan, rin, ind, 0);
 
@@ -314,26 +320,12 @@ ImportCheck plan_import(uint16_t rin, const std::vector<std::string>& lines, Imp
     uint32_t beyond_after = static_cast<uint32_t>((final_length + kNoteSize - 1) / kNoteSize);
     for (uint16_t r : reuse_chain_after(*plan, new_head, beyond_after)) {
       if (text.count(r)) {
-        plan->writes.clear();
+        plan->regions.clear();
         return kPlanPointerError;
       }
     }
   }
   return kPlanSound;
-}
-
-JournalSequence execute_import_plan(const ImportPlan& plan, uint16_t rin, const std::string& data_dir) {
-  NotesJournal journal;
-  journal.kind = kJournalImport;
-  journal.rin = rin;
-  for (const PlannedWrite& w : plan.writes) {
-    JournalRegion r;
-    r.file = w.file == &database.indiv ? kJournalIndiv : kJournalNotes;
-    r.offset = w.offset;
-    r.after = w.bytes;
-    journal.regions.push_back(std::move(r));
-  }
-  return write_through_journal(data_dir, &journal);
 }
 
 namespace {
@@ -399,7 +391,7 @@ ImportOutcome import_notes(uint16_t rin) {
   }
   // (7) the plan: nothing lost or crossed
   const std::vector<std::string>& lines = text.lines;
-  ImportPlan plan;
+  NotesJournal plan;
   switch (plan_import(rin, lines, &plan)) {
     case kPlanPointerError:
       host_fatal(kStdout, "Notes file pointer error, run the pointer check; nothing was written.");
@@ -409,7 +401,7 @@ ImportOutcome import_notes(uint16_t rin) {
       break;
   }
   const std::string& data_dir = editor_settings.data_dir;
-  switch (execute_import_plan(plan, rin, data_dir)) {
+  switch (write_through_journal(data_dir, &plan)) {
     case kSequenceDone:
       note_database_lengths();
       host_release_data_lock(notes);

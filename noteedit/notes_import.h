@@ -10,20 +10,6 @@
 
 #include "dbase/notes_journal.h"
 
-struct DatabaseFile;
-
-// One write of the import: `bytes` at `offset` of `file`.
-struct PlannedWrite {
-  DatabaseFile* file;
-  int64_t offset;
-  std::vector<uint8_t> bytes;
-};
-
-// Every write of one import, in the order they are made.
-struct ImportPlan {
-  std::vector<PlannedWrite> writes;
-};
-
 enum ImportCheck {
   kPlanSound,         // the plan may be carried out
   kPlanPointerError,  // it would write into another chain, or the chains cross
@@ -52,24 +38,12 @@ bool edited_lines_to_pc(EditedFile* file, std::string* message);
 // margins (counted in PC characters).
 bool has_over_long_line(const std::vector<std::string>& lines);
 
-// Plans the import of `lines` (the text after the title) as `rin`'s notes.
-ImportCheck plan_import(uint16_t rin, const std::vector<std::string>& lines, ImportPlan* plan);
-
-// Planned writes of the records `chain` (cleared, put in front of the reuse
-// chain whose head is `reuse_head`); the caller makes chain[0] the new head.
-void release_note_chain(const std::vector<uint16_t>& chain, uint16_t reuse_head,
-                        ImportPlan* plan);
-
-// Planned writes of NOTES2.DAT's record_count and of reuse_head (the first
-// word of record 1).
-void write_notes_header(uint16_t count, uint16_t reuse_head, ImportPlan* plan);
-
-// Carries out the plan for `rin` with signals held: the rollback journal
-// (NOTES2.JNL in data_dir) written and synced first, then the writes in
-// order, each flushed, both files synced, and the journal removed last, only
-// once every sync has succeeded (write_through_journal of the notes journal,
-// which says how it ended).
-JournalSequence execute_import_plan(const ImportPlan& plan, uint16_t rin, const std::string& data_dir);
+// Plans the import of `lines` (the text after the title) as `rin`'s notes:
+// the plan is the journal of the import, its regions the writes in the order
+// they are made (after-images only; write_through_journal takes the
+// before-images and carries the plan out). A plan that is not sound holds no
+// region.
+ImportCheck plan_import(uint16_t rin, const std::vector<std::string>& lines, NotesJournal* plan);
 
 // How one reading of the edited NOTES.TXT ended, when the program goes on.
 enum ImportOutcome {

@@ -18,11 +18,11 @@
 
 #include <cstdarg>
 #include <cstdio>
-#include <set>
 #include <vector>
 
 #include "dbase/record_file.h"
 #include "dbase/record_layout.h"
+#include "dbase/visited_records.h"
 #include "noteedit/editor_settings.h"
 #include "noteedit/note_owners.h"
 #include "platform/host.h"
@@ -60,7 +60,7 @@ void walk_chain(PointerCheck* check, uint16_t start, int walk_owner) {
   int current = static_cast<int16_t>(start);  // record numbers are signed
   int previous = walk_owner == kReuseOwner ? 1 : 0;  // record 1 holds reuse_head
   int first_owned = 0;
-  std::set<int> reported;
+  VisitedRecords reported;  // records this walk met as owned
   bool stop = false;
   int errors = 0;
   while (current != 0 && !stop) {
@@ -94,13 +94,13 @@ void walk_chain(PointerCheck* check, uint16_t start, int walk_owner) {
                current, entry);
         ++errors;
       }
-      reported.insert(current);
+      reported.mark(static_cast<uint16_t>(current));
     }
     previous = current;
     current = static_cast<int16_t>(read_note_link(static_cast<uint16_t>(current)));
     // Back at a record this walk has already met as owned: it would report
     // the same records again, so it ends (counted once).
-    if (!stop && current != 0 && (current == first_owned || reported.count(current))) {
+    if (!stop && current != 0 && (current == first_owned || reported.seen(static_cast<uint16_t>(current)))) {
       ++errors;
       stop = true;
     }
@@ -110,10 +110,10 @@ void walk_chain(PointerCheck* check, uint16_t start, int walk_owner) {
 
 void print_reuse_list(uint16_t reuse_head) {
   host_puts(kStdout, "\nReuse list record numbers are:\n");
-  std::set<int> printed;
+  VisitedRecords printed;
   int count = 0;
   int r = static_cast<int16_t>(reuse_head);
-  while (r != 0 && printed.insert(r).second) {
+  while (r != 0 && printed.mark(static_cast<uint16_t>(r))) {
     ++count;
     if (count % 7 == 0) host_puts(kStdout, "\n");
     host_printf(kStdout, "%10d", r);

@@ -2,20 +2,19 @@
 // '\n' written as CR LF; reads give the stored bytes (host_read_line turns
 // them into lines); offsets are always those of the stored file.
 //
-// Each open file keeps one window over its descriptor, so that the record-by-
-// record reads and the page files' line-by-line writes cost no system call
-// each:
-//   window      `capacity` bytes at win_start; win_len of them are the file's
-//               bytes (as read, or as written since); a read fills at most
-//               kWindowSize of them; a file the program creates (the page
-//               files) keeps up to kCreatedWindowSize of its writes, so that
-//               a patch of a line written pages ago still lands in memory
+// Each open file keeps one window over its descriptor, so that small reads
+// and writes near each other (records, lines) cost no system call each:
+//   window      up to kWindowSize bytes at win_start; win_len of them are
+//               the file's bytes (as read, or as written since); a read
+//               fills at most kReadAhead of them, writes may fill it all
 //   pending     dirty_from..dirty_to within the window: written, not yet in
 //               the file; they reach it (pwrite) when the window moves and at
 //               flush, sync, length, truncate and close
 //   position    a seek only sets it; reads and writes start there
-// A small read or write wholly before a window of pending writes (the
-// page-reference patch) goes straight to the file and keeps the window.
+// A small read or write wholly before a window of pending writes goes
+// straight to the file and keeps the window: going back a little to mend
+// what was written earlier does not write the window out and fill it again.
+// A long read goes straight into the caller's buffer.
 // Every read and write of a file passes through its one HostFile, so the
 // window never serves bytes the file no longer holds; before another program
 // runs (flush_all_files) every window is written back and forgotten.
@@ -34,16 +33,18 @@
 
 namespace {
 
-const size_t kWindowSize = 65536;
-// The window of a created file: its writes collect in memory up to this size
-// (a whole report's page file, about 2 MB for the largest database), and only
-// the pages written into reach the resident memory.
-const size_t kCreatedWindowSize = 4 << 20;
-// At most this many bytes read or written beside a window of pending writes
-// go straight to the file (the 73-byte read and 7-byte write of the patch).
+// What a window can hold: writes collect in it until one leaves it, so that
+// going back to mend bytes written long before still lands in memory (a
+// report patches page references up to 2 MB back: 6% of its time on the
+// largest database when they went to the file). Allocated on first use;
+// only the pages written into become resident.
+const size_t kWindowSize = 4 << 20;
+// What a read brings into the window beyond the bytes asked for.
+const size_t kReadAhead = 65536;
+// "Small" beside a window of pending writes: up to a couple of records.
 const size_t kBesideWindow = 512;
-// Reads at least this long (the copies of whole files, page by page) go
-// straight into the caller's buffer.
+// "Long" for a read: a copy through the window would cost more than the
+// system call it saves.
 const size_t kLongRead = 8192;
 
 }  // namespace
@@ -53,8 +54,7 @@ struct HostFile {
   HostFileKind kind = kBinary;
   bool writable = false;
   int64_t pos = 0;  // where the next read or write starts
-  std::unique_ptr<char[]> window;  // allocated on first use
-  size_t capacity = kWindowSize;    // bytes the window can hold
+  std::unique_ptr<char[]> window;  // kWindowSize bytes, allocated on first use
   bool window_valid = false;
   int64_t win_start = 0;
   size_t win_len = 0;
@@ -131,7 +131,7 @@ bool write_back(HostFile* f) {
 // An empty window at `offset` (the old one written back first).
 bool start_window(HostFile* f, int64_t offset) {
   if (!write_back(f)) return false;
-  if (!f->window) f->window.reset(new char[f->capacity]);
+  if (!f->window) f->window.reset(new char[kWindowSize]);
   f->window_valid = true;
   f->win_start = offset;
   f->win_len = 0;
@@ -161,7 +161,7 @@ bool write_bytes(HostFile* f, const char* p, size_t n) {
   // Into the window: over its bytes or straight after them, so that its
   // valid bytes stay one run with no gap.
   if (f->window_valid && at >= f->win_start && at <= win_end &&
-      at + static_cast<int64_t>(n) <= f->win_start + static_cast<int64_t>(f->capacity)) {
+      at + static_cast<int64_t>(n) <= f->win_start + static_cast<int64_t>(kWindowSize)) {
     size_t from = static_cast<size_t>(at - f->win_start);
     std::memcpy(f->window.get() + from, p, n);
     stored_in_window(f, from, n);
@@ -172,7 +172,7 @@ bool write_bytes(HostFile* f, const char* p, size_t n) {
     ok = pwrite_full(f->fd, p, n, at);
   } else if (!start_window(f, at)) {
     ok = false;
-  } else if (n >= f->capacity) {
+  } else if (n >= kWindowSize) {
     ok = pwrite_full(f->fd, p, n, at);
   } else {
     std::memcpy(f->window.get(), p, n);
@@ -222,14 +222,13 @@ HostFile* posix_open_host_path(const std::string& path, HostOpenMode mode, HostF
   f->fd = fd;
   f->kind = kind;
   f->writable = mode != kOpenRead;
-  if (mode == kOpenCreate || mode == kOpenCreateNew) f->capacity = kCreatedWindowSize;
   link_file(f);
   return f;
 }
 
 size_t posix_read(HostFile* f, void* buf, size_t n) {
-  // The stored bytes in both modes: the page files are read whole and the
-  // page-reference patch works on raw bytes; host_read_line reads lines.
+  // The stored bytes in both modes, so that offsets stay those of the file;
+  // host_read_line reads lines.
   char* out = static_cast<char*>(buf);
   size_t done = 0;
   while (done < n) {
@@ -260,7 +259,7 @@ size_t posix_read(HostFile* f, void* buf, size_t n) {
       break;
     }
     if (!start_window(f, at)) break;
-    f->win_len = pread_full(f->fd, f->window.get(), kWindowSize, at);
+    f->win_len = pread_full(f->fd, f->window.get(), kReadAhead, at);
     if (f->win_len == 0) break;  // the end of the file
   }
   return done;
@@ -278,7 +277,7 @@ bool posix_write(HostFile* f, const void* buf, size_t n) {
   // where it goes: converted straight into it.
   int64_t win_end = f->win_start + static_cast<int64_t>(f->win_len);
   if (f->window_valid && !g_write_through && f->pos >= f->win_start && f->pos <= win_end &&
-      f->pos + 2 * static_cast<int64_t>(n) <= f->win_start + static_cast<int64_t>(f->capacity)) {
+      f->pos + 2 * static_cast<int64_t>(n) <= f->win_start + static_cast<int64_t>(kWindowSize)) {
     size_t from = static_cast<size_t>(f->pos - f->win_start);
     char* to = copy_with_crlf(f->window.get() + from, p, n);
     size_t stored = static_cast<size_t>(to - (f->window.get() + from));

@@ -54,7 +54,8 @@ TEST_F(FileTest, TextModeStoresCrLfAndPositionsCountStoredBytes) {
 
 // Random seeks, reads, writes, truncations and flushes against a string that
 // models the file: every read and the final file must match the model. The
-// lengths straddle the window and the small reads and writes beside it; in
+// lengths straddle a read's fill of the window and the small reads and
+// writes beside it; in
 // text mode the written text holds line ends (the model's own letters hold
 // none, so they are stored as they are).
 TEST_F(FileTest, ReadsAndWritesAgreeWithAPlainModelOfTheFile) {
@@ -64,8 +65,8 @@ TEST_F(FileTest, ReadsAndWritesAgreeWithAPlainModelOfTheFile) {
     HostFileKind kind = round % 2 == 0 ? kBinary : kText;
     std::string model(static_cast<size_t>(rng() % 150000), '\0');
     for (char& c : model) c = static_cast<char>('a' + rng() % 26);
-    // Half the rounds on a file the program creates (its larger window of
-    // writes), its first bytes written through it.
+    // Half the rounds on a file the program creates, its first bytes written
+    // through its window.
     bool created = round % 4 >= 2;
     if (!created) write_file("M.BIN", model);
     HostFile* f = host.open("M.BIN", created ? kOpenCreate : kOpenReadWrite, kind);

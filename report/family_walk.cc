@@ -5,6 +5,7 @@
 
 #include "dbase/record_file.h"
 #include "dbase/record_layout.h"
+#include "dbase/visited_records.h"
 #include "platform/host.h"
 #include "report/family_block.h"
 #include "report/generation_queue.h"
@@ -60,22 +61,18 @@ int collect_children(uint16_t first_child) {
   // INDIV2.DAT reads as zeros and is listed like any other (its next sibling
   // is 0), also when the file is shorter than one record: the family's
   // "CHILDREN" heading always has at least the first child under it.
-  // The Rins met, one bit each: made once and cleared again for the listed
-  // children before returning, instead of a new 64 Ki-bit table per family.
-  static std::vector<bool> seen(65536, false);
+  VisitedRecords visited;
   IndividualRecord child;
   size_t i = 0;
   while (c[i] != 0) {
-    if (seen[c[i]]) {
+    if (!visited.mark(c[i])) {
       c[i] = 0;
       break;
     }
-    seen[c[i]] = true;
     read_record(&database.indiv, c[i], child.bytes, kIndividualSize);
     c.push_back(ind_next_sibling(child));
     ++i;
   }
-  for (size_t k = 0; k < i; ++k) seen[c[k]] = false;
   return static_cast<int>(i);
 }
 

@@ -4,11 +4,11 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <set>
 
 #include "dbase/note_chain.h"
 #include "dbase/record_file.h"
 #include "dbase/record_layout.h"
+#include "dbase/visited_records.h"
 #include "testing/whole_file.h"
 
 namespace {
@@ -105,8 +105,8 @@ DecodedFamily DecodedDatabase::family(uint16_t mrin) const {
   f.husband_next = get_u16(b, kMarHusbandNextMrin);
   f.wife_next = get_u16(b, kMarWifeNextMrin);
   f.status = b[kMarStatus];
-  std::set<uint16_t> seen;
-  for (uint16_t c = f.first_child; c != 0 && seen.insert(c).second; c = person(c).next_sibling) {
+  VisitedRecords visited;
+  for (uint16_t c = f.first_child; c != 0 && visited.mark(c); c = person(c).next_sibling) {
     f.children.push_back(c);
     if (f.children.size() > indiv.size()) break;
   }
@@ -120,10 +120,10 @@ uint16_t header_count(const std::vector<uint8_t>& file) {
 DecodedNotes decode_note_chain(const std::vector<uint8_t>& notes_file, uint16_t first) {
   DecodedNotes out;
   NoteDecoder decoder;
-  std::set<uint16_t> seen;
+  VisitedRecords visited;
   size_t limit = std::max<size_t>(notes_file.size() / kNoteSize, 1);
   for (uint16_t r = first; r != 0;) {
-    if (!seen.insert(r).second) {
+    if (!visited.mark(r)) {
       out.looped = true;
       break;
     }
@@ -132,7 +132,7 @@ DecodedNotes decode_note_chain(const std::vector<uint8_t>& notes_file, uint16_t 
     std::vector<uint8_t> rec = record_of(notes_file, kNoteSize, r);
     uint16_t next = get_u16(rec.data(), kNoteNext);
     // A walk cut short by a loop still ends the last line it decoded.
-    bool last = next == 0 || seen.count(next) || out.records.size() >= limit;
+    bool last = next == 0 || visited.seen(next) || out.records.size() >= limit;
     decode_note_record(&decoder, rec.data() + kNoteBody, last, collect_line, &out.lines);
     r = next;
   }
@@ -168,10 +168,10 @@ bool read_database(const std::string& dir, DecodedDatabase* out, std::string* er
   out->notes_records = static_cast<uint32_t>(out->notes.size());
 
   // The reuse chain: from the first word of record 1, bounded like a notes chain.
-  std::set<uint16_t> seen;
+  VisitedRecords visited;
   uint16_t r = get_u16(record_of(files[3], kNoteSize, 1).data(), kNoteNext);
   while (r != 0) {
-    if (!seen.insert(r).second) {
+    if (!visited.mark(r)) {
       out->reuse_looped = true;
       break;
     }

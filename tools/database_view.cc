@@ -2,7 +2,6 @@
 // programs' own record access and decoders.
 #include "tools/database_view.h"
 
-#include <set>
 #include <vector>
 
 #include "dbase/date_format.h"
@@ -10,6 +9,7 @@
 #include "dbase/note_chain.h"
 #include "dbase/record_file.h"
 #include "dbase/record_layout.h"
+#include "dbase/visited_records.h"
 #include "platform/host.h"
 
 namespace {
@@ -79,13 +79,13 @@ struct Chain {
 template <typename Next>
 Chain follow(uint16_t first, uint16_t records, Next next) {
   Chain chain;
-  std::set<uint16_t> seen;
+  VisitedRecords visited;
   for (uint16_t n = first; n != 0;) {
     if (n > records) {
       chain.end = "then " + std::to_string(n) + ", beyond the end of the file";
       break;
     }
-    if (!seen.insert(n).second) {
+    if (!visited.mark(n)) {
       chain.end = "then " + std::to_string(n) + " again: the chain loops";
       break;
     }

@@ -7,6 +7,7 @@
 
 #include "dbase/record_file.h"
 #include "dbase/record_layout.h"
+#include "dbase/visited_records.h"
 
 // What is done with each link of the database (every case a warning but the
 // first):
@@ -27,21 +28,6 @@
 //     the person                                       family, after its chain
 namespace {
 
-// Records met by one chain walk, cleared again for the ones marked.
-struct Visited {
-  std::vector<bool> bits = std::vector<bool>(65536, false);
-  std::vector<uint16_t> marked;
-  bool seen(uint16_t n) const { return bits[n]; }
-  void mark(uint16_t n) {
-    bits[n] = true;
-    marked.push_back(n);
-  }
-  void clear() {
-    for (uint16_t n : marked) bits[n] = false;
-    marked.clear();
-  }
-};
-
 bool all_zero(const uint8_t* bytes, size_t n) {
   return std::all_of(bytes, bytes + n, [](uint8_t b) { return b == 0; });
 }
@@ -54,7 +40,7 @@ struct Resolver {
   std::vector<std::string>* warnings = nullptr;
   uint32_t person_records = 0, family_records = 0;  // whole records, header included
   std::vector<bool> person_deleted, family_deleted;  // else, when not written: all zeros
-  Visited visited;
+  VisitedRecords visited;  // one walk at a time, cleared after it
 
   void warn(const std::string& text) { warnings->push_back(text); }
 

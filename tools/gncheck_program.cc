@@ -1,7 +1,6 @@
 // gncheck's command line and the opening of the database for each mode.
 #include "tools/gncheck_program.h"
 
-#include <memory>
 
 #include "dbase/record_file.h"
 #include "platform/host.h"
@@ -77,26 +76,6 @@ bool open_file(DatabaseFile* f, const std::string& dir, HostOpenMode mode) {
   return f->file != nullptr;
 }
 
-// The file's whole records in memory, so the walks read no disk (the
-// trailing partial record reads as zeros from it, as from the report's).
-void copy_to_memory(DatabaseFile* f, std::vector<std::unique_ptr<uint8_t[]>>* blocks) {
-  const int64_t length = host.length(f->file);
-  if (length <= 0) return;
-  const uint64_t whole = static_cast<uint64_t>(length) / f->record_size * f->record_size;
-  std::unique_ptr<uint8_t[]> block(new uint8_t[whole]());
-  uint64_t have = 0;
-  if (host.seek(f->file, 0)) {
-    while (have < whole) {
-      size_t got = host.read(f->file, block.get() + have, static_cast<size_t>(whole - have));
-      if (got == 0) break;
-      have += got;
-    }
-  }
-  f->copy = block.get();
-  f->copy_size = whole;
-  blocks->push_back(std::move(block));
-}
-
 // A repair waits for a report or a check that is reading the files as long
 // as a store of GNMEMOS does.
 const int kRepairWaitMs = 30000;
@@ -165,9 +144,11 @@ int run_gncheck(const std::vector<std::string>& args) {
   // middle of its writes is waited for, never checked half made. Held while
   // the files are read (the memory copies and the walks).
   host_take_data_lock(database.notes.file, false, -1, say_waiting);
-  std::vector<std::unique_ptr<uint8_t[]>> blocks;
+  // The files' whole records in memory, so the walks read no disk (the
+  // trailing partial record reads as zeros from it, as from the report's).
+  // A read that comes up short leaves zeros, as it always has here.
   for (DatabaseFile* f : {&database.indiv, &database.marr, &database.name, &database.notes}) {
-    copy_to_memory(f, &blocks);
+    load_file_to_memory(f);
   }
   if (!o.quiet) host_printf(kStdout, "Checking the database in %s.\n", folder.c_str());
   CheckFindings findings;

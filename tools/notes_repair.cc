@@ -26,6 +26,7 @@
 #include "dbase/notes_journal.h"
 #include "dbase/record_file.h"
 #include "dbase/record_layout.h"
+#include "dbase/visited_records.h"
 #include "noteedit/note_owners.h"
 #include "noteedit/pointer_check.h"
 #include "platform/host.h"
@@ -63,7 +64,7 @@ NotesRepairPlan plan_notes_repair() {
   const std::vector<uint16_t> owner = scan_note_owners(first_beyond, 0);
 
   // The reuse list, followed until it goes wrong.
-  std::vector<bool> listed(first_beyond, false);
+  VisitedRecords listed;
   std::vector<uint16_t> list;
   uint16_t previous = 1;
   uint16_t r = read_note_link(1);
@@ -71,13 +72,13 @@ NotesRepairPlan plan_notes_repair() {
     NotesRepairPlan::CutWhy why;
     if (!note_link_in_file(r, first_beyond)) {
       why = NotesRepairPlan::kLeavesFile;
-    } else if (listed[r]) {
+    } else if (listed.seen(r)) {
       why = NotesRepairPlan::kLoops;
     } else if (owner[r] != 0) {
       why = NotesRepairPlan::kIntoNotes;
       plan.cut_owner = owner[r];
     } else {
-      listed[r] = true;
+      listed.mark(r);
       list.push_back(r);
       previous = r;
       r = read_note_link(r);
@@ -91,7 +92,7 @@ NotesRepairPlan plan_notes_repair() {
   }
 
   for (uint32_t n = 2; n < first_beyond; ++n) {
-    if (owner[n] != 0 || listed[n]) continue;
+    if (owner[n] != 0 || listed.seen(static_cast<uint16_t>(n))) continue;
     if (n <= 32767) {
       plan.lost.push_back(static_cast<uint16_t>(n));
     } else {
@@ -136,10 +137,7 @@ NotesRepairPlan plan_notes_repair() {
                                       std::vector<uint8_t>(cleared.bytes, cleared.bytes + kNoteSize)));
   }
   // 4: the header count of the file as it is afterwards.
-  int64_t final_length = whole_end;
-  for (const JournalRegion& w : plan.writes) {
-    final_length = std::max<int64_t>(final_length, w.offset + static_cast<int64_t>(w.after.size()));
-  }
+  const int64_t final_length = length_after_writes(plan.writes, kJournalNotes, whole_end);
   NoteRecord header;
   read_record(&database.notes, 0, &header, kNoteSize);
   plan.old_count = parse_record_count(header.bytes, 12);
