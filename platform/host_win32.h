@@ -71,6 +71,9 @@ void console_start();     // detects the console, saves its modes and code page
 void console_flush();     // standard output and error to the system
 void console_restore();   // the modes and code page saved at start
 void console_resume();    // the run's code page again, after a child ran
+// A bad GN_CHARSET's warning, once: after the first clear on the bottom row
+// of a console, else on its own line of standard error.
+void console_show_charset_warning(bool after_clear);
 
 // ---- devices (device_win32.cc) ----
 bool win32_device_write(HostDevice d, const void* buf, size_t n);
@@ -84,6 +87,7 @@ void win32_release_data_lock(HostFile* f);
 
 // ---- character set (charset_win32.cc) ----
 void charset_start();  // GN_CHARSET, once (unset: utf-8)
+std::string charset_take_warning();  // the pending warning ("" if none)
 
 // ---- budget (budget_win32.cc) ----
 bool win32_budget_charge(uint64_t bytes);
