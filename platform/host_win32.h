@@ -118,6 +118,10 @@ void* signal_event();
 void signals_child_running(bool running);
 // The closing steps are done: a handler waiting for them may return.
 void signals_end_done();
+// The console's handler (BOOL WINAPI, an event of CTRL_C_EVENT..), also
+// called by the tests: Wine sends a program neither Ctrl-Break nor the
+// window's closing.
+int signals_console_event(unsigned long event);
 
 // ---- the rest (host_win32.cc) ----
 void note_error(int err);             // an errno value, for error_text
