@@ -23,7 +23,9 @@ extern const HostTable kWin32Host;
 // system's own table and the helpers it borrows, until the table is filled
 // by name: on Windows they stand for the Windows ones.
 #define kPosixHost kWin32Host
-#define posix_flush_all_files win32_flush_all_files
+// (The fake's power cut is its one user: on Windows it also lets go of
+// every file, win32_power_cut_files.)
+#define posix_flush_all_files win32_power_cut_files
 
 // ---- names (dos_path_win32.cc) ----
 // PC characters → a wide name, and back (a character the PC set lacks: '?').
@@ -56,6 +58,8 @@ bool win32_same_file(HostFile* f, const char* dos_path);
 void* win32_file_handle(HostFile* f);
 // Hands every buffered write of every open file to the system.
 void win32_flush_all_files();
+// The same, then every open file's handle closed (a power cut in the tests).
+void win32_power_cut_files();
 
 // ---- console (console_win32.cc) ----
 void win32_console_write(HostStream s, const char* text, size_t n);
