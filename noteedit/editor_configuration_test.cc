@@ -89,15 +89,8 @@ TEST_F(ConfigurationTest, WpDirWithoutBackslashIsTheFoundProgramsFolder) {
   std::string command = program + " notes.txt";
   std::replace(command.begin(), command.end(), '\\', '/');
   apply_editor_configuration_lines(config("EDIT", command));
-  // The folder the program was found in, ready for a file name after it
-  // (on Windows in the capitals of the configuration, names being case-blind
-  // there).
-  auto spelt = [](std::string path) {
-    std::replace(path.begin(), path.end(), '\\', '/');
-    for (char& c : path) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-    return path;
-  };
-  EXPECT_EQ(spelt(editor_settings.wp_dir), spelt(folder + "/wp/"));
+  // The folder the program was found in, ready for a file name after it.
+  EXPECT_EQ(folder_spelt(editor_settings.wp_dir), folder_spelt(folder + "/wp/"));
 }
 
 TEST_F(ConfigurationTest, FileBesideTheProgramIsFoundCaseBlind) {
