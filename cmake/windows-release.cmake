@@ -1,13 +1,13 @@
 # The Windows release folder, build-windows/release: the two programs, every
 # tool (gncheck also as GNVFY.EXE, the name GNMEMOS runs), the example
-# configurations and README.TXT, all text with DOS line ends, for a user to
-# copy to a PC as it is.
+# configurations (with Windows folders, as README.TXT sets them up) and
+# README.TXT, all text with DOS line ends, for a user to copy to a PC as it is.
 set(GN_RELEASE_DIR ${CMAKE_BINARY_DIR}/release)
 set(GN_RELEASE_PROGRAMS GN_TREES GNMEMOS gnbuild gngen gnshow gncheck gnged)
 set(GN_RELEASE_TEXTS
   docs/windows-README.txt:README.TXT
-  docs/GN_TREES.CFG.example:GN_TREES.CFG.EXAMPLE
-  docs/GNMEMOS.CFG.example:GNMEMOS.CFG.EXAMPLE
+  docs/GN_TREES.CFG.windows:GN_TREES.CFG.EXAMPLE
+  docs/GNMEMOS.CFG.windows:GNMEMOS.CFG.EXAMPLE
 )
 set(gn_commands COMMAND ${CMAKE_COMMAND} -E rm -rf ${GN_RELEASE_DIR}
                 COMMAND ${CMAKE_COMMAND} -E make_directory ${GN_RELEASE_DIR})

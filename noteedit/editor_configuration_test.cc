@@ -1,6 +1,7 @@
 // GNMEMOS.CFG and the command line.
 #include "noteedit/editor_configuration.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -80,11 +81,16 @@ TEST_F(ConfigurationTest, FlagsAreSetByAFirstY) {
 
 TEST_F(ConfigurationTest, WpDirWithoutBackslashIsTheFoundProgramsFolder) {
   std::filesystem::create_directories(folder + "/wp");
-  std::string program = folder + "/wp/edit.sh";
+  // (.cmd: a program on Windows too, found there through PATHEXT; the
+  // folder with '/' alone, as a Windows host path may be written too.)
+  std::string program = folder + "/wp/edit.cmd";
   std::ofstream(program) << "#!/bin/sh\n";
   std::filesystem::permissions(program, std::filesystem::perms::owner_all);
-  apply_editor_configuration_lines(config("EDIT", program + " notes.txt"));
-  EXPECT_EQ(editor_settings.wp_dir, folder + "/wp/");
+  std::string command = program + " notes.txt";
+  std::replace(command.begin(), command.end(), '\\', '/');
+  apply_editor_configuration_lines(config("EDIT", command));
+  // The folder the program was found in, ready for a file name after it.
+  EXPECT_EQ(folder_spelt(editor_settings.wp_dir), folder_spelt(folder + "/wp/"));
 }
 
 TEST_F(ConfigurationTest, FileBesideTheProgramIsFoundCaseBlind) {

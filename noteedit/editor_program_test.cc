@@ -70,8 +70,8 @@ TEST_F(ProgramTest, OneCycleStoresTheEditedTextAndEndsInTheStartFolder) {
   configure("N");
   fake.keys = "1\nq\n";
   EXPECT_EQ(run(), 0) << fake.out << fake.err;
-  EXPECT_EQ(editor_dir, folder + "/edit");
-  EXPECT_EQ(fs::current_path().string(), start_folder);
+  EXPECT_EQ(folder_spelt(editor_dir), folder_spelt(folder + "/edit"));
+  EXPECT_EQ(folder_spelt(fs::current_path().string()), folder_spelt(start_folder));
   EXPECT_EQ(decoded().notes_of[1].lines, (std::vector<std::string>{"", "New text."}));
   ASSERT_EQ(fake.commands.size(), 1u);
   EXPECT_EQ(fake.commands[0].command, "EDITOR");

@@ -13,6 +13,7 @@ namespace {
 struct CharsetState {
   bool decided = false;
   HostCharset charset = kCharsetCp437;
+  const char* bad_value = nullptr;  // a bad GN_CHARSET, until it is shown
 };
 
 CharsetState g_charset;
@@ -30,8 +31,21 @@ void host_set_charset(HostCharset charset) {
 }
 
 void charset_start() {
+  const char* value = std::getenv("GN_CHARSET");
   bool bad = false;
   // The locale's part: what Windows' console shows, UTF-8.
-  g_charset.charset = charset_from_setting(std::getenv("GN_CHARSET"), "UTF-8", &bad);
+  g_charset.charset = charset_from_setting(value, "UTF-8", &bad);
+  g_charset.bad_value = bad ? value : nullptr;  // the environment outlives the run
   g_charset.decided = true;
+}
+
+// The same words as on Linux, shown by the console at the first clear of
+// the screen or before it is handed over (console_show_charset_warning).
+std::string charset_take_warning() {
+  if (!g_charset.decided) charset_start();
+  if (g_charset.bad_value == nullptr) return "";
+  std::string w = std::string("GN_CHARSET=") + g_charset.bad_value +
+                  " is not cp437 or utf-8; cp437 is used.";
+  g_charset.bad_value = nullptr;
+  return w;
 }

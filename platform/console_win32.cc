@@ -289,7 +289,29 @@ void console_start() { detect(); }
 
 void console_flush() { flush_stdout(); }
 
+// As on Linux, so that both builds say the same on a pipe too. Shown
+// before the console is handed over, to a child or at the end.
+void console_show_charset_warning(bool after_clear) {
+  std::string warning = charset_take_warning();
+  if (warning.empty()) return;
+  detect();
+  flush_stdout();
+  if (after_clear && console.output_terminal[kStderr]) {
+    // On the bottom row, and the cursor back where the clear left it.
+    int column = console.column, row = console.row;
+    win32_move_cursor(kStderr, 1, console.height);
+    write_raw(kStderr, warning.data(), warning.size());
+    win32_move_cursor(kStderr, column, row);
+    return;
+  }
+  if (console.output_terminal[kStderr] && console.column != 1) warning = "\n" + warning;
+  warning += "\n";
+  write_raw(kStderr, warning.data(), warning.size());
+  if (console.output_terminal[kStderr]) track(warning.data(), warning.size());
+}
+
 void console_restore() {
+  console_show_charset_warning(false);
   flush_stdout();
   if (console.have_in_mode) SetConsoleMode(console.in, console.saved_in_mode);
   if (console.have_out_mode) SetConsoleMode(console.out[kStdout], console.saved_out_mode);
@@ -357,6 +379,7 @@ void win32_clear_screen(HostStream s) {
   }
   console.column = 1;
   console.row = 1;
+  console_show_charset_warning(true);
 }
 
 void win32_move_cursor(HostStream s, int column, int row) {

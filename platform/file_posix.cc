@@ -365,6 +365,8 @@ void flush_all_files() {
     f->window_valid = false;
   }
 }
+
+void power_cut_files() { flush_all_files(); }
 bool posix_remove(const char* dos_path) {
   if (unlink(host_resolve(dos_path).c_str()) != 0) {
     note_error(errno);

@@ -275,6 +275,10 @@ bool win32_truncate(HostFile* f, int64_t length) {
 bool win32_close(HostFile* f) {
   if (f == nullptr) return false;
   unlink_file(f);
+  if (f->handle == INVALID_HANDLE_VALUE) {  // let go by a power cut: nothing left to do
+    delete f;
+    return true;
+  }
   bool ok = write_back(f);
   if (!CloseHandle(f->handle) && ok) {
     note_last_system_error();
@@ -288,6 +292,23 @@ void flush_all_files() {
   for (HostFile* f = g_open_files; f; f = f->next) {
     write_back(f);
     f->win_len = 0;  // another program may change the file next
+  }
+}
+
+// A power cut in the tests (the fake's stop inside a write): what was
+// written reaches the file, then the system lets go of every file, as it
+// does for a process that is gone. On Linux the files the stopped code left
+// open stay open harmlessly, since a name goes at once while its file is
+// open; Windows (and Wine, which has no POSIX-semantics delete) keeps the
+// name of an open file, so a journal left open would be met by every later
+// run of the test. The records stay until closed; nothing more is written.
+void power_cut_files() {
+  flush_all_files();
+  for (HostFile* f = g_open_files; f; f = f->next) {
+    if (f->handle != INVALID_HANDLE_VALUE) CloseHandle(f->handle);
+    f->handle = INVALID_HANDLE_VALUE;
+    f->pending.clear();
+    f->win_len = 0;
   }
 }
 

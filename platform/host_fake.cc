@@ -221,7 +221,7 @@ bool fake_write(HostFile* f, const void* buf, size_t n) {
     kSystemHost.write(f, buf, keep);
     // What was written before the cut reached the files: flush them all, so
     // the test sees exactly the writes up to this one.
-    flush_all_files();
+    power_cut_files();
     throw FakeStop{};
   }
   return kSystemHost.write(f, buf, n);

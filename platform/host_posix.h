@@ -34,6 +34,9 @@ bool posix_rename(const char* dos_from, const char* dos_to);
 bool posix_same_file(HostFile* f, const char* dos_path);
 // Hands every buffered write of every open file to the operating system.
 void flush_all_files();
+// The fake's power cut: the same (the files the stopped code left open stay
+// open harmlessly, since a name goes at once while its file is open).
+void power_cut_files();
 // The descriptor of an open file (for its locks).
 int posix_file_descriptor(HostFile* f);
 

@@ -48,6 +48,8 @@ bool win32_same_file(HostFile* f, const char* dos_path);
 void* win32_file_handle(HostFile* f);
 // Hands every buffered write of every open file to the system.
 void flush_all_files();
+// The same, then every open file's handle closed (the fake's power cut).
+void power_cut_files();
 
 // ---- console (console_win32.cc) ----
 void win32_console_write(HostStream s, const char* text, size_t n);
@@ -62,6 +64,9 @@ void win32_console_write_utf8(HostStream s, const char* text, size_t n);
 void console_flush();     // standard output and error to the system
 void console_restore();   // the modes and code page saved at start
 void console_resume();    // the run's code page again, after a child ran
+// A bad GN_CHARSET's warning, once: after the first clear on the bottom row
+// of a console, else on its own line of standard error.
+void console_show_charset_warning(bool after_clear);
 
 // ---- devices (device_win32.cc) ----
 bool win32_device_write(HostDevice d, const void* buf, size_t n);
@@ -74,6 +79,7 @@ HostLockResult win32_try_data_lock(HostFile* f, bool for_writing);
 void win32_release_data_lock(HostFile* f);
 
 // ---- character set (charset_win32.cc) ----
+std::string charset_take_warning();  // the pending warning ("" if none)
 
 // ---- budget (budget_win32.cc) ----
 bool win32_budget_charge(uint64_t bytes);
@@ -103,6 +109,10 @@ void* signal_event();
 void signals_child_running(bool running);
 // The closing steps are done: a handler waiting for them may return.
 void signals_end_done();
+// The console's handler (BOOL WINAPI, an event of CTRL_C_EVENT..), also
+// called by the tests: Wine sends a program neither Ctrl-Break nor the
+// window's closing.
+int signals_console_event(unsigned long event);
 
 // ---- the rest (host_win32.cc) ----
 void note_error(int err);             // an errno value, for error_text

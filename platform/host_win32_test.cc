@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -18,9 +19,11 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/host.h"
+#include "platform/host_fake.h"
 #include "platform/host_win32.h"
 
 namespace fs = std::filesystem;
@@ -385,3 +388,69 @@ TEST_F(Win32Host, FailedCopyLeavesTheDestinationAsItWas) {
 }
 
 }  // namespace
+
+// The console's events as the system gives them, through the handler and
+// the program's exit path (the fake's, which returns the status here).
+// Ctrl-C itself is also pressed at a console by scripts/test-windows.
+int status_of_pending_signal() {
+  try {
+    host_check_signal();
+  } catch (const FakeExit& e) {
+    return e.status;
+  }
+  return 0;
+}
+
+TEST_F(Win32Host, ConsoleEventsEndTheProgramThroughItsExitPath) {
+  fake_install();
+  host_clear_signal();
+  // The window closed: the handler returns only once the closing steps are
+  // done, since Windows ends the process soon after it returns.
+  std::atomic<bool> returned{false};
+  std::thread closing([&] { returned = signals_console_event(CTRL_CLOSE_EVENT) != 0; });
+  ASSERT_EQ(WaitForSingleObject(static_cast<HANDLE>(signal_event()), 4000), WAIT_OBJECT_0);
+  Sleep(100);
+  EXPECT_FALSE(returned) << "the handler of a closing returned before the closing steps";
+  EXPECT_EQ(status_of_pending_signal(), 129);
+  signals_end_done();  // (as the exit path does at its end)
+  closing.join();
+  EXPECT_TRUE(returned);
+
+  struct Case {
+    const char* what;
+    DWORD event;
+    bool child_running, held;
+    int status;  // 0: the program goes on
+  } cases[] = {
+      {"Ctrl-C", CTRL_C_EVENT, false, false, 130},
+      {"Ctrl-Break", CTRL_BREAK_EVENT, false, false, 130},
+      {"a log-off", CTRL_LOGOFF_EVENT, false, false, 129},
+      {"a shut-down", CTRL_SHUTDOWN_EVENT, false, false, 129},
+      {"Ctrl-C while a command runs (the command's)", CTRL_C_EVENT, true, false, 0},
+      {"Ctrl-Break while a command runs", CTRL_BREAK_EVENT, true, false, 0},
+      {"Ctrl-C while held: at the release", CTRL_C_EVENT, false, true, 130},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    host_clear_signal();
+    signals_child_running(c.child_running);
+    int status = 0;
+    if (c.held) {
+      try {
+        HostSignalHold hold;
+        EXPECT_TRUE(signals_console_event(c.event));
+        signals_child_running(false);
+        EXPECT_EQ(status_of_pending_signal(), 0) << "ended while held";
+      } catch (const FakeExit& e) {  // at the release
+        status = e.status;
+      }
+    } else {
+      EXPECT_TRUE(signals_console_event(c.event));
+      signals_child_running(false);
+      status = status_of_pending_signal();
+    }
+    EXPECT_EQ(status, c.status);
+  }
+  host_clear_signal();
+  fake_uninstall();
+}

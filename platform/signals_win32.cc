@@ -30,7 +30,9 @@ void note(int sig) {
   SetEvent(g_pending_event);
 }
 
-BOOL WINAPI on_console_event(DWORD event) {
+}  // namespace
+
+BOOL WINAPI signals_console_event(DWORD event) {
   switch (event) {
     case CTRL_C_EVENT:
     case CTRL_BREAK_EVENT:
@@ -48,12 +50,10 @@ BOOL WINAPI on_console_event(DWORD event) {
   }
 }
 
-}  // namespace
-
 void signals_start() {
   g_pending_event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   g_done_event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  SetConsoleCtrlHandler(on_console_event, TRUE);
+  SetConsoleCtrlHandler(signals_console_event, TRUE);
 }
 
 void* signal_event() { return g_pending_event; }

@@ -77,7 +77,8 @@ std::vector<BadInputCase> cases() {
        "page=@PAGES@|"},
       // Colons and line ends.
       {"flag line without a colon: all label", 11, "Two sided Y", {}, 0, "", "|b_s=0|"},
-      {"folder line without a colon: the root", 15, "Data @DB@", {}, 1, kNoIndiv, "|data=\\|"},
+      // (Its folder names no drive, whose colon a Windows path has.)
+      {"folder line without a colon: the root", 15, "Data directory DB", {}, 1, kNoIndiv, "|data=\\|"},
       {"a lone colon", 1, ":", {}, 0, "", "|init=|"},
       {"no line end after line 17", 0, "", {}, 0, "", "|page=@PAGES@|", 17, "\r\n", ""},
       {"LF line ends", 0, "", {}, 0, "", "|normal=N|", 17, "\n", "\n"},

@@ -27,6 +27,18 @@ std::vector<std::string> edited_lines(int count);
 // How those lines read back from the notes file.
 std::vector<std::string> stored_lines(int count);
 
+// A folder's name for comparing two spellings of it: '/' between its parts,
+// lower case. (Windows takes either separator and finds names whatever
+// their case, and gives a folder back as it was named: from a
+// configuration, in capitals.)
+inline std::string folder_spelt(std::string path) {
+  for (char& c : path) {
+    if (c == '\\') c = '/';
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return path;
+}
+
 class EditorTest : public ::testing::Test {
  protected:
   void SetUp() override;

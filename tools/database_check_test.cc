@@ -127,6 +127,14 @@ const CheckCase kCases[] = {
       "--fix-notes puts them on the reuse list)."}},
 };
 
+// A folder as the run names it: as the host layer spells it (on Windows with
+// '\\' and in the capitals given), without a final separator.
+std::string shown(const std::string& folder) {
+  std::string s = host_resolve(folder.c_str());
+  while (s.size() > 1 && (s.back() == '/' || s.back() == '\\')) s.pop_back();
+  return s;
+}
+
 class DatabaseCheck : public EditorTest {
  protected:
   void build(const std::string& text) { ASSERT_EQ(build_database_from_text(text, db), ""); }
@@ -158,11 +166,11 @@ TEST_F(DatabaseCheck, SoundDatabaseHasNoFinding) {
   build(kSound);
   EXPECT_EQ(check(), 0) << fake.out;
   EXPECT_TRUE(finding_lines().empty()) << fake.out;
-  EXPECT_EQ(line_starting("Checking "), "Checking the database in " + db + ".");
+  EXPECT_EQ(line_starting("Checking "), "Checking the database in " + shown(db) + ".");
   EXPECT_EQ(line_starting("Records: "),
             "Records: 5 individuals, 2 families, 10 names, 2 note records; 1 people with notes.");
   EXPECT_EQ(line_starting("Findings: "), "Findings: 0 errors, 0 warnings.");
-  EXPECT_EQ(line_starting("No errors"), "No errors found in the database in " + db + ".");
+  EXPECT_EQ(line_starting("No errors"), "No errors found in the database in " + shown(db) + ".");
 }
 
 TEST_F(DatabaseCheck, EachFaultGivesItsLine) {
@@ -190,7 +198,7 @@ TEST_F(DatabaseCheck, QuietPrintsTheSummaryOnly) {
   EXPECT_EQ(fake.out,
             "Records: 5 individuals, 2 families, 10 names, 2 note records; 1 people with notes.\n"
             "Findings: 1 error, 1 warning.\n"
-            "ERRORS FOUND in the database in " + db + ".\n");
+            "ERRORS FOUND in the database in " + shown(db) + ".\n");
 }
 
 TEST_F(DatabaseCheck, SampleIsClean) {
@@ -264,7 +272,7 @@ TEST_F(DatabaseCheck, CommandLine) {
     fake.out.clear();
     EXPECT_EQ(run_gncheck(c.args), c.status);
   }
-  EXPECT_EQ(fake.out, "Repairing the notes file of the database in " + db +
+  EXPECT_EQ(fake.out, "Repairing the notes file of the database in " + shown(folder + "\\DB\\") +
                           ".\nNothing to repair in NOTES2.DAT.\nNOTES2.DAT passes the pointer check.\n");
 }
 

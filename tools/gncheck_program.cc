@@ -112,7 +112,8 @@ int run_gncheck(const std::vector<std::string>& args) {
   Options o;
   if (int status = parse(args, &o)) return status < 0 ? 0 : status;
   std::string folder = host_resolve(o.data_dir.c_str());
-  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  // (Windows keeps a final '\' as given: "GNVFY C:\FAMILY\ /F".)
+  while (folder.size() > 1 && (folder.back() == '/' || folder.back() == '\\')) folder.pop_back();
 
   if (o.fix_notes) {
     // Both locks before anything is read or written (a pending journal's
