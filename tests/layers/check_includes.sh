@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# check_includes.sh SOURCE_DIR: each folder includes only the folders below it
+# (docs/architecture.md). The programs' folders and the layers under them
+# never include the tools or the test support, except their *_test.cc files;
+# the host layer includes nothing of the project above it; the database
+# layer nothing but the host layer. Prints each file that breaks a rule.
+set -uo pipefail
+cd "${1:?usage: check_includes.sh SOURCE_DIR}" || exit 2
+status=0
+# breaks FOLDER PATTERN WHY: the files of FOLDER (tests aside) whose project
+# includes match PATTERN.
+breaks() {
+  local folder=$1 pattern=$2 why=$3 f
+  for f in $(grep -rlE "^#include \"($pattern)/" "$folder" --include='*.cc' --include='*.h' | grep -v '_test\.cc$'); do
+    echo "$f: $why: $(grep -hE "^#include \"($pattern)/" "$f" | head -1)"
+    status=1
+  done
+}
+for folder in report noteedit dbase platform; do
+  breaks "$folder" "tools|testing" "includes the tools or the test support"
+done
+breaks platform "dbase|report|noteedit|print|tools|testing" "the host layer includes a folder above it"
+breaks dbase "report|noteedit|print|tools|testing" "the database layer includes a folder above it"
+breaks report "noteedit|print" "GN_TREES includes another program"
+breaks noteedit "report|print" "GNMEMOS includes another program"
+exit $status
