@@ -21,15 +21,11 @@ FamilyWalk family_walk;
 namespace {
 
 bool already_printed(int mrin) {
-  const std::vector<bool>& p = family_walk.printed;
-  return mrin > 0 && static_cast<size_t>(mrin) < p.size() && p[static_cast<size_t>(mrin)];
+  return mrin > 0 && mrin <= 0xFFFF && family_walk.printed.seen(static_cast<uint16_t>(mrin));
 }
 
 void mark_printed(int mrin) {
-  std::vector<bool>& p = family_walk.printed;
-  if (mrin <= 0) return;
-  if (p.size() <= static_cast<size_t>(mrin)) p.resize(static_cast<size_t>(mrin) + 1, false);
-  p[static_cast<size_t>(mrin)] = true;
+  if (mrin > 0 && mrin <= 0xFFFF) family_walk.printed.mark(static_cast<uint16_t>(mrin));
 }
 
 void index_spouse(const std::string& name, uint16_t rin) {

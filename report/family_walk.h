@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "dbase/visited_records.h"
+
 struct FamilyWalk {
   int current_mrin = 0;        // -1 when no family is left
   int current_generation = 1;
@@ -20,7 +22,7 @@ struct FamilyWalk {
   std::vector<uint16_t> notes_rins;
   // Families already composed. A damaged database whose marriage or child
   // links lead back to a printed family would otherwise be walked forever.
-  std::vector<bool> printed;
+  VisitedRecords printed;
 };
 extern FamilyWalk family_walk;
 
