@@ -44,6 +44,15 @@ int tool_usage_error(const ToolDefinition& tool, const std::string& message) {
   return kToolBadUsage;
 }
 
+void tool_message(const ToolDefinition& tool, const std::string& message) {
+  std::fprintf(stderr, "%s: %s\n", tool.name, message.c_str());
+}
+
+int tool_failure(const ToolDefinition& tool, const std::string& message) {
+  tool_message(tool, message);
+  return kToolFailed;
+}
+
 bool parse_tool_args(int argc, const char* const* argv, const ToolDefinition& tool,
                      ToolCommandLine* out, int* status) {
   *out = ToolCommandLine();
@@ -97,6 +106,14 @@ bool parse_tool_args(int argc, const char* const* argv, const ToolDefinition& to
   }
   *status = kToolDone;
   return true;
+}
+
+int run_tool(int argc, const char* const* argv, const ToolDefinition& tool,
+             int (*run)(const ToolCommandLine& cl)) {
+  ToolCommandLine cl;
+  int status;
+  if (!parse_tool_args(argc, argv, tool, &cl, &status)) return status;
+  return run(cl);
 }
 
 bool is_standard_stream(const std::string& operand) { return operand == "-"; }
