@@ -39,6 +39,19 @@ bool wait_for(F ready) {
   return false;
 }
 
+// As WordPerfect: /M-gnmmwp51 runs the start-up macro, which leaves the
+// editor's set-up in wp{wp}.set; otherwise it edits NOTES.TXT and notes which
+// set-up it ran with. WP_LONG makes it write an over-long line, WP_DROP
+// deletes the edit file.
+const char kStandInWp[] =
+    "#!/bin/sh\n"
+    "dir=$(dirname \"$0\")\n"
+    "if [ \"$1\" = /M-gnmmwp51 ]; then printf editor > \"$dir/wp{wp}.set\"; echo macro >> \"$dir/calls\"; exit 0; fi\n"
+    "echo \"edit $(cat \"$dir/wp{wp}.set\") $*\" >> \"$dir/calls\"\n"
+    "if [ -n \"$WP_DROP\" ]; then rm NOTES.TXT; exit 0; fi\n"
+    "printf '\\r\\ntitle\\r\\n\\r\\nEdited by wp.\\r\\n' > NOTES.TXT\n"
+    "if [ -n \"$WP_LONG\" ]; then printf '%081d\\r\\n' 0 >> NOTES.TXT; fi\n";
+
 class GnmemosProcess : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -57,6 +70,15 @@ class GnmemosProcess : public ::testing::Test {
                    "GNVFY directory: " + root + "/wp\r\n-: -\r\nEdit directory: " + root +
                    "/edit\r\n-: -\r\nOptions: " + options + "\r\nCheck pointers: " + check +
                    "\r\nRun GNVFY: " + run_gnvfy + "\r\nCommand: " + command + "\r\n");
+  }
+  // One person, and the stand-in WordPerfect with the user's set-up in
+  // wp{wp}.set and the editor's in wp{gnmm}.set, for a run that swaps them.
+  void set_up_wordperfect_swap() {
+    build("person 1 sex=M\n");
+    write_text(root + "/wp/wp", kStandInWp, true);
+    write_text(root + "/wp/wp{wp}.set", "user");
+    write_text(root + "/wp/wp{gnmm}.set", "editor");
+    configure("WP51", root + "/wp/wp");
   }
   // `name` tells the files of runs made at the same time apart.
   ShellRun run(const std::string& input, const std::string& args = "", const std::string& env = "",
@@ -413,19 +435,6 @@ TEST_F(GnmemosProcess, AnEditorThatCannotBeFoundOrRunStoresNothing) {
 
 // ---- the WordPerfect set-up swap, with a stand-in wp ----
 
-// As WordPerfect: /M-gnmmwp51 runs the start-up macro, which leaves the
-// editor's set-up in wp{wp}.set; otherwise it edits NOTES.TXT and notes which
-// set-up it ran with. WP_LONG makes it write an over-long line, WP_DROP
-// deletes the edit file.
-const char kStandInWp[] =
-    "#!/bin/sh\n"
-    "dir=$(dirname \"$0\")\n"
-    "if [ \"$1\" = /M-gnmmwp51 ]; then printf editor > \"$dir/wp{wp}.set\"; echo macro >> \"$dir/calls\"; exit 0; fi\n"
-    "echo \"edit $(cat \"$dir/wp{wp}.set\") $*\" >> \"$dir/calls\"\n"
-    "if [ -n \"$WP_DROP\" ]; then rm NOTES.TXT; exit 0; fi\n"
-    "printf '\\r\\ntitle\\r\\n\\r\\nEdited by wp.\\r\\n' > NOTES.TXT\n"
-    "if [ -n \"$WP_LONG\" ]; then printf '%081d\\r\\n' 0 >> NOTES.TXT; fi\n";
-
 TEST_F(GnmemosProcess, SetupSwapOfWordPerfect) {
   build("person 1 sex=M name=\"Ann /Lee/\"\nperson 2 sex=F\n");
   write_text(root + "/wp/wp", kStandInWp, true);
@@ -497,11 +506,7 @@ int signalled_at_the_prompt(const std::string& root, int signal) {
 }
 
 TEST_F(GnmemosProcess, TerminationSignalAtThePromptRestoresTheSetup) {
-  build("person 1 sex=M\n");
-  write_text(root + "/wp/wp", kStandInWp, true);
-  write_text(root + "/wp/wp{wp}.set", "user");
-  write_text(root + "/wp/wp{gnmm}.set", "editor");
-  configure("WP51", root + "/wp/wp");
+  set_up_wordperfect_swap();
   int raw = signalled_at_the_prompt(root, SIGTERM);
   ASSERT_TRUE(WIFEXITED(raw));
   EXPECT_EQ(WEXITSTATUS(raw), 128 + SIGTERM);
@@ -509,11 +514,7 @@ TEST_F(GnmemosProcess, TerminationSignalAtThePromptRestoresTheSetup) {
 }
 
 TEST_F(GnmemosProcess, RunKilledOutrightLeavesTheUsersSetupForTheNextRun) {
-  build("person 1 sex=M\n");
-  write_text(root + "/wp/wp", kStandInWp, true);
-  write_text(root + "/wp/wp{wp}.set", "user");
-  write_text(root + "/wp/wp{gnmm}.set", "editor");
-  configure("WP51", root + "/wp/wp");
+  set_up_wordperfect_swap();
   // kill -9: no exit hook runs, the editor's set-up stays in wp{wp}.set.
   int raw = signalled_at_the_prompt(root, SIGKILL);
   ASSERT_TRUE(WIFSIGNALED(raw));
@@ -723,11 +724,7 @@ namespace {
 
 TEST_F(GnmemosProcess, CtrlCAtThePromptInATerminalRestoresTheSetup) {
   if (!have("tmux")) GTEST_SKIP() << "tmux is not installed";
-  build("person 1 sex=M\n");
-  write_text(root + "/wp/wp", kStandInWp, true);
-  write_text(root + "/wp/wp{wp}.set", "user");
-  write_text(root + "/wp/wp{gnmm}.set", "editor");
-  configure("WP51", root + "/wp/wp");
+  set_up_wordperfect_swap();
   TmuxSession t("gnmemos_c_" + std::to_string(getpid()));
   std::string shell = "cd '" + root + "' && GN_CHARSET=cp437 '" + root + "/prog/GNMEMOS'; echo \\$? > '" + root +
                       "/status'; stty -a > '" + root + "/stty'; sleep 30";
