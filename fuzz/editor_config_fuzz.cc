@@ -23,13 +23,8 @@ bool no_lower_case(const std::string& v) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const std::string bin = scratch_subdir("bin");
-  std::vector<std::string> parts = split_parts(data, size, 2);
-  fresh_run();
+  const std::vector<std::string> args = start_configuration_run(data, size, "GNMEMOS").args;
   reset_editor_state();
-  write_fuzz_file(bin + "GNMEMOS.CFG", parts[0]);
-  fake.program_path = bin + "GNMEMOS";
-  std::vector<std::string> args = split_lines(parts[1]);
   try {
     read_editor_configuration(host.program_path());
     read_editor_command_line(args);

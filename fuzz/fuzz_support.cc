@@ -118,6 +118,15 @@ void fresh_run() {
   host_clear_signal();
 }
 
+ConfigurationInput start_configuration_run(const uint8_t* data, size_t size, const std::string& program) {
+  static const std::string bin = scratch_subdir("bin");
+  std::vector<std::string> parts = split_parts(data, size, 2);
+  fresh_run();
+  write_fuzz_file(bin + program + ".CFG", parts[0]);
+  fake.program_path = bin + program;
+  return {parts[0], split_lines(parts[1])};
+}
+
 void fuzz_fail(const std::string& message) {
   std::fprintf(stderr, "\n*** fuzz finding: %s\n", message.c_str());
   std::fflush(stderr);

@@ -40,6 +40,16 @@ void write_fuzz_file(const std::string& path, const std::string& bytes);
 void fresh_run();
 void close_database();
 
+// A configuration harness's input (two parts: PROGRAM.CFG, the arguments one
+// a line), set up for the program's reader: a fresh run, the file written as
+// PROGRAM.CFG in the scratch folder's bin/, the fake's program path beside
+// it. The harness resets its program's own state besides.
+struct ConfigurationInput {
+  std::string file;               // PROGRAM.CFG as written
+  std::vector<std::string> args;  // the command line's arguments
+};
+ConfigurationInput start_configuration_run(const uint8_t* data, size_t size, const std::string& program);
+
 // A finding: prints the message and aborts, so the fuzzer keeps the input.
 [[noreturn]] void fuzz_fail(const std::string& message);
 #define FUZZ_CHECK(cond, message)                                   \

@@ -26,16 +26,10 @@ bool clean_path(const std::string& v, bool file_has_zero) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const std::string bin = scratch_subdir("bin");
-  std::vector<std::string> parts = split_parts(data, size, 2);
-  fresh_run();
+  const ConfigurationInput in = start_configuration_run(data, size, "GN_TREES");
   reset_report_state();
-  write_fuzz_file(bin + "GN_TREES.CFG", parts[0]);
-  fake.program_path = bin + "GN_TREES";
-
-  std::vector<std::string> args = split_lines(parts[1]);
   std::vector<const char*> argv{"GN_TREES"};
-  for (const std::string& a : args) argv.push_back(a.c_str());
+  for (const std::string& a : in.args) argv.push_back(a.c_str());
   bool configured = false;
   try {
     read_configuration(host.program_path());
@@ -47,12 +41,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   FUZZ_CHECK(configured, "configuration");
   const ReportSettings& s = report_settings;
-  const bool zero = parts[0].find('\0') != std::string::npos;
+  const bool zero = in.file.find('\0') != std::string::npos;
   for (const std::string* v : {&s.printer_init, &s.normal_mode, &s.notes_mode, &s.printer_reset}) {
     FUZZ_CHECK(no_zero(*v, zero), "a printer string holds a 0 byte");
   }
   FUZZ_CHECK(clean_path(s.page_dir, zero), "page_dir holds a blank or a 0 byte");
   // data_dir may come from the first argument, taken as typed (lower case).
-  if (args.empty()) FUZZ_CHECK(clean_path(s.data_dir, zero), "data_dir holds a blank or a 0 byte");
+  if (in.args.empty()) FUZZ_CHECK(clean_path(s.data_dir, zero), "data_dir holds a blank or a 0 byte");
   return 0;
 }

@@ -26,6 +26,18 @@ class ImportTest : public EditorTest {
       ASSERT_EQ(after[i], before[i]) << "byte " << i;
     }
   }
+  // The worked example (`extra` appended) with Rin's notes imported from an
+  // edit file of `lines` lines, read back; *indiv_before, when given, is
+  // INDIV2.DAT as it was before the import.
+  DecodedDatabase imported_into_example(const std::string& extra, uint16_t rin, int lines,
+                                        std::vector<uint8_t>* indiv_before = nullptr) {
+    open_database(std::string(kExample) + extra);
+    if (indiv_before != nullptr) *indiv_before = file_bytes("INDIV2.DAT");
+    write_edit_file(edited(lines));
+    EXPECT_EQ(exit_status_of([rin] { import_notes(rin); }), -1) << fake.out;
+    close_editor_files();
+    return decoded();
+  }
   void expect_cleared(const DecodedDatabase& d, std::vector<uint16_t> records) {
     for (uint16_t r : records) {
       ASSERT_LT(r, d.notes.size());
@@ -49,13 +61,8 @@ TEST_F(ImportTest, WorkedExampleForAnIndividualWithNotes) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.lines);
-    open_database(std::string(kExample) + "reuse 20,21\n");
-    std::vector<uint8_t> indiv_before = file_bytes("INDIV2.DAT");
-    write_edit_file(edited(c.lines));
-    ASSERT_EQ(exit_status_of([] { import_notes(12); }), -1) << fake.out;
-    close_editor_files();
-
-    DecodedDatabase d = decoded();
+    std::vector<uint8_t> indiv_before;
+    DecodedDatabase d = imported_into_example("reuse 20,21\n", 12, c.lines, &indiv_before);
     EXPECT_EQ(d.person(12).first_note, c.chain.empty() ? 0 : c.chain[0]);
     if (!c.chain.empty()) {
       EXPECT_EQ(d.notes_of[12].records, c.chain);
@@ -86,12 +93,7 @@ TEST_F(ImportTest, WorkedExampleForAnIndividualWithoutNotes) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.reuse) + std::to_string(c.lines));
-    open_database(std::string(kExample) + c.reuse);
-    write_edit_file(edited(c.lines));
-    ASSERT_EQ(exit_status_of([] { import_notes(15); }), -1) << fake.out;
-    close_editor_files();
-
-    DecodedDatabase d = decoded();
+    DecodedDatabase d = imported_into_example(c.reuse, 15, c.lines);
     EXPECT_EQ(d.person(15).first_note, c.chain.empty() ? 0 : c.chain[0]);
     if (!c.chain.empty()) {
       EXPECT_EQ(d.notes_of[15].records, c.chain);

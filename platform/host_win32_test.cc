@@ -25,6 +25,7 @@
 #include "platform/host.h"
 #include "platform/host_fake.h"
 #include "platform/host_win32.h"
+#include "testing/console_capture.h"
 
 namespace fs = std::filesystem;
 
@@ -87,20 +88,6 @@ struct ScopedEnv {
   }
   std::string name_, old_;
   bool had_;
-};
-
-// Collects what the layer writes to standard error.
-struct ErrorCapture {
-  static std::string& text() {
-    static std::string t;
-    return t;
-  }
-  static void write(HostStream, const char* p, size_t n) { text().append(p, n); }
-  ErrorCapture() {
-    text().clear();
-    host.console_write = write;
-  }
-  ~ErrorCapture() { host_install_system(); }
 };
 
 // A fresh folder, current while the test runs.
@@ -274,7 +261,7 @@ TEST_F(Win32Host, BatchFilesAndLinesForCmdTakeOnlyWhatQuotesProtect) {
 
 TEST_F(Win32Host, InternalCopySaysWhatWentWrong) {
   write_file(dir_ / "FROM.TXT", "text");
-  ErrorCapture err;
+  ConsoleCapture err;
   struct Case {
     const char* command;
     const char* message;
@@ -289,9 +276,9 @@ TEST_F(Win32Host, InternalCopySaysWhatWentWrong) {
   fs::create_directory(dir_ / "sub");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command);
-    ErrorCapture::text().clear();
+    ConsoleCapture::text().clear();
     EXPECT_TRUE(host.run_command(c.command, {}));
-    EXPECT_EQ(ErrorCapture::text(), c.message);
+    EXPECT_EQ(ConsoleCapture::text(), c.message);
   }
   EXPECT_EQ(read_file(dir_ / "TO.TXT"), "text");
   EXPECT_EQ(read_file(dir_ / "sub" / "FROM.TXT"), "text");
@@ -317,10 +304,10 @@ TEST_F(Win32Host, PrinterIsAFileOrACommandsInput) {
     ScopedEnv prn("GN_PRN", "|" + self());
     ScopedEnv to("GN_TEST_STDIN_TO", dos("PIPED.TXT"));
     ScopedEnv status("GN_TEST_STATUS", "3");
-    ErrorCapture err;
+    ConsoleCapture err;
     ASSERT_TRUE(host.device_write(kDevicePrn, "x\n", 2));
     EXPECT_FALSE(host.device_close(kDevicePrn));
-    EXPECT_EQ(ErrorCapture::text(),
+    EXPECT_EQ(ConsoleCapture::text(),
               "Printer error (|" + self() + "): the print command ended with status 3\n");
   }
 }
@@ -379,10 +366,10 @@ TEST_F(Win32Host, RenameReplacesAndSameFileFollowsTheName) {
 
 TEST_F(Win32Host, FailedCopyLeavesTheDestinationAsItWas) {
   write_file(dir_ / "TO.TXT", "kept");
-  ErrorCapture err;
+  ConsoleCapture err;
   EXPECT_FALSE(host.copy_file("MISSING.TXT", "TO.TXT"));
   EXPECT_FALSE(host.copy_file("TO.TXT", "NO_SUCH_FOLDER\\TO.TXT"));
-  EXPECT_EQ(ErrorCapture::text(), "File not found - MISSING.TXT\nFile creation error - NO_SUCH_FOLDER\\TO.TXT\n");
+  EXPECT_EQ(ConsoleCapture::text(), "File not found - MISSING.TXT\nFile creation error - NO_SUCH_FOLDER\\TO.TXT\n");
   EXPECT_EQ(read_file(dir_ / "TO.TXT"), "kept");
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);  // nothing beside
 }

@@ -17,6 +17,16 @@ void hook() {
   }
 }
 
+// The prompt at (column, row), a key read without echo, and "GOT <key>" at
+// the start of `report_row`.
+void key_at(int column, int row, const char* prompt, int report_row) {
+  host.move_cursor(kStdout, column, row);
+  host_puts(kStdout, prompt);
+  int key = host.read_key();
+  host.move_cursor(kStdout, 1, report_row);
+  host_printf(kStdout, "GOT %d", key);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -25,16 +35,8 @@ int main(int argc, char** argv) {
   g_hook_file = argv[1];
   host_at_exit(hook);
   host.clear_screen(kStdout);
-  host.move_cursor(kStdout, 10, 5);
-  host_puts(kStdout, "KEY?");
-  int key = host.read_key();
-  host.move_cursor(kStdout, 1, 7);
-  host_printf(kStdout, "GOT %d", key);
-  host.move_cursor(kStdout, 1, 8);
-  host_puts(kStdout, "FN?");
-  key = host.read_key();
-  host.move_cursor(kStdout, 1, 9);
-  host_printf(kStdout, "GOT %d", key);
+  key_at(10, 5, "KEY?", 7);
+  key_at(1, 8, "FN?", 9);
   host.move_cursor(kStdout, 1, 10);
   host_puts(kStdout, "LINE? ");
   std::string line;
@@ -48,11 +50,7 @@ int main(int argc, char** argv) {
   result = host.read_line(&line);
   host.move_cursor(kStdout, 1, 16);
   host_printf(kStdout, "EOF [%s] %d", line.c_str(), result);
-  host.move_cursor(kStdout, 1, 17);
-  host_puts(kStdout, "CTRL-D KEY?");
-  key = host.read_key();
-  host.move_cursor(kStdout, 1, 18);
-  host_printf(kStdout, "GOT %d", key);
+  key_at(1, 17, "CTRL-D KEY?", 18);
   host.move_cursor(kStderr, 1, 20);
   host_puts(kStderr, "WAIT");
   host.read_key();

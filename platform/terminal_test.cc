@@ -59,6 +59,16 @@ class TerminalTest : public TempDirTest {
     return rows;
   }
 
+  // Once row `prompt_row` shows `prompt`, types `keys`; returns row
+  // `reply_row` once it shows `reply`.
+  std::string answer(int prompt_row, const std::string& prompt, const std::string& keys, int reply_row,
+                     const std::string& reply) {
+    wait_for(prompt_row, prompt);
+    tmux("send-keys " + keys);
+    std::vector<std::string> rows = wait_for(reply_row, reply);
+    return static_cast<int>(rows.size()) >= reply_row ? rows[reply_row - 1] : "";
+  }
+
   bool wait_for_file(const std::string& path) {
     for (int i = 0; i < 500; ++i) {
       if (access(path.c_str(), F_OK) == 0 && !read_whole_file(path).empty()) return true;
@@ -88,10 +98,7 @@ TEST_F(TerminalTest, KeysCursorAndRestoreAfterCtrlC) {
   rows = wait_for(7, "GOT 120");
   EXPECT_EQ(rows[4], "         KEY?");  // the key was not echoed
 
-  wait_for(8, "FN?");
-  tmux("send-keys Up");
-  rows = wait_for(9, "GOT");
-  EXPECT_EQ(rows[8], "GOT 256");  // the whole escape sequence is one key
+  EXPECT_EQ(answer(8, "FN?", "Up", 9, "GOT"), "GOT 256");  // the whole escape sequence is one key
 
   wait_for(10, "LINE?");
   tmux("send-keys -l 'hello worx'");
@@ -100,15 +107,8 @@ TEST_F(TerminalTest, KeysCursorAndRestoreAfterCtrlC) {
   EXPECT_EQ(rows[9], "LINE? hello world");
   EXPECT_EQ(rows[12], "LINE [hello world] 0 at 1,11");  // Enter: start of the next row
 
-  wait_for(14, "EOF?");
-  tmux("send-keys ab C-d");
-  rows = wait_for(16, "EOF [");
-  EXPECT_EQ(rows[15], "EOF [ab] 1");  // Ctrl-D ends the typed line: kLineEndTyped
-
-  wait_for(17, "CTRL-D KEY?");
-  tmux("send-keys C-d");
-  rows = wait_for(18, "GOT");
-  EXPECT_EQ(rows[17], "GOT 4");  // at a key it is a key
+  EXPECT_EQ(answer(14, "EOF?", "ab C-d", 16, "EOF ["), "EOF [ab] 1");  // Ctrl-D ends the typed line: kLineEndTyped
+  EXPECT_EQ(answer(17, "CTRL-D KEY?", "C-d", 18, "GOT"), "GOT 4");     // at a key it is a key
 
   wait_for(20, "WAIT");
   tmux("send-keys C-c");

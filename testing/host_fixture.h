@@ -14,6 +14,7 @@
 #include <string>
 
 #include "platform/host.h"
+#include "testing/console_capture.h"
 #include "testing/scratch_folder.h"
 #include "testing/whole_file.h"
 
@@ -56,20 +57,6 @@ class TempDirTest : public ::testing::Test {
 
   std::unique_ptr<ScratchFolder> scratch_;
   std::string dir_, old_cwd_;
-};
-
-// Collects what the layer writes to the console (messages on stderr).
-struct ConsoleCapture {
-  static std::string& text() {
-    static std::string t;
-    return t;
-  }
-  static void write(HostStream, const char* p, size_t n) { text().append(p, n); }
-  ConsoleCapture() {
-    text().clear();
-    host.console_write = write;
-  }
-  ~ConsoleCapture() { host_install_system(); }
 };
 
 // Sets an environment variable for one scope (unset when value is null).

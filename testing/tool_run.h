@@ -5,10 +5,9 @@
 
 #include <string>
 
-struct ToolRun {
-  int status = -1;  // the exit status, -1 after a signal
-  std::string out, err;
-};
+#include "testing/shell_run.h"
+
+using ToolRun = ShellRun;
 
 // Quoted for the shell: the build tree's bin/NAME.
 std::string tool_path(const char* name);

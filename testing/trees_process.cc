@@ -2,9 +2,8 @@
 #include "testing/trees_process.h"
 
 #include <sys/stat.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
+#include "testing/shell_run.h"
 
 size_t count_of(const std::string& s, const std::string& what) {
   size_t n = 0;
@@ -50,12 +49,12 @@ ProcessRun TreesFolder::run(const std::string& input, const std::string& args,
   write_whole_file(dir + "/input", input);
   std::string cmd = "cd '" + dir + "' && GN_CHARSET=cp437 GN_TODAY=2024-03-05 GN_PRN='" + dir +
                     "/prn.txt' GN_FREE_MEMORY=600000 " + env + " bin/GN_TREES " + args +
-                    " <input >out 2>err";
-  int rc = std::system(cmd.c_str());
+                    " <input";
+  ShellRun run = run_shell(cmd, dir + "/out", dir + "/err");
   ProcessRun r;
-  r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-  r.out = read_whole_file(dir + "/out");
-  r.err = read_whole_file(dir + "/err");
+  r.status = run.status;
+  r.out = run.out;
+  r.err = run.err;
   r.prn = read_whole_file(dir + "/prn.txt");
   return r;
 }

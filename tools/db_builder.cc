@@ -4,6 +4,7 @@
 #include "tools/db_builder.h"
 
 #include <array>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -124,6 +125,44 @@ struct Parser {
     return true;
   }
 
+  // A key=value word of a line; a bare key fails.
+  bool valued(const DescriptionWord& word) {
+    return word.has_value || fail("'" + word.key + "' needs a value (key=value)");
+  }
+
+  // The number that opens a person or family line ("person RIN ..."): 1 to
+  // kMaxRecord and not given before (`at` maps the numbers given to their
+  // place in `entries`).
+  template <typename Entry>
+  bool opening_number(const std::vector<DescriptionWord>& w, const std::string& kind, const std::string& what,
+                      const std::map<uint16_t, size_t>& at, const std::vector<Entry>& entries,
+                      uint16_t* out) {
+    if (w.size() < 2 || w[1].has_value) {
+      std::string placeholder = what;
+      for (char& c : placeholder) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      return fail(kind + " needs its " + what + ": " + kind + " " + placeholder + " ...");
+    }
+    int64_t n;
+    if (!number(w[1].key, 1, kMaxRecord, what, &n)) return false;
+    auto seen = at.find(static_cast<uint16_t>(n));
+    if (seen != at.end()) {
+      return fail(kind + " " + std::to_string(n) + " given twice (first on line " +
+                  std::to_string(entries[seen->second].line) + ")");
+    }
+    *out = static_cast<uint16_t>(n);
+    return true;
+  }
+
+  // A person or family entry kept; the event and note lines that follow
+  // apply to it.
+  template <typename Entry>
+  void keep_entry(const Entry& e, uint16_t number, std::map<uint16_t, size_t>* at,
+                  std::vector<Entry>* entries, long* last) {
+    (*at)[number] = entries->size();
+    entries->push_back(e);
+    *last = static_cast<long>(entries->size() - 1);
+  }
+
   bool intern(const std::string& text, uint16_t* number_out) {
     if (text.empty()) {
       *number_out = 0;
@@ -197,21 +236,13 @@ struct Parser {
   }
 
   bool person_line(const std::vector<DescriptionWord>& w) {
-    if (w.size() < 2 || w[1].has_value) return fail("person needs its Rin: person RIN ...");
-    int64_t rin;
-    if (!number(w[1].key, 1, kMaxRecord, "Rin", &rin)) return false;
-    auto seen = d->person_at.find(static_cast<uint16_t>(rin));
-    if (seen != d->person_at.end()) {
-      return fail("person " + std::to_string(rin) + " given twice (first on line " +
-                  std::to_string(d->persons[seen->second].line) + ")");
-    }
     PersonEntry p;
+    if (!opening_number(w, "person", "Rin", d->person_at, d->persons, &p.rin)) return false;
     p.line = line;
-    p.rin = static_cast<uint16_t>(rin);
     for (size_t i = 2; i < w.size(); ++i) {
       const DescriptionWord& word = w[i];
       const std::string& k = word.key;
-      if (!word.has_value) return fail("'" + k + "' needs a value (key=value)");
+      if (!valued(word)) return false;
       int64_t v;
       uint16_t n;
       if (k == "sex") {
@@ -240,28 +271,18 @@ struct Parser {
         return fail("unknown key '" + k + "' for person");
       }
     }
-    d->person_at[p.rin] = d->persons.size();
-    d->persons.push_back(p);
-    d->last_person_at = static_cast<long>(d->persons.size() - 1);
+    keep_entry(p, p.rin, &d->person_at, &d->persons, &d->last_person_at);
     return true;
   }
 
   bool family_line(const std::vector<DescriptionWord>& w) {
-    if (w.size() < 2 || w[1].has_value) return fail("family needs its Mrin: family MRIN ...");
-    int64_t mrin;
-    if (!number(w[1].key, 1, kMaxRecord, "Mrin", &mrin)) return false;
-    auto seen = d->family_at.find(static_cast<uint16_t>(mrin));
-    if (seen != d->family_at.end()) {
-      return fail("family " + std::to_string(mrin) + " given twice (first on line " +
-                  std::to_string(d->families[seen->second].line) + ")");
-    }
     FamilyEntry f;
+    if (!opening_number(w, "family", "Mrin", d->family_at, d->families, &f.mrin)) return false;
     f.line = line;
-    f.mrin = static_cast<uint16_t>(mrin);
     for (size_t i = 2; i < w.size(); ++i) {
       const DescriptionWord& word = w[i];
       const std::string& k = word.key;
-      if (!word.has_value) return fail("'" + k + "' needs a value (key=value)");
+      if (!valued(word)) return false;
       int64_t v;
       if (k == "husband" || k == "wife" || k == "husband_next" || k == "wife_next") {
         if (!number(word.value, 0, kMaxRecord, k, &v)) return false;
@@ -282,9 +303,7 @@ struct Parser {
         return fail("unknown key '" + k + "' for family");
       }
     }
-    d->family_at[f.mrin] = d->families.size();
-    d->families.push_back(f);
-    d->last_family_at = static_cast<long>(d->families.size() - 1);
+    keep_entry(f, f.mrin, &d->family_at, &d->families, &d->last_family_at);
     return true;
   }
 
@@ -393,7 +412,7 @@ struct Parser {
     r.record = static_cast<uint16_t>(n);
     for (size_t i = 2; i < w.size(); ++i) {
       const DescriptionWord& word = w[i];
-      if (!word.has_value) return fail("'" + word.key + "' needs a value (key=value)");
+      if (!valued(word)) return false;
       if (word.key == "next") {
         int64_t v;
         if (!number(word.value, 0, kMaxRecord, "next", &v)) return false;

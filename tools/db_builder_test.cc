@@ -264,6 +264,11 @@ TEST_F(BuilderTest, BadInputNamesTheLine) {
   } cases[] = {
       {"person 1\nperson x", "line 2: bad Rin 'x'"},
       {"person 1\n\nperson 1", "line 3: person 1 given twice (first on line 1)"},
+      {"person", "line 1: person needs its Rin: person RIN ..."},
+      {"family 2\nfamily 0", "line 2: bad Mrin '0' (1..65535)"},
+      {"family mrin=2", "line 1: family needs its Mrin: family MRIN ..."},
+      {"family 2\nfamily 3\nfamily 2", "line 3: family 2 given twice (first on line 1)"},
+      {"family 2 husband", "line 1: 'husband' needs a value (key=value)"},
       {"birth 1850", "line 1: birth before any person"},
       {"person 1\nbirth 32 MAR 1850", "line 2: day out of range"},
       {"person 1 name=\"A B C D /E/\"", "line 1: more than three given names"},

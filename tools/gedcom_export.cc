@@ -59,6 +59,13 @@ struct Writer {
   size_t line_count = 0;
   bool note_replaced = false;
 
+  // A record's first line; the warnings name this record until the next.
+  void start_record(char record_kind, uint16_t record_number, const char* tag) {
+    kind = record_kind;
+    number = record_number;
+    gedcom_record(&out, record_kind, record_number, tag);
+  }
+
   std::string whose() const {
     return (kind == 'I' ? "Rin " : "Mrin ") + std::to_string(number);
   }
@@ -166,9 +173,7 @@ struct Writer {
   void person(uint16_t rin) {
     IndividualRecord r;
     read_record(&database.indiv, rin, r.bytes, kIndividualSize);
-    kind = 'I';
-    number = rin;
-    gedcom_record(&out, 'I', rin, "INDI");
+    start_record('I', rin, "INDI");
     name(r);
     uint8_t sex = ind_sex(r);
     gedcom_line(&out, 1, "SEX", sex == 'M' ? "M" : sex == 'F' ? "F" : "U", 1);
@@ -185,9 +190,7 @@ struct Writer {
   void family(uint16_t mrin) {
     MarriageRecord f;
     read_record(&database.marr, mrin, f.bytes, kMarriageSize);
-    kind = 'F';
-    number = mrin;
-    gedcom_record(&out, 'F', mrin, "FAM");
+    start_record('F', mrin, "FAM");
     if (links.husband[mrin] != 0) gedcom_pointer(&out, 1, "HUSB", 'I', links.husband[mrin]);
     if (links.wife[mrin] != 0) gedcom_pointer(&out, 1, "WIFE", 'I', links.wife[mrin]);
     for (uint16_t c : links.children[mrin]) gedcom_pointer(&out, 1, "CHIL", 'I', c);

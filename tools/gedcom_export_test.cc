@@ -246,4 +246,22 @@ TEST_F(GedcomExportTest, TheDamagedBenchmarkDatabase) {
       << warning_text();
 }
 
+// The checker the tests above lean on finds each kind of one-sided link.
+TEST(GedcomTestReader, LinkProblemsNameEveryOneSidedLink) {
+  GedcomFile f = read_gedcom(
+      "0 @I1@ INDI\n1 FAMS @F1@\n1 FAMC @F2@\n"
+      "0 @I2@ INDI\n1 FAMS @F9@\n"
+      "0 @F1@ FAM\n1 WIFE @I3@\n1 CHIL @I2@\n"
+      "0 @F2@ FAM\n1 HUSB @I8@\n"
+      "0 @I3@ INDI\n");
+  EXPECT_EQ(link_problems(f), (std::vector<std::string>{
+                                  "@I1@ FAMS @F1@: the family does not name it",
+                                  "@I1@ FAMC @F2@: the family does not list it",
+                                  "@I2@ FAMS @F9@: no such record",
+                                  "@F1@ WIFE @I3@: no FAMS back",
+                                  "@F1@ CHIL @I2@: no FAMC back",
+                                  "@F2@ HUSB @I8@: no such record",
+                              }));
+}
+
 }  // namespace

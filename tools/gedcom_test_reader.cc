@@ -2,6 +2,7 @@
 #include "tools/gedcom_test_reader.h"
 
 #include <algorithm>
+#include <functional>
 #include <sstream>
 
 const GedcomNode* GedcomNode::child(const std::string& t) const {
@@ -88,43 +89,31 @@ std::vector<std::string> link_problems(const GedcomFile& file) {
   auto has = [](const std::vector<std::string>& v, const std::string& x) {
     return std::find(v.begin(), v.end(), x) != v.end();
   };
+  // Each pointer `tag` of record r names a record, and that record points
+  // back (`back`), else "XREF TAG POINTER: no such record" or ": <wrong>".
+  auto check = [&](const GedcomNode& r, const std::string& tag,
+                   const std::function<bool(const GedcomNode&)>& back, const char* wrong) {
+    for (const std::string& pointer : r.values(tag)) {
+      const GedcomNode* other = file.record(pointer);
+      if (other == nullptr) {
+        problems.push_back(r.xref + " " + tag + " " + pointer + ": no such record");
+      } else if (!back(*other)) {
+        problems.push_back(r.xref + " " + tag + " " + pointer + ": " + wrong);
+      }
+    }
+  };
   for (const GedcomNode& r : file.records) {
+    auto lists = [&](const char* back_tag) {
+      return [&r, &has, back_tag](const GedcomNode& other) { return has(other.values(back_tag), r.xref); };
+    };
     if (r.tag == "INDI") {
-      for (const std::string& f : r.values("FAMS")) {
-        const GedcomNode* fam = file.record(f);
-        if (fam == nullptr) {
-          problems.push_back(r.xref + " FAMS " + f + ": no such record");
-        } else if (fam->at("HUSB") != r.xref && fam->at("WIFE") != r.xref) {
-          problems.push_back(r.xref + " FAMS " + f + ": the family does not name it");
-        }
-      }
-      for (const std::string& f : r.values("FAMC")) {
-        const GedcomNode* fam = file.record(f);
-        if (fam == nullptr) {
-          problems.push_back(r.xref + " FAMC " + f + ": no such record");
-        } else if (!has(fam->values("CHIL"), r.xref)) {
-          problems.push_back(r.xref + " FAMC " + f + ": the family does not list it");
-        }
-      }
+      check(r, "FAMS", [&r](const GedcomNode& fam) { return fam.at("HUSB") == r.xref || fam.at("WIFE") == r.xref; },
+            "the family does not name it");
+      check(r, "FAMC", lists("CHIL"), "the family does not list it");
     } else if (r.tag == "FAM") {
-      for (const char* role : {"HUSB", "WIFE"}) {
-        for (const std::string& p : r.values(role)) {
-          const GedcomNode* person = file.record(p);
-          if (person == nullptr) {
-            problems.push_back(r.xref + " " + role + " " + p + ": no such record");
-          } else if (!has(person->values("FAMS"), r.xref)) {
-            problems.push_back(r.xref + " " + role + " " + p + ": no FAMS back");
-          }
-        }
-      }
-      for (const std::string& p : r.values("CHIL")) {
-        const GedcomNode* person = file.record(p);
-        if (person == nullptr) {
-          problems.push_back(r.xref + " CHIL " + p + ": no such record");
-        } else if (!has(person->values("FAMC"), r.xref)) {
-          problems.push_back(r.xref + " CHIL " + p + ": no FAMC back");
-        }
-      }
+      check(r, "HUSB", lists("FAMS"), "no FAMS back");
+      check(r, "WIFE", lists("FAMS"), "no FAMS back");
+      check(r, "CHIL", lists("FAMC"), "no FAMC back");
     }
   }
   return problems;

@@ -1,6 +1,5 @@
 // gnbuild DESCRIPTION OUTDIR: writes the four database files of a text
 // description (tools/db_text_format.md) into OUTDIR.
-#include <cstdio>
 #include <string>
 
 #include "platform/host.h"
@@ -17,25 +16,20 @@ const char kUsage[] =
 
 const ToolDefinition kTool = {"gnbuild", kUsage, nullptr, 0, 2, 2};
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  host_open_standard_descriptors();
-  ToolCommandLine cl;
-  int status;
-  if (!parse_tool_args(argc, argv, kTool, &cl, &status)) return status;
+int build(const ToolCommandLine& cl) {
   const std::string& description = cl.operands[0];
   const std::string& out_dir = cl.operands[1];
   if (is_standard_stream(out_dir)) return tool_usage_error(kTool, "OUTDIR must be a folder, not -");
   std::string text, error;
-  if (!read_tool_input(description, &text, &error)) {
-    std::fprintf(stderr, "gnbuild: %s\n", error.c_str());
-    return kToolFailed;
-  }
+  if (!read_tool_input(description, &text, &error)) return tool_failure(kTool, error);
   error = build_database_from_text(text, out_dir);
-  if (!error.empty()) {
-    std::fprintf(stderr, "gnbuild: %s: %s\n", description.c_str(), error.c_str());
-    return kToolFailed;
-  }
+  if (!error.empty()) return tool_failure(kTool, description + ": " + error);
   return kToolDone;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  host_open_standard_descriptors();
+  return run_tool(argc, argv, kTool, build);
 }

@@ -29,7 +29,7 @@ bool open_file(DatabaseFile* db, const std::string& dir) {
   std::string path = dir + "/" + db->name;
   db->file = host.open(path.c_str(), kOpenRead, kBinary);
   if (db->file == nullptr) {
-    std::fprintf(stderr, "gnged: cannot open %s: %s\n", path.c_str(), host.error_text());
+    tool_message(kTool, "cannot open " + path + ": " + host.error_text());
     return false;
   }
   return true;
@@ -37,11 +37,11 @@ bool open_file(DatabaseFile* db, const std::string& dir) {
 
 bool load_file(DatabaseFile* db, const std::string& dir) {
   if (load_file_to_memory(db)) return true;
-  std::fprintf(stderr, "gnged: cannot read %s/%s whole: %s\n", dir.c_str(), db->name, host.error_text());
+  tool_message(kTool, "cannot read " + dir + "/" + db->name + " whole: " + host.error_text());
   return false;
 }
 
-void say_waiting() { std::fprintf(stderr, "gnged: %s\n", kDataLockWaitText); }
+void say_waiting() { tool_message(kTool, kDataLockWaitText); }
 
 // The four files read whole into memory under the notes file's data lock,
 // taken for reading as the report takes it (a store of GNMEMOS in the
@@ -79,27 +79,19 @@ bool write_gedcom(const std::string& output) {
   out.name = to_stdout ? "standard output" : output;
   out.file = to_stdout ? stdout : std::fopen(output.c_str(), "wb");
   if (out.file == nullptr) {
-    std::fprintf(stderr, "gnged: cannot create %s: %s\n", output.c_str(), std::strerror(errno));
+    tool_message(kTool, "cannot create " + output + ": " + std::strerror(errno));
     return false;
   }
   std::vector<std::string> warnings;
   bool ok = export_gedcom(GN_PROJECT_VERSION, write_piece, &out, &warnings);
   ok = (to_stdout ? std::fflush(out.file) == 0 : std::fclose(out.file) == 0) && ok;
-  for (const std::string& w : warnings) std::fprintf(stderr, "gnged: %s\n", w.c_str());
-  if (!ok) {
-    std::fprintf(stderr, "gnged: writing %s failed: %s; the file is not complete\n",
-                 out.name.c_str(), std::strerror(errno));
-  }
+  int err = errno;
+  for (const std::string& w : warnings) tool_message(kTool, w);
+  if (!ok) tool_message(kTool, "writing " + out.name + " failed: " + std::strerror(err) + "; the file is not complete");
   return ok;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  host_start();
-  ToolCommandLine cl;
-  int status;
-  if (!parse_tool_args(argc, argv, kTool, &cl, &status)) return status;
+int export_database(const ToolCommandLine& cl) {
   const std::string& data_dir = cl.operands[0];
   if (is_standard_stream(data_dir)) {
     return tool_usage_error(kTool, "the database is a folder, not standard input");
@@ -109,4 +101,11 @@ int main(int argc, char** argv) {
 
   if (!read_database(data_dir)) return kToolFailed;
   return write_gedcom(output) ? kToolDone : kToolFailed;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  host_start();
+  return run_tool(argc, argv, kTool, export_database);
 }

@@ -71,13 +71,7 @@ bool set_option(const std::string& key, const std::string& value, GeneratorParam
   return false;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  host_open_standard_descriptors();
-  ToolCommandLine cl;
-  int status;
-  if (!parse_tool_args(argc, argv, kTool, &cl, &status)) return status;
+int generate(const ToolCommandLine& cl) {
   GeneratorParams params;
   for (const auto& option : cl.options) {
     if (option.first == "--build") continue;
@@ -98,14 +92,18 @@ int main(int argc, char** argv) {
   } else {
     write_tool_output(cl.operands[0], text, &error);
   }
-  if (!error.empty()) {
-    std::fprintf(stderr, "gngen: %s\n", error.c_str());
-    return kToolFailed;
-  }
+  if (!error.empty()) return tool_failure(kTool, error);
   std::fprintf(stderr,
                "gngen: %u persons, %u families; tree from family 1: %u persons, %u families, "
                "%u generations; %u with notes\n",
                summary.individuals, summary.families, summary.tree_individuals,
                summary.tree_families, summary.generations, summary.with_notes);
   return kToolDone;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  host_open_standard_descriptors();
+  return run_tool(argc, argv, kTool, generate);
 }

@@ -62,17 +62,16 @@ int run_view(const std::string& dir, const std::string& view, const std::string&
     std::string text, error;
     if (!pc_text(operand, &text, &error)) return tool_usage_error(kTool, error);
     if (show_names_holding(text) > 0) return kToolDone;
-    std::fprintf(stderr, "gnshow: no individual's name holds \"%s\"\n", operand.c_str());
-    return kToolFailed;
+    return tool_failure(kTool, "no individual's name holds \"" + operand + "\"");
   }
   uint16_t n = 0;
   to_record_number(operand, &n);
   bool family = view == "mrin";
   uint16_t highest = family ? family_records() : individual_records();
   if (n > highest) {
-    std::fprintf(stderr, "gnshow: %s %u is not in %s (it holds 1 to %u)\n", family ? "Mrin" : "Rin", n,
-                 family ? "MARR2.DAT" : "INDIV2.DAT", highest);
-    return kToolFailed;
+    return tool_failure(kTool, std::string(family ? "Mrin " : "Rin ") + std::to_string(n) + " is not in " +
+                                   (family ? "MARR2.DAT" : "INDIV2.DAT") + " (it holds 1 to " +
+                                   std::to_string(highest) + ")");
   }
   if (view == "rin") show_individual(n);
   if (view == "mrin") show_family(n);
@@ -80,13 +79,9 @@ int run_view(const std::string& dir, const std::string& view, const std::string&
   return kToolDone;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  host_start();
-  ToolCommandLine cl;
-  int status;
-  if (!parse_tool_args(argc, argv, kTool, &cl, &status)) return status;
+// Ends through host_exit once the database is open; a usage error or a
+// database that cannot be opened returns its status.
+int show(const ToolCommandLine& cl) {
   const std::string& dir = cl.operands[0];
   std::string view = cl.operands.size() > 1 ? cl.operands[1] : "";
   std::string operand = cl.operands.size() > 2 ? cl.operands[2] : "";
@@ -100,11 +95,15 @@ int main(int argc, char** argv) {
   }
   if (view == "find" && operand.empty()) return tool_usage_error(kTool, "find needs a text");
   std::string error;
-  if (!open_view_database(dir, &error)) {
-    std::fprintf(stderr, "gnshow: %s\n", error.c_str());
-    return kToolFailed;
-  }
-  status = run_view(dir, view, operand);
+  if (!open_view_database(dir, &error)) return tool_failure(kTool, error);
+  int status = run_view(dir, view, operand);
   close_view_database();
   host_exit(status);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  host_start();
+  return run_tool(argc, argv, kTool, show);
 }

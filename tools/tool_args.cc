@@ -21,6 +21,20 @@ const ToolOption* find_option(const ToolDefinition& tool, const std::string& nam
 
 std::string system_text(int err) { return std::strerror(err); }
 
+// An input or output operand opened: the file with `mode`, or the standard
+// stream for "-". *shown is its name in messages ("standard input" for "-");
+// null with *error "cannot VERB SHOWN: <system text>" when it cannot be opened.
+std::FILE* open_operand(const std::string& operand, const char* mode, std::FILE* standard,
+                        const char* standard_name, const char* verb, std::string* shown,
+                        std::string* error) {
+  bool is_standard = is_standard_stream(operand);
+  std::FILE* f = is_standard ? standard : std::fopen(operand.c_str(), mode);
+  int open_err = errno;
+  *shown = is_standard ? standard_name : operand;
+  if (f == nullptr) *error = std::string("cannot ") + verb + " " + *shown + ": " + system_text(open_err);
+  return f;
+}
+
 }  // namespace
 
 bool ToolCommandLine::has(const char* name) const {
@@ -42,6 +56,15 @@ int tool_usage_error(const ToolDefinition& tool, const std::string& message) {
   std::fflush(stdout);
   std::fprintf(stderr, "%s: %s\n%s", tool.name, message.c_str(), tool.usage);
   return kToolBadUsage;
+}
+
+void tool_message(const ToolDefinition& tool, const std::string& message) {
+  std::fprintf(stderr, "%s: %s\n", tool.name, message.c_str());
+}
+
+int tool_failure(const ToolDefinition& tool, const std::string& message) {
+  tool_message(tool, message);
+  return kToolFailed;
 }
 
 bool parse_tool_args(int argc, const char* const* argv, const ToolDefinition& tool,
@@ -99,17 +122,20 @@ bool parse_tool_args(int argc, const char* const* argv, const ToolDefinition& to
   return true;
 }
 
+int run_tool(int argc, const char* const* argv, const ToolDefinition& tool,
+             int (*run)(const ToolCommandLine& cl)) {
+  ToolCommandLine cl;
+  int status;
+  if (!parse_tool_args(argc, argv, tool, &cl, &status)) return status;
+  return run(cl);
+}
+
 bool is_standard_stream(const std::string& operand) { return operand == "-"; }
 
 bool read_tool_input(const std::string& operand, std::string* bytes, std::string* error) {
-  bool from_stdin = is_standard_stream(operand);
-  std::FILE* f = from_stdin ? stdin : std::fopen(operand.c_str(), "rb");
-  int open_err = errno;
-  const std::string shown = from_stdin ? "standard input" : operand;
-  if (f == nullptr) {
-    *error = "cannot read " + shown + ": " + system_text(open_err);
-    return false;
-  }
+  std::string shown;
+  std::FILE* f = open_operand(operand, "rb", stdin, "standard input", "read", &shown, error);
+  if (f == nullptr) return false;
   bytes->clear();
   char buf[65536];
   size_t n;
@@ -117,25 +143,20 @@ bool read_tool_input(const std::string& operand, std::string* bytes, std::string
   while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes->append(buf, n);
   bool ok = !std::ferror(f);
   int err = errno;
-  if (!from_stdin) std::fclose(f);
+  if (f != stdin) std::fclose(f);
   if (!ok) *error = "cannot read " + shown + ": " + system_text(err);
   return ok;
 }
 
 bool write_tool_output(const std::string& operand, const std::string& bytes, std::string* error) {
-  bool to_stdout = is_standard_stream(operand);
-  std::FILE* f = to_stdout ? stdout : std::fopen(operand.c_str(), "wb");
-  int open_err = errno;
-  const std::string shown = to_stdout ? "standard output" : operand;
-  if (f == nullptr) {
-    *error = "cannot write " + shown + ": " + system_text(open_err);
-    return false;
-  }
+  std::string shown;
+  std::FILE* f = open_operand(operand, "wb", stdout, "standard output", "write", &shown, error);
+  if (f == nullptr) return false;
   errno = 0;
   bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
   ok = std::fflush(f) == 0 && ok;
   int err = errno;
-  if (!to_stdout && std::fclose(f) != 0) {
+  if (f != stdout && std::fclose(f) != 0) {
     if (ok) err = errno;
     ok = false;
   }

@@ -27,6 +27,11 @@
 //   if (!parse_tool_args(argc, argv, kTool, &cl, &status)) return status;
 //   ... cl.value("--build"), cl.has("--quiet"), cl.operands[0] ...
 //   ... a value the tool itself refuses: return tool_usage_error(kTool, "...");
+//   ... a job that fails: return tool_failure(kTool, "cannot ...");
+//
+// or, with the run in a function of its own, main as
+//
+//   int main(int argc, char** argv) { host_start(); return run_tool(argc, argv, kTool, run); }
 #ifndef GN_TOOLS_TOOL_ARGS_H_
 #define GN_TOOLS_TOOL_ARGS_H_
 
@@ -73,6 +78,20 @@ bool parse_tool_args(int argc, const char* const* argv, const ToolDefinition& to
 // cannot be standard input or output): "NAME: MESSAGE" and the usage on
 // standard error. Returns kToolBadUsage, for `return tool_usage_error(...)`.
 int tool_usage_error(const ToolDefinition& tool, const std::string& message);
+
+// A message of the tool's on standard error: "NAME: MESSAGE".
+void tool_message(const ToolDefinition& tool, const std::string& message);
+
+// The job failed: the message as tool_message says it. Returns kToolFailed,
+// for `return tool_failure(...)`.
+int tool_failure(const ToolDefinition& tool, const std::string& message);
+
+// A tool's run once its command line is read: the command line parsed by
+// parse_tool_args, then `run` on it. Returns the status to end with: that of
+// parse_tool_args when the tool should not run (--help, a usage error),
+// else the one `run` returns.
+int run_tool(int argc, const char* const* argv, const ToolDefinition& tool,
+             int (*run)(const ToolCommandLine& cl));
 
 // True for the lone "-" that stands for standard input or output.
 bool is_standard_stream(const std::string& operand);

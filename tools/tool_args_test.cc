@@ -112,6 +112,39 @@ TEST(ToolArgs, CommandLinesAndWhatTheyGive) {
   }
 }
 
+// run_tool: the run only when the command line lets the tool run, its
+// status then; tool_failure's message and status.
+int g_runs = 0;
+int fail_with_operand(const ToolCommandLine& cl) {
+  ++g_runs;
+  return tool_failure(kTool, "cannot use " + cl.operands[0]);
+}
+
+TEST(ToolArgs, RunToolRunsOnlyAWholeCommandLine) {
+  struct Case {
+    std::vector<std::string> args;
+    int runs, status;
+    std::string err;
+  } cases[] = {
+      {{"in"}, 1, kToolFailed, "gnx: cannot use in\n"},
+      {{"--help", "in"}, 0, kToolDone, ""},
+      {{"-z", "in"}, 0, kToolBadUsage, std::string("gnx: unknown option '-z'\n") + kTool.usage},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0]);
+    std::vector<const char*> argv = {"gnx"};
+    for (const std::string& a : c.args) argv.push_back(a.c_str());
+    g_runs = 0;
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    int status = run_tool(static_cast<int>(argv.size()), argv.data(), kTool, fail_with_operand);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.err);
+    EXPECT_EQ(status, c.status);
+    EXPECT_EQ(g_runs, c.runs);
+  }
+}
+
 TEST(ToolArgs, InputAndOutputOperands) {
   ScratchFolder scratch("tool_args");
   const std::string dir = scratch.path();

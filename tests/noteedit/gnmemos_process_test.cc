@@ -13,6 +13,7 @@
 
 #include "testing/database_reader.h"
 #include "testing/scratch_folder.h"
+#include "testing/shell_run.h"
 #include "tools/db_builder.h"
 
 namespace {
@@ -38,10 +39,18 @@ bool wait_for(F ready) {
   return false;
 }
 
-struct RunResult {
-  int status = -1;
-  std::string out, err;
-};
+// As WordPerfect: /M-gnmmwp51 runs the start-up macro, which leaves the
+// editor's set-up in wp{wp}.set; otherwise it edits NOTES.TXT and notes which
+// set-up it ran with. WP_LONG makes it write an over-long line, WP_DROP
+// deletes the edit file.
+const char kStandInWp[] =
+    "#!/bin/sh\n"
+    "dir=$(dirname \"$0\")\n"
+    "if [ \"$1\" = /M-gnmmwp51 ]; then printf editor > \"$dir/wp{wp}.set\"; echo macro >> \"$dir/calls\"; exit 0; fi\n"
+    "echo \"edit $(cat \"$dir/wp{wp}.set\") $*\" >> \"$dir/calls\"\n"
+    "if [ -n \"$WP_DROP\" ]; then rm NOTES.TXT; exit 0; fi\n"
+    "printf '\\r\\ntitle\\r\\n\\r\\nEdited by wp.\\r\\n' > NOTES.TXT\n"
+    "if [ -n \"$WP_LONG\" ]; then printf '%081d\\r\\n' 0 >> NOTES.TXT; fi\n";
 
 class GnmemosProcess : public ::testing::Test {
  protected:
@@ -62,19 +71,23 @@ class GnmemosProcess : public ::testing::Test {
                    "/edit\r\n-: -\r\nOptions: " + options + "\r\nCheck pointers: " + check +
                    "\r\nRun GNVFY: " + run_gnvfy + "\r\nCommand: " + command + "\r\n");
   }
+  // One person, and the stand-in WordPerfect with the user's set-up in
+  // wp{wp}.set and the editor's in wp{gnmm}.set, for a run that swaps them.
+  void set_up_wordperfect_swap() {
+    build("person 1 sex=M\n");
+    write_text(root + "/wp/wp", kStandInWp, true);
+    write_text(root + "/wp/wp{wp}.set", "user");
+    write_text(root + "/wp/wp{gnmm}.set", "editor");
+    configure("WP51", root + "/wp/wp");
+  }
   // `name` tells the files of runs made at the same time apart.
-  RunResult run(const std::string& input, const std::string& args = "", const std::string& env = "",
+  ShellRun run(const std::string& input, const std::string& args = "", const std::string& env = "",
                 const std::string& name = "") {
     const std::string in = root + "/input" + name, out = root + "/out" + name, err = root + "/err" + name;
     write_text(in, input);
-    std::string command = "cd '" + root + "' && GN_CHARSET=cp437 " + env + " '" + root + "/prog/GNMEMOS' " + args + " <'" + in +
-                          "' >'" + out + "' 2>'" + err + "'";
-    int raw = std::system(command.c_str());
-    RunResult r;
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    r.out = read_whole_file(out);
-    r.err = read_whole_file(err);
-    return r;
+    return run_shell("cd '" + root + "' && GN_CHARSET=cp437 " + env + " '" + root + "/prog/GNMEMOS' " + args +
+                         " <'" + in + "'",
+                     out, err);
   }
   DecodedDatabase decoded() {
     DecodedDatabase d;
@@ -131,7 +144,7 @@ TEST_F(GnmemosProcess, WorkedExampleOfTheImport) {
     fs::remove_all(root + "/db");
     build(std::string(kExample) + c.reuse);
     write_text(root + "/text", edited_text(c.lines));
-    RunResult r = run(std::to_string(c.rin) + "\nq\n", "", "GNM_TEXT='" + root + "/text'");
+    ShellRun r = run(std::to_string(c.rin) + "\nq\n", "", "GNM_TEXT='" + root + "/text'");
     ASSERT_EQ(r.status, 0) << r.out << r.err;
     DecodedDatabase d = decoded();
     EXPECT_EQ(d.person(c.rin).first_note, c.chain.empty() ? 0 : c.chain[0]);
@@ -158,7 +171,7 @@ TEST_F(GnmemosProcess, RunGnvfyChecksTheRunsDatabaseAtTheEnd) {
             "");
   fs::create_symlink(GNCHECK_PATH, root + "/wp/gnvfy");
   configure("EDIT", "true", "N", "", "Y");
-  RunResult r = run("Q\n", root + "/other");
+  ShellRun r = run("Q\n", root + "/other");
   EXPECT_EQ(r.status, 0) << r.out << r.err;
   const size_t running = r.out.find("RUNNING GNVFY\n");
   ASSERT_NE(running, std::string::npos) << r.out;
@@ -176,7 +189,7 @@ TEST_F(GnmemosProcess, OverLongLineLeavesBothFilesAsTheyWere) {
   configure("EDIT", root + "/wp/copy_editor");
   write_text(root + "/text", edited_text(12) + std::string(80, 'y') + "\r\n");
   std::string indiv = read_whole_file(root + "/db/INDIV2.DAT"), notes = read_whole_file(root + "/db/NOTES2.DAT");
-  RunResult r = run("15\nq\n", "", "GNM_TEXT='" + root + "/text'");
+  ShellRun r = run("15\nq\n", "", "GNM_TEXT='" + root + "/text'");
   EXPECT_EQ(r.status, 254);
   EXPECT_NE(r.out.find("Edited line greater than 79 text characters, program terminated.\n"),
             std::string::npos);
@@ -255,7 +268,7 @@ TEST_F(GnmemosProcess, NothingIsStoredAfterAFailingEditorOrFilesChangedUnderTheP
     build(std::string(kExample) + "reuse 20,21\n");
     const std::string indiv = read_whole_file(root + "/db/INDIV2.DAT"), notes = read_whole_file(root + "/db/NOTES2.DAT");
     write_text(root + "/action", c.action);
-    RunResult r = run("12\nq\n", "",
+    ShellRun r = run("12\nq\n", "",
                       "GNM_TEXT='" + root + "/text' DB='" + root + "/db' GNM_ACTION=\"$(cat '" + root + "/action')\"");
     EXPECT_EQ(r.status, c.status) << r.out << r.err;
     EXPECT_NE(r.out.find(c.said), std::string::npos) << r.out;
@@ -300,17 +313,17 @@ TEST_F(GnmemosProcess, SecondRunOnTheSameDatabaseOrEditFolderIsRefused) {
   configure("EDIT", root + "/wp/editor");
   write_text(root + "/text", edited_text(1));
   const std::string env = "GNM_DIR='" + root + "' GNM_TEXT='" + root + "/text'";
-  RunResult a;
+  ShellRun a;
   std::thread first([&] { a = run("12\nq\n", "", env, "_a"); });
   ASSERT_TRUE(wait_for([&] { return fs::exists(root + "/editing"); }));
   const std::string indiv = read_whole_file(root + "/db/INDIV2.DAT"), notes = read_whole_file(root + "/db/NOTES2.DAT");
   const std::string edit_file = read_whole_file(root + "/edit/NOTES.TXT");
 
-  RunResult same_db = run("4\nq\n", "", env, "_b");
+  ShellRun same_db = run("4\nq\n", "", env, "_b");
   EXPECT_EQ(same_db.status, 1);
   EXPECT_NE(same_db.out.find(" is using this database; nothing was changed.\n"), std::string::npos) << same_db.out;
   EXPECT_TRUE(names_a_running_gnmemos(same_db.out)) << same_db.out;
-  RunResult same_edit = run("4\nq\n", root + "/db2", env, "_c");
+  ShellRun same_edit = run("4\nq\n", root + "/db2", env, "_c");
   EXPECT_EQ(same_edit.status, 1);
   EXPECT_NE(same_edit.out.find(" is using this edit folder; nothing was changed.\n"), std::string::npos)
       << same_edit.out;
@@ -339,7 +352,7 @@ TEST_F(GnmemosProcess, StoreWaitsWhileAReportReadsTheNotesFile) {
             0);
   ASSERT_TRUE(wait_for([&] { return fs::exists(ready); }));
   const std::string notes = read_whole_file(root + "/db/NOTES2.DAT");
-  RunResult r;
+  ShellRun r;
   std::thread store([&] { r = run("12\nq\n", "", "GNM_TEXT='" + root + "/text'"); });
   EXPECT_TRUE(wait_for([&] {
     return read_whole_file(root + "/out").find("Waiting for another program to finish with the notes file...") !=
@@ -363,7 +376,7 @@ TEST_F(GnmemosProcess, GncheckKeepsToTheLocksOfARunningGnmemos) {
   write_text(root + "/text", edited_text(1));
   const std::string env = "GNM_DIR='" + root + "' GNM_TEXT='" + root + "/text'";
   const std::string gncheck = std::string("GN_CHARSET=cp437 '") + GNCHECK_PATH + "' ";
-  RunResult a;
+  ShellRun a;
   std::thread first([&] { a = run("12\nq\n", "", env, "_a"); });
   ASSERT_TRUE(wait_for([&] { return fs::exists(root + "/editing"); }));
   const std::string notes = read_whole_file(root + "/db/NOTES2.DAT");
@@ -410,7 +423,7 @@ TEST_F(GnmemosProcess, AnEditorThatCannotBeFoundOrRunStoresNothing) {
     SCOPED_TRACE(c.command);
     configure("EDIT", c.command);
     std::string indiv = read_whole_file(root + "/db/INDIV2.DAT"), notes = read_whole_file(root + "/db/NOTES2.DAT");
-    RunResult r = run("1\nq\n");
+    ShellRun r = run("1\nq\n");
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("Error calling COMMAND.COM or the word processor.: " + c.system_text + "\n"),
               std::string::npos) << r.err;
@@ -422,19 +435,6 @@ TEST_F(GnmemosProcess, AnEditorThatCannotBeFoundOrRunStoresNothing) {
 
 // ---- the WordPerfect set-up swap, with a stand-in wp ----
 
-// As WordPerfect: /M-gnmmwp51 runs the start-up macro, which leaves the
-// editor's set-up in wp{wp}.set; otherwise it edits NOTES.TXT and notes which
-// set-up it ran with. WP_LONG makes it write an over-long line, WP_DROP
-// deletes the edit file.
-const char kStandInWp[] =
-    "#!/bin/sh\n"
-    "dir=$(dirname \"$0\")\n"
-    "if [ \"$1\" = /M-gnmmwp51 ]; then printf editor > \"$dir/wp{wp}.set\"; echo macro >> \"$dir/calls\"; exit 0; fi\n"
-    "echo \"edit $(cat \"$dir/wp{wp}.set\") $*\" >> \"$dir/calls\"\n"
-    "if [ -n \"$WP_DROP\" ]; then rm NOTES.TXT; exit 0; fi\n"
-    "printf '\\r\\ntitle\\r\\n\\r\\nEdited by wp.\\r\\n' > NOTES.TXT\n"
-    "if [ -n \"$WP_LONG\" ]; then printf '%081d\\r\\n' 0 >> NOTES.TXT; fi\n";
-
 TEST_F(GnmemosProcess, SetupSwapOfWordPerfect) {
   build("person 1 sex=M name=\"Ann /Lee/\"\nperson 2 sex=F\n");
   write_text(root + "/wp/wp", kStandInWp, true);
@@ -442,7 +442,7 @@ TEST_F(GnmemosProcess, SetupSwapOfWordPerfect) {
   configure("wp51", root + "/wp/wp", "N", "/d");
   const std::string calls = root + "/wp/calls";
 
-  RunResult first = run("1\nq\n");
+  ShellRun first = run("1\nq\n");
   EXPECT_EQ(first.status, 0) << first.out << first.err;
   EXPECT_EQ(read_whole_file(calls), "macro\nedit editor /D\n");  // options arrive upper-cased
   EXPECT_EQ(read_whole_file(root + "/wp/wp{gnmm}.set"), "editor");
@@ -470,7 +470,7 @@ TEST_F(GnmemosProcess, SetupSwapOfWordPerfect) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
     fs::remove(calls);
-    RunResult r = run(c.input, c.args, c.env);
+    ShellRun r = run(c.input, c.args, c.env);
     EXPECT_EQ(r.status, c.status) << r.out << r.err;
     EXPECT_EQ(read_whole_file(calls), c.calls);
     EXPECT_EQ(read_whole_file(root + "/wp/wp{wp}.set"), "user");
@@ -506,11 +506,7 @@ int signalled_at_the_prompt(const std::string& root, int signal) {
 }
 
 TEST_F(GnmemosProcess, TerminationSignalAtThePromptRestoresTheSetup) {
-  build("person 1 sex=M\n");
-  write_text(root + "/wp/wp", kStandInWp, true);
-  write_text(root + "/wp/wp{wp}.set", "user");
-  write_text(root + "/wp/wp{gnmm}.set", "editor");
-  configure("WP51", root + "/wp/wp");
+  set_up_wordperfect_swap();
   int raw = signalled_at_the_prompt(root, SIGTERM);
   ASSERT_TRUE(WIFEXITED(raw));
   EXPECT_EQ(WEXITSTATUS(raw), 128 + SIGTERM);
@@ -518,11 +514,7 @@ TEST_F(GnmemosProcess, TerminationSignalAtThePromptRestoresTheSetup) {
 }
 
 TEST_F(GnmemosProcess, RunKilledOutrightLeavesTheUsersSetupForTheNextRun) {
-  build("person 1 sex=M\n");
-  write_text(root + "/wp/wp", kStandInWp, true);
-  write_text(root + "/wp/wp{wp}.set", "user");
-  write_text(root + "/wp/wp{gnmm}.set", "editor");
-  configure("WP51", root + "/wp/wp");
+  set_up_wordperfect_swap();
   // kill -9: no exit hook runs, the editor's set-up stays in wp{wp}.set.
   int raw = signalled_at_the_prompt(root, SIGKILL);
   ASSERT_TRUE(WIFSIGNALED(raw));
@@ -531,7 +523,7 @@ TEST_F(GnmemosProcess, RunKilledOutrightLeavesTheUsersSetupForTheNextRun) {
 
   // The next run does not save the editor's set-up as the user's, edits with
   // the editor's, and puts the user's back at its end.
-  RunResult r = run("1\nq\n");
+  ShellRun r = run("1\nq\n");
   EXPECT_EQ(r.status, 0) << r.out << r.err;
   EXPECT_EQ(read_whole_file(root + "/wp/calls"), "edit editor \n");
   EXPECT_EQ(read_whole_file(root + "/wp/wp{pw}.set"), "user");
@@ -546,7 +538,7 @@ TEST_F(GnmemosProcess, RoundTripThroughEdOnTheSameInput) {
   // The command layer finds ED along PATH whatever its case; the file name
   // arrives upper-cased, as the export spelled it.
   configure("EDIT", "ed NOTES.TXT", "Y");
-  RunResult r = run(
+  ShellRun r = run(
       "\n"          // any key after the first check
       "1\n"         // the Rin
       "$a\nEd line.\n.\nw\nq\n"  // ed's commands, read from the same input
@@ -649,7 +641,7 @@ TEST_F(GnmemosProcess, Utf8EditFileWithAScriptedEditor) {
              true);
   configure("EDIT", root + "/wp/utf8_editor");
   write_text(root + "/text", "\r\ntitle\r\n\r\nCaf\xC3\xA9 \xCE\xB2 \xE2\x94\x80\r\n");
-  RunResult r = run("1\nq\n", "", "GN_CHARSET=utf-8 GNM_TEXT='" + root + "/text'");
+  ShellRun r = run("1\nq\n", "", "GN_CHARSET=utf-8 GNM_TEXT='" + root + "/text'");
   ASSERT_EQ(r.status, 0) << r.out << r.err;
   EXPECT_EQ(read_whole_file(root + "/edit/seen.txt"),
             "\r\nJ\xC3\xBCrgen M\xC3\xBCLLER-1 (notes)\r\n\r\nStra\xC3\x9F" "e in K\xC3\xB6ln \xE2\x94\x80\r\n");
@@ -732,11 +724,7 @@ namespace {
 
 TEST_F(GnmemosProcess, CtrlCAtThePromptInATerminalRestoresTheSetup) {
   if (!have("tmux")) GTEST_SKIP() << "tmux is not installed";
-  build("person 1 sex=M\n");
-  write_text(root + "/wp/wp", kStandInWp, true);
-  write_text(root + "/wp/wp{wp}.set", "user");
-  write_text(root + "/wp/wp{gnmm}.set", "editor");
-  configure("WP51", root + "/wp/wp");
+  set_up_wordperfect_swap();
   TmuxSession t("gnmemos_c_" + std::to_string(getpid()));
   std::string shell = "cd '" + root + "' && GN_CHARSET=cp437 '" + root + "/prog/GNMEMOS'; echo \\$? > '" + root +
                       "/status'; stty -a > '" + root + "/stty'; sleep 30";

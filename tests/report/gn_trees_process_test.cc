@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "platform/code_page.h"
+#include "testing/report_fixture.h"
 #include "testing/trees_process.h"
 #include "tools/db_builder.h"
 
@@ -34,15 +35,6 @@ std::string without(const std::string& s, const std::string& tail) {
   return s.substr(0, s.size() - tail.size());
 }
 
-std::string lf(const std::string& s) {
-  std::string out;
-  for (size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '\r' && i + 1 < s.size() && s[i + 1] == '\n') continue;
-    out += s[i];
-  }
-  return out;
-}
-
 TEST(GnTreesProcess, ConsoleAllPages) {
   TreesFolder f;
   f.write_config(false, false);
@@ -54,7 +46,7 @@ TEST(GnTreesProcess, ConsoleAllPages) {
   EXPECT_EQ(count_of(pages, "\n\f\r"), 14u);            // pages
   EXPECT_EQ(count_of(pages, "CHILD PARENT RIN   MRIN"), 1u);  // the last one the index
   // The console shows the file as it was before printer_reset, with LF.
-  EXPECT_NE(r.out.find(lf(without(pages, kResetLine))), std::string::npos);
+  EXPECT_NE(r.out.find(without_cr(without(pages, kResetLine))), std::string::npos);
   EXPECT_EQ(r.prn, "");  // no print job started
 }
 
@@ -68,7 +60,7 @@ TEST(GnTreesProcess, ConsoleTwoSidedShowsOddPagesOnly) {
   EXPECT_EQ(even, expected("even_pages.TMP"));
   EXPECT_EQ(count_of(odd, "\n\f\r"), 7u);
   EXPECT_EQ(count_of(even, "\n\f\r"), 7u);  // the index page, 14, among them
-  EXPECT_NE(r.out.find(lf(without(odd, kResetLine))), std::string::npos);
+  EXPECT_NE(r.out.find(without_cr(without(odd, kResetLine))), std::string::npos);
   EXPECT_EQ(r.out.find("Page 2 "), std::string::npos);
   // Taken in turns, odd and even pages are the pages of the one-sided report.
   std::string all = expected("all_pages.TMP"), merged = kPreamble;
@@ -232,7 +224,7 @@ TEST(GnTreesProcess, Utf8ConsoleShowsTheLettersWhilePagesAndPrinterKeepTheBytes)
   EXPECT_NE(screen.out.find("J\xC3\xBCrgen M\xC3\xBCLLER-1"), std::string::npos);
   EXPECT_NE(screen.out.find("Caf\xC3\xA9 \xE2\x94\x80\xE2\x94\x80 Stra\xC3\x9F" "e"), std::string::npos);
   // The whole report, index included, is the page file's text in UTF-8.
-  EXPECT_NE(screen.out.find(cp437_to_utf8(lf(without(pages, kResetLine)))), std::string::npos);
+  EXPECT_NE(screen.out.find(cp437_to_utf8(without_cr(without(pages, kResetLine)))), std::string::npos);
 
   f.write_config(false, true);  // to the printer
   ProcessRun printed = f.run("M1\n1\n", "", "GN_CHARSET=UTF-8");
@@ -245,7 +237,7 @@ TEST(GnTreesProcess, Utf8ConsoleShowsTheLettersWhilePagesAndPrinterKeepTheBytes)
     SCOPED_TRACE(env);
     ProcessRun old = f.run("M1\n1\n", "", env);
     EXPECT_EQ(old.status, 0) << old.err;
-    EXPECT_NE(old.out.find(lf(without(pages, kResetLine))), std::string::npos);
+    EXPECT_NE(old.out.find(without_cr(without(pages, kResetLine))), std::string::npos);
     EXPECT_EQ(old.err.find("GN_CHARSET=latin1 is not cp437 or utf-8; cp437 is used.\n") == 0, *env != 0)
         << old.err;
   }

@@ -4,7 +4,6 @@
 // home folder of its own and a stand-in for the editor; and the synopses of
 // the docs against the usage the programs print.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include "testing/scratch_folder.h"
+#include "testing/shell_run.h"
 #include "testing/whole_file.h"
 
 namespace {
@@ -40,11 +40,6 @@ std::string keys_for(const std::string& command) {
   if (command.find("GN_TREES") != std::string::npos) return "M1\n5\n";
   return "";
 }
-
-struct Ran {
-  int status = -1;
-  std::string out, err;
-};
 
 class Walkthrough : public ::testing::Test {
  protected:
@@ -75,34 +70,28 @@ class Walkthrough : public ::testing::Test {
     setenv("GN_PRN", (root + "/unexpected-print.txt").c_str(), 1);
   }
 
-  Ran run(const std::string& command) {
+  ShellRun run(const std::string& command) {
     write_whole_file(root + "/keys", keys_for(command));
     write_whole_file(root + "/command", command + "\n");
-    std::string line = "cd '" + clone + "' && bash -e '" + root + "/command' <'" + root + "/keys' >'" +
-                       root + "/out' 2>'" + root + "/err'";
-    int raw = std::system(line.c_str());
-    Ran r;
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    r.out = read_whole_file(root + "/out");
-    r.err = read_whole_file(root + "/err");
-    return r;
+    return run_shell("cd '" + clone + "' && bash -e '" + root + "/command' <'" + root + "/keys'", root + "/out",
+                     root + "/err");
   }
 
   // Runs the commands of `doc` in order; the build itself ("make ...") is
   // the tree this test stands on. Returns each command's output by command.
-  std::vector<std::pair<std::string, Ran>> run_doc(const std::string& doc) {
-    std::vector<std::pair<std::string, Ran>> runs;
+  std::vector<std::pair<std::string, ShellRun>> run_doc(const std::string& doc) {
+    std::vector<std::pair<std::string, ShellRun>> runs;
     for (const std::string& command : commands_of(doc)) {
       if (command.compare(0, 5, "make ") == 0) continue;
       SCOPED_TRACE(doc + ": " + command);
-      Ran r = run(command);
+      ShellRun r = run(command);
       EXPECT_EQ(r.status, 0) << r.out << r.err;
       runs.emplace_back(command, r);
     }
     return runs;
   }
 
-  static std::string out_of(const std::vector<std::pair<std::string, Ran>>& runs,
+  static std::string out_of(const std::vector<std::pair<std::string, ShellRun>>& runs,
                             const std::string& command) {
     for (const auto& r : runs) {
       if (r.first == command) return r.second.out;
@@ -159,7 +148,7 @@ TEST_F(Walkthrough, TheDocsSynopsesAreTheProgramsOwn) {
     SCOPED_TRACE(c.program);
     // Straight from the build tree, where no configuration lies: help asks
     // for none.
-    Ran r = run("build/bin/" + std::string(c.program) + " --help");
+    ShellRun r = run("build/bin/" + std::string(c.program) + " --help");
     EXPECT_EQ(r.status, 0) << r.err;
     ASSERT_EQ(r.out.compare(0, 7, "usage: "), 0) << r.out;
     std::string synopsis = r.out.substr(7, r.out.find('\n') - 7);
@@ -178,7 +167,7 @@ TEST_F(Walkthrough, AFolderNamedLikeHelpIsGivenWithItsPath) {
         "sed \"s|@HOME@|$HOME|\" docs/GN_TREES.CFG.screen > ~/gn/GN_TREES.CFG"}) {
     ASSERT_EQ(run(command).status, 0);
   }
-  Ran r = run("cd ~ && ~/gn/GN_TREES ./-h p_n=0");
+  ShellRun r = run("cd ~ && ~/gn/GN_TREES ./-h p_n=0");
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find("Descendants of Aldwin Corvanne QUENSTAD-1\n"), std::string::npos);
   r = run("cd ~ && ~/gn/GN_TREES -h");
