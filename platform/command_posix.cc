@@ -15,6 +15,7 @@
 
 #include "platform/host.h"
 #include "platform/host_posix.h"
+#include "platform/host_shared.h"
 
 extern char** environ;
 

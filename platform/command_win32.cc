@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "platform/host.h"
+#include "platform/host_shared.h"
 #include "platform/host_win32.h"
 
 namespace {

@@ -17,6 +17,7 @@
 #include "platform/code_page.h"
 #include "platform/host.h"
 #include "platform/host_posix.h"
+#include "platform/host_shared.h"
 
 namespace {
 

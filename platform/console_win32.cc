@@ -16,6 +16,7 @@
 
 #include "platform/code_page.h"
 #include "platform/host.h"
+#include "platform/host_shared.h"
 #include "platform/host_win32.h"
 
 namespace {

@@ -62,7 +62,6 @@ void posix_cursor(int* column, int* row);
 int posix_read_key();
 void posix_discard_typeahead();
 HostLineResult posix_read_line(std::string* line);
-void console_flush();          // stdout and stderr to the operating system
 // The last steps of the process: a console write that fails from now on
 // no longer ends the program (it is ending). console_end_status gives the
 // exit status: `status`, or after a failed console write 141 for a closed
@@ -85,34 +84,7 @@ void console_show_charset_warning(bool after_clear);
 // ---- character set (charset_posix.cc) ----
 std::string charset_take_warning();  // the pending warning ("" if none)
 
-// ---- devices (device_posix.cc) ----
-bool posix_device_write(HostDevice d, const void* buf, size_t n);
-bool posix_device_close(HostDevice d);
-bool prn_is_open();
-
-// ---- budget (budget_posix.cc) ----
-bool posix_budget_charge(uint64_t bytes);
-void posix_budget_release(uint64_t bytes);
-uint64_t posix_budget_left();
-
 // ---- commands (command_posix.cc) ----
-// Copies n bytes to `to` with every '\n' stored as CR LF (room for 2 * n
-// bytes); returns the end of what was stored.
-inline char* copy_with_crlf(char* to, const char* p, size_t n) {
-  const char* end = p + n;
-  while (p < end) {
-    const char* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
-    const char* stop = nl ? nl : end;
-    std::memcpy(to, p, static_cast<size_t>(stop - p));
-    to += stop - p;
-    if (nl == nullptr) break;
-    *to++ = '\r';
-    *to++ = '\n';
-    p = nl + 1;
-  }
-  return to;
-}
-
 bool posix_run_command(const char* command, const std::vector<std::string>& extra_args);
 // `/bin/sh -c line` with default signal handling; 0 or posix_spawn's error.
 int posix_spawn_shell(pid_t* pid, const std::string& line,

@@ -61,17 +61,11 @@ int win32_read_key();
 void win32_discard_typeahead();
 HostLineResult win32_read_line(std::string* line);
 void win32_console_write_utf8(HostStream s, const char* text, size_t n);
-void console_flush();     // standard output and error to the system
 void console_restore();   // the modes and code page saved at start
 void console_resume();    // the run's code page again, after a child ran
 // A bad GN_CHARSET's warning, once: after the first clear on the bottom row
 // of a console, else on its own line of standard error.
 void console_show_charset_warning(bool after_clear);
-
-// ---- devices (device_win32.cc) ----
-bool win32_device_write(HostDevice d, const void* buf, size_t n);
-bool win32_device_close(HostDevice d);
-bool prn_is_open();
 
 // ---- locks (lock_win32.cc) ----
 HostLockResult win32_lock_folder(const char* dos_path, int* holder_pid);
@@ -80,11 +74,6 @@ void win32_release_data_lock(HostFile* f);
 
 // ---- character set (charset_win32.cc) ----
 std::string charset_take_warning();  // the pending warning ("" if none)
-
-// ---- budget (budget_win32.cc) ----
-bool win32_budget_charge(uint64_t bytes);
-void win32_budget_release(uint64_t bytes);
-uint64_t win32_budget_left();
 
 // ---- commands (command_win32.cc) ----
 bool win32_run_command(const char* command, const std::vector<std::string>& extra_args);

@@ -1,0 +1,69 @@
+// Private to platform/: what both builds share, written once (the files
+// named in each section), and what each build gives it (defined in its
+// *_posix.cc or *_win32.cc file).
+#ifndef GN_PLATFORM_HOST_SHARED_H_
+#define GN_PLATFORM_HOST_SHARED_H_
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "platform/host.h"
+
+// ---- budget (budget.cc) ----
+// The entries of both tables: the budget's arithmetic over the free memory.
+bool shared_budget_charge(uint64_t bytes);
+void shared_budget_release(uint64_t bytes);
+uint64_t shared_budget_left();
+// The most a 32-bit free-memory query can report: no budget is larger.
+const uint64_t kMostMemory = 4294967295u;
+// The system's free memory, at most kMostMemory (budget_posix.cc,
+// budget_win32.cc); kMostMemory when the system does not say.
+uint64_t system_free_memory();
+
+// ---- devices (device.cc) ----
+// The entries of both tables: CON and PRN.
+bool shared_device_write(HostDevice d, const void* buf, size_t n);
+bool shared_device_close(HostDevice d);
+bool prn_is_open();
+// What each build gives PRN (device_posix.cc, device_win32.cc):
+// the target when GN_PRN is unset or empty;
+std::string printer_default_target();
+// the target opened (a file, or "|command" started with its input a pipe
+// from us): "" when done, else what failed, its error noted;
+std::string printer_open(const std::string& target);
+// bytes written whole (false: the error noted); the file or pipe closed
+// (false: the error noted); the print command waited for, if one was
+// started (false when none was), its status -1 when unknown.
+bool printer_write_all(const char* p, size_t n);
+bool printer_close_output();
+bool printer_wait_command(int* status);
+
+// ---- text ----
+// Copies n bytes to `to` with every '\n' stored as CR LF (room for 2 * n
+// bytes); returns the end of what was stored.
+inline char* copy_with_crlf(char* to, const char* p, size_t n) {
+  const char* end = p + n;
+  while (p < end) {
+    const char* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+    const char* stop = nl ? nl : end;
+    std::memcpy(to, p, static_cast<size_t>(stop - p));
+    to += stop - p;
+    if (nl == nullptr) break;
+    *to++ = '\r';
+    *to++ = '\n';
+    p = nl + 1;
+  }
+  return to;
+}
+
+// ---- the rest ----
+// Standard output and error handed to the system (console_posix.cc,
+// console_win32.cc).
+void console_flush();
+// The text of the last noted error (host_posix.cc, host_win32.cc).
+const char* system_error_text();
+// GN_TODAY's date when it holds a valid YYYY-MM-DD (today_setting.cc).
+bool today_from_setting(const char* given, int* year, int* month, int* day);
+
+#endif  // GN_PLATFORM_HOST_SHARED_H_
