@@ -29,10 +29,10 @@ struct ConsoleState {
   termios saved_mode{};     // the terminal's normal mode, taken at start
   bool raw = false;         // echo and line mode are off right now
   bool input_ended = false;  // pipe or file input met its end, for good
-  // The tracked cursor; column width + 1 means the next character wraps
-  // first, as a terminal does after writing into the last column.
-  int column = 1, row = 1;
-  int width = 80, height = 25;
+  // The tracked cursor, and the screen's text, kept so that the screen can
+  // be shown again after the process was stopped (Ctrl-Z) and the shell
+  // wrote over it.
+  ConsoleScreen screen = {1, 1, 80, 25, true};
   bool in_read = false;     // waiting for a key or a typed line
   bool replaying = false;   // the screen shown again: not tracked
   // A write to standard output or error that failed: its error number and
@@ -49,40 +49,6 @@ ConsoleState console;
 
 FILE* stream_of(HostStream s) { return s == kStderr ? stderr : stdout; }
 
-// What the program has written on the terminal's screen, row by row (the
-// characters as written, at their columns), kept so that the screen can be
-// shown again after the process was stopped (Ctrl-Z) and the shell wrote
-// over it. Made on first use and never freed: the end of the process (an
-// atexit handler) may still write.
-std::vector<std::string>& screen_rows() {
-  static auto* rows = new std::vector<std::string>;
-  return *rows;
-}
-
-std::string& screen_row(int row) {
-  std::vector<std::string>& rows = screen_rows();
-  if (rows.size() != static_cast<size_t>(console.height)) rows.resize(static_cast<size_t>(console.height));
-  return rows[static_cast<size_t>(row - 1)];
-}
-
-void screen_clear() {
-  for (std::string& r : screen_rows()) r.clear();
-}
-
-// The cursor goes to the next row; past the last one the screen scrolls.
-void next_row() {
-  console.column = 1;
-  if (console.row < console.height) {
-    ++console.row;
-    return;
-  }
-  std::vector<std::string>& rows = screen_rows();
-  if (!rows.empty()) {
-    rows.erase(rows.begin());
-    rows.emplace_back();
-  }
-}
-
 void detect() {
   if (console.detected) return;
   console.detected = true;
@@ -96,35 +62,12 @@ void detect() {
   winsize ws;
   if (console.output_terminal[kStdout] && ioctl(1, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 &&
       ws.ws_row > 0) {
-    console.width = ws.ws_col;
-    console.height = ws.ws_row;
+    console.screen.width = ws.ws_col;
+    console.screen.height = ws.ws_row;
   }
 }
 
-void track(const char* text, size_t n) {
-  for (size_t i = 0; i < n; ++i) {
-    unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c == '\n') {
-      next_row();
-    } else if (c == '\r') {
-      console.column = 1;
-    } else if (c == '\b') {
-      if (console.column > console.width) console.column = console.width;
-      if (console.column > 1) --console.column;
-    } else if (c == '\t') {
-      int next = ((console.column - 1) / 8 + 1) * 8 + 1;
-      console.column = next > console.width ? console.width : next;
-    } else if (c < 32 || c == 127) {
-      // the bell and other control bytes do not move the cursor
-    } else {
-      if (console.column > console.width) next_row();
-      std::string& row = screen_row(console.row);
-      if (row.size() < static_cast<size_t>(console.column)) row.resize(static_cast<size_t>(console.column), ' ');
-      row[static_cast<size_t>(console.column - 1)] = static_cast<char>(c);
-      ++console.column;
-    }
-  }
-}
+void track(const char* text, size_t n) { screen_track(&console.screen, text, n); }
 
 // A console stream that takes no more text (a full disk, /dev/full, a
 // closed pipe): its text would be lost with a status of success, so the
@@ -361,14 +304,15 @@ void console_after_continue() {
   // The shell has written over the screen: it is cleared and shown again as
   // the program left it, the cursor where it was. Through the console's own
   // write, so the text is written as any other, but not tracked again.
-  const int column = console.column, row = console.row;
+  int column, row;
+  screen_cursor(console.screen, &column, &row);
   std::string text = "\x1b[H\x1b[2J";
-  for (int r = 1; r <= console.height; ++r) {
-    const std::string& line = screen_row(r);
+  for (int r = 1; r <= console.screen.height; ++r) {
+    const std::string& line = screen_row(console.screen, r);
     if (line.empty()) continue;
     text += "\x1b[" + std::to_string(r) + ";1H" + line;
   }
-  text += "\x1b[" + std::to_string(row) + ";" + std::to_string(column > console.width ? console.width : column) + "H";
+  text += "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
   console.replaying = true;
   posix_console_write(kStdout, text.data(), text.size());
   console.replaying = false;
@@ -386,12 +330,8 @@ void host_set_terminal(bool is_terminal) {
   console.output_terminal[kStdout] = is_terminal;
   console.output_terminal[kStderr] = is_terminal;
   // A forced mode is the text screen the programs were made for.
-  console.width = 80;
-  console.height = 25;
-  console.column = 1;
-  console.row = 1;
+  screen_text_mode(&console.screen);
   console.input_ended = false;
-  screen_clear();
 }
 
 bool host_is_terminal() {
@@ -434,14 +374,14 @@ void console_show_charset_warning(bool after_clear) {
   if (after_clear && console.output_terminal[kStderr]) {
     // On the bottom row, and the cursor back where the clear left it, so the
     // program's own screen is laid out as always.
-    int column = console.column, row = console.row;
-    posix_move_cursor(kStderr, 1, console.height);
+    int column = console.screen.column, row = console.screen.row;
+    posix_move_cursor(kStderr, 1, console.screen.height);
     write_raw(kStderr, warning.data(), warning.size());
     fflush(stderr);
     posix_move_cursor(kStderr, column, row);
     return;
   }
-  if (console.output_terminal[kStderr] && console.column != 1) warning = "\n" + warning;
+  if (console.output_terminal[kStderr] && console.screen.column != 1) warning = "\n" + warning;
   warning += "\n";
   write_raw(kStderr, warning.data(), warning.size());
   if (console.output_terminal[kStderr]) track(warning.data(), warning.size());
@@ -455,27 +395,20 @@ void posix_clear_screen(HostStream s) {
     write_raw(s, "\x1b[H\x1b[2J", 7);
     fflush(stream_of(s));
   }
-  screen_clear();
-  console.column = 1;
-  console.row = 1;
+  screen_home(&console.screen);
   console_show_charset_warning(true);
 }
 
 void posix_move_cursor(HostStream s, int column, int row) {
   detect();
   console_flush();
-  if (column < 1) column = 1;
-  if (row < 1) row = 1;
-  if (column > console.width) column = console.width;
-  if (row > console.height) row = console.height;
+  screen_place(&console.screen, &column, &row);
   if (console.output_terminal[s]) {
     char seq[32];
     int len = snprintf(seq, sizeof seq, "\x1b[%d;%dH", row, column);
     write_raw(s, seq, static_cast<size_t>(len));
     fflush(stream_of(s));
   }
-  console.column = column;
-  console.row = row;
 }
 
 void posix_clear_to_eol(HostStream s) {
@@ -484,29 +417,20 @@ void posix_clear_to_eol(HostStream s) {
   if (console.output_terminal[s]) {
     write_raw(s, "\x1b[K", 3);
     fflush(stream_of(s));
-    std::string& row = screen_row(console.row);
-    if (row.size() >= static_cast<size_t>(console.column)) row.resize(static_cast<size_t>(console.column - 1));
+    screen_clear_to_eol(&console.screen);
   }
 }
 
 void posix_cursor(int* column, int* row) {
   detect();
-  *column = console.column > console.width ? console.width : console.column;
-  *row = console.row;
+  screen_cursor(console.screen, column, row);
 }
 
 int posix_read_key() {
   detect();
   console_flush();
   if (console.input_terminal) return read_key_terminal();
-  for (;;) {
-    host_check_signal();
-    if (console.input_ended) return kKeyEnd;
-    unsigned char b;
-    int r = read_byte(&b);
-    if (r == 1) return b;
-    if (r == 0) console.input_ended = true;
-  }
+  return read_piped_key(read_byte, &console.input_ended);
 }
 
 void posix_discard_typeahead() {
@@ -519,24 +443,5 @@ HostLineResult posix_read_line(std::string* line) {
   console_flush();
   line->clear();
   if (console.input_terminal) return read_line_terminal(line);
-  // Byte by byte, so that a program started later reads what follows.
-  for (;;) {
-    host_check_signal();
-    if (console.input_ended) break;
-    unsigned char b;
-    int r = read_byte(&b);
-    if (r < 0) continue;
-    if (r == 0) {
-      console.input_ended = true;
-      break;
-    }
-    if (b == '\n') {
-      if (!line->empty() && line->back() == '\r') line->pop_back();
-      return kLineRead;
-    }
-    line->push_back(static_cast<char>(b));
-  }
-  // A last line without its LF is still a line; the end comes after it.
-  if (!line->empty()) return kLineRead;
-  return kLineEndForGood;
+  return read_piped_line(line, read_byte, &console.input_ended);
 }

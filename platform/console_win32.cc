@@ -37,10 +37,7 @@ struct ConsoleState {
   UINT saved_output_cp = 0;
   bool input_ended = false;
   std::string pending;  // standard output not yet handed over
-  // The tracked cursor; column width + 1 means the next character wraps
-  // first, as a terminal does after writing into the last column.
-  int column = 1, row = 1;
-  int width = 80, height = 25;
+  ConsoleScreen screen;  // the tracked cursor
 };
 
 ConsoleState console;
@@ -87,37 +84,12 @@ void detect() {
   // size at a console, else the 80x25 text screen.
   CONSOLE_SCREEN_BUFFER_INFO info;
   if (console.output_console[kStdout] && GetConsoleScreenBufferInfo(console.out[kStdout], &info)) {
-    console.width = info.srWindow.Right - info.srWindow.Left + 1;
-    console.height = info.srWindow.Bottom - info.srWindow.Top + 1;
+    console.screen.width = info.srWindow.Right - info.srWindow.Left + 1;
+    console.screen.height = info.srWindow.Bottom - info.srWindow.Top + 1;
   }
 }
 
-void track(const char* text, size_t n) {
-  for (size_t i = 0; i < n; ++i) {
-    unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c == '\n') {
-      console.column = 1;
-      ++console.row;
-    } else if (c == '\r') {
-      console.column = 1;
-    } else if (c == '\b') {
-      if (console.column > console.width) console.column = console.width;
-      if (console.column > 1) --console.column;
-    } else if (c == '\t') {
-      int next = ((console.column - 1) / 8 + 1) * 8 + 1;
-      console.column = next > console.width ? console.width : next;
-    } else if (c < 32 || c == 127) {
-      // the bell and other control bytes do not move the cursor
-    } else {
-      if (console.column > console.width) {
-        console.column = 1;
-        ++console.row;
-      }
-      ++console.column;
-    }
-    if (console.row > console.height) console.row = console.height;  // scrolled
-  }
-}
+void track(const char* text, size_t n) { screen_track(&console.screen, text, n); }
 
 void write_handle(HANDLE h, const char* p, size_t n) {
   while (n > 0) {
@@ -299,13 +271,13 @@ void console_show_charset_warning(bool after_clear) {
   flush_stdout();
   if (after_clear && console.output_terminal[kStderr]) {
     // On the bottom row, and the cursor back where the clear left it.
-    int column = console.column, row = console.row;
-    win32_move_cursor(kStderr, 1, console.height);
+    int column = console.screen.column, row = console.screen.row;
+    win32_move_cursor(kStderr, 1, console.screen.height);
     write_raw(kStderr, warning.data(), warning.size());
     win32_move_cursor(kStderr, column, row);
     return;
   }
-  if (console.output_terminal[kStderr] && console.column != 1) warning = "\n" + warning;
+  if (console.output_terminal[kStderr] && console.screen.column != 1) warning = "\n" + warning;
   warning += "\n";
   write_raw(kStderr, warning.data(), warning.size());
   if (console.output_terminal[kStderr]) track(warning.data(), warning.size());
@@ -331,10 +303,7 @@ void host_set_terminal(bool is_terminal) {
   console.input_terminal = is_terminal;
   console.output_terminal[kStdout] = is_terminal;
   console.output_terminal[kStderr] = is_terminal;
-  console.width = 80;
-  console.height = 25;
-  console.column = 1;
-  console.row = 1;
+  screen_text_mode(&console.screen);
   console.input_ended = false;
 }
 
@@ -371,25 +340,21 @@ void win32_clear_screen(HostStream s) {
     CONSOLE_SCREEN_BUFFER_INFO info;
     if (GetConsoleScreenBufferInfo(console.out[s], &info)) {
       COORD top = {0, info.srWindow.Top};
-      fill_blanks(s, top, static_cast<DWORD>(info.dwSize.X) * console.height);
+      fill_blanks(s, top, static_cast<DWORD>(info.dwSize.X) * console.screen.height);
       SetConsoleCursorPosition(console.out[s], window_position(s, 1, 1));
     }
   } else if (console.output_terminal[s]) {
     write_raw(s, "\x1b[H\x1b[2J", 7);
     flush_stdout();
   }
-  console.column = 1;
-  console.row = 1;
+  screen_home(&console.screen);
   console_show_charset_warning(true);
 }
 
 void win32_move_cursor(HostStream s, int column, int row) {
   detect();
   flush_stdout();
-  if (column < 1) column = 1;
-  if (row < 1) row = 1;
-  if (column > console.width) column = console.width;
-  if (row > console.height) row = console.height;
+  screen_place(&console.screen, &column, &row);
   if (use_console_calls(s)) {
     SetConsoleCursorPosition(console.out[s], window_position(s, column, row));
   } else if (console.output_terminal[s]) {
@@ -398,8 +363,6 @@ void win32_move_cursor(HostStream s, int column, int row) {
     write_raw(s, seq, static_cast<size_t>(len));
     flush_stdout();
   }
-  console.column = column;
-  console.row = row;
 }
 
 void win32_clear_to_eol(HostStream s) {
@@ -418,22 +381,14 @@ void win32_clear_to_eol(HostStream s) {
 
 void win32_cursor(int* column, int* row) {
   detect();
-  *column = console.column > console.width ? console.width : console.column;
-  *row = console.row;
+  screen_cursor(console.screen, column, row);
 }
 
 int win32_read_key() {
   detect();
   flush_stdout();
   if (console.input == kInputConsole) return read_key_console();
-  for (;;) {
-    host_check_signal();
-    if (console.input_ended) return kKeyEnd;
-    unsigned char b;
-    int r = read_byte(&b);
-    if (r == 1) return b;
-    if (r == 0) console.input_ended = true;
-  }
+  return read_piped_key(read_byte, &console.input_ended);
 }
 
 void win32_discard_typeahead() {
@@ -446,23 +401,5 @@ HostLineResult win32_read_line(std::string* line) {
   flush_stdout();
   line->clear();
   if (console.input == kInputConsole) return read_line_console(line);
-  // Byte by byte, so that a program started later reads what follows.
-  for (;;) {
-    host_check_signal();
-    if (console.input_ended) break;
-    unsigned char b;
-    int r = read_byte(&b);
-    if (r < 0) continue;
-    if (r == 0) {
-      console.input_ended = true;
-      break;
-    }
-    if (b == '\n') {
-      if (!line->empty() && line->back() == '\r') line->pop_back();
-      return kLineRead;
-    }
-    line->push_back(static_cast<char>(b));
-  }
-  if (!line->empty()) return kLineRead;
-  return kLineEndForGood;
+  return read_piped_line(line, read_byte, &console.input_ended);
 }

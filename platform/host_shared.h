@@ -39,6 +39,36 @@ bool printer_write_all(const char* p, size_t n);
 bool printer_close_output();
 bool printer_wait_command(int* status);
 
+// ---- the console's screen (console_screen.cc) ----
+// The tracked cursor (column width + 1: the next character wraps first, as
+// a terminal does after writing into the last column), and on request what
+// stands on the screen (POSIX shows it again after a stop).
+struct ConsoleScreen {
+  int column = 1, row = 1;
+  int width = 80, height = 25;
+  bool keep_rows = false;
+};
+// Text written on the screen: the cursor moves, the screen scrolls.
+void screen_track(ConsoleScreen* s, const char* text, size_t n);
+// A cleared screen, the cursor at its top left.
+void screen_home(ConsoleScreen* s);
+// The text screen the programs were made for (80x25), cleared.
+void screen_text_mode(ConsoleScreen* s);
+// The cursor moved to column, row, both first brought onto the screen.
+void screen_place(ConsoleScreen* s, int* column, int* row);
+// The cursor as the programs see it (never past the last column).
+void screen_cursor(const ConsoleScreen& s, int* column, int* row);
+// The row's text from the cursor on is gone.
+void screen_clear_to_eol(ConsoleScreen* s);
+// A kept row's text (1 = top).
+const std::string& screen_row(const ConsoleScreen& s, int row);
+// Keys and lines from a pipe or a file through `read_byte` (1: a byte; 0:
+// the end; -1: a signal is pending); after the end, kKeyEnd and
+// kLineEndForGood for good.
+int read_piped_key(int (*read_byte)(unsigned char*), bool* input_ended);
+HostLineResult read_piped_line(std::string* line, int (*read_byte)(unsigned char*),
+                               bool* input_ended);
+
 // ---- text ----
 // Copies n bytes to `to` with every '\n' stored as CR LF (room for 2 * n
 // bytes); returns the end of what was stored.
