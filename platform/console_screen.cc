@@ -1,11 +1,17 @@
-// The console's bookkeeping, the same in both builds: the tracked cursor and
-// what stands on the screen, and the reading of keys and lines from a pipe
-// or a file (a key is a byte, a line is bytes up to LF, nothing read ahead).
+// The console's bookkeeping, the same in both builds: which streams are the
+// screen, the tracked cursor and what stands on the screen, the reading of
+// keys and lines from a pipe or a file (a key is a byte, a line is bytes up
+// to LF, nothing read ahead), and where a bad GN_CHARSET's warning goes.
 #include <string>
 #include <vector>
 
+#include "platform/code_page.h"
 #include "platform/host.h"
 #include "platform/host_shared.h"
+
+// Constant-initialised (every member has a constant initialiser): ready
+// whenever the console is first used.
+ConsoleScreen console_screen;
 
 namespace {
 
@@ -133,4 +139,62 @@ HostLineResult read_piped_line(std::string* line, int (*read_byte)(unsigned char
   // A last line without its LF is still a line; the end comes after it.
   if (!line->empty()) return kLineRead;
   return kLineEndForGood;
+}
+
+void host_set_terminal(bool is_terminal) {
+  console_start();
+  console_screen.input_terminal = is_terminal;
+  console_screen.output_terminal[kStdout] = is_terminal;
+  console_screen.output_terminal[kStderr] = is_terminal;
+  // A forced mode is the text screen the programs were made for.
+  screen_text_mode(&console_screen);
+  console_screen.input_ended = false;
+}
+
+bool host_is_terminal() {
+  console_start();
+  return console_screen.input_terminal;
+}
+
+bool host_output_is_terminal(HostStream s) {
+  console_start();
+  return console_screen.output_terminal[s];
+}
+
+void shared_console_write_utf8(HostStream s, const char* text, size_t n) {
+  console_start();
+  std::string shown = utf8_shown_as_cp437(text, n);
+  if (host_charset() == kCharsetUtf8) {
+    console_write_bytes(s, text, n);
+  } else {
+    console_write_bytes(s, shown.data(), shown.size());
+  }
+  if (console_screen.output_terminal[s]) screen_track(&console_screen, shown.data(), shown.size());
+}
+
+void shared_cursor(int* column, int* row) {
+  console_start();
+  screen_cursor(console_screen, column, row);
+}
+
+// Shown before the console is handed over (to a child, at the end), the same
+// in both builds, on a pipe too.
+void console_show_charset_warning(bool after_clear) {
+  std::string warning = charset_take_warning();
+  if (warning.empty()) return;
+  console_start();
+  console_flush();
+  if (after_clear && console_screen.output_terminal[kStderr]) {
+    // On the bottom row, and the cursor back where the clear left it, so the
+    // program's own screen is laid out as always.
+    int column = console_screen.column, row = console_screen.row;
+    console_move_cursor(kStderr, 1, console_screen.height);
+    console_write_bytes(kStderr, warning.data(), warning.size());
+    console_move_cursor(kStderr, column, row);
+    return;
+  }
+  if (console_screen.output_terminal[kStderr] && console_screen.column != 1) warning = "\n" + warning;
+  warning += "\n";
+  console_write_bytes(kStderr, warning.data(), warning.size());
+  if (console_screen.output_terminal[kStderr]) screen_track(&console_screen, warning.data(), warning.size());
 }

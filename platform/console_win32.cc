@@ -28,16 +28,12 @@ struct ConsoleState {
   HANDLE in = nullptr;
   HANDLE out[2] = {nullptr, nullptr};   // kStdout, kStderr
   InputKind input = kInputOther;
-  bool input_terminal = false;
-  bool output_terminal[2] = {false, false};
   bool output_console[2] = {false, false};  // a real console (its own calls work)
   bool virtual_terminal = false;  // the console reads cursor sequences
   DWORD saved_in_mode = 0, saved_out_mode = 0;
   bool have_in_mode = false, have_out_mode = false;
   UINT saved_output_cp = 0;
-  bool input_ended = false;
   std::string pending;  // standard output not yet handed over
-  ConsoleScreen screen;  // the tracked cursor
 };
 
 ConsoleState console;
@@ -56,7 +52,7 @@ void detect() {
   if (console.in != nullptr && console.in != INVALID_HANDLE_VALUE &&
       GetConsoleMode(console.in, &mode)) {
     console.input = kInputConsole;
-    console.input_terminal = true;
+    console_screen.input_terminal = true;
     console.saved_in_mode = mode;
     console.have_in_mode = true;
   } else if (console.in != nullptr && GetFileType(console.in) == FILE_TYPE_PIPE) {
@@ -64,7 +60,7 @@ void detect() {
   }
   for (int s = 0; s < 2; ++s) {
     if (console.out[s] != nullptr && GetConsoleMode(console.out[s], &mode)) {
-      console.output_console[s] = console.output_terminal[s] = true;
+      console.output_console[s] = console_screen.output_terminal[s] = true;
       if (s == kStdout) {
         console.saved_out_mode = mode;
         console.have_out_mode = true;
@@ -84,12 +80,12 @@ void detect() {
   // size at a console, else the 80x25 text screen.
   CONSOLE_SCREEN_BUFFER_INFO info;
   if (console.output_console[kStdout] && GetConsoleScreenBufferInfo(console.out[kStdout], &info)) {
-    console.screen.width = info.srWindow.Right - info.srWindow.Left + 1;
-    console.screen.height = info.srWindow.Bottom - info.srWindow.Top + 1;
+    console_screen.width = info.srWindow.Right - info.srWindow.Left + 1;
+    console_screen.height = info.srWindow.Bottom - info.srWindow.Top + 1;
   }
 }
 
-void track(const char* text, size_t n) { screen_track(&console.screen, text, n); }
+void track(const char* text, size_t n) { screen_track(&console_screen, text, n); }
 
 void write_handle(HANDLE h, const char* p, size_t n) {
   while (n > 0) {
@@ -107,28 +103,32 @@ void flush_stdout() {
   console.pending.clear();
 }
 
+}  // namespace
+
 // Standard output collects its writes (as a C stream would), standard error
 // goes at once.
-void write_raw(HostStream s, const char* text, size_t n) {
+void console_write_bytes(HostStream s, const char* text, size_t n) {
   if (n == 0) return;
   if (s == kStderr) {
     write_handle(console.out[kStderr], text, n);
     return;
   }
   console.pending.append(text, n);
-  if (console.pending.size() >= 65536 || console.output_terminal[kStdout]) flush_stdout();
+  if (console.pending.size() >= 65536 || console_screen.output_terminal[kStdout]) flush_stdout();
 }
+
+namespace {
 
 // Program text goes out as PC bytes, or in utf-8 mode with every byte from
 // 0x80 up as its UTF-8 form; bytes below 0x80 pass unchanged either way.
 void write_text(HostStream s, const char* text, size_t n) {
   if (host_charset() != kCharsetUtf8) {
-    write_raw(s, text, n);
+    console_write_bytes(s, text, n);
     return;
   }
   std::string utf8;
   append_cp437_as_utf8(&utf8, text, n);
-  write_raw(s, utf8.data(), utf8.size());
+  console_write_bytes(s, utf8.data(), utf8.size());
 }
 
 // The console's own calls, where it reads no cursor sequences.
@@ -193,13 +193,13 @@ bool is_modifier(WORD vk) {
 int read_key_console() {
   for (;;) {
     host_check_signal();
-    if (console.input_ended) return kKeyEnd;
+    if (console_screen.input_ended) return kKeyEnd;
     if (wait_console_input() < 0) continue;
     INPUT_RECORD rec;
     DWORD n = 0;
     if (!ReadConsoleInputW(console.in, &rec, 1, &n)) {
       note_last_system_error();
-      console.input_ended = true;
+      console_screen.input_ended = true;
       return kKeyEnd;
     }
     if (n == 0 || rec.EventType != KEY_EVENT || !rec.Event.KeyEvent.bKeyDown) continue;
@@ -222,13 +222,13 @@ HostLineResult read_line_console(std::string* line) {
   std::wstring typed;
   for (;;) {
     host_check_signal();
-    if (console.input_ended) return kLineEndForGood;
+    if (console_screen.input_ended) return kLineEndForGood;
     wchar_t buf[1024];
     DWORD n = 0;
     if (!ReadConsoleW(console.in, buf, 1024, &n, nullptr)) {
       if (GetLastError() == ERROR_OPERATION_ABORTED) continue;  // Ctrl-C
       note_last_system_error();
-      console.input_ended = true;
+      console_screen.input_ended = true;
       return kLineEndForGood;
     }
     if (n == 0) {
@@ -262,27 +262,6 @@ void console_start() { detect(); }
 
 void console_flush() { flush_stdout(); }
 
-// As on Linux, so that both builds say the same on a pipe too. Shown
-// before the console is handed over, to a child or at the end.
-void console_show_charset_warning(bool after_clear) {
-  std::string warning = charset_take_warning();
-  if (warning.empty()) return;
-  detect();
-  flush_stdout();
-  if (after_clear && console.output_terminal[kStderr]) {
-    // On the bottom row, and the cursor back where the clear left it.
-    int column = console.screen.column, row = console.screen.row;
-    win32_move_cursor(kStderr, 1, console.screen.height);
-    write_raw(kStderr, warning.data(), warning.size());
-    win32_move_cursor(kStderr, column, row);
-    return;
-  }
-  if (console.output_terminal[kStderr] && console.screen.column != 1) warning = "\n" + warning;
-  warning += "\n";
-  write_raw(kStderr, warning.data(), warning.size());
-  if (console.output_terminal[kStderr]) track(warning.data(), warning.size());
-}
-
 void console_restore() {
   console_show_charset_warning(false);
   flush_stdout();
@@ -298,39 +277,10 @@ void console_resume() {
                                              ENABLE_VIRTUAL_TERMINAL_PROCESSING);
 }
 
-void host_set_terminal(bool is_terminal) {
-  detect();
-  console.input_terminal = is_terminal;
-  console.output_terminal[kStdout] = is_terminal;
-  console.output_terminal[kStderr] = is_terminal;
-  screen_text_mode(&console.screen);
-  console.input_ended = false;
-}
-
-bool host_is_terminal() {
-  detect();
-  return console.input_terminal;
-}
-
-bool host_output_is_terminal(HostStream s) {
-  detect();
-  return console.output_terminal[s];
-}
-
 void win32_console_write(HostStream s, const char* text, size_t n) {
   detect();
   write_text(s, text, n);
-  if (console.output_terminal[s]) track(text, n);
-}
-
-void win32_console_write_utf8(HostStream s, const char* text, size_t n) {
-  detect();
-  std::string shown = utf8_shown_as_cp437(text, n);
-  if (host_charset() == kCharsetUtf8)
-    write_raw(s, text, n);
-  else
-    write_raw(s, shown.data(), shown.size());
-  if (console.output_terminal[s]) track(shown.data(), shown.size());
+  if (console_screen.output_terminal[s]) track(text, n);
 }
 
 void win32_clear_screen(HostStream s) {
@@ -340,27 +290,27 @@ void win32_clear_screen(HostStream s) {
     CONSOLE_SCREEN_BUFFER_INFO info;
     if (GetConsoleScreenBufferInfo(console.out[s], &info)) {
       COORD top = {0, info.srWindow.Top};
-      fill_blanks(s, top, static_cast<DWORD>(info.dwSize.X) * console.screen.height);
+      fill_blanks(s, top, static_cast<DWORD>(info.dwSize.X) * console_screen.height);
       SetConsoleCursorPosition(console.out[s], window_position(s, 1, 1));
     }
-  } else if (console.output_terminal[s]) {
-    write_raw(s, "\x1b[H\x1b[2J", 7);
+  } else if (console_screen.output_terminal[s]) {
+    console_write_bytes(s, "\x1b[H\x1b[2J", 7);
     flush_stdout();
   }
-  screen_home(&console.screen);
+  screen_home(&console_screen);
   console_show_charset_warning(true);
 }
 
-void win32_move_cursor(HostStream s, int column, int row) {
+void console_move_cursor(HostStream s, int column, int row) {
   detect();
   flush_stdout();
-  screen_place(&console.screen, &column, &row);
+  screen_place(&console_screen, &column, &row);
   if (use_console_calls(s)) {
     SetConsoleCursorPosition(console.out[s], window_position(s, column, row));
-  } else if (console.output_terminal[s]) {
+  } else if (console_screen.output_terminal[s]) {
     char seq[32];
     int len = snprintf(seq, sizeof seq, "\x1b[%d;%dH", row, column);
-    write_raw(s, seq, static_cast<size_t>(len));
+    console_write_bytes(s, seq, static_cast<size_t>(len));
     flush_stdout();
   }
 }
@@ -373,22 +323,17 @@ void win32_clear_to_eol(HostStream s) {
     if (GetConsoleScreenBufferInfo(console.out[s], &info))
       fill_blanks(s, info.dwCursorPosition,
                   static_cast<DWORD>(info.dwSize.X - info.dwCursorPosition.X));
-  } else if (console.output_terminal[s]) {
-    write_raw(s, "\x1b[K", 3);
+  } else if (console_screen.output_terminal[s]) {
+    console_write_bytes(s, "\x1b[K", 3);
     flush_stdout();
   }
-}
-
-void win32_cursor(int* column, int* row) {
-  detect();
-  screen_cursor(console.screen, column, row);
 }
 
 int win32_read_key() {
   detect();
   flush_stdout();
   if (console.input == kInputConsole) return read_key_console();
-  return read_piped_key(read_byte, &console.input_ended);
+  return read_piped_key(read_byte, &console_screen.input_ended);
 }
 
 void win32_discard_typeahead() {
@@ -401,5 +346,5 @@ HostLineResult win32_read_line(std::string* line) {
   flush_stdout();
   line->clear();
   if (console.input == kInputConsole) return read_line_console(line);
-  return read_piped_line(line, read_byte, &console.input_ended);
+  return read_piped_line(line, read_byte, &console_screen.input_ended);
 }

@@ -36,11 +36,11 @@ constexpr HostTable posix_table() {
   t.same_file = posix_same_file;
 
   t.console_write = posix_console_write;
-  t.console_write_utf8 = posix_console_write_utf8;
+  t.console_write_utf8 = shared_console_write_utf8;
   t.clear_screen = posix_clear_screen;
-  t.move_cursor = posix_move_cursor;
+  t.move_cursor = console_move_cursor;
   t.clear_to_eol = posix_clear_to_eol;
-  t.cursor = posix_cursor;
+  t.cursor = shared_cursor;
   t.read_key = posix_read_key;
   t.discard_typeahead = posix_discard_typeahead;
   t.read_line = posix_read_line;

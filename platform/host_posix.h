@@ -54,11 +54,8 @@ std::string join_host_path(const std::string& dir, const std::string& name);
 
 // ---- console (console_posix.cc) ----
 void posix_console_write(HostStream s, const char* text, size_t n);
-void posix_console_write_utf8(HostStream s, const char* text, size_t n);
 void posix_clear_screen(HostStream s);
-void posix_move_cursor(HostStream s, int column, int row);
 void posix_clear_to_eol(HostStream s);
-void posix_cursor(int* column, int* row);
 int posix_read_key();
 void posix_discard_typeahead();
 HostLineResult posix_read_line(std::string* line);
@@ -76,13 +73,7 @@ void terminal_restore();       // back to the mode saved at start, if changed
 void console_before_stop();
 void console_after_continue();
 
-// Shows the warning of a bad GN_CHARSET, if one is still pending: after the
-// first screen clear on the bottom row (the programs' own rows stay as they
-// are), else, at the end, on a row of its own.
-void console_show_charset_warning(bool after_clear);
-
 // ---- character set (charset_posix.cc) ----
-std::string charset_take_warning();  // the pending warning ("" if none)
 
 // ---- commands (command_posix.cc) ----
 bool posix_run_command(const char* command, const std::vector<std::string>& extra_args);

@@ -44,10 +44,27 @@ bool printer_wait_command(int* status);
 // a terminal does after writing into the last column), and on request what
 // stands on the screen (POSIX shows it again after a stop).
 struct ConsoleScreen {
+  bool input_terminal = false;               // standard input is the keyboard
+  bool output_terminal[2] = {false, false};  // kStdout, kStderr are the screen
+  bool input_ended = false;  // pipe or file input met its end, for good
   int column = 1, row = 1;
   int width = 80, height = 25;
   bool keep_rows = false;
 };
+// The console's (console_start, the build's own, fills it in).
+extern ConsoleScreen console_screen;
+// The entries of both tables: UTF-8 text written, the cursor.
+void shared_console_write_utf8(HostStream s, const char* text, size_t n);
+void shared_cursor(int* column, int* row);
+// A bad GN_CHARSET's warning, if one is still pending: after the first
+// screen clear on the bottom row (the programs' own rows stay as they are),
+// else, at the end, on a row of its own.
+void console_show_charset_warning(bool after_clear);
+// What each console gives the shared part (console_posix.cc,
+// console_win32.cc): bytes to a stream as they are, and the cursor moved
+// (the move_cursor entry).
+void console_write_bytes(HostStream s, const char* text, size_t n);
+void console_move_cursor(HostStream s, int column, int row);
 // Text written on the screen: the cursor moves, the screen scrolls.
 void screen_track(ConsoleScreen* s, const char* text, size_t n);
 // A cleared screen, the cursor at its top left.
@@ -88,6 +105,9 @@ inline char* copy_with_crlf(char* to, const char* p, size_t n) {
 }
 
 // ---- the rest ----
+// The pending warning of a bad GN_CHARSET, "" if none (charset_posix.cc,
+// charset_win32.cc).
+std::string charset_take_warning();
 // Standard output and error handed to the system (console_posix.cc,
 // console_win32.cc).
 void console_flush();

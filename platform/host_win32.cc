@@ -35,11 +35,11 @@ constexpr HostTable win32_table() {
   t.same_file = win32_same_file;
 
   t.console_write = win32_console_write;
-  t.console_write_utf8 = win32_console_write_utf8;
+  t.console_write_utf8 = shared_console_write_utf8;
   t.clear_screen = win32_clear_screen;
-  t.move_cursor = win32_move_cursor;
+  t.move_cursor = console_move_cursor;
   t.clear_to_eol = win32_clear_to_eol;
-  t.cursor = win32_cursor;
+  t.cursor = shared_cursor;
   t.read_key = win32_read_key;
   t.discard_typeahead = win32_discard_typeahead;
   t.read_line = win32_read_line;

@@ -54,18 +54,12 @@ void power_cut_files();
 // ---- console (console_win32.cc) ----
 void win32_console_write(HostStream s, const char* text, size_t n);
 void win32_clear_screen(HostStream s);
-void win32_move_cursor(HostStream s, int column, int row);
 void win32_clear_to_eol(HostStream s);
-void win32_cursor(int* column, int* row);
 int win32_read_key();
 void win32_discard_typeahead();
 HostLineResult win32_read_line(std::string* line);
-void win32_console_write_utf8(HostStream s, const char* text, size_t n);
 void console_restore();   // the modes and code page saved at start
 void console_resume();    // the run's code page again, after a child ran
-// A bad GN_CHARSET's warning, once: after the first clear on the bottom row
-// of a console, else on its own line of standard error.
-void console_show_charset_warning(bool after_clear);
 
 // ---- locks (lock_win32.cc) ----
 HostLockResult win32_lock_folder(const char* dos_path, int* holder_pid);
@@ -73,7 +67,6 @@ HostLockResult win32_try_data_lock(HostFile* f, bool for_writing);
 void win32_release_data_lock(HostFile* f);
 
 // ---- character set (charset_win32.cc) ----
-std::string charset_take_warning();  // the pending warning ("" if none)
 
 // ---- commands (command_win32.cc) ----
 bool win32_run_command(const char* command, const std::vector<std::string>& extra_args);
