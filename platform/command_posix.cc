@@ -26,17 +26,10 @@ namespace {
 const int kShellCannotRun = 126;
 const int kShellNotFound = 127;
 
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
-
 bool is_executable_file(const std::string& path) {
   struct stat st;
   return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
          access(path.c_str(), X_OK) == 0;
-}
-
-bool has_separator(const std::string& word) {
-  return word.find_first_of("\\/") != std::string::npos ||
-         (word.size() >= 2 && word[1] == ':');
 }
 
 struct ProgramWord {
@@ -48,14 +41,8 @@ struct ProgramWord {
 // The first blank-delimited word names the program: its longest prefix that
 // is the whole word or ends just before a '/', and that names an executable.
 ProgramWord split_program_word(const char* command) {
-  std::string line = command ? command : "";
-  size_t start = 0;
-  while (start < line.size() && is_blank(line[start])) ++start;
-  size_t end = start;
-  while (end < line.size() && !is_blank(line[end])) ++end;
-  std::string word = line.substr(start, end - start);
   ProgramWord found;
-  found.rest_of_line = line.substr(end);
+  std::string word = first_word(command, &found.rest_of_line);
   for (size_t cut = word.size(); cut > 0; --cut) {
     if (cut < word.size() && word[cut] != '/') continue;
     std::string prefix = word.substr(0, cut);
@@ -69,14 +56,7 @@ ProgramWord split_program_word(const char* command) {
   return found;
 }
 
-struct CopyOperands {
-  std::vector<std::string> names;
-};
-
-void copy_message(const std::string& text) {
-  std::string line = text + "\n";
-  host.console_write(kStderr, line.data(), line.size());
-}
+}  // namespace
 
 // The copy itself; a failure prints the interpreter's one line on standard
 // error and is not a failure to start (the command ran, and failed): false.
@@ -158,36 +138,6 @@ bool internal_copy(const std::string& dos_from, const std::string& dos_to) {
   return ok;
 }
 
-std::vector<std::string> words_after_first(const char* command) {
-  std::vector<std::string> words;
-  std::string line = command;
-  size_t i = 0;
-  while (i < line.size() && is_blank(line[i])) ++i;
-  while (i < line.size() && !is_blank(line[i])) ++i;
-  while (i < line.size()) {
-    while (i < line.size() && is_blank(line[i])) ++i;
-    size_t start = i;
-    while (i < line.size() && !is_blank(line[i])) ++i;
-    if (i > start) words.push_back(line.substr(start, i - start));
-  }
-  return words;
-}
-
-void copy_with_operands(const std::vector<std::string>& names) {
-  if (names.empty()) {
-    copy_message("Required parameter missing");
-    return;
-  }
-  if (names.size() > 2) {
-    copy_message("Too many parameters - " + names[2]);
-    return;
-  }
-  // "copy A" copies A into the current folder, as the interpreter does.
-  internal_copy(names[0], names.size() == 2 ? names[1] : ".");
-}
-
-}  // namespace
-
 std::string shell_quote(const std::string& text) {
   std::string out = "'";
   for (char c : text) {
@@ -217,15 +167,6 @@ std::string find_on_path(const std::string& name) {
       return join_host_path(dir, entry);
   }
   return "";
-}
-
-bool is_internal_copy(const char* command) {
-  const char* p = command;
-  while (is_blank(*p)) ++p;
-  static const char kCopy[] = "copy";
-  for (int i = 0; i < 4; ++i, ++p)
-    if (*p == '\0' || (*p | 0x20) != kCopy[i]) return false;
-  return *p == '\0' || is_blank(*p);
 }
 
 namespace {
@@ -303,9 +244,7 @@ bool posix_run_command(const char* command, const std::vector<std::string>& extr
   if (command == nullptr) command = "";
   console_flush();
   if (is_internal_copy(command)) {
-    std::vector<std::string> names = words_after_first(command);
-    names.insert(names.end(), extra_args.begin(), extra_args.end());
-    copy_with_operands(names);
+    run_internal_copy(command, extra_args);
     return true;
   }
   ProgramWord w = split_program_word(command);
@@ -323,11 +262,6 @@ bool posix_run_command(const char* command, const std::vector<std::string>& extr
     line += " " + shell_quote(value);
   }
   return run_shell(line);
-}
-
-bool posix_copy_file(const char* dos_from, const char* dos_to) {
-  console_flush();
-  return internal_copy(dos_from ? dos_from : "", dos_to ? dos_to : "");
 }
 
 std::string posix_command_program(const char* command) {

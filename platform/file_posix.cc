@@ -273,7 +273,6 @@ bool posix_write(HostFile* f, const void* buf, size_t n) {
   }
   const char* p = static_cast<const char*>(buf);
   if (f->kind != kText) return write_bytes(f, p, n);
-  const char* end = p + n;
   // Most often the stored text, at most twice as long, fits in the window
   // where it goes: converted straight into it.
   int64_t win_end = f->win_start + static_cast<int64_t>(f->win_len);
@@ -285,16 +284,8 @@ bool posix_write(HostFile* f, const void* buf, size_t n) {
     if (stored > 0) stored_in_window(f, from, stored);
     return true;
   }
-  // Else run by run between line ends; each '\n' is stored as CR LF.
-  while (p < end) {
-    const char* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
-    const char* stop = nl ? nl : end;
-    if (!write_bytes(f, p, static_cast<size_t>(stop - p))) return false;
-    if (nl == nullptr) break;
-    if (!write_bytes(f, "\r\n", 2)) return false;
-    p = nl + 1;
-  }
-  return true;
+  // Else run by run between line ends.
+  return write_with_crlf(f, p, n, write_bytes);
 }
 
 bool posix_seek(HostFile* f, int64_t offset) {

@@ -25,6 +25,7 @@
 #include <string>
 
 #include "platform/host.h"
+#include "platform/host_shared.h"
 #include "platform/host_win32.h"
 
 namespace {
@@ -208,16 +209,7 @@ bool win32_write(HostFile* f, const void* buf, size_t n) {
   }
   const char* p = static_cast<const char*>(buf);
   if (f->kind != kText) return write_bytes(f, p, n);
-  const char* end = p + n;
-  while (p < end) {
-    const char* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
-    const char* stop = nl ? nl : end;
-    if (!write_bytes(f, p, static_cast<size_t>(stop - p))) return false;
-    if (nl == nullptr) break;
-    if (!write_bytes(f, "\r\n", 2)) return false;
-    p = nl + 1;
-  }
-  return true;
+  return write_with_crlf(f, p, n, write_bytes);
 }
 
 bool win32_seek(HostFile* f, int64_t offset) {

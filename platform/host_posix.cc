@@ -53,7 +53,7 @@ constexpr HostTable posix_table() {
   t.budget_left = shared_budget_left;
 
   t.run_command = posix_run_command;
-  t.copy_file = posix_copy_file;
+  t.copy_file = shared_copy_file;
   t.command_program = posix_command_program;
   t.last_command_status = posix_last_command_status;
 

@@ -80,13 +80,10 @@ bool posix_run_command(const char* command, const std::vector<std::string>& extr
 // `/bin/sh -c line` with default signal handling; 0 or posix_spawn's error.
 int posix_spawn_shell(pid_t* pid, const std::string& line,
                       const posix_spawn_file_actions_t* actions);
-bool posix_copy_file(const char* dos_from, const char* dos_to);
 std::string posix_command_program(const char* command);
 int posix_last_command_status();
 // The absolute executable `name` found along PATH, case-blind, or "".
 std::string find_on_path(const std::string& name);
-// True when the line's first word is the internal `copy`.
-bool is_internal_copy(const char* command);
 // Runs `line` through /bin/sh -c and waits (Ctrl-C ignored meanwhile, the
 // terminal in its normal mode). False when the shell could not be started.
 bool run_shell(const std::string& line);

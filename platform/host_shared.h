@@ -5,8 +5,8 @@
 #define GN_PLATFORM_HOST_SHARED_H_
 
 #include <cstdint>
-#include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/host.h"
 
@@ -86,23 +86,32 @@ int read_piped_key(int (*read_byte)(unsigned char*), bool* input_ended);
 HostLineResult read_piped_line(std::string* line, int (*read_byte)(unsigned char*),
                                bool* input_ended);
 
-// ---- text ----
+// ---- the command line (command_line.cc) ----
+// The first blank-delimited word of a command line, and the rest of the
+// line from the blank after it, as written.
+std::string first_word(const char* command, std::string* rest_of_line);
+// A word that names a path (a separator or a drive), not a bare name.
+bool has_separator(const std::string& word);
+// True when the line's first word is the internal `copy`.
+bool is_internal_copy(const char* command);
+// The internal `copy` with the line's operands and then `extra_args`; its
+// failure is the interpreter's one line on standard error.
+void run_internal_copy(const char* command, const std::vector<std::string>& extra_args);
+// The entry of both tables: the internal copy of one file.
+bool shared_copy_file(const char* dos_from, const char* dos_to);
+void copy_message(const std::string& text);  // one line on standard error
+// The copy itself (command_posix.cc, command_win32.cc): false, its line
+// said, when it failed.
+bool internal_copy(const std::string& dos_from, const std::string& dos_to);
+
+// ---- text (line_ends.cc) ----
 // Copies n bytes to `to` with every '\n' stored as CR LF (room for 2 * n
 // bytes); returns the end of what was stored.
-inline char* copy_with_crlf(char* to, const char* p, size_t n) {
-  const char* end = p + n;
-  while (p < end) {
-    const char* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
-    const char* stop = nl ? nl : end;
-    std::memcpy(to, p, static_cast<size_t>(stop - p));
-    to += stop - p;
-    if (nl == nullptr) break;
-    *to++ = '\r';
-    *to++ = '\n';
-    p = nl + 1;
-  }
-  return to;
-}
+char* copy_with_crlf(char* to, const char* p, size_t n);
+// Writes n bytes of text through `write_bytes` (the raw bytes at the
+// file's position), the runs between line ends whole, each '\n' as CR LF.
+bool write_with_crlf(HostFile* f, const char* p, size_t n,
+                     bool (*write_bytes)(HostFile* f, const char* p, size_t n));
 
 // ---- the rest ----
 // The pending warning of a bad GN_CHARSET, "" if none (charset_posix.cc,

@@ -52,7 +52,7 @@ constexpr HostTable win32_table() {
   t.budget_left = shared_budget_left;
 
   t.run_command = win32_run_command;
-  t.copy_file = win32_copy_file;
+  t.copy_file = shared_copy_file;
   t.command_program = win32_command_program;
   t.last_command_status = win32_last_command_status;
 

@@ -70,11 +70,8 @@ void win32_release_data_lock(HostFile* f);
 
 // ---- commands (command_win32.cc) ----
 bool win32_run_command(const char* command, const std::vector<std::string>& extra_args);
-bool win32_copy_file(const char* dos_from, const char* dos_to);
 std::string win32_command_program(const char* command);
 int win32_last_command_status();
-// True when the line's first word is the internal `copy`.
-bool is_internal_copy(const char* command);
 // Starts `command_line` (a wide command line; `program` the executable, or
 // empty to let cmd.exe's own line be searched) with standard input from
 // `input` (null: inherited), and gives its process handle, or null.
