@@ -118,6 +118,12 @@ void write_text(HostStream s, const char* text, size_t n) {
   console_write_bytes(s, text + start, n - start);
 }
 
+// A terminal's sequence, out at once.
+void write_sequence(HostStream s, const std::string& seq) {
+  console_write_bytes(s, seq.data(), seq.size());
+  fflush(stream_of(s));
+}
+
 void enter_raw() {
   if (!console.have_saved_mode || console.raw) return;
   termios t = console.saved_mode;
@@ -310,9 +316,9 @@ void console_after_continue() {
   for (int r = 1; r <= console_screen.height; ++r) {
     const std::string& line = screen_row(console_screen, r);
     if (line.empty()) continue;
-    text += "\x1b[" + std::to_string(r) + ";1H" + line;
+    text += cursor_sequence(1, r) + line;
   }
-  text += "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
+  text += cursor_sequence(column, row);
   console.replaying = true;
   posix_console_write(kStdout, text.data(), text.size());
   console.replaying = false;
@@ -338,10 +344,7 @@ void posix_console_write(HostStream s, const char* text, size_t n) {
 void posix_clear_screen(HostStream s) {
   detect();
   console_flush();
-  if (console_screen.output_terminal[s]) {
-    console_write_bytes(s, "\x1b[H\x1b[2J", 7);
-    fflush(stream_of(s));
-  }
+  if (console_screen.output_terminal[s]) write_sequence(s, "\x1b[H\x1b[2J");
   screen_home(&console_screen);
   console_show_charset_warning(true);
 }
@@ -350,20 +353,14 @@ void console_move_cursor(HostStream s, int column, int row) {
   detect();
   console_flush();
   screen_place(&console_screen, &column, &row);
-  if (console_screen.output_terminal[s]) {
-    char seq[32];
-    int len = snprintf(seq, sizeof seq, "\x1b[%d;%dH", row, column);
-    console_write_bytes(s, seq, static_cast<size_t>(len));
-    fflush(stream_of(s));
-  }
+  if (console_screen.output_terminal[s]) write_sequence(s, cursor_sequence(column, row));
 }
 
 void posix_clear_to_eol(HostStream s) {
   detect();
   console_flush();
   if (console_screen.output_terminal[s]) {
-    console_write_bytes(s, "\x1b[K", 3);
-    fflush(stream_of(s));
+    write_sequence(s, "\x1b[K");
     screen_clear_to_eol(&console_screen);
   }
 }

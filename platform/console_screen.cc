@@ -104,6 +104,10 @@ void screen_clear_to_eol(ConsoleScreen* s) {
   if (row.size() >= static_cast<size_t>(s->column)) row.resize(static_cast<size_t>(s->column - 1));
 }
 
+std::string cursor_sequence(int column, int row) {
+  return "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
+}
+
 const std::string& screen_row(const ConsoleScreen& s, int row) { return row_text(s, row); }
 
 int read_piped_key(int (*read_byte)(unsigned char*), bool* input_ended) {

@@ -308,9 +308,8 @@ void console_move_cursor(HostStream s, int column, int row) {
   if (use_console_calls(s)) {
     SetConsoleCursorPosition(console.out[s], window_position(s, column, row));
   } else if (console_screen.output_terminal[s]) {
-    char seq[32];
-    int len = snprintf(seq, sizeof seq, "\x1b[%d;%dH", row, column);
-    console_write_bytes(s, seq, static_cast<size_t>(len));
+    std::string seq = cursor_sequence(column, row);
+    console_write_bytes(s, seq.data(), seq.size());
     flush_stdout();
   }
 }

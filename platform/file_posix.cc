@@ -60,28 +60,9 @@ struct HostFile {
   int64_t win_start = 0;
   size_t win_len = 0;
   size_t dirty_from = 0, dirty_to = 0;  // pending bytes; empty when equal
-  HostFile* prev = nullptr;
-  HostFile* next = nullptr;
 };
 
 namespace {
-
-HostFile* g_open_files = nullptr;  // every open file, for flush_all_files
-// Set once the process's end has written every window back: an exit hook
-// that writes afterwards has its bytes stored at once.
-bool g_write_through = false;
-
-void link_file(HostFile* f) {
-  f->prev = nullptr;
-  f->next = g_open_files;
-  if (g_open_files) g_open_files->prev = f;
-  g_open_files = f;
-}
-
-void unlink_file(HostFile* f) {
-  if (f->prev) f->prev->next = f->next; else g_open_files = f->next;
-  if (f->next) f->next->prev = f->prev;
-}
 
 bool dirty(const HostFile* f) { return f->window_valid && f->dirty_from < f->dirty_to; }
 
@@ -166,7 +147,7 @@ bool write_bytes(HostFile* f, const char* p, size_t n) {
     size_t from = static_cast<size_t>(at - f->win_start);
     std::memcpy(f->window.get() + from, p, n);
     stored_in_window(f, from, n);
-    return g_write_through ? write_back(f) : true;
+    return files_write_through() ? write_back(f) : true;
   }
   bool ok;
   if (n <= kBesideWindow && dirty(f) && at + static_cast<int64_t>(n) <= f->win_start) {
@@ -180,22 +161,11 @@ bool write_bytes(HostFile* f, const char* p, size_t n) {
     f->win_len = n;
     f->dirty_from = 0;
     f->dirty_to = n;
-    ok = g_write_through ? write_back(f) : true;
+    ok = files_write_through() ? write_back(f) : true;
   }
   if (ok) f->pos += static_cast<int64_t>(n);
   return ok;
 }
-
-// Writes every window back at the process's end (also when main returns).
-void flush_at_end() {
-  flush_all_files();
-  g_write_through = true;
-}
-
-const bool g_end_flush_armed = [] {
-  std::atexit(flush_at_end);
-  return true;
-}();
 
 }  // namespace
 
@@ -223,7 +193,7 @@ HostFile* posix_open_host_path(const std::string& path, HostOpenMode mode, HostF
   f->fd = fd;
   f->kind = kind;
   f->writable = mode != kOpenRead;
-  link_file(f);
+  open_files_add(f);
   return f;
 }
 
@@ -276,7 +246,7 @@ bool posix_write(HostFile* f, const void* buf, size_t n) {
   // Most often the stored text, at most twice as long, fits in the window
   // where it goes: converted straight into it.
   int64_t win_end = f->win_start + static_cast<int64_t>(f->win_len);
-  if (f->window_valid && !g_write_through && f->pos >= f->win_start && f->pos <= win_end &&
+  if (f->window_valid && !files_write_through() && f->pos >= f->win_start && f->pos <= win_end &&
       f->pos + 2 * static_cast<int64_t>(n) <= f->win_start + static_cast<int64_t>(kWindowSize)) {
     size_t from = static_cast<size_t>(f->pos - f->win_start);
     char* to = copy_with_crlf(f->window.get() + from, p, n);
@@ -338,7 +308,7 @@ bool posix_sync(HostFile* f) {
 
 bool posix_close(HostFile* f) {
   if (f == nullptr) return false;
-  unlink_file(f);
+  open_files_remove(f);
   bool ok = write_back(f);
   if (close(f->fd) != 0 && ok) {
     note_error(errno);
@@ -352,10 +322,10 @@ int posix_file_descriptor(HostFile* f) { return f ? f->fd : -1; }
 
 void flush_all_files() {
   // Another program may change the files next: no window outlives this.
-  for (HostFile* f = g_open_files; f; f = f->next) {
+  open_files_each([](HostFile* f) {
     write_back(f);
     f->window_valid = false;
-  }
+  });
 }
 
 void power_cut_files() { flush_all_files(); }

@@ -32,8 +32,6 @@ bool posix_exists(const char* dos_path);
 bool posix_truncate(HostFile* f, int64_t length);
 bool posix_rename(const char* dos_from, const char* dos_to);
 bool posix_same_file(HostFile* f, const char* dos_path);
-// Hands every buffered write of every open file to the operating system.
-void flush_all_files();
 // The fake's power cut: the same (the files the stopped code left open stay
 // open harmlessly, since a name goes at once while its file is open).
 void power_cut_files();

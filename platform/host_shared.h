@@ -77,6 +77,8 @@ void screen_place(ConsoleScreen* s, int* column, int* row);
 void screen_cursor(const ConsoleScreen& s, int* column, int* row);
 // The row's text from the cursor on is gone.
 void screen_clear_to_eol(ConsoleScreen* s);
+// The terminal's sequence that moves the cursor to column, row.
+std::string cursor_sequence(int column, int row);
 // A kept row's text (1 = top).
 const std::string& screen_row(const ConsoleScreen& s, int row);
 // Keys and lines from a pipe or a file through `read_byte` (1: a byte; 0:
@@ -112,6 +114,18 @@ char* copy_with_crlf(char* to, const char* p, size_t n);
 // file's position), the runs between line ends whole, each '\n' as CR LF.
 bool write_with_crlf(HostFile* f, const char* p, size_t n,
                      bool (*write_bytes)(HostFile* f, const char* p, size_t n));
+
+// ---- open files (open_files.cc) ----
+// Every open file, kept for `open_files_each` (the last opened first).
+void open_files_add(HostFile* f);
+void open_files_remove(HostFile* f);
+void open_files_each(void (*step)(HostFile* f));
+// True once the process's end has written every file back: a write made
+// later (an exit hook's) is stored at once.
+bool files_write_through();
+// Every open file's buffered writes handed to the system, its window
+// forgotten (file_posix.cc, file_win32.cc).
+void flush_all_files();
 
 // ---- the rest ----
 // The pending warning of a bad GN_CHARSET, "" if none (charset_posix.cc,

@@ -46,8 +46,6 @@ bool win32_rename(const char* dos_from, const char* dos_to);
 bool win32_same_file(HostFile* f, const char* dos_path);
 // The system handle of an open file (for its locks).
 void* win32_file_handle(HostFile* f);
-// Hands every buffered write of every open file to the system.
-void flush_all_files();
 // The same, then every open file's handle closed (the fake's power cut).
 void power_cut_files();
 
