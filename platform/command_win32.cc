@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/argument_quoting.h"
 #include "platform/host.h"
 #include "platform/host_shared.h"
 #include "platform/host_win32.h"
@@ -139,25 +140,6 @@ ProgramWord split_program_word(const char* command) {
     }
   }
   return found;
-}
-
-// One argument as programs split their command line: blanks and quotes
-// protected, backslashes doubled only before a quote.
-std::wstring quote_argument(const std::wstring& arg) {
-  if (!arg.empty() && arg.find_first_of(L" \t\n\v\"") == std::wstring::npos) return arg;
-  std::wstring out = L"\"";
-  size_t backslashes = 0;
-  for (wchar_t c : arg) {
-    if (c == L'\\') {
-      ++backslashes;
-      continue;
-    }
-    out.append(c == L'"' ? 2 * backslashes + 1 : backslashes, L'\\');
-    backslashes = 0;
-    out += c;
-  }
-  out.append(2 * backslashes, L'\\');
-  return out + L"\"";
 }
 
 // An argument for a line that cmd.exe reads: inside quotes, or not at all.
