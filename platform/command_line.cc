@@ -38,6 +38,13 @@ std::string first_word(const char* command, std::string* rest_of_line) {
   return line.substr(start, end - start);
 }
 
+std::vector<size_t> program_word_ends(const std::string& word) {
+  std::vector<size_t> ends;
+  for (size_t cut = word.size(); cut > 0; --cut)
+    if (cut == word.size() || word[cut] == '/') ends.push_back(cut);
+  return ends;
+}
+
 bool has_separator(const std::string& word) {
   return word.find_first_of("\\/") != std::string::npos || (word.size() >= 2 && word[1] == ':');
 }

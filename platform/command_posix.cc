@@ -38,13 +38,12 @@ struct ProgramWord {
   std::string rest_of_line;  // from the blank after the word, as written
 };
 
-// The first blank-delimited word names the program: its longest prefix that
-// is the whole word or ends just before a '/', and that names an executable.
+// The first blank-delimited word names the program: its longest prefix
+// (program_word_ends) that names an executable.
 ProgramWord split_program_word(const char* command) {
   ProgramWord found;
   std::string word = first_word(command, &found.rest_of_line);
-  for (size_t cut = word.size(); cut > 0; --cut) {
-    if (cut < word.size() && word[cut] != '/') continue;
+  for (size_t cut : program_word_ends(word)) {
     std::string prefix = word.substr(0, cut);
     std::string path = has_separator(prefix) ? host_resolve(prefix.c_str()) : find_on_path(prefix);
     if (is_executable_file(path)) {

@@ -128,8 +128,7 @@ struct ProgramWord {
 ProgramWord split_program_word(const char* command) {
   ProgramWord found;
   std::string word = first_word(command, &found.rest_of_line);
-  for (size_t cut = word.size(); cut > 0; --cut) {
-    if (cut < word.size() && word[cut] != '/') continue;
+  for (size_t cut : program_word_ends(word)) {
     std::string prefix = word.substr(0, cut);
     std::wstring program = has_separator(prefix) ? as_program(system_name(host_resolve(prefix.c_str())))
                                                  : find_on_path(wide_from_pc(prefix));

@@ -92,6 +92,9 @@ HostLineResult read_piped_line(std::string* line, int (*read_byte)(unsigned char
 // The first blank-delimited word of a command line, and the rest of the
 // line from the blank after it, as written.
 std::string first_word(const char* command, std::string* rest_of_line);
+// Where the program's name may end in the first word, longest first: the
+// whole word, then just before each '/' of it (wp/M-gnmmwp51: "wp").
+std::vector<size_t> program_word_ends(const std::string& word);
 // A word that names a path (a separator or a drive), not a bare name.
 bool has_separator(const std::string& word);
 // True when the line's first word is the internal `copy`.
