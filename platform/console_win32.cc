@@ -11,7 +11,6 @@
 // end, with its modes.
 #include <windows.h>
 
-#include <cstdio>
 #include <string>
 
 #include "platform/code_page.h"

@@ -71,8 +71,6 @@ void terminal_restore();       // back to the mode saved at start, if changed
 void console_before_stop();
 void console_after_continue();
 
-// ---- character set (charset_posix.cc) ----
-
 // ---- commands (command_posix.cc) ----
 bool posix_run_command(const char* command, const std::vector<std::string>& extra_args);
 // `/bin/sh -c line` with default signal handling; 0 or posix_spawn's error.

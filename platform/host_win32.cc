@@ -4,14 +4,13 @@
 #include <windows.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "platform/host.h"
-#include "platform/host_win32.h"
 #include "platform/host_shared.h"
+#include "platform/host_win32.h"
 
 // The table filled entry by entry, by name (a compile-time function, so
 // `host` is ready before any constructor runs).

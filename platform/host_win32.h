@@ -64,8 +64,6 @@ HostLockResult win32_lock_folder(const char* dos_path, int* holder_pid);
 HostLockResult win32_try_data_lock(HostFile* f, bool for_writing);
 void win32_release_data_lock(HostFile* f);
 
-// ---- character set (charset_win32.cc) ----
-
 // ---- commands (command_win32.cc) ----
 bool win32_run_command(const char* command, const std::vector<std::string>& extra_args);
 std::string win32_command_program(const char* command);
