@@ -32,27 +32,11 @@ bool is_executable_file(const std::string& path) {
          access(path.c_str(), X_OK) == 0;
 }
 
-struct ProgramWord {
-  std::string host_path;  // "" when no program is found
-  std::string rest_of_word;
-  std::string rest_of_line;  // from the blank after the word, as written
-};
-
-// The first blank-delimited word names the program: its longest prefix
-// (program_word_ends) that names an executable.
-ProgramWord split_program_word(const char* command) {
-  ProgramWord found;
-  std::string word = first_word(command, &found.rest_of_line);
-  for (size_t cut : program_word_ends(word)) {
-    std::string prefix = word.substr(0, cut);
-    std::string path = has_separator(prefix) ? host_resolve(prefix.c_str()) : find_on_path(prefix);
-    if (is_executable_file(path)) {
-      found.host_path = path;
-      found.rest_of_word = word.substr(cut);
-      return found;
-    }
-  }
-  return found;
+// The executable a prefix of the program word names (split_program_word),
+// or "".
+std::string executable_named(const std::string& prefix) {
+  std::string path = has_separator(prefix) ? host_resolve(prefix.c_str()) : find_on_path(prefix);
+  return is_executable_file(path) ? path : "";
 }
 
 }  // namespace
@@ -246,12 +230,12 @@ bool posix_run_command(const char* command, const std::vector<std::string>& extr
     run_internal_copy(command, extra_args);
     return true;
   }
-  ProgramWord w = split_program_word(command);
+  ProgramWord<std::string> w = split_program_word<std::string>(command, executable_named);
   std::string line;
-  if (w.host_path.empty()) {
+  if (w.program.empty()) {
     line = command;
   } else {
-    line = shell_quote(w.host_path);
+    line = shell_quote(w.program);
     // A switch glued to the program name (wp/M-gnmmwp51) is its own argument.
     if (!w.rest_of_word.empty()) line += " " + w.rest_of_word;
     line += w.rest_of_line;
@@ -265,5 +249,5 @@ bool posix_run_command(const char* command, const std::vector<std::string>& extr
 
 std::string posix_command_program(const char* command) {
   if (command == nullptr || is_internal_copy(command)) return "";
-  return split_program_word(command).host_path;
+  return split_program_word<std::string>(command, executable_named).program;
 }

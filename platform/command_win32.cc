@@ -119,26 +119,11 @@ std::wstring find_on_path(const std::wstring& name) {
   return L"";
 }
 
-struct ProgramWord {
-  std::wstring program;  // empty when no program is found
-  std::string rest_of_word;
-  std::string rest_of_line;  // from the blank after the word, as written
-};
-
-ProgramWord split_program_word(const char* command) {
-  ProgramWord found;
-  std::string word = first_word(command, &found.rest_of_line);
-  for (size_t cut : program_word_ends(word)) {
-    std::string prefix = word.substr(0, cut);
-    std::wstring program = has_separator(prefix) ? as_program(system_name(host_resolve(prefix.c_str())))
-                                                 : find_on_path(wide_from_pc(prefix));
-    if (!program.empty()) {
-      found.program = program;
-      found.rest_of_word = word.substr(cut);
-      return found;
-    }
-  }
-  return found;
+// The program a prefix of the program word names (split_program_word), or
+// an empty name.
+std::wstring program_named(const std::string& prefix) {
+  return has_separator(prefix) ? as_program(system_name(host_resolve(prefix.c_str())))
+                               : find_on_path(wide_from_pc(prefix));
 }
 
 // An argument for a line that cmd.exe reads: inside quotes, or not at all.
@@ -323,7 +308,7 @@ bool win32_run_command(const char* command, const std::vector<std::string>& extr
     run_internal_copy(command, extra_args);
     return true;
   }
-  ProgramWord w = split_program_word(command);
+  ProgramWord<std::wstring> w = split_program_word<std::wstring>(command, program_named);
   bool through_cmd = w.program.empty() || is_batch(w.program);
   std::wstring line;
   if (!w.program.empty()) {
@@ -353,6 +338,6 @@ bool win32_run_command(const char* command, const std::vector<std::string>& extr
 
 std::string win32_command_program(const char* command) {
   if (command == nullptr || is_internal_copy(command)) return "";
-  std::wstring program = split_program_word(command).program;
+  std::wstring program = split_program_word<std::wstring>(command, program_named).program;
   return program.empty() ? "" : host_from_wide_path(program);
 }

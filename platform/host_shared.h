@@ -97,6 +97,30 @@ std::string first_word(const char* command, std::string* rest_of_line);
 std::vector<size_t> program_word_ends(const std::string& word);
 // A word that names a path (a separator or a drive), not a bare name.
 bool has_separator(const std::string& word);
+// The program word of a command line: the longest prefix of its first word
+// (program_word_ends) that `named` turns into a program (a host path, a
+// system name: not empty), the rest of that word and of the line.
+template <typename Program>
+struct ProgramWord {
+  Program program;  // empty when no program is found
+  std::string rest_of_word;
+  std::string rest_of_line;  // from the blank after the word, as written
+};
+template <typename Program>
+ProgramWord<Program> split_program_word(const char* command,
+                                        Program (*named)(const std::string& prefix)) {
+  ProgramWord<Program> found;
+  std::string word = first_word(command, &found.rest_of_line);
+  for (size_t cut : program_word_ends(word)) {
+    Program program = named(word.substr(0, cut));
+    if (!program.empty()) {
+      found.program = program;
+      found.rest_of_word = word.substr(cut);
+      return found;
+    }
+  }
+  return found;
+}
 // True when the line's first word is the internal `copy`.
 bool is_internal_copy(const char* command);
 // The internal `copy` with the line's operands and then `extra_args`; its
