@@ -1,38 +1,11 @@
-// The memory budget: the free memory of the run, charged by every allocation
-// whose failure the programs handle. GN_FREE_MEMORY (decimal bytes) when set,
-// else MemAvailable of /proc/meminfo read once at start; at most 4294967295,
-// the most a 32-bit free-memory query can report.
+// The free memory on Linux: MemAvailable of /proc/meminfo (budget.cc keeps
+// the budget).
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 
-#include "platform/host.h"
-#include "platform/host_posix.h"
+#include "platform/host_shared.h"
 
-namespace {
-
-const uint64_t kMostMemory = 4294967295u;
-
-struct Budget {
-  bool known = false;
-  uint64_t left = 0;
-};
-
-Budget budget;
-
-// A decimal number of bytes, or false. Overlong numbers are capped.
-bool parse_decimal(const char* text, uint64_t* value) {
-  if (text == nullptr || *text == '\0') return false;
-  uint64_t v = 0;
-  for (const char* p = text; *p; ++p) {
-    if (*p < '0' || *p > '9') return false;
-    if (v <= kMostMemory) v = v * 10 + static_cast<uint64_t>(*p - '0');
-  }
-  *value = v > kMostMemory ? kMostMemory : v;
-  return true;
-}
-
-uint64_t mem_available() {
+uint64_t system_free_memory() {
   // Unreadable (no /proc): the largest budget, so nothing fails for want of
   // a number the host does not give.
   uint64_t value = kMostMemory;
@@ -48,33 +21,4 @@ uint64_t mem_available() {
   }
   fclose(f);
   return value;
-}
-
-void ensure_known() {
-  if (!budget.known) host_budget_reset();
-}
-
-}  // namespace
-
-void host_budget_reset() {
-  uint64_t v;
-  budget.left = parse_decimal(host.getenv("GN_FREE_MEMORY"), &v) ? v : mem_available();
-  budget.known = true;
-}
-
-bool posix_budget_charge(uint64_t bytes) {
-  ensure_known();
-  if (bytes > budget.left) return false;
-  budget.left -= bytes;
-  return true;
-}
-
-void posix_budget_release(uint64_t bytes) {
-  ensure_known();
-  budget.left = budget.left + bytes < budget.left ? UINT64_MAX : budget.left + bytes;
-}
-
-uint64_t posix_budget_left() {
-  ensure_known();
-  return budget.left;
 }

@@ -1,69 +1,15 @@
-// The memory budget on Windows: GN_FREE_MEMORY (decimal bytes) when set,
-// else the available physical memory that GlobalMemoryStatusEx reports, read
-// once at start; at most 4294967295 either way, as on Linux.
+// The free memory on Windows: the available physical memory that
+// GlobalMemoryStatusEx reports (budget.cc keeps the budget).
 #include <windows.h>
 
 #include <cstdint>
 
-#include "platform/host.h"
-#include "platform/host_win32.h"
+#include "platform/host_shared.h"
 
-namespace {
-
-const uint64_t kMostMemory = 4294967295u;
-
-struct Budget {
-  bool known = false;
-  uint64_t left = 0;
-};
-
-Budget budget;
-
-// A decimal number of bytes, or false. Overlong numbers are capped.
-bool parse_decimal(const char* text, uint64_t* value) {
-  if (text == nullptr || *text == '\0') return false;
-  uint64_t v = 0;
-  for (const char* p = text; *p; ++p) {
-    if (*p < '0' || *p > '9') return false;
-    if (v <= kMostMemory) v = v * 10 + static_cast<uint64_t>(*p - '0');
-  }
-  *value = v > kMostMemory ? kMostMemory : v;
-  return true;
-}
-
-uint64_t mem_available() {
+uint64_t system_free_memory() {
   MEMORYSTATUSEX status;
   status.dwLength = sizeof status;
   // Unanswered: the largest budget, as on Linux without /proc.
   if (!GlobalMemoryStatusEx(&status)) return kMostMemory;
   return status.ullAvailPhys > kMostMemory ? kMostMemory : status.ullAvailPhys;
-}
-
-void ensure_known() {
-  if (!budget.known) host_budget_reset();
-}
-
-}  // namespace
-
-void host_budget_reset() {
-  uint64_t v;
-  budget.left = parse_decimal(host.getenv("GN_FREE_MEMORY"), &v) ? v : mem_available();
-  budget.known = true;
-}
-
-bool win32_budget_charge(uint64_t bytes) {
-  ensure_known();
-  if (bytes > budget.left) return false;
-  budget.left -= bytes;
-  return true;
-}
-
-void win32_budget_release(uint64_t bytes) {
-  ensure_known();
-  budget.left = budget.left + bytes < budget.left ? UINT64_MAX : budget.left + bytes;
-}
-
-uint64_t win32_budget_left() {
-  ensure_known();
-  return budget.left;
 }

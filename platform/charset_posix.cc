@@ -10,6 +10,7 @@
 
 #include "platform/host.h"
 #include "platform/host_posix.h"
+#include "platform/host_shared.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/host.h"
+#include "platform/host_shared.h"
 #include "platform/host_win32.h"
 
 namespace {

@@ -15,6 +15,7 @@
 
 #include "platform/host.h"
 #include "platform/host_posix.h"
+#include "platform/host_shared.h"
 
 extern char** environ;
 
@@ -25,57 +26,20 @@ namespace {
 const int kShellCannotRun = 126;
 const int kShellNotFound = 127;
 
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
-
 bool is_executable_file(const std::string& path) {
   struct stat st;
   return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
          access(path.c_str(), X_OK) == 0;
 }
 
-bool has_separator(const std::string& word) {
-  return word.find_first_of("\\/") != std::string::npos ||
-         (word.size() >= 2 && word[1] == ':');
+// The executable a prefix of the program word names (split_program_word),
+// or "".
+std::string executable_named(const std::string& prefix) {
+  std::string path = has_separator(prefix) ? host_resolve(prefix.c_str()) : find_on_path(prefix);
+  return is_executable_file(path) ? path : "";
 }
 
-struct ProgramWord {
-  std::string host_path;  // "" when no program is found
-  std::string rest_of_word;
-  std::string rest_of_line;  // from the blank after the word, as written
-};
-
-// The first blank-delimited word names the program: its longest prefix that
-// is the whole word or ends just before a '/', and that names an executable.
-ProgramWord split_program_word(const char* command) {
-  std::string line = command ? command : "";
-  size_t start = 0;
-  while (start < line.size() && is_blank(line[start])) ++start;
-  size_t end = start;
-  while (end < line.size() && !is_blank(line[end])) ++end;
-  std::string word = line.substr(start, end - start);
-  ProgramWord found;
-  found.rest_of_line = line.substr(end);
-  for (size_t cut = word.size(); cut > 0; --cut) {
-    if (cut < word.size() && word[cut] != '/') continue;
-    std::string prefix = word.substr(0, cut);
-    std::string path = has_separator(prefix) ? host_resolve(prefix.c_str()) : find_on_path(prefix);
-    if (is_executable_file(path)) {
-      found.host_path = path;
-      found.rest_of_word = word.substr(cut);
-      return found;
-    }
-  }
-  return found;
-}
-
-struct CopyOperands {
-  std::vector<std::string> names;
-};
-
-void copy_message(const std::string& text) {
-  std::string line = text + "\n";
-  host.console_write(kStderr, line.data(), line.size());
-}
+}  // namespace
 
 // The copy itself; a failure prints the interpreter's one line on standard
 // error and is not a failure to start (the command ran, and failed): false.
@@ -157,36 +121,6 @@ bool internal_copy(const std::string& dos_from, const std::string& dos_to) {
   return ok;
 }
 
-std::vector<std::string> words_after_first(const char* command) {
-  std::vector<std::string> words;
-  std::string line = command;
-  size_t i = 0;
-  while (i < line.size() && is_blank(line[i])) ++i;
-  while (i < line.size() && !is_blank(line[i])) ++i;
-  while (i < line.size()) {
-    while (i < line.size() && is_blank(line[i])) ++i;
-    size_t start = i;
-    while (i < line.size() && !is_blank(line[i])) ++i;
-    if (i > start) words.push_back(line.substr(start, i - start));
-  }
-  return words;
-}
-
-void copy_with_operands(const std::vector<std::string>& names) {
-  if (names.empty()) {
-    copy_message("Required parameter missing");
-    return;
-  }
-  if (names.size() > 2) {
-    copy_message("Too many parameters - " + names[2]);
-    return;
-  }
-  // "copy A" copies A into the current folder, as the interpreter does.
-  internal_copy(names[0], names.size() == 2 ? names[1] : ".");
-}
-
-}  // namespace
-
 std::string shell_quote(const std::string& text) {
   std::string out = "'";
   for (char c : text) {
@@ -216,15 +150,6 @@ std::string find_on_path(const std::string& name) {
       return join_host_path(dir, entry);
   }
   return "";
-}
-
-bool is_internal_copy(const char* command) {
-  const char* p = command;
-  while (is_blank(*p)) ++p;
-  static const char kCopy[] = "copy";
-  for (int i = 0; i < 4; ++i, ++p)
-    if (*p == '\0' || (*p | 0x20) != kCopy[i]) return false;
-  return *p == '\0' || is_blank(*p);
 }
 
 namespace {
@@ -302,17 +227,15 @@ bool posix_run_command(const char* command, const std::vector<std::string>& extr
   if (command == nullptr) command = "";
   console_flush();
   if (is_internal_copy(command)) {
-    std::vector<std::string> names = words_after_first(command);
-    names.insert(names.end(), extra_args.begin(), extra_args.end());
-    copy_with_operands(names);
+    run_internal_copy(command, extra_args);
     return true;
   }
-  ProgramWord w = split_program_word(command);
+  ProgramWord<std::string> w = split_program_word<std::string>(command, executable_named);
   std::string line;
-  if (w.host_path.empty()) {
+  if (w.program.empty()) {
     line = command;
   } else {
-    line = shell_quote(w.host_path);
+    line = shell_quote(w.program);
     // A switch glued to the program name (wp/M-gnmmwp51) is its own argument.
     if (!w.rest_of_word.empty()) line += " " + w.rest_of_word;
     line += w.rest_of_line;
@@ -324,12 +247,7 @@ bool posix_run_command(const char* command, const std::vector<std::string>& extr
   return run_shell(line);
 }
 
-bool posix_copy_file(const char* dos_from, const char* dos_to) {
-  console_flush();
-  return internal_copy(dos_from ? dos_from : "", dos_to ? dos_to : "");
-}
-
 std::string posix_command_program(const char* command) {
   if (command == nullptr || is_internal_copy(command)) return "";
-  return split_program_word(command).host_path;
+  return split_program_word<std::string>(command, executable_named).program;
 }

@@ -28,7 +28,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/argument_quoting.h"
 #include "platform/host.h"
+#include "platform/host_shared.h"
 #include "platform/host_win32.h"
 
 namespace {
@@ -36,8 +38,6 @@ namespace {
 const DWORD kCmdNotFound = 9009;
 
 int g_last_command_status = 0;
-
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
 wchar_t ascii_lower(wchar_t c) { return (c >= L'A' && c <= L'Z') ? wchar_t(c - L'A' + L'a') : c; }
 
@@ -119,56 +119,11 @@ std::wstring find_on_path(const std::wstring& name) {
   return L"";
 }
 
-bool has_separator(const std::string& word) {
-  return word.find_first_of("\\/") != std::string::npos || (word.size() >= 2 && word[1] == ':');
-}
-
-struct ProgramWord {
-  std::wstring program;  // empty when no program is found
-  std::string rest_of_word;
-  std::string rest_of_line;  // from the blank after the word, as written
-};
-
-ProgramWord split_program_word(const char* command) {
-  std::string line = command ? command : "";
-  size_t start = 0;
-  while (start < line.size() && is_blank(line[start])) ++start;
-  size_t end = start;
-  while (end < line.size() && !is_blank(line[end])) ++end;
-  std::string word = line.substr(start, end - start);
-  ProgramWord found;
-  found.rest_of_line = line.substr(end);
-  for (size_t cut = word.size(); cut > 0; --cut) {
-    if (cut < word.size() && word[cut] != '/') continue;
-    std::string prefix = word.substr(0, cut);
-    std::wstring program = has_separator(prefix) ? as_program(system_name(host_resolve(prefix.c_str())))
-                                                 : find_on_path(wide_from_pc(prefix));
-    if (!program.empty()) {
-      found.program = program;
-      found.rest_of_word = word.substr(cut);
-      return found;
-    }
-  }
-  return found;
-}
-
-// One argument as programs split their command line: blanks and quotes
-// protected, backslashes doubled only before a quote.
-std::wstring quote_argument(const std::wstring& arg) {
-  if (!arg.empty() && arg.find_first_of(L" \t\n\v\"") == std::wstring::npos) return arg;
-  std::wstring out = L"\"";
-  size_t backslashes = 0;
-  for (wchar_t c : arg) {
-    if (c == L'\\') {
-      ++backslashes;
-      continue;
-    }
-    out.append(c == L'"' ? 2 * backslashes + 1 : backslashes, L'\\');
-    backslashes = 0;
-    out += c;
-  }
-  out.append(2 * backslashes, L'\\');
-  return out + L"\"";
+// The program a prefix of the program word names (split_program_word), or
+// an empty name.
+std::wstring program_named(const std::string& prefix) {
+  return has_separator(prefix) ? as_program(system_name(host_resolve(prefix.c_str())))
+                               : find_on_path(wide_from_pc(prefix));
 }
 
 // An argument for a line that cmd.exe reads: inside quotes, or not at all.
@@ -185,17 +140,14 @@ bool is_batch(const std::wstring& program) {
 
 // ---- the internal copy ----
 
-void copy_message(const std::string& text) {
-  std::string line = text + "\n";
-  host.console_write(kStderr, line.data(), line.size());
-}
-
 bool same_file(HANDLE a, HANDLE b) {
   BY_HANDLE_FILE_INFORMATION x, y;
   return GetFileInformationByHandle(a, &x) && GetFileInformationByHandle(b, &y) &&
          x.dwVolumeSerialNumber == y.dwVolumeSerialNumber &&
          x.nFileIndexHigh == y.nFileIndexHigh && x.nFileIndexLow == y.nFileIndexLow;
 }
+
+}  // namespace
 
 // The copy is written beside the destination and renamed over it at the
 // end, so a copy that fails leaves the destination as it was.
@@ -281,33 +233,7 @@ bool internal_copy(const std::string& dos_from, const std::string& dos_to) {
   return ok;
 }
 
-std::vector<std::string> words_after_first(const char* command) {
-  std::vector<std::string> words;
-  std::string line = command;
-  size_t i = 0;
-  while (i < line.size() && is_blank(line[i])) ++i;
-  while (i < line.size() && !is_blank(line[i])) ++i;
-  while (i < line.size()) {
-    while (i < line.size() && is_blank(line[i])) ++i;
-    size_t start = i;
-    while (i < line.size() && !is_blank(line[i])) ++i;
-    if (i > start) words.push_back(line.substr(start, i - start));
-  }
-  return words;
-}
-
-bool copy_with_operands(const std::vector<std::string>& names) {
-  if (names.empty()) {
-    copy_message("Required parameter missing");
-    return false;
-  }
-  if (names.size() > 2) {
-    copy_message("Too many parameters - " + names[2]);
-    return false;
-  }
-  // "copy A" copies A into the current folder, as the interpreter does.
-  return internal_copy(names[0], names.size() == 2 ? names[1] : ".");
-}
+namespace {
 
 // Runs a started process to its end, the console in its normal mode and
 // Ctrl-C the child's meanwhile. False (error noted) when it could not start
@@ -372,15 +298,6 @@ void* start_process(const std::wstring& program, const std::wstring& command_lin
   return pi.hProcess;
 }
 
-bool is_internal_copy(const char* command) {
-  const char* p = command;
-  while (is_blank(*p)) ++p;
-  static const char kCopy[] = "copy";
-  for (int i = 0; i < 4; ++i, ++p)
-    if (*p == '\0' || (*p | 0x20) != kCopy[i]) return false;
-  return *p == '\0' || is_blank(*p);
-}
-
 int win32_last_command_status() { return g_last_command_status; }
 
 bool win32_run_command(const char* command, const std::vector<std::string>& extra_args) {
@@ -388,12 +305,10 @@ bool win32_run_command(const char* command, const std::vector<std::string>& extr
   g_last_command_status = 0;
   console_flush();
   if (is_internal_copy(command)) {
-    std::vector<std::string> names = words_after_first(command);
-    names.insert(names.end(), extra_args.begin(), extra_args.end());
-    copy_with_operands(names);
+    run_internal_copy(command, extra_args);
     return true;
   }
-  ProgramWord w = split_program_word(command);
+  ProgramWord<std::wstring> w = split_program_word<std::wstring>(command, program_named);
   bool through_cmd = w.program.empty() || is_batch(w.program);
   std::wstring line;
   if (!w.program.empty()) {
@@ -421,13 +336,8 @@ bool win32_run_command(const char* command, const std::vector<std::string>& extr
   return run_and_wait(cmd, L"\"" + cmd + L"\" /d /s /c \"" + line + L"\"", true);
 }
 
-bool win32_copy_file(const char* dos_from, const char* dos_to) {
-  console_flush();
-  return internal_copy(dos_from ? dos_from : "", dos_to ? dos_to : "");
-}
-
 std::string win32_command_program(const char* command) {
   if (command == nullptr || is_internal_copy(command)) return "";
-  std::wstring program = split_program_word(command).program;
+  std::wstring program = split_program_word<std::wstring>(command, program_named).program;
   return program.empty() ? "" : host_from_wide_path(program);
 }

@@ -17,21 +17,15 @@
 #include "platform/code_page.h"
 #include "platform/host.h"
 #include "platform/host_posix.h"
+#include "platform/host_shared.h"
 
 namespace {
 
 struct ConsoleState {
   bool detected = false;
-  bool input_terminal = false;
-  bool output_terminal[2] = {false, false};  // kStdout, kStderr
   bool have_saved_mode = false;
   termios saved_mode{};     // the terminal's normal mode, taken at start
   bool raw = false;         // echo and line mode are off right now
-  bool input_ended = false;  // pipe or file input met its end, for good
-  // The tracked cursor; column width + 1 means the next character wraps
-  // first, as a terminal does after writing into the last column.
-  int column = 1, row = 1;
-  int width = 80, height = 25;
   bool in_read = false;     // waiting for a key or a typed line
   bool replaying = false;   // the screen shown again: not tracked
   // A write to standard output or error that failed: its error number and
@@ -48,82 +42,28 @@ ConsoleState console;
 
 FILE* stream_of(HostStream s) { return s == kStderr ? stderr : stdout; }
 
-// What the program has written on the terminal's screen, row by row (the
-// characters as written, at their columns), kept so that the screen can be
-// shown again after the process was stopped (Ctrl-Z) and the shell wrote
-// over it. Made on first use and never freed: the end of the process (an
-// atexit handler) may still write.
-std::vector<std::string>& screen_rows() {
-  static auto* rows = new std::vector<std::string>;
-  return *rows;
-}
-
-std::string& screen_row(int row) {
-  std::vector<std::string>& rows = screen_rows();
-  if (rows.size() != static_cast<size_t>(console.height)) rows.resize(static_cast<size_t>(console.height));
-  return rows[static_cast<size_t>(row - 1)];
-}
-
-void screen_clear() {
-  for (std::string& r : screen_rows()) r.clear();
-}
-
-// The cursor goes to the next row; past the last one the screen scrolls.
-void next_row() {
-  console.column = 1;
-  if (console.row < console.height) {
-    ++console.row;
-    return;
-  }
-  std::vector<std::string>& rows = screen_rows();
-  if (!rows.empty()) {
-    rows.erase(rows.begin());
-    rows.emplace_back();
-  }
-}
-
 void detect() {
   if (console.detected) return;
   console.detected = true;
-  console.input_terminal = isatty(0) == 1;
-  console.output_terminal[kStdout] = isatty(1) == 1;
-  console.output_terminal[kStderr] = isatty(2) == 1;
-  if (console.input_terminal && tcgetattr(0, &console.saved_mode) == 0)
+  // The screen's text is kept, so that the screen can be shown again after
+  // the process was stopped (Ctrl-Z) and the shell wrote over it.
+  console_screen.keep_rows = true;
+  console_screen.input_terminal = isatty(0) == 1;
+  console_screen.output_terminal[kStdout] = isatty(1) == 1;
+  console_screen.output_terminal[kStderr] = isatty(2) == 1;
+  if (console_screen.input_terminal && tcgetattr(0, &console.saved_mode) == 0)
     console.have_saved_mode = true;
   // The row and column at which the screen scrolls and wraps: the window's
   // size when standard output is a terminal, else the 80x25 text screen.
   winsize ws;
-  if (console.output_terminal[kStdout] && ioctl(1, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 &&
+  if (console_screen.output_terminal[kStdout] && ioctl(1, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 &&
       ws.ws_row > 0) {
-    console.width = ws.ws_col;
-    console.height = ws.ws_row;
+    console_screen.width = ws.ws_col;
+    console_screen.height = ws.ws_row;
   }
 }
 
-void track(const char* text, size_t n) {
-  for (size_t i = 0; i < n; ++i) {
-    unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c == '\n') {
-      next_row();
-    } else if (c == '\r') {
-      console.column = 1;
-    } else if (c == '\b') {
-      if (console.column > console.width) console.column = console.width;
-      if (console.column > 1) --console.column;
-    } else if (c == '\t') {
-      int next = ((console.column - 1) / 8 + 1) * 8 + 1;
-      console.column = next > console.width ? console.width : next;
-    } else if (c < 32 || c == 127) {
-      // the bell and other control bytes do not move the cursor
-    } else {
-      if (console.column > console.width) next_row();
-      std::string& row = screen_row(console.row);
-      if (row.size() < static_cast<size_t>(console.column)) row.resize(static_cast<size_t>(console.column), ' ');
-      row[static_cast<size_t>(console.column - 1)] = static_cast<char>(c);
-      ++console.column;
-    }
-  }
-}
+void track(const char* text, size_t n) { screen_track(&console_screen, text, n); }
 
 // A console stream that takes no more text (a full disk, /dev/full, a
 // closed pipe): its text would be lost with a status of success, so the
@@ -147,31 +87,41 @@ void take_typed_line(std::string* line) {
   track(line->data(), line->size());
 }
 
-void write_raw(HostStream s, const char* text, size_t n) {
+}  // namespace
+
+void console_write_bytes(HostStream s, const char* text, size_t n) {
   if (n == 0) return;
   if (console.failure != 0 && console.failed_stream == s) return;  // dropped now
   errno = 0;
   if (fwrite(text, 1, n, stream_of(s)) != n) console_write_failed(s);
 }
 
+namespace {
+
 // Program text goes out as PC bytes, or in utf-8 mode with every byte from
 // 0x80 up as its UTF-8 form. Bytes below 0x80 (escape sequences, the bell,
 // CR, LF, form feed) pass unchanged either way.
 void write_text(HostStream s, const char* text, size_t n) {
   if (host_charset() != kCharsetUtf8) {
-    write_raw(s, text, n);
+    console_write_bytes(s, text, n);
     return;
   }
   size_t start = 0;
   for (size_t i = 0; i < n; ++i) {
     if (static_cast<unsigned char>(text[i]) < 0x80) continue;
-    write_raw(s, text + start, i - start);
+    console_write_bytes(s, text + start, i - start);
     std::string utf8;
     append_utf8(&utf8, cp437_to_unicode(static_cast<unsigned char>(text[i])));
-    write_raw(s, utf8.data(), utf8.size());
+    console_write_bytes(s, utf8.data(), utf8.size());
     start = i + 1;
   }
-  write_raw(s, text + start, n - start);
+  console_write_bytes(s, text + start, n - start);
+}
+
+// A terminal's sequence, out at once.
+void write_sequence(HostStream s, const std::string& seq) {
+  console_write_bytes(s, seq.data(), seq.size());
+  fflush(stream_of(s));
 }
 
 void enter_raw() {
@@ -255,7 +205,7 @@ int read_key_terminal() {
   InRead waiting;
   for (;;) {
     host_check_signal();
-    if (console.input_ended) return kKeyEnd;
+    if (console_screen.input_ended) return kKeyEnd;
     enter_raw();
     unsigned char b;
     int r = read_byte(&b);
@@ -265,7 +215,7 @@ int read_key_terminal() {
     }
     if (r == 0) {  // the terminal went away (hang-up, read error)
       terminal_restore();
-      console.input_ended = true;
+      console_screen.input_ended = true;
       return kKeyEnd;
     }
     if (b == 27 && wait_input(25) == 1) {
@@ -284,7 +234,7 @@ HostLineResult read_line_terminal(std::string* line) {
   terminal_restore();
   for (;;) {
     host_check_signal();
-    if (console.input_ended) return kLineEndForGood;
+    if (console_screen.input_ended) return kLineEndForGood;
     if (wait_input(-1) < 0) continue;
     // In line mode one read returns one line: up to and with its LF, or the
     // text before a Ctrl-D, or nothing for a Ctrl-D on an empty line.
@@ -296,12 +246,12 @@ HostLineResult read_line_terminal(std::string* line) {
       // ignored) would answer every new attempt at once: treat it as the
       // end of input for good, so no prompt loops.
       note_error(errno);
-      console.input_ended = true;
+      console_screen.input_ended = true;
       return kLineEndForGood;
     }
     if (r == 0) {
       if (g_input_hung_up) {  // not a Ctrl-D: the terminal is gone
-        console.input_ended = true;
+        console_screen.input_ended = true;
         return kLineEndForGood;
       }
       return kLineEndTyped;
@@ -355,19 +305,20 @@ void console_after_continue() {
   if (!console.in_read) return;
   // Keys typed while the process was stopped were the shell's, not answers
   // to this prompt.
-  if (console.input_terminal) tcflush(0, TCIFLUSH);
-  if (!console.output_terminal[kStdout]) return;
+  if (console_screen.input_terminal) tcflush(0, TCIFLUSH);
+  if (!console_screen.output_terminal[kStdout]) return;
   // The shell has written over the screen: it is cleared and shown again as
   // the program left it, the cursor where it was. Through the console's own
   // write, so the text is written as any other, but not tracked again.
-  const int column = console.column, row = console.row;
+  int column, row;
+  screen_cursor(console_screen, &column, &row);
   std::string text = "\x1b[H\x1b[2J";
-  for (int r = 1; r <= console.height; ++r) {
-    const std::string& line = screen_row(r);
+  for (int r = 1; r <= console_screen.height; ++r) {
+    const std::string& line = screen_row(console_screen, r);
     if (line.empty()) continue;
-    text += "\x1b[" + std::to_string(r) + ";1H" + line;
+    text += cursor_sequence(1, r) + line;
   }
-  text += "\x1b[" + std::to_string(row) + ";" + std::to_string(column > console.width ? console.width : column) + "H";
+  text += cursor_sequence(column, row);
   console.replaying = true;
   posix_console_write(kStdout, text.data(), text.size());
   console.replaying = false;
@@ -379,30 +330,6 @@ void terminal_restore() {
   console.raw = false;
 }
 
-void host_set_terminal(bool is_terminal) {
-  detect();
-  console.input_terminal = is_terminal;
-  console.output_terminal[kStdout] = is_terminal;
-  console.output_terminal[kStderr] = is_terminal;
-  // A forced mode is the text screen the programs were made for.
-  console.width = 80;
-  console.height = 25;
-  console.column = 1;
-  console.row = 1;
-  console.input_ended = false;
-  screen_clear();
-}
-
-bool host_is_terminal() {
-  detect();
-  return console.input_terminal;
-}
-
-bool host_output_is_terminal(HostStream s) {
-  detect();
-  return console.output_terminal[s];
-}
-
 void posix_console_write(HostStream s, const char* text, size_t n) {
   detect();
   write_text(s, text, n);
@@ -411,131 +338,49 @@ void posix_console_write(HostStream s, const char* text, size_t n) {
   // with its output sent elsewhere) is not looked at byte by byte. It is
   // tracked over the PC bytes: one byte is one character on the screen in
   // either character set.
-  if (console.output_terminal[s] && !console.replaying) track(text, n);
-}
-
-void posix_console_write_utf8(HostStream s, const char* text, size_t n) {
-  detect();
-  std::string shown = utf8_shown_as_cp437(text, n);
-  if (host_charset() == kCharsetUtf8) {
-    write_raw(s, text, n);
-  } else {
-    write_raw(s, shown.data(), shown.size());
-  }
-  if (console.output_terminal[s]) track(shown.data(), shown.size());
-}
-
-void console_show_charset_warning(bool after_clear) {
-  std::string warning = charset_take_warning();
-  if (warning.empty()) return;
-  detect();
-  console_flush();
-  if (after_clear && console.output_terminal[kStderr]) {
-    // On the bottom row, and the cursor back where the clear left it, so the
-    // program's own screen is laid out as always.
-    int column = console.column, row = console.row;
-    posix_move_cursor(kStderr, 1, console.height);
-    write_raw(kStderr, warning.data(), warning.size());
-    fflush(stderr);
-    posix_move_cursor(kStderr, column, row);
-    return;
-  }
-  if (console.output_terminal[kStderr] && console.column != 1) warning = "\n" + warning;
-  warning += "\n";
-  write_raw(kStderr, warning.data(), warning.size());
-  if (console.output_terminal[kStderr]) track(warning.data(), warning.size());
-  fflush(stderr);
+  if (console_screen.output_terminal[s] && !console.replaying) track(text, n);
 }
 
 void posix_clear_screen(HostStream s) {
   detect();
   console_flush();
-  if (console.output_terminal[s]) {
-    write_raw(s, "\x1b[H\x1b[2J", 7);
-    fflush(stream_of(s));
-  }
-  screen_clear();
-  console.column = 1;
-  console.row = 1;
+  if (console_screen.output_terminal[s]) write_sequence(s, "\x1b[H\x1b[2J");
+  screen_home(&console_screen);
   console_show_charset_warning(true);
 }
 
-void posix_move_cursor(HostStream s, int column, int row) {
+void console_move_cursor(HostStream s, int column, int row) {
   detect();
   console_flush();
-  if (column < 1) column = 1;
-  if (row < 1) row = 1;
-  if (column > console.width) column = console.width;
-  if (row > console.height) row = console.height;
-  if (console.output_terminal[s]) {
-    char seq[32];
-    int len = snprintf(seq, sizeof seq, "\x1b[%d;%dH", row, column);
-    write_raw(s, seq, static_cast<size_t>(len));
-    fflush(stream_of(s));
-  }
-  console.column = column;
-  console.row = row;
+  screen_place(&console_screen, &column, &row);
+  if (console_screen.output_terminal[s]) write_sequence(s, cursor_sequence(column, row));
 }
 
 void posix_clear_to_eol(HostStream s) {
   detect();
   console_flush();
-  if (console.output_terminal[s]) {
-    write_raw(s, "\x1b[K", 3);
-    fflush(stream_of(s));
-    std::string& row = screen_row(console.row);
-    if (row.size() >= static_cast<size_t>(console.column)) row.resize(static_cast<size_t>(console.column - 1));
+  if (console_screen.output_terminal[s]) {
+    write_sequence(s, "\x1b[K");
+    screen_clear_to_eol(&console_screen);
   }
-}
-
-void posix_cursor(int* column, int* row) {
-  detect();
-  *column = console.column > console.width ? console.width : console.column;
-  *row = console.row;
 }
 
 int posix_read_key() {
   detect();
   console_flush();
-  if (console.input_terminal) return read_key_terminal();
-  for (;;) {
-    host_check_signal();
-    if (console.input_ended) return kKeyEnd;
-    unsigned char b;
-    int r = read_byte(&b);
-    if (r == 1) return b;
-    if (r == 0) console.input_ended = true;
-  }
+  if (console_screen.input_terminal) return read_key_terminal();
+  return read_piped_key(read_byte, &console_screen.input_ended);
 }
 
 void posix_discard_typeahead() {
   detect();
-  if (console.input_terminal) tcflush(0, TCIFLUSH);
+  if (console_screen.input_terminal) tcflush(0, TCIFLUSH);
 }
 
 HostLineResult posix_read_line(std::string* line) {
   detect();
   console_flush();
   line->clear();
-  if (console.input_terminal) return read_line_terminal(line);
-  // Byte by byte, so that a program started later reads what follows.
-  for (;;) {
-    host_check_signal();
-    if (console.input_ended) break;
-    unsigned char b;
-    int r = read_byte(&b);
-    if (r < 0) continue;
-    if (r == 0) {
-      console.input_ended = true;
-      break;
-    }
-    if (b == '\n') {
-      if (!line->empty() && line->back() == '\r') line->pop_back();
-      return kLineRead;
-    }
-    line->push_back(static_cast<char>(b));
-  }
-  // A last line without its LF is still a line; the end comes after it.
-  if (!line->empty()) return kLineRead;
-  return kLineEndForGood;
+  if (console_screen.input_terminal) return read_line_terminal(line);
+  return read_piped_line(line, read_byte, &console_screen.input_ended);
 }

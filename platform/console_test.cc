@@ -9,6 +9,7 @@
 
 #include "platform/host.h"
 #include "platform/host_posix.h"
+#include "platform/host_shared.h"
 #include "testing/host_fixture.h"
 
 namespace {

@@ -11,11 +11,11 @@
 // end, with its modes.
 #include <windows.h>
 
-#include <cstdio>
 #include <string>
 
 #include "platform/code_page.h"
 #include "platform/host.h"
+#include "platform/host_shared.h"
 #include "platform/host_win32.h"
 
 namespace {
@@ -27,19 +27,12 @@ struct ConsoleState {
   HANDLE in = nullptr;
   HANDLE out[2] = {nullptr, nullptr};   // kStdout, kStderr
   InputKind input = kInputOther;
-  bool input_terminal = false;
-  bool output_terminal[2] = {false, false};
   bool output_console[2] = {false, false};  // a real console (its own calls work)
   bool virtual_terminal = false;  // the console reads cursor sequences
   DWORD saved_in_mode = 0, saved_out_mode = 0;
   bool have_in_mode = false, have_out_mode = false;
   UINT saved_output_cp = 0;
-  bool input_ended = false;
   std::string pending;  // standard output not yet handed over
-  // The tracked cursor; column width + 1 means the next character wraps
-  // first, as a terminal does after writing into the last column.
-  int column = 1, row = 1;
-  int width = 80, height = 25;
 };
 
 ConsoleState console;
@@ -58,7 +51,7 @@ void detect() {
   if (console.in != nullptr && console.in != INVALID_HANDLE_VALUE &&
       GetConsoleMode(console.in, &mode)) {
     console.input = kInputConsole;
-    console.input_terminal = true;
+    console_screen.input_terminal = true;
     console.saved_in_mode = mode;
     console.have_in_mode = true;
   } else if (console.in != nullptr && GetFileType(console.in) == FILE_TYPE_PIPE) {
@@ -66,7 +59,7 @@ void detect() {
   }
   for (int s = 0; s < 2; ++s) {
     if (console.out[s] != nullptr && GetConsoleMode(console.out[s], &mode)) {
-      console.output_console[s] = console.output_terminal[s] = true;
+      console.output_console[s] = console_screen.output_terminal[s] = true;
       if (s == kStdout) {
         console.saved_out_mode = mode;
         console.have_out_mode = true;
@@ -86,37 +79,12 @@ void detect() {
   // size at a console, else the 80x25 text screen.
   CONSOLE_SCREEN_BUFFER_INFO info;
   if (console.output_console[kStdout] && GetConsoleScreenBufferInfo(console.out[kStdout], &info)) {
-    console.width = info.srWindow.Right - info.srWindow.Left + 1;
-    console.height = info.srWindow.Bottom - info.srWindow.Top + 1;
+    console_screen.width = info.srWindow.Right - info.srWindow.Left + 1;
+    console_screen.height = info.srWindow.Bottom - info.srWindow.Top + 1;
   }
 }
 
-void track(const char* text, size_t n) {
-  for (size_t i = 0; i < n; ++i) {
-    unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c == '\n') {
-      console.column = 1;
-      ++console.row;
-    } else if (c == '\r') {
-      console.column = 1;
-    } else if (c == '\b') {
-      if (console.column > console.width) console.column = console.width;
-      if (console.column > 1) --console.column;
-    } else if (c == '\t') {
-      int next = ((console.column - 1) / 8 + 1) * 8 + 1;
-      console.column = next > console.width ? console.width : next;
-    } else if (c < 32 || c == 127) {
-      // the bell and other control bytes do not move the cursor
-    } else {
-      if (console.column > console.width) {
-        console.column = 1;
-        ++console.row;
-      }
-      ++console.column;
-    }
-    if (console.row > console.height) console.row = console.height;  // scrolled
-  }
-}
+void track(const char* text, size_t n) { screen_track(&console_screen, text, n); }
 
 void write_handle(HANDLE h, const char* p, size_t n) {
   while (n > 0) {
@@ -134,28 +102,32 @@ void flush_stdout() {
   console.pending.clear();
 }
 
+}  // namespace
+
 // Standard output collects its writes (as a C stream would), standard error
 // goes at once.
-void write_raw(HostStream s, const char* text, size_t n) {
+void console_write_bytes(HostStream s, const char* text, size_t n) {
   if (n == 0) return;
   if (s == kStderr) {
     write_handle(console.out[kStderr], text, n);
     return;
   }
   console.pending.append(text, n);
-  if (console.pending.size() >= 65536 || console.output_terminal[kStdout]) flush_stdout();
+  if (console.pending.size() >= 65536 || console_screen.output_terminal[kStdout]) flush_stdout();
 }
+
+namespace {
 
 // Program text goes out as PC bytes, or in utf-8 mode with every byte from
 // 0x80 up as its UTF-8 form; bytes below 0x80 pass unchanged either way.
 void write_text(HostStream s, const char* text, size_t n) {
   if (host_charset() != kCharsetUtf8) {
-    write_raw(s, text, n);
+    console_write_bytes(s, text, n);
     return;
   }
   std::string utf8;
   append_cp437_as_utf8(&utf8, text, n);
-  write_raw(s, utf8.data(), utf8.size());
+  console_write_bytes(s, utf8.data(), utf8.size());
 }
 
 // The console's own calls, where it reads no cursor sequences.
@@ -220,13 +192,13 @@ bool is_modifier(WORD vk) {
 int read_key_console() {
   for (;;) {
     host_check_signal();
-    if (console.input_ended) return kKeyEnd;
+    if (console_screen.input_ended) return kKeyEnd;
     if (wait_console_input() < 0) continue;
     INPUT_RECORD rec;
     DWORD n = 0;
     if (!ReadConsoleInputW(console.in, &rec, 1, &n)) {
       note_last_system_error();
-      console.input_ended = true;
+      console_screen.input_ended = true;
       return kKeyEnd;
     }
     if (n == 0 || rec.EventType != KEY_EVENT || !rec.Event.KeyEvent.bKeyDown) continue;
@@ -249,13 +221,13 @@ HostLineResult read_line_console(std::string* line) {
   std::wstring typed;
   for (;;) {
     host_check_signal();
-    if (console.input_ended) return kLineEndForGood;
+    if (console_screen.input_ended) return kLineEndForGood;
     wchar_t buf[1024];
     DWORD n = 0;
     if (!ReadConsoleW(console.in, buf, 1024, &n, nullptr)) {
       if (GetLastError() == ERROR_OPERATION_ABORTED) continue;  // Ctrl-C
       note_last_system_error();
-      console.input_ended = true;
+      console_screen.input_ended = true;
       return kLineEndForGood;
     }
     if (n == 0) {
@@ -289,27 +261,6 @@ void console_start() { detect(); }
 
 void console_flush() { flush_stdout(); }
 
-// As on Linux, so that both builds say the same on a pipe too. Shown
-// before the console is handed over, to a child or at the end.
-void console_show_charset_warning(bool after_clear) {
-  std::string warning = charset_take_warning();
-  if (warning.empty()) return;
-  detect();
-  flush_stdout();
-  if (after_clear && console.output_terminal[kStderr]) {
-    // On the bottom row, and the cursor back where the clear left it.
-    int column = console.column, row = console.row;
-    win32_move_cursor(kStderr, 1, console.height);
-    write_raw(kStderr, warning.data(), warning.size());
-    win32_move_cursor(kStderr, column, row);
-    return;
-  }
-  if (console.output_terminal[kStderr] && console.column != 1) warning = "\n" + warning;
-  warning += "\n";
-  write_raw(kStderr, warning.data(), warning.size());
-  if (console.output_terminal[kStderr]) track(warning.data(), warning.size());
-}
-
 void console_restore() {
   console_show_charset_warning(false);
   flush_stdout();
@@ -325,42 +276,10 @@ void console_resume() {
                                              ENABLE_VIRTUAL_TERMINAL_PROCESSING);
 }
 
-void host_set_terminal(bool is_terminal) {
-  detect();
-  console.input_terminal = is_terminal;
-  console.output_terminal[kStdout] = is_terminal;
-  console.output_terminal[kStderr] = is_terminal;
-  console.width = 80;
-  console.height = 25;
-  console.column = 1;
-  console.row = 1;
-  console.input_ended = false;
-}
-
-bool host_is_terminal() {
-  detect();
-  return console.input_terminal;
-}
-
-bool host_output_is_terminal(HostStream s) {
-  detect();
-  return console.output_terminal[s];
-}
-
 void win32_console_write(HostStream s, const char* text, size_t n) {
   detect();
   write_text(s, text, n);
-  if (console.output_terminal[s]) track(text, n);
-}
-
-void win32_console_write_utf8(HostStream s, const char* text, size_t n) {
-  detect();
-  std::string shown = utf8_shown_as_cp437(text, n);
-  if (host_charset() == kCharsetUtf8)
-    write_raw(s, text, n);
-  else
-    write_raw(s, shown.data(), shown.size());
-  if (console.output_terminal[s]) track(shown.data(), shown.size());
+  if (console_screen.output_terminal[s]) track(text, n);
 }
 
 void win32_clear_screen(HostStream s) {
@@ -370,35 +289,28 @@ void win32_clear_screen(HostStream s) {
     CONSOLE_SCREEN_BUFFER_INFO info;
     if (GetConsoleScreenBufferInfo(console.out[s], &info)) {
       COORD top = {0, info.srWindow.Top};
-      fill_blanks(s, top, static_cast<DWORD>(info.dwSize.X) * console.height);
+      fill_blanks(s, top, static_cast<DWORD>(info.dwSize.X) * console_screen.height);
       SetConsoleCursorPosition(console.out[s], window_position(s, 1, 1));
     }
-  } else if (console.output_terminal[s]) {
-    write_raw(s, "\x1b[H\x1b[2J", 7);
+  } else if (console_screen.output_terminal[s]) {
+    console_write_bytes(s, "\x1b[H\x1b[2J", 7);
     flush_stdout();
   }
-  console.column = 1;
-  console.row = 1;
+  screen_home(&console_screen);
   console_show_charset_warning(true);
 }
 
-void win32_move_cursor(HostStream s, int column, int row) {
+void console_move_cursor(HostStream s, int column, int row) {
   detect();
   flush_stdout();
-  if (column < 1) column = 1;
-  if (row < 1) row = 1;
-  if (column > console.width) column = console.width;
-  if (row > console.height) row = console.height;
+  screen_place(&console_screen, &column, &row);
   if (use_console_calls(s)) {
     SetConsoleCursorPosition(console.out[s], window_position(s, column, row));
-  } else if (console.output_terminal[s]) {
-    char seq[32];
-    int len = snprintf(seq, sizeof seq, "\x1b[%d;%dH", row, column);
-    write_raw(s, seq, static_cast<size_t>(len));
+  } else if (console_screen.output_terminal[s]) {
+    std::string seq = cursor_sequence(column, row);
+    console_write_bytes(s, seq.data(), seq.size());
     flush_stdout();
   }
-  console.column = column;
-  console.row = row;
 }
 
 void win32_clear_to_eol(HostStream s) {
@@ -409,30 +321,17 @@ void win32_clear_to_eol(HostStream s) {
     if (GetConsoleScreenBufferInfo(console.out[s], &info))
       fill_blanks(s, info.dwCursorPosition,
                   static_cast<DWORD>(info.dwSize.X - info.dwCursorPosition.X));
-  } else if (console.output_terminal[s]) {
-    write_raw(s, "\x1b[K", 3);
+  } else if (console_screen.output_terminal[s]) {
+    console_write_bytes(s, "\x1b[K", 3);
     flush_stdout();
   }
-}
-
-void win32_cursor(int* column, int* row) {
-  detect();
-  *column = console.column > console.width ? console.width : console.column;
-  *row = console.row;
 }
 
 int win32_read_key() {
   detect();
   flush_stdout();
   if (console.input == kInputConsole) return read_key_console();
-  for (;;) {
-    host_check_signal();
-    if (console.input_ended) return kKeyEnd;
-    unsigned char b;
-    int r = read_byte(&b);
-    if (r == 1) return b;
-    if (r == 0) console.input_ended = true;
-  }
+  return read_piped_key(read_byte, &console_screen.input_ended);
 }
 
 void win32_discard_typeahead() {
@@ -445,23 +344,5 @@ HostLineResult win32_read_line(std::string* line) {
   flush_stdout();
   line->clear();
   if (console.input == kInputConsole) return read_line_console(line);
-  // Byte by byte, so that a program started later reads what follows.
-  for (;;) {
-    host_check_signal();
-    if (console.input_ended) break;
-    unsigned char b;
-    int r = read_byte(&b);
-    if (r < 0) continue;
-    if (r == 0) {
-      console.input_ended = true;
-      break;
-    }
-    if (b == '\n') {
-      if (!line->empty() && line->back() == '\r') line->pop_back();
-      return kLineRead;
-    }
-    line->push_back(static_cast<char>(b));
-  }
-  if (!line->empty()) return kLineRead;
-  return kLineEndForGood;
+  return read_piped_line(line, read_byte, &console_screen.input_ended);
 }

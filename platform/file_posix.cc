@@ -23,13 +23,13 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
 
 #include "platform/host.h"
 #include "platform/host_posix.h"
+#include "platform/host_shared.h"
 
 namespace {
 
@@ -59,28 +59,9 @@ struct HostFile {
   int64_t win_start = 0;
   size_t win_len = 0;
   size_t dirty_from = 0, dirty_to = 0;  // pending bytes; empty when equal
-  HostFile* prev = nullptr;
-  HostFile* next = nullptr;
 };
 
 namespace {
-
-HostFile* g_open_files = nullptr;  // every open file, for flush_all_files
-// Set once the process's end has written every window back: an exit hook
-// that writes afterwards has its bytes stored at once.
-bool g_write_through = false;
-
-void link_file(HostFile* f) {
-  f->prev = nullptr;
-  f->next = g_open_files;
-  if (g_open_files) g_open_files->prev = f;
-  g_open_files = f;
-}
-
-void unlink_file(HostFile* f) {
-  if (f->prev) f->prev->next = f->next; else g_open_files = f->next;
-  if (f->next) f->next->prev = f->prev;
-}
 
 bool dirty(const HostFile* f) { return f->window_valid && f->dirty_from < f->dirty_to; }
 
@@ -165,7 +146,7 @@ bool write_bytes(HostFile* f, const char* p, size_t n) {
     size_t from = static_cast<size_t>(at - f->win_start);
     std::memcpy(f->window.get() + from, p, n);
     stored_in_window(f, from, n);
-    return g_write_through ? write_back(f) : true;
+    return files_write_through() ? write_back(f) : true;
   }
   bool ok;
   if (n <= kBesideWindow && dirty(f) && at + static_cast<int64_t>(n) <= f->win_start) {
@@ -179,22 +160,11 @@ bool write_bytes(HostFile* f, const char* p, size_t n) {
     f->win_len = n;
     f->dirty_from = 0;
     f->dirty_to = n;
-    ok = g_write_through ? write_back(f) : true;
+    ok = files_write_through() ? write_back(f) : true;
   }
   if (ok) f->pos += static_cast<int64_t>(n);
   return ok;
 }
-
-// Writes every window back at the process's end (also when main returns).
-void flush_at_end() {
-  flush_all_files();
-  g_write_through = true;
-}
-
-const bool g_end_flush_armed = [] {
-  std::atexit(flush_at_end);
-  return true;
-}();
 
 }  // namespace
 
@@ -222,7 +192,7 @@ HostFile* posix_open_host_path(const std::string& path, HostOpenMode mode, HostF
   f->fd = fd;
   f->kind = kind;
   f->writable = mode != kOpenRead;
-  link_file(f);
+  open_files_add(f);
   return f;
 }
 
@@ -272,11 +242,10 @@ bool posix_write(HostFile* f, const void* buf, size_t n) {
   }
   const char* p = static_cast<const char*>(buf);
   if (f->kind != kText) return write_bytes(f, p, n);
-  const char* end = p + n;
   // Most often the stored text, at most twice as long, fits in the window
   // where it goes: converted straight into it.
   int64_t win_end = f->win_start + static_cast<int64_t>(f->win_len);
-  if (f->window_valid && !g_write_through && f->pos >= f->win_start && f->pos <= win_end &&
+  if (f->window_valid && !files_write_through() && f->pos >= f->win_start && f->pos <= win_end &&
       f->pos + 2 * static_cast<int64_t>(n) <= f->win_start + static_cast<int64_t>(kWindowSize)) {
     size_t from = static_cast<size_t>(f->pos - f->win_start);
     char* to = copy_with_crlf(f->window.get() + from, p, n);
@@ -284,16 +253,8 @@ bool posix_write(HostFile* f, const void* buf, size_t n) {
     if (stored > 0) stored_in_window(f, from, stored);
     return true;
   }
-  // Else run by run between line ends; each '\n' is stored as CR LF.
-  while (p < end) {
-    const char* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
-    const char* stop = nl ? nl : end;
-    if (!write_bytes(f, p, static_cast<size_t>(stop - p))) return false;
-    if (nl == nullptr) break;
-    if (!write_bytes(f, "\r\n", 2)) return false;
-    p = nl + 1;
-  }
-  return true;
+  // Else run by run between line ends.
+  return write_with_crlf(f, p, n, write_bytes);
 }
 
 bool posix_seek(HostFile* f, int64_t offset) {
@@ -346,7 +307,7 @@ bool posix_sync(HostFile* f) {
 
 bool posix_close(HostFile* f) {
   if (f == nullptr) return false;
-  unlink_file(f);
+  open_files_remove(f);
   bool ok = write_back(f);
   if (close(f->fd) != 0 && ok) {
     note_error(errno);
@@ -360,10 +321,10 @@ int posix_file_descriptor(HostFile* f) { return f ? f->fd : -1; }
 
 void flush_all_files() {
   // Another program may change the files next: no window outlives this.
-  for (HostFile* f = g_open_files; f; f = f->next) {
+  open_files_each([](HostFile* f) {
     write_back(f);
     f->window_valid = false;
-  }
+  });
 }
 
 void power_cut_files() { flush_all_files(); }

@@ -19,12 +19,12 @@
 #include <windows.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
 
 #include "platform/host.h"
+#include "platform/host_shared.h"
 #include "platform/host_win32.h"
 
 namespace {
@@ -47,28 +47,9 @@ struct HostFile {
   size_t win_len = 0;              // 0: no read window
   std::string pending;
   int64_t pend_start = 0;
-  HostFile* prev = nullptr;
-  HostFile* next = nullptr;
 };
 
 namespace {
-
-HostFile* g_open_files = nullptr;
-// Set once the process's end has handed every write over: an exit hook that
-// writes afterwards has its bytes stored at once.
-bool g_write_through = false;
-
-void link_file(HostFile* f) {
-  f->prev = nullptr;
-  f->next = g_open_files;
-  if (g_open_files) g_open_files->prev = f;
-  g_open_files = f;
-}
-
-void unlink_file(HostFile* f) {
-  if (f->prev) f->prev->next = f->next; else g_open_files = f->next;
-  if (f->next) f->next->prev = f->prev;
-}
 
 OVERLAPPED at_offset(int64_t offset) {
   OVERLAPPED o{};
@@ -128,21 +109,11 @@ bool write_bytes(HostFile* f, const char* p, size_t n) {
     if (!write_at(f->handle, p, n, f->pos)) return false;
   } else {
     f->pending.append(p, n);
-    if (g_write_through && !write_back(f)) return false;
+    if (files_write_through() && !write_back(f)) return false;
   }
   f->pos += static_cast<int64_t>(n);
   return true;
 }
-
-void flush_at_end() {
-  flush_all_files();
-  g_write_through = true;
-}
-
-const bool g_end_flush_armed = [] {
-  std::atexit(flush_at_end);
-  return true;
-}();
 
 }  // namespace
 
@@ -170,7 +141,7 @@ HostFile* win32_open(const char* dos_path, HostOpenMode mode, HostFileKind kind)
   f->handle = h;
   f->kind = kind;
   f->writable = mode != kOpenRead;
-  link_file(f);
+  open_files_add(f);
   return f;
 }
 
@@ -208,16 +179,7 @@ bool win32_write(HostFile* f, const void* buf, size_t n) {
   }
   const char* p = static_cast<const char*>(buf);
   if (f->kind != kText) return write_bytes(f, p, n);
-  const char* end = p + n;
-  while (p < end) {
-    const char* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
-    const char* stop = nl ? nl : end;
-    if (!write_bytes(f, p, static_cast<size_t>(stop - p))) return false;
-    if (nl == nullptr) break;
-    if (!write_bytes(f, "\r\n", 2)) return false;
-    p = nl + 1;
-  }
-  return true;
+  return write_with_crlf(f, p, n, write_bytes);
 }
 
 bool win32_seek(HostFile* f, int64_t offset) {
@@ -274,7 +236,7 @@ bool win32_truncate(HostFile* f, int64_t length) {
 
 bool win32_close(HostFile* f) {
   if (f == nullptr) return false;
-  unlink_file(f);
+  open_files_remove(f);
   if (f->handle == INVALID_HANDLE_VALUE) {  // let go by a power cut: nothing left to do
     delete f;
     return true;
@@ -289,10 +251,10 @@ bool win32_close(HostFile* f) {
 }
 
 void flush_all_files() {
-  for (HostFile* f = g_open_files; f; f = f->next) {
+  open_files_each([](HostFile* f) {
     write_back(f);
     f->win_len = 0;  // another program may change the file next
-  }
+  });
 }
 
 // A power cut in the tests (the fake's stop inside a write): what was
@@ -304,12 +266,12 @@ void flush_all_files() {
 // run of the test. The records stay until closed; nothing more is written.
 void power_cut_files() {
   flush_all_files();
-  for (HostFile* f = g_open_files; f; f = f->next) {
+  open_files_each([](HostFile* f) {
     if (f->handle != INVALID_HANDLE_VALUE) CloseHandle(f->handle);
     f->handle = INVALID_HANDLE_VALUE;
     f->pending.clear();
     f->win_len = 0;
-  }
+  });
 }
 
 // The name goes at once, as unlink does, even while the file is open

@@ -2,6 +2,7 @@
 // screen model, budget, printer, recorded commands, a fixed date, write
 // and sync faults, and an exit that throws FakeExit after the exit hooks.
 #include "platform/host_fake.h"
+#include "platform/host_shared.h"
 
 #include <cerrno>
 #include <cstring>

@@ -12,6 +12,7 @@
 
 #include "platform/host.h"
 #include "platform/host_posix.h"
+#include "platform/host_shared.h"
 
 // The table filled entry by entry, by name (a compile-time function, so
 // `host` is ready before any constructor runs).
@@ -35,24 +36,24 @@ constexpr HostTable posix_table() {
   t.same_file = posix_same_file;
 
   t.console_write = posix_console_write;
-  t.console_write_utf8 = posix_console_write_utf8;
+  t.console_write_utf8 = shared_console_write_utf8;
   t.clear_screen = posix_clear_screen;
-  t.move_cursor = posix_move_cursor;
+  t.move_cursor = console_move_cursor;
   t.clear_to_eol = posix_clear_to_eol;
-  t.cursor = posix_cursor;
+  t.cursor = shared_cursor;
   t.read_key = posix_read_key;
   t.discard_typeahead = posix_discard_typeahead;
   t.read_line = posix_read_line;
 
-  t.device_write = posix_device_write;
-  t.device_close = posix_device_close;
+  t.device_write = shared_device_write;
+  t.device_close = shared_device_close;
 
-  t.budget_charge = posix_budget_charge;
-  t.budget_release = posix_budget_release;
-  t.budget_left = posix_budget_left;
+  t.budget_charge = shared_budget_charge;
+  t.budget_release = shared_budget_release;
+  t.budget_left = shared_budget_left;
 
   t.run_command = posix_run_command;
-  t.copy_file = posix_copy_file;
+  t.copy_file = shared_copy_file;
   t.command_program = posix_command_program;
   t.last_command_status = posix_last_command_status;
 
@@ -86,7 +87,7 @@ int g_last_error = 0;
 // exit hooks still run and the terminal is put back.
 void end_of_process() {
   if (host.exit == kSystemHost.exit) host_run_exit_hooks();
-  if (prn_is_open()) posix_device_close(kDevicePrn);
+  if (prn_is_open()) shared_device_close(kDevicePrn);
   console_show_charset_warning(false);
   console_ending();
   console_flush();
@@ -99,6 +100,8 @@ void note_error(int err) { g_last_error = err; }
 int last_error() { return g_last_error; }
 
 const char* posix_error_text() { return strerror(g_last_error); }
+
+const char* system_error_text() { return posix_error_text(); }
 
 const char* posix_getenv(const char* name) { return std::getenv(name); }
 
@@ -132,28 +135,7 @@ bool posix_change_dir(const char* dos_path) {
 }
 
 void posix_today(int* year, int* month, int* day) {
-  const char* given = host.getenv("GN_TODAY");
-  // The report asks at every page: the last valid GN_TODAY text and its
-  // date are kept, so the same text is not scanned again.
-  static char last_text[11] = "";
-  static int last_y = 0, last_m = 0, last_d = 0;
-  if (given != nullptr && std::strlen(given) == 10 && std::memcmp(given, last_text, 10) == 0) {
-    *year = last_y;
-    *month = last_m;
-    *day = last_d;
-    return;
-  }
-  int y, m, d;
-  char extra;
-  if (given != nullptr && std::strlen(given) == 10 && given[4] == '-' && given[7] == '-' &&
-      std::sscanf(given, "%4d-%2d-%2d%c", &y, &m, &d, &extra) == 3 && m >= 1 && m <= 12 &&
-      d >= 1 && d <= 31) {
-    std::memcpy(last_text, given, 10);
-    last_y = *year = y;
-    last_m = *month = m;
-    last_d = *day = d;
-    return;
-  }
+  if (today_from_setting(host.getenv("GN_TODAY"), year, month, day)) return;
   time_t now = time(nullptr);
   tm local;
   localtime_r(&now, &local);
@@ -173,7 +155,7 @@ void posix_sleep_ms(int ms) {
 
 void posix_exit(int status) {
   host_run_exit_hooks();
-  if (prn_is_open()) posix_device_close(kDevicePrn);
+  if (prn_is_open()) shared_device_close(kDevicePrn);
   console_show_charset_warning(false);
   console_ending();
   console_flush();

@@ -32,8 +32,6 @@ bool posix_exists(const char* dos_path);
 bool posix_truncate(HostFile* f, int64_t length);
 bool posix_rename(const char* dos_from, const char* dos_to);
 bool posix_same_file(HostFile* f, const char* dos_path);
-// Hands every buffered write of every open file to the operating system.
-void flush_all_files();
 // The fake's power cut: the same (the files the stopped code left open stay
 // open harmlessly, since a name goes at once while its file is open).
 void power_cut_files();
@@ -54,15 +52,11 @@ std::string join_host_path(const std::string& dir, const std::string& name);
 
 // ---- console (console_posix.cc) ----
 void posix_console_write(HostStream s, const char* text, size_t n);
-void posix_console_write_utf8(HostStream s, const char* text, size_t n);
 void posix_clear_screen(HostStream s);
-void posix_move_cursor(HostStream s, int column, int row);
 void posix_clear_to_eol(HostStream s);
-void posix_cursor(int* column, int* row);
 int posix_read_key();
 void posix_discard_typeahead();
 HostLineResult posix_read_line(std::string* line);
-void console_flush();          // stdout and stderr to the operating system
 // The last steps of the process: a console write that fails from now on
 // no longer ends the program (it is ending). console_end_status gives the
 // exit status: `status`, or after a failed console write 141 for a closed
@@ -77,53 +71,15 @@ void terminal_restore();       // back to the mode saved at start, if changed
 void console_before_stop();
 void console_after_continue();
 
-// Shows the warning of a bad GN_CHARSET, if one is still pending: after the
-// first screen clear on the bottom row (the programs' own rows stay as they
-// are), else, at the end, on a row of its own.
-void console_show_charset_warning(bool after_clear);
-
-// ---- character set (charset_posix.cc) ----
-std::string charset_take_warning();  // the pending warning ("" if none)
-
-// ---- devices (device_posix.cc) ----
-bool posix_device_write(HostDevice d, const void* buf, size_t n);
-bool posix_device_close(HostDevice d);
-bool prn_is_open();
-
-// ---- budget (budget_posix.cc) ----
-bool posix_budget_charge(uint64_t bytes);
-void posix_budget_release(uint64_t bytes);
-uint64_t posix_budget_left();
-
 // ---- commands (command_posix.cc) ----
-// Copies n bytes to `to` with every '\n' stored as CR LF (room for 2 * n
-// bytes); returns the end of what was stored.
-inline char* copy_with_crlf(char* to, const char* p, size_t n) {
-  const char* end = p + n;
-  while (p < end) {
-    const char* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
-    const char* stop = nl ? nl : end;
-    std::memcpy(to, p, static_cast<size_t>(stop - p));
-    to += stop - p;
-    if (nl == nullptr) break;
-    *to++ = '\r';
-    *to++ = '\n';
-    p = nl + 1;
-  }
-  return to;
-}
-
 bool posix_run_command(const char* command, const std::vector<std::string>& extra_args);
 // `/bin/sh -c line` with default signal handling; 0 or posix_spawn's error.
 int posix_spawn_shell(pid_t* pid, const std::string& line,
                       const posix_spawn_file_actions_t* actions);
-bool posix_copy_file(const char* dos_from, const char* dos_to);
 std::string posix_command_program(const char* command);
 int posix_last_command_status();
 // The absolute executable `name` found along PATH, case-blind, or "".
 std::string find_on_path(const std::string& name);
-// True when the line's first word is the internal `copy`.
-bool is_internal_copy(const char* command);
 // Runs `line` through /bin/sh -c and waits (Ctrl-C ignored meanwhile, the
 // terminal in its normal mode). False when the shell could not be started.
 bool run_shell(const std::string& line);

@@ -4,12 +4,12 @@
 #include <windows.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "platform/host.h"
+#include "platform/host_shared.h"
 #include "platform/host_win32.h"
 
 // The table filled entry by entry, by name (a compile-time function, so
@@ -34,24 +34,24 @@ constexpr HostTable win32_table() {
   t.same_file = win32_same_file;
 
   t.console_write = win32_console_write;
-  t.console_write_utf8 = win32_console_write_utf8;
+  t.console_write_utf8 = shared_console_write_utf8;
   t.clear_screen = win32_clear_screen;
-  t.move_cursor = win32_move_cursor;
+  t.move_cursor = console_move_cursor;
   t.clear_to_eol = win32_clear_to_eol;
-  t.cursor = win32_cursor;
+  t.cursor = shared_cursor;
   t.read_key = win32_read_key;
   t.discard_typeahead = win32_discard_typeahead;
   t.read_line = win32_read_line;
 
-  t.device_write = win32_device_write;
-  t.device_close = win32_device_close;
+  t.device_write = shared_device_write;
+  t.device_close = shared_device_close;
 
-  t.budget_charge = win32_budget_charge;
-  t.budget_release = win32_budget_release;
-  t.budget_left = win32_budget_left;
+  t.budget_charge = shared_budget_charge;
+  t.budget_release = shared_budget_release;
+  t.budget_left = shared_budget_left;
 
   t.run_command = win32_run_command;
-  t.copy_file = win32_copy_file;
+  t.copy_file = shared_copy_file;
   t.command_program = win32_command_program;
   t.last_command_status = win32_last_command_status;
 
@@ -79,7 +79,7 @@ void host_install_system() { host = kSystemHost; }
 // exit hooks still run and the console is put back.
 void end_of_process() {
   if (host.exit == kSystemHost.exit) host_run_exit_hooks();
-  if (prn_is_open()) win32_device_close(kDevicePrn);
+  if (prn_is_open()) shared_device_close(kDevicePrn);
   console_flush();
   console_restore();
   signals_end_done();
@@ -165,6 +165,8 @@ const char* win32_error_text() {
   return g_error_text;
 }
 
+const char* system_error_text() { return win32_error_text(); }
+
 const char* win32_getenv(const char* name) { return std::getenv(name); }
 
 std::string win32_program_path() {
@@ -206,17 +208,7 @@ bool win32_change_dir(const char* dos_path) {
 }
 
 void win32_today(int* year, int* month, int* day) {
-  const char* given = host.getenv("GN_TODAY");
-  int y, m, d;
-  char extra;
-  if (given != nullptr && std::strlen(given) == 10 && given[4] == '-' && given[7] == '-' &&
-      std::sscanf(given, "%4d-%2d-%2d%c", &y, &m, &d, &extra) == 3 && m >= 1 && m <= 12 &&
-      d >= 1 && d <= 31) {
-    *year = y;
-    *month = m;
-    *day = d;
-    return;
-  }
+  if (today_from_setting(host.getenv("GN_TODAY"), year, month, day)) return;
   SYSTEMTIME local;
   GetLocalTime(&local);
   *year = local.wYear;
@@ -230,7 +222,7 @@ void win32_sleep_ms(int ms) {
 
 void win32_exit(int status) {
   host_run_exit_hooks();
-  if (prn_is_open()) win32_device_close(kDevicePrn);
+  if (prn_is_open()) shared_device_close(kDevicePrn);
   console_flush();
   console_restore();
   signals_end_done();

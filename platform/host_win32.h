@@ -46,53 +46,28 @@ bool win32_rename(const char* dos_from, const char* dos_to);
 bool win32_same_file(HostFile* f, const char* dos_path);
 // The system handle of an open file (for its locks).
 void* win32_file_handle(HostFile* f);
-// Hands every buffered write of every open file to the system.
-void flush_all_files();
 // The same, then every open file's handle closed (the fake's power cut).
 void power_cut_files();
 
 // ---- console (console_win32.cc) ----
 void win32_console_write(HostStream s, const char* text, size_t n);
 void win32_clear_screen(HostStream s);
-void win32_move_cursor(HostStream s, int column, int row);
 void win32_clear_to_eol(HostStream s);
-void win32_cursor(int* column, int* row);
 int win32_read_key();
 void win32_discard_typeahead();
 HostLineResult win32_read_line(std::string* line);
-void win32_console_write_utf8(HostStream s, const char* text, size_t n);
-void console_flush();     // standard output and error to the system
 void console_restore();   // the modes and code page saved at start
 void console_resume();    // the run's code page again, after a child ran
-// A bad GN_CHARSET's warning, once: after the first clear on the bottom row
-// of a console, else on its own line of standard error.
-void console_show_charset_warning(bool after_clear);
-
-// ---- devices (device_win32.cc) ----
-bool win32_device_write(HostDevice d, const void* buf, size_t n);
-bool win32_device_close(HostDevice d);
-bool prn_is_open();
 
 // ---- locks (lock_win32.cc) ----
 HostLockResult win32_lock_folder(const char* dos_path, int* holder_pid);
 HostLockResult win32_try_data_lock(HostFile* f, bool for_writing);
 void win32_release_data_lock(HostFile* f);
 
-// ---- character set (charset_win32.cc) ----
-std::string charset_take_warning();  // the pending warning ("" if none)
-
-// ---- budget (budget_win32.cc) ----
-bool win32_budget_charge(uint64_t bytes);
-void win32_budget_release(uint64_t bytes);
-uint64_t win32_budget_left();
-
 // ---- commands (command_win32.cc) ----
 bool win32_run_command(const char* command, const std::vector<std::string>& extra_args);
-bool win32_copy_file(const char* dos_from, const char* dos_to);
 std::string win32_command_program(const char* command);
 int win32_last_command_status();
-// True when the line's first word is the internal `copy`.
-bool is_internal_copy(const char* command);
 // Starts `command_line` (a wide command line; `program` the executable, or
 // empty to let cmd.exe's own line be searched) with standard input from
 // `input` (null: inherited), and gives its process handle, or null.

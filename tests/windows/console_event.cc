@@ -14,27 +14,11 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/argument_quoting.h"
+
 namespace {
 
 BOOL WINAPI let_pass(DWORD) { return TRUE; }
-
-// One argument by Windows' quoting rules.
-std::wstring quoted(const std::wstring& arg) {
-  if (!arg.empty() && arg.find_first_of(L" \t\"") == std::wstring::npos) return arg;
-  std::wstring q = L"\"";
-  size_t backslashes = 0;
-  for (wchar_t c : arg) {
-    if (c == L'\\') {
-      ++backslashes;
-      continue;
-    }
-    q.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
-    backslashes = 0;
-    q += c;
-  }
-  q.append(backslashes * 2, L'\\');
-  return q + L"\"";
-}
 
 int give_up(const char* what) {
   std::fprintf(stderr, "console_event: %s (error %lu)\n", what, GetLastError());
@@ -59,7 +43,7 @@ int wmain(int argc, wchar_t** argv) {
   SetHandleInformation(in_write, HANDLE_FLAG_INHERIT, 0);
   SetHandleInformation(out_read, HANDLE_FLAG_INHERIT, 0);
   std::wstring line;
-  for (int i = 2; i < argc; ++i) line += (i > 2 ? L" " : L"") + quoted(argv[i]);
+  for (int i = 2; i < argc; ++i) line += (i > 2 ? L" " : L"") + quote_argument(argv[i]);
   STARTUPINFOW si = {};
   si.cb = sizeof si;
   si.dwFlags = STARTF_USESTDHANDLES;

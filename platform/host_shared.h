@@ -1,0 +1,169 @@
+// Private to platform/: what both builds share, written once (the files
+// named in each section), and what each build gives it (defined in its
+// *_posix.cc or *_win32.cc file).
+#ifndef GN_PLATFORM_HOST_SHARED_H_
+#define GN_PLATFORM_HOST_SHARED_H_
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/host.h"
+
+// ---- budget (budget.cc) ----
+// The entries of both tables: the budget's arithmetic over the free memory.
+bool shared_budget_charge(uint64_t bytes);
+void shared_budget_release(uint64_t bytes);
+uint64_t shared_budget_left();
+// The most a 32-bit free-memory query can report: no budget is larger.
+const uint64_t kMostMemory = 4294967295u;
+// The system's free memory, at most kMostMemory (budget_posix.cc,
+// budget_win32.cc); kMostMemory when the system does not say.
+uint64_t system_free_memory();
+
+// ---- devices (device.cc) ----
+// The entries of both tables: CON and PRN.
+bool shared_device_write(HostDevice d, const void* buf, size_t n);
+bool shared_device_close(HostDevice d);
+bool prn_is_open();
+// What each build gives PRN (device_posix.cc, device_win32.cc):
+// the target when GN_PRN is unset or empty;
+std::string printer_default_target();
+// the target opened (a file, or "|command" started with its input a pipe
+// from us): "" when done, else what failed, its error noted;
+std::string printer_open(const std::string& target);
+// bytes written whole (false: the error noted); the file or pipe closed
+// (false: the error noted); the print command waited for, if one was
+// started (false when none was), its status -1 when unknown.
+bool printer_write_all(const char* p, size_t n);
+bool printer_close_output();
+bool printer_wait_command(int* status);
+
+// ---- the console's screen (console_screen.cc) ----
+// The tracked cursor (column width + 1: the next character wraps first, as
+// a terminal does after writing into the last column), and on request what
+// stands on the screen (POSIX shows it again after a stop).
+struct ConsoleScreen {
+  bool input_terminal = false;               // standard input is the keyboard
+  bool output_terminal[2] = {false, false};  // kStdout, kStderr are the screen
+  bool input_ended = false;  // pipe or file input met its end, for good
+  int column = 1, row = 1;
+  int width = 80, height = 25;
+  bool keep_rows = false;
+};
+// The console's (console_start, the build's own, fills it in).
+extern ConsoleScreen console_screen;
+// The entries of both tables: UTF-8 text written, the cursor.
+void shared_console_write_utf8(HostStream s, const char* text, size_t n);
+void shared_cursor(int* column, int* row);
+// A bad GN_CHARSET's warning, if one is still pending: after the first
+// screen clear on the bottom row (the programs' own rows stay as they are),
+// else, at the end, on a row of its own.
+void console_show_charset_warning(bool after_clear);
+// What each console gives the shared part (console_posix.cc,
+// console_win32.cc): bytes to a stream as they are, and the cursor moved
+// (the move_cursor entry).
+void console_write_bytes(HostStream s, const char* text, size_t n);
+void console_move_cursor(HostStream s, int column, int row);
+// Text written on the screen: the cursor moves, the screen scrolls.
+void screen_track(ConsoleScreen* s, const char* text, size_t n);
+// A cleared screen, the cursor at its top left.
+void screen_home(ConsoleScreen* s);
+// The text screen the programs were made for (80x25), cleared.
+void screen_text_mode(ConsoleScreen* s);
+// The cursor moved to column, row, both first brought onto the screen.
+void screen_place(ConsoleScreen* s, int* column, int* row);
+// The cursor as the programs see it (never past the last column).
+void screen_cursor(const ConsoleScreen& s, int* column, int* row);
+// The row's text from the cursor on is gone.
+void screen_clear_to_eol(ConsoleScreen* s);
+// The terminal's sequence that moves the cursor to column, row.
+std::string cursor_sequence(int column, int row);
+// A kept row's text (1 = top).
+const std::string& screen_row(const ConsoleScreen& s, int row);
+// Keys and lines from a pipe or a file through `read_byte` (1: a byte; 0:
+// the end; -1: a signal is pending); after the end, kKeyEnd and
+// kLineEndForGood for good.
+int read_piped_key(int (*read_byte)(unsigned char*), bool* input_ended);
+HostLineResult read_piped_line(std::string* line, int (*read_byte)(unsigned char*),
+                               bool* input_ended);
+
+// ---- the command line (command_line.cc) ----
+// The first blank-delimited word of a command line, and the rest of the
+// line from the blank after it, as written.
+std::string first_word(const char* command, std::string* rest_of_line);
+// Where the program's name may end in the first word, longest first: the
+// whole word, then just before each '/' of it (wp/M-gnmmwp51: "wp").
+std::vector<size_t> program_word_ends(const std::string& word);
+// A word that names a path (a separator or a drive), not a bare name.
+bool has_separator(const std::string& word);
+// The program word of a command line: the longest prefix of its first word
+// (program_word_ends) that `named` turns into a program (a host path, a
+// system name: not empty), the rest of that word and of the line.
+template <typename Program>
+struct ProgramWord {
+  Program program;  // empty when no program is found
+  std::string rest_of_word;
+  std::string rest_of_line;  // from the blank after the word, as written
+};
+template <typename Program>
+ProgramWord<Program> split_program_word(const char* command,
+                                        Program (*named)(const std::string& prefix)) {
+  ProgramWord<Program> found;
+  std::string word = first_word(command, &found.rest_of_line);
+  for (size_t cut : program_word_ends(word)) {
+    Program program = named(word.substr(0, cut));
+    if (!program.empty()) {
+      found.program = program;
+      found.rest_of_word = word.substr(cut);
+      return found;
+    }
+  }
+  return found;
+}
+// True when the line's first word is the internal `copy`.
+bool is_internal_copy(const char* command);
+// The internal `copy` with the line's operands and then `extra_args`; its
+// failure is the interpreter's one line on standard error.
+void run_internal_copy(const char* command, const std::vector<std::string>& extra_args);
+// The entry of both tables: the internal copy of one file.
+bool shared_copy_file(const char* dos_from, const char* dos_to);
+void copy_message(const std::string& text);  // one line on standard error
+// The copy itself (command_posix.cc, command_win32.cc): false, its line
+// said, when it failed.
+bool internal_copy(const std::string& dos_from, const std::string& dos_to);
+
+// ---- text (line_ends.cc) ----
+// Copies n bytes to `to` with every '\n' stored as CR LF (room for 2 * n
+// bytes); returns the end of what was stored.
+char* copy_with_crlf(char* to, const char* p, size_t n);
+// Writes n bytes of text through `write_bytes` (the raw bytes at the
+// file's position), the runs between line ends whole, each '\n' as CR LF.
+bool write_with_crlf(HostFile* f, const char* p, size_t n,
+                     bool (*write_bytes)(HostFile* f, const char* p, size_t n));
+
+// ---- open files (open_files.cc) ----
+// Every open file, kept for `open_files_each` (the last opened first).
+void open_files_add(HostFile* f);
+void open_files_remove(HostFile* f);
+void open_files_each(void (*step)(HostFile* f));
+// True once the process's end has written every file back: a write made
+// later (an exit hook's) is stored at once.
+bool files_write_through();
+// Every open file's buffered writes handed to the system, its window
+// forgotten (file_posix.cc, file_win32.cc).
+void flush_all_files();
+
+// ---- the rest ----
+// The pending warning of a bad GN_CHARSET, "" if none (charset_posix.cc,
+// charset_win32.cc).
+std::string charset_take_warning();
+// Standard output and error handed to the system (console_posix.cc,
+// console_win32.cc).
+void console_flush();
+// The text of the last noted error (host_posix.cc, host_win32.cc).
+const char* system_error_text();
+// GN_TODAY's date when it holds a valid YYYY-MM-DD (today_setting.cc).
+bool today_from_setting(const char* given, int* year, int* month, int* day);
+
+#endif  // GN_PLATFORM_HOST_SHARED_H_
