@@ -16,7 +16,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -26,6 +25,7 @@
 #include "platform/host_fake.h"
 #include "platform/host_win32.h"
 #include "testing/console_capture.h"
+#include "testing/scratch_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -94,25 +94,21 @@ struct ScopedEnv {
 class Win32Host : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::random_device random;
-    do {
-      dir_ = fs::temp_directory_path() / ("gn_win32_" + std::to_string(random() % 1000000));
-    } while (!fs::create_directory(dir_));
     old_ = fs::current_path();
     fs::current_path(dir_);
   }
   void TearDown() override {
     host_install_system();
     fs::current_path(old_);
-    std::error_code e;
-    fs::remove_all(dir_, e);
   }
   // The folder as a DOS path, for the layer.
   std::string dos(const std::string& rel = "") const {
     return pc_from_wide(dir_.wstring()) + (rel.empty() ? "" : "\\" + rel);
   }
   std::string self() const { return host.program_path(); }
-  fs::path dir_, old_;
+  ScratchFolder scratch_{"win32"};
+  fs::path dir_{scratch_.path()};
+  fs::path old_;
 };
 
 TEST_F(Win32Host, DrivesMoveOnlyWhenTheirVariableIsSet) {
