@@ -91,12 +91,13 @@ NotesRepairPlan plan_notes_repair() {
     break;
   }
 
+  // The owner table covers the numbers a link can name (0..32767); a record
+  // above them is never owned nor listed.
   for (uint32_t n = 2; n < first_beyond; ++n) {
-    if (owner[n] != 0 || listed.seen(static_cast<uint16_t>(n))) continue;
-    if (n <= 32767) {
-      plan.lost.push_back(static_cast<uint16_t>(n));
-    } else {
+    if (n > 32767) {
       plan.unusable.push_back(n);
+    } else if (owner[n] == 0 && !listed.seen(static_cast<uint16_t>(n))) {
+      plan.lost.push_back(static_cast<uint16_t>(n));
     }
   }
 
