@@ -14,7 +14,6 @@
 #include "tools/database_check.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "dbase/name_format.h"
 #include "dbase/notes_journal.h"
@@ -156,9 +155,7 @@ void check_headers(CheckFindings* findings) {
 void check_notes_file(const std::string& data_dir, CheckFindings* findings) {
   // The findings below may come from the half-made writes of the journal's
   // run: its repair comes first.
-  std::string pending = notes_journal_warning(data_dir);
-  const char kPrefix[] = "Warning: ";
-  if (pending.compare(0, std::strlen(kPrefix), kPrefix) == 0) pending.erase(0, std::strlen(kPrefix));
+  const std::string pending = pending_journal_text(data_dir);
   if (!pending.empty()) report_finding(findings, kFindingError, pending);
 
   PointerFindings found;
