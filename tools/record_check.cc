@@ -105,14 +105,14 @@ void check_event(RecordCheck* c, const Who& who, const char* event_name, const u
     check_name_number(c, who, event_name, level, event_place(event, level), out);
   }
   const uint8_t* date = event + kEvtDate;
-  if (date[0] == 0) return;  // no date
-  const uint32_t v = (static_cast<uint32_t>(date[0]) << 16) | (date[1] << 8) | date[2];
-  const unsigned day = (v >> 2) & 31, month = (v >> 7) & 31, year = (v >> 12) & 4095;
+  if (!date_present(date)) return;
+  const DateFields f = date_fields(date);
+  const unsigned day = f.day, month = f.month, year = f.year;
   if (month >= 14) {
     out->push_back(Finding{kFindingWarning, who.text() + ": " + event_name + " date " + date_text(date) +
                                                 " has month " + std::to_string(month) +
                                                 ", which prints with \"?\"."});
-  } else if (month >= 1 && month <= 12 && day > days_in_month(month, year, date[3])) {
+  } else if (month >= 1 && month <= 12 && day > days_in_month(month, year, f.second_year_offset)) {
     out->push_back(Finding{kFindingWarning, who.text() + ": " + event_name + " date " + date_text(date) +
                                                 " has a day beyond its month."});
   }
