@@ -336,9 +336,9 @@ void check_family(RecordCheck* c, uint16_t mrin) {
 void check_records(CheckFindings* findings) {
   RecordCheck c;
   c.findings = findings;
-  c.individuals = records_in_file("INDIV2.DAT");
-  c.families = records_in_file("MARR2.DAT");
-  c.names = records_in_file("NAME2.DAT");
+  c.individuals = records_in_file(database.indiv);
+  c.families = records_in_file(database.marr);
+  c.names = records_in_file(database.name);
   c.ind.resize(c.individuals);
   c.fam.resize(c.families);
   for (uint32_t r = 0; r < c.individuals; ++r) {
