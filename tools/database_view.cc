@@ -57,9 +57,7 @@ std::string event_text(const uint8_t* event) {
   std::string date = date_present(event + kEvtDate) ? format_date(event + kEvtDate) : "";
   size_t first = date.find_first_not_of(' ');
   date = first == std::string::npos ? "" : date.substr(first, date.find_last_not_of(' ') - first + 1);
-  bool places = event_place(event, 1) || event_place(event, 2) || event_place(event, 3) ||
-                event_place(event, 4);
-  if (!places) return date;
+  if (!event_has_place(event)) return date;
   return date + (date.empty() ? "@ " : " @ ") + event_place_text(event);
 }
 
