@@ -58,3 +58,10 @@ std::string format_date(const uint8_t date[4]) {
   append_date(&text, date);
   return text;
 }
+
+std::string trimmed_date_text(const uint8_t date[4]) {
+  std::string text = format_date(date);
+  size_t first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return "";
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}

@@ -54,9 +54,7 @@ std::string family_text(uint16_t mrin) {
 // four place levels when any is set; nothing for an event that is not there.
 std::string event_text(const uint8_t* event) {
   if (!event_present(event)) return "";
-  std::string date = date_present(event + kEvtDate) ? format_date(event + kEvtDate) : "";
-  size_t first = date.find_first_not_of(' ');
-  date = first == std::string::npos ? "" : date.substr(first, date.find_last_not_of(' ') - first + 1);
+  std::string date = date_present(event + kEvtDate) ? trimmed_date_text(event + kEvtDate) : "";
   if (!event_has_place(event)) return date;
   return date + (date.empty() ? "@ " : " @ ") + event_place_text(event);
 }

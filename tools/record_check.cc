@@ -91,14 +91,6 @@ unsigned days_in_month(unsigned month, unsigned year, unsigned second_year_offse
   return leap ? 29 : 28;
 }
 
-// The date's text as the report prints it, without its padding blanks.
-std::string date_text(const uint8_t* date) {
-  std::string text = format_date(date);
-  text.erase(0, text.find_first_not_of(' '));
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  return text;
-}
-
 void check_event(RecordCheck* c, const Who& who, const char* event_name, const uint8_t* event,
                  std::vector<Finding>* out) {
   for (int level = 1; level <= 4; ++level) {
@@ -109,11 +101,11 @@ void check_event(RecordCheck* c, const Who& who, const char* event_name, const u
   const DateFields f = date_fields(date);
   const unsigned day = f.day, month = f.month, year = f.year;
   if (month >= 14) {
-    out->push_back(Finding{kFindingWarning, who.text() + ": " + event_name + " date " + date_text(date) +
+    out->push_back(Finding{kFindingWarning, who.text() + ": " + event_name + " date " + trimmed_date_text(date) +
                                                 " has month " + std::to_string(month) +
                                                 ", which prints with \"?\"."});
   } else if (month >= 1 && month <= 12 && day > days_in_month(month, year, f.second_year_offset)) {
-    out->push_back(Finding{kFindingWarning, who.text() + ": " + event_name + " date " + date_text(date) +
+    out->push_back(Finding{kFindingWarning, who.text() + ": " + event_name + " date " + trimmed_date_text(date) +
                                                 " has a day beyond its month."});
   }
 }
