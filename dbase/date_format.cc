@@ -4,9 +4,7 @@
 #include "dbase/decimal_text.h"
 #include "dbase/record_layout.h"
 
-// PackedDate (4 bytes b0 b1 b2 b3), v = b0<<16 | b1<<8 | b2:
-//   bits of v   0-1 unused, 2-6 day, 7-11 month, 12-23 year
-//   b3          second year = year + b3, when above 0
+// PackedDate fields by date_fields (dbase/record_layout.h).
 // Text: day or "   ", " ", month name or "    ", " ", year or nothing, then
 // "-" and the second year; month 13 alone gives "SEE NOTES".
 namespace {
@@ -22,11 +20,8 @@ char* put_text(char* to, const char* text) {
 }  // namespace
 
 void append_date(std::string* text, const uint8_t date[4]) {
-  uint32_t v = (static_cast<uint32_t>(date[0]) << 16) | (date[1] << 8) | date[2];
-  unsigned day = (v >> 2) & 31;
-  unsigned month = (v >> 7) & 31;
-  unsigned year = (v >> 12) & 4095;
-  unsigned b3 = date[3];
+  const DateFields f = date_fields(date);
+  const unsigned day = f.day, month = f.month, year = f.year, b3 = f.second_year_offset;
   if (month == 13) {
     *text += "SEE NOTES";
     return;
@@ -62,4 +57,11 @@ std::string format_date(const uint8_t date[4]) {
   std::string text;
   append_date(&text, date);
   return text;
+}
+
+std::string trimmed_date_text(const uint8_t date[4]) {
+  std::string text = format_date(date);
+  size_t first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return "";
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }

@@ -10,5 +10,8 @@
 std::string format_date(const uint8_t date[4]);
 // The same text appended to *text.
 void append_date(std::string* text, const uint8_t date[4]);
+// The same text without the blanks before and after it, as the tools show a
+// date on its own ("JUNE 1901", "" for no field set).
+std::string trimmed_date_text(const uint8_t date[4]);
 
 #endif  // GN_DBASE_DATE_FORMAT_H_

@@ -97,14 +97,12 @@ void read_note_chain(uint16_t first_note, NoteLineSink save_line, void* context)
   uint32_t limit = file_record_total(&database.notes);
   VisitedRecords visited;
   NoteDecoder decoder;
-  uint32_t decoded = 0;
   for (uint16_t r = first_note; r != 0;) {
     NoteRecord record;
     read_record(&database.notes, r, record.bytes, kNoteSize);
-    visited.mark(r);
-    ++decoded;
+    visited.mark(r);  // each record is decoded once: the count is the records decoded
     uint16_t n = note_next(record);
-    if (n != 0 && (visited.seen(n) || decoded >= limit)) n = 0;
+    if (n != 0 && (visited.seen(n) || visited.count() >= limit)) n = 0;
     decode_note_record(&decoder, note_body(record), n == 0, save_line, context);
     r = n;
   }

@@ -469,14 +469,19 @@ uint16_t pending_journal_kind(const std::string& data_dir) {
   return kind_of_head(head);
 }
 
-std::string notes_journal_warning(const std::string& data_dir) {
+std::string pending_journal_text(const std::string& data_dir) {
   switch (pending_journal_kind(data_dir)) {
     case 0:
       return "";
     case kJournalRepair:
-      return "Warning: NOTES2.JNL shows an unfinished notes repair; run gncheck --fix-notes or GNMEMOS to "
-             "repair the notes file.";
+      return "NOTES2.JNL shows an unfinished notes repair; run gncheck --fix-notes or GNMEMOS to repair the "
+             "notes file.";
     default:
-      return "Warning: NOTES2.JNL shows an unfinished notes import; run GNMEMOS to repair the notes file.";
+      return "NOTES2.JNL shows an unfinished notes import; run GNMEMOS to repair the notes file.";
   }
+}
+
+std::string notes_journal_warning(const std::string& data_dir) {
+  std::string text = pending_journal_text(data_dir);
+  return text.empty() ? text : "Warning: " + text;
 }

@@ -116,8 +116,11 @@ JournalRecovery recover_notes_journal(const std::string& data_dir, std::string* 
 // before a kind was stored).
 uint16_t pending_journal_kind(const std::string& data_dir);
 
-// For the report: one line (without a line end) warning of a pending journal
-// in data_dir, naming its kind, or "" when there is none.
+// One line (without a line end) naming a pending journal in data_dir by its
+// kind and what repairs it, or "" when there is none.
+std::string pending_journal_text(const std::string& data_dir);
+
+// For the report: that line after "Warning: ", or "" when there is none.
 std::string notes_journal_warning(const std::string& data_dir);
 
 #endif  // GN_DBASE_NOTES_JOURNAL_H_

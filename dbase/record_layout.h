@@ -171,11 +171,21 @@ inline uint16_t event_place(const uint8_t* event, int level /*1..4*/) {
   return get_u16(event, kEvtPlace1 + 2 * (level - 1));
 }
 inline bool date_present(const uint8_t* date) { return date[0] != 0; }
-// Present: a date (first byte not 0) or one of the four places.
-inline bool event_present(const uint8_t* event) {
-  return date_present(event) || event_place(event, 1) || event_place(event, 2) ||
-         event_place(event, 3) || event_place(event, 4);
+// The fields of a PackedDate.
+struct DateFields {
+  unsigned day, month, year;
+  unsigned second_year_offset;  // b3: the second year is year + b3, when above 0
+};
+inline DateFields date_fields(const uint8_t* date) {
+  const uint32_t v = (static_cast<uint32_t>(date[0]) << 16) | (date[1] << 8) | date[2];
+  return DateFields{(v >> 2) & 31, (v >> 7) & 31, (v >> 12) & 4095, date[3]};
 }
+// One of the four place levels set.
+inline bool event_has_place(const uint8_t* event) {
+  return event_place(event, 1) || event_place(event, 2) || event_place(event, 3) || event_place(event, 4);
+}
+// Present: a date (first byte not 0) or one of the four places.
+inline bool event_present(const uint8_t* event) { return date_present(event) || event_has_place(event); }
 
 // Deletion and divorce tests.
 inline bool individual_deleted(const IndividualRecord& r) { return ind_sex(r) == 'D'; }

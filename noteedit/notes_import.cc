@@ -56,37 +56,27 @@ const size_t kMaxEditedLine = 79;
 // A store waits this long for a report or a tool that is reading the files.
 const int kStoreWaitMs = 30000;
 
-void plan_write(NotesJournal* plan, JournalTarget file, int64_t offset, const void* bytes, size_t n) {
+void plan_write(std::vector<JournalRegion>* writes, JournalTarget file, int64_t offset, const void* bytes,
+                size_t n) {
   const uint8_t* b = static_cast<const uint8_t*>(bytes);
   JournalRegion r;
   r.file = file;
   r.offset = offset;
   r.after.assign(b, b + n);
-  plan->regions.push_back(std::move(r));
+  writes->push_back(std::move(r));
 }
 
-void plan_note_record(NotesJournal* plan, uint16_t record, uint16_t next, const uint8_t* body) {
+void plan_note_record(std::vector<JournalRegion>* writes, uint16_t record, uint16_t next, const uint8_t* body) {
   NoteRecord r{};
   note_set_next(&r, next);
   if (body) std::copy(body, body + kNoteBodySize, note_body(&r));
-  plan_write(plan, kJournalNotes, static_cast<int64_t>(record) * kNoteSize, r.bytes, kNoteSize);
+  plan_write(writes, kJournalNotes, static_cast<int64_t>(record) * kNoteSize, r.bytes, kNoteSize);
 }
 
 void plan_individual(NotesJournal* plan, uint16_t rin, IndividualRecord record, uint16_t first_note) {
   ind_set_first_note(&record, first_note);
-  plan_write(plan, kJournalIndiv, static_cast<int64_t>(rin) * kIndividualSize, record.bytes,
+  plan_write(&plan->regions, kJournalIndiv, static_cast<int64_t>(rin) * kIndividualSize, record.bytes,
              kIndividualSize);
-}
-
-// Planned writes of the records `chain` (cleared, put in front of the reuse
-// chain whose head is `reuse_head`); the caller makes chain[0] the new head.
-void release_note_chain(const std::vector<uint16_t>& chain, uint16_t reuse_head, NotesJournal* plan) {
-  // The chain's records keep their order; the last one now leads into the
-  // reuse chain (also when the old chain ended in a loop or a bad link).
-  for (size_t i = 0; i < chain.size(); ++i) {
-    uint16_t next = i + 1 < chain.size() ? chain[i + 1] : reuse_head;
-    plan_note_record(plan, chain[i], next, nullptr);
-  }
 }
 
 // Planned writes of NOTES2.DAT's record_count and of reuse_head (the first
@@ -95,13 +85,13 @@ void write_notes_header(uint16_t count, uint16_t reuse_head, NotesJournal* plan)
   NoteRecord header;
   read_record(&database.notes, 0, &header, kNoteSize);
   format_header_count(header.bytes, count);
-  plan_write(plan, kJournalNotes, 0, header.bytes, 12);
+  plan_write(&plan->regions, kJournalNotes, 0, header.bytes, 12);
   // A file shorter than two records gets its record 1 whole, so the header's
   // count (which counts record 1) matches the file.
   NoteRecord anchor;
   size_t got = read_record(&database.notes, 1, &anchor, kNoteSize);
   put_u16(anchor.bytes, 0, reuse_head);
-  plan_write(plan, kJournalNotes, kNoteSize, anchor.bytes, got < kNoteSize ? size_t{kNoteSize} : size_t{2});
+  plan_write(&plan->regions, kJournalNotes, kNoteSize, anchor.bytes, got < kNoteSize ? size_t{kNoteSize} : size_t{2});
 }
 
 // The reuse chain as it will be after the plan: followed from `head` with the
@@ -127,6 +117,16 @@ std::vector<uint16_t> reuse_chain_after(const NotesJournal& plan, uint16_t head,
 }
 
 }  // namespace
+
+void release_note_chain(const std::vector<uint16_t>& chain, uint16_t reuse_head,
+                        std::vector<JournalRegion>* writes) {
+  // The chain's records keep their order; the last one now leads into the
+  // reuse chain (also when the old chain ended in a loop or a bad link).
+  for (size_t i = 0; i < chain.size(); ++i) {
+    uint16_t next = i + 1 < chain.size() ? chain[i + 1] : reuse_head;
+    plan_note_record(writes, chain[i], next, nullptr);
+  }
+}
 
 EditedText read_edited_text(EditedFile* file) {
   file->lines.clear();
@@ -298,9 +298,9 @@ ImportCheck plan_import(uint16_t rin, const std::vector<std::string>& lines, Not
 
   if (n == 0) plan_individual(plan, rin, ind, records[0]);
   for (size_t i = 0; i < k; ++i) {
-    plan_note_record(plan, records[i], i + 1 < k ? records[i + 1] : 0, bodies[i].data());
+    plan_note_record(&plan->regions, records[i], i + 1 < k ? records[i + 1] : 0, bodies[i].data());
   }
-  release_note_chain(released, reuse_after, plan);
+  release_note_chain(released, reuse_after, &plan->regions);
 
   // The count is the file's length after every write, the released records
   // included: releasing a trailing partial record makes it whole. The header

@@ -14,7 +14,6 @@
 #include "tools/database_check.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "dbase/name_format.h"
 #include "dbase/notes_journal.h"
@@ -25,13 +24,6 @@
 #include "tools/notes_repair.h"
 
 namespace {
-
-DatabaseFile* file_named(const std::string& name) {
-  for (DatabaseFile* f : {&database.indiv, &database.marr, &database.name, &database.notes}) {
-    if (name == f->name) return f;
-  }
-  return nullptr;
-}
 
 int64_t file_length(const DatabaseFile& f) {
   return f.file == nullptr ? 0 : std::max<int64_t>(0, host.length(f.file));
@@ -79,7 +71,7 @@ void check_header(CheckFindings* findings, DatabaseFile* f) {
   } else if (!notes) {
     // NOTES2.DAT's count is the pointer check's (its line comes with the
     // notes file's findings).
-    const uint32_t held = records_in_file(name);
+    const uint32_t held = records_in_file(*f);
     const uint16_t count = parse_record_count(header, 12);
     if (count != held) {
       report_finding(findings, level,
@@ -131,15 +123,13 @@ void report_finding(CheckFindings* findings, FindingLevel level, const std::stri
   host_puts(kStdout, "\n");
 }
 
-uint32_t records_in_file(const std::string& file_name) {
-  const DatabaseFile* f = file_named(file_name);
-  if (f == nullptr) return 0;
-  uint64_t records = (static_cast<uint64_t>(file_length(*f)) + f->record_size - 1) / f->record_size;
+uint32_t records_in_file(const DatabaseFile& f) {
+  uint64_t records = (static_cast<uint64_t>(file_length(f)) + f.record_size - 1) / f.record_size;
   return static_cast<uint32_t>(std::min<uint64_t>(records, 0x10000));
 }
 
 std::string person_label(uint16_t rin) {
-  if (rin == 0 || rin >= records_in_file("INDIV2.DAT") || rin > 32767) return "Rin " + std::to_string(rin);
+  if (rin == 0 || rin >= records_in_file(database.indiv) || rin > 32767) return "Rin " + std::to_string(rin);
   IndividualRecord r;
   read_record(&database.indiv, rin, &r, kIndividualSize);
   std::string name = full_name(r, rin);
@@ -156,9 +146,7 @@ void check_headers(CheckFindings* findings) {
 void check_notes_file(const std::string& data_dir, CheckFindings* findings) {
   // The findings below may come from the half-made writes of the journal's
   // run: its repair comes first.
-  std::string pending = notes_journal_warning(data_dir);
-  const char kPrefix[] = "Warning: ";
-  if (pending.compare(0, std::strlen(kPrefix), kPrefix) == 0) pending.erase(0, std::strlen(kPrefix));
+  const std::string pending = pending_journal_text(data_dir);
   if (!pending.empty()) report_finding(findings, kFindingError, pending);
 
   PointerFindings found;
@@ -185,7 +173,7 @@ void check_database(const std::string& data_dir, const std::string& folder, Chec
   check_records(findings);
   check_notes_file(data_dir, findings);
 
-  const uint32_t individuals = records_in_file("INDIV2.DAT");
+  const uint32_t individuals = records_in_file(database.indiv);
   uint32_t with_notes = 0;
   for (uint32_t rin = 1; rin < individuals; ++rin) {
     IndividualRecord r;
@@ -194,8 +182,8 @@ void check_database(const std::string& data_dir, const std::string& folder, Chec
   }
   auto less_header = [](uint32_t n, uint32_t header) { return n > header ? n - header : 0; };
   host_printf(kStdout, "Records: %u individuals, %u families, %u names, %u note records; %u people with notes.\n",
-              less_header(individuals, 1), less_header(records_in_file("MARR2.DAT"), 1),
-              less_header(records_in_file("NAME2.DAT"), 1), less_header(records_in_file("NOTES2.DAT"), 2),
+              less_header(individuals, 1), less_header(records_in_file(database.marr), 1),
+              less_header(records_in_file(database.name), 1), less_header(records_in_file(database.notes), 2),
               with_notes);
   host_printf(kStdout, "Findings: %d %s, %d %s.\n", findings->errors, findings->errors == 1 ? "error" : "errors",
               findings->warnings, findings->warnings == 1 ? "warning" : "warnings");

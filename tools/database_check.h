@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string>
 
+struct DatabaseFile;
+
 // What the check found, and whether findings are printed (--quiet: only the
 // summary).
 struct CheckFindings {
@@ -25,7 +27,7 @@ void report_finding(CheckFindings* findings, FindingLevel level, const std::stri
 // Records of one file as the checks count them: the whole records and a
 // trailing partial one (which the programs read, zeros beyond the end), the
 // header included. Never more than 65536.
-uint32_t records_in_file(const std::string& file_name);
+uint32_t records_in_file(const DatabaseFile& f);
 
 // "Rin 12 (Joren HOLM-12)", or "Rin 12" for a number outside INDIV2.DAT.
 std::string person_label(uint16_t rin);

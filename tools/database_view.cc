@@ -26,9 +26,10 @@ MarriageRecord family(uint16_t mrin) {
   return m;
 }
 
-uint16_t records_of(DatabaseFile* db, uint32_t header_records) {
+// The whole records after the header: the highest record number.
+uint16_t records_of(DatabaseFile* db) {
   uint32_t total = file_record_total(db);
-  uint32_t n = total > header_records ? total - header_records : 0;
+  uint32_t n = total > 1 ? total - 1 : 0;
   return static_cast<uint16_t>(n > 65535 ? 65535 : n);
 }
 
@@ -54,12 +55,8 @@ std::string family_text(uint16_t mrin) {
 // four place levels when any is set; nothing for an event that is not there.
 std::string event_text(const uint8_t* event) {
   if (!event_present(event)) return "";
-  std::string date = date_present(event + kEvtDate) ? format_date(event + kEvtDate) : "";
-  size_t first = date.find_first_not_of(' ');
-  date = first == std::string::npos ? "" : date.substr(first, date.find_last_not_of(' ') - first + 1);
-  bool places = event_place(event, 1) || event_place(event, 2) || event_place(event, 3) ||
-                event_place(event, 4);
-  if (!places) return date;
+  std::string date = date_present(event + kEvtDate) ? trimmed_date_text(event + kEvtDate) : "";
+  if (!event_has_place(event)) return date;
   return date + (date.empty() ? "@ " : " @ ") + event_place_text(event);
 }
 
@@ -95,7 +92,7 @@ Chain follow(uint16_t first, uint16_t records, Next next) {
   return chain;
 }
 
-uint16_t note_records() { return records_of(&database.notes, 1); }
+uint16_t note_records() { return records_of(&database.notes); }
 
 uint16_t next_note_record(uint16_t r) {
   NoteRecord record;
@@ -164,8 +161,8 @@ void close_view_database() {
   close_database_files();
 }
 
-uint16_t individual_records() { return records_of(&database.indiv, 1); }
-uint16_t family_records() { return records_of(&database.marr, 1); }
+uint16_t individual_records() { return records_of(&database.indiv); }
+uint16_t family_records() { return records_of(&database.marr); }
 
 void show_summary(const std::string& dir) {
   print_field("folder", dir);

@@ -5,9 +5,10 @@
 #include <charconv>
 
 #include "dbase/date_format.h"
+#include "dbase/record_layout.h"
 
-// Fields of v = b0<<16 | b1<<8 | b2 (dbase/record_layout.h): day bits 2-6,
-// month bits 7-11, year bits 12-23; b3 = offset of the second year.
+// What each stored date (its fields by date_fields, dbase/record_layout.h)
+// becomes:
 //
 //   stored                                   DATE
 //   day month year                           12 MAR 1850
@@ -51,11 +52,8 @@ unsigned days_in_month(unsigned month, unsigned year, bool julian) {
 }  // namespace
 
 GedcomDate gedcom_date(const uint8_t date[4]) {
-  uint32_t v = (static_cast<uint32_t>(date[0]) << 16) | (date[1] << 8) | date[2];
-  unsigned day = (v >> 2) & 31;
-  unsigned month = (v >> 7) & 31;
-  unsigned year = (v >> 12) & 4095;
-  unsigned b3 = date[3];
+  const DateFields f = date_fields(date);
+  const unsigned day = f.day, month = f.month, year = f.year, b3 = f.second_year_offset;
   if (month == 13) return {"(SEE NOTES)", ""};
   if (day == 0 && month == 0 && year == 0 && b3 == 0) return {"", ""};
 

@@ -97,8 +97,7 @@ struct Writer {
 
   void event(const char* tag, const uint8_t* event) {
     GedcomDate date = gedcom_date(event + kEvtDate);
-    bool has_place = event_place(event, 1) || event_place(event, 2) || event_place(event, 3) ||
-                     event_place(event, 4);
+    bool has_place = event_has_place(event);
     if (date.text.empty() && !has_place) return;
     gedcom_line(&out, 1, tag, "", 0);
     if (!date.text.empty()) {

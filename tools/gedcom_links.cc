@@ -94,11 +94,10 @@ struct Resolver {
   void walk_children(uint16_t mrin, uint16_t first_child) {
     std::vector<uint16_t>& listed = links->children[mrin];
     for (uint16_t c = first_child; c != 0;) {
-      if (visited.seen(c)) {
+      if (!visited.mark(c)) {
         warn(mrin_text(mrin) + ": the child list comes back to " + rin_text(c) + "; it ends there");
         break;
       }
-      visited.mark(c);
       if (c >= person_records) {
         warn(mrin_text(mrin) + ": child " + rin_text(c) +
              " lies beyond INDIV2.DAT; left out, and the child list ends there");
@@ -132,11 +131,10 @@ struct Resolver {
     std::vector<uint16_t>& own = links->fams[rin];
     for (uint16_t m = own_mrin; m != 0;) {
       auto at = [rin, m]() { return rin_text(rin) + ": family " + mrin_text(m) + " of the marriage chain "; };
-      if (visited.seen(m)) {
+      if (!visited.mark(m)) {
         warn(rin_text(rin) + ": the marriage chain comes back to " + mrin_text(m) + "; it ends there");
         break;
       }
-      visited.mark(m);
       if (m >= family_records) {
         warn(at() + "lies beyond MARR2.DAT; left out, and the chain ends there");
         break;

@@ -28,6 +28,7 @@
 #include "dbase/record_layout.h"
 #include "dbase/visited_records.h"
 #include "noteedit/note_owners.h"
+#include "noteedit/notes_import.h"
 #include "noteedit/pointer_check.h"
 #include "platform/host.h"
 
@@ -91,12 +92,13 @@ NotesRepairPlan plan_notes_repair() {
     break;
   }
 
+  // The owner table covers the numbers a link can name (0..32767); a record
+  // above them is never owned nor listed.
   for (uint32_t n = 2; n < first_beyond; ++n) {
-    if (owner[n] != 0 || listed.seen(static_cast<uint16_t>(n))) continue;
-    if (n <= 32767) {
-      plan.lost.push_back(static_cast<uint16_t>(n));
-    } else {
+    if (n > 32767) {
       plan.unusable.push_back(n);
+    } else if (owner[n] == 0 && !listed.seen(static_cast<uint16_t>(n))) {
+      plan.lost.push_back(static_cast<uint16_t>(n));
     }
   }
 
@@ -128,14 +130,10 @@ NotesRepairPlan plan_notes_repair() {
   if (plan.cut && plan.cut_record != 1) {
     plan.writes.push_back(notes_write(static_cast<int64_t>(plan.cut_record) * kNoteSize, link_bytes(0)));
   }
-  // 3: the lost records, in front of what is left of the reuse list.
+  // 3: the lost records, in front of what is left of the reuse list, as the
+  // import releases a chain.
   const uint16_t rest = list.empty() ? 0 : list[0];
-  for (size_t i = 0; i < plan.lost.size() && !list_kept; ++i) {
-    NoteRecord cleared{};
-    note_set_next(&cleared, i + 1 < plan.lost.size() ? plan.lost[i + 1] : rest);
-    plan.writes.push_back(notes_write(static_cast<int64_t>(plan.lost[i]) * kNoteSize,
-                                      std::vector<uint8_t>(cleared.bytes, cleared.bytes + kNoteSize)));
-  }
+  if (!list_kept) release_note_chain(plan.lost, rest, &plan.writes);
   // 4: the header count of the file as it is afterwards.
   const int64_t final_length = length_after_writes(plan.writes, kJournalNotes, whole_end);
   NoteRecord header;

@@ -91,29 +91,21 @@ unsigned days_in_month(unsigned month, unsigned year, unsigned second_year_offse
   return leap ? 29 : 28;
 }
 
-// The date's text as the report prints it, without its padding blanks.
-std::string date_text(const uint8_t* date) {
-  std::string text = format_date(date);
-  text.erase(0, text.find_first_not_of(' '));
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  return text;
-}
-
 void check_event(RecordCheck* c, const Who& who, const char* event_name, const uint8_t* event,
                  std::vector<Finding>* out) {
   for (int level = 1; level <= 4; ++level) {
     check_name_number(c, who, event_name, level, event_place(event, level), out);
   }
   const uint8_t* date = event + kEvtDate;
-  if (date[0] == 0) return;  // no date
-  const uint32_t v = (static_cast<uint32_t>(date[0]) << 16) | (date[1] << 8) | date[2];
-  const unsigned day = (v >> 2) & 31, month = (v >> 7) & 31, year = (v >> 12) & 4095;
+  if (!date_present(date)) return;
+  const DateFields f = date_fields(date);
+  const unsigned day = f.day, month = f.month, year = f.year;
   if (month >= 14) {
-    out->push_back(Finding{kFindingWarning, who.text() + ": " + event_name + " date " + date_text(date) +
+    out->push_back(Finding{kFindingWarning, who.text() + ": " + event_name + " date " + trimmed_date_text(date) +
                                                 " has month " + std::to_string(month) +
                                                 ", which prints with \"?\"."});
-  } else if (month >= 1 && month <= 12 && day > days_in_month(month, year, date[3])) {
-    out->push_back(Finding{kFindingWarning, who.text() + ": " + event_name + " date " + date_text(date) +
+  } else if (month >= 1 && month <= 12 && day > days_in_month(month, year, f.second_year_offset)) {
+    out->push_back(Finding{kFindingWarning, who.text() + ": " + event_name + " date " + trimmed_date_text(date) +
                                                 " has a day beyond its month."});
   }
 }
@@ -336,9 +328,9 @@ void check_family(RecordCheck* c, uint16_t mrin) {
 void check_records(CheckFindings* findings) {
   RecordCheck c;
   c.findings = findings;
-  c.individuals = records_in_file("INDIV2.DAT");
-  c.families = records_in_file("MARR2.DAT");
-  c.names = records_in_file("NAME2.DAT");
+  c.individuals = records_in_file(database.indiv);
+  c.families = records_in_file(database.marr);
+  c.names = records_in_file(database.name);
   c.ind.resize(c.individuals);
   c.fam.resize(c.families);
   for (uint32_t r = 0; r < c.individuals; ++r) {
