@@ -14,6 +14,7 @@
 #include "testing/database_reader.h"
 #include "testing/scratch_folder.h"
 #include "testing/shell_run.h"
+#include "testing/wait_for.h"
 #include "tools/db_builder.h"
 
 namespace {
@@ -27,16 +28,6 @@ void write_text(const std::string& path, const std::string& text, bool executabl
 
 bool have(const char* program) {
   return std::system((std::string("command -v ") + program + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-// Polls `ready` every 20 ms for up to 10 s.
-template <typename F>
-bool wait_for(F ready) {
-  for (int i = 0; i < 500; ++i) {
-    if (ready()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return false;
 }
 
 // As WordPerfect: /M-gnmmwp51 runs the start-up macro, which leaves the

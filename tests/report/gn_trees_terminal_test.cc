@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "testing/trees_process.h"
+#include "testing/wait_for.h"
 
 namespace {
 
@@ -43,21 +44,17 @@ class Tmux {
     rows.resize(25);
     return rows;
   }
-  // Row `row` (from 1) once it holds `text`, polled briefly; "" on time-out.
+  // Row `row` (from 1) once it holds `text`; "" on time-out.
   std::string wait_row(int row, const std::string& text) {
-    for (int i = 0; i < 250; ++i) {
-      std::string r = screen()[static_cast<size_t>(row - 1)];
-      if (r.find(text) != std::string::npos) return r;
-      usleep(20000);
-    }
-    return "";
+    std::string r;
+    bool shown = wait_for([&] {
+      r = screen()[static_cast<size_t>(row - 1)];
+      return r.find(text) != std::string::npos;
+    });
+    return shown ? r : "";
   }
   bool wait_file(const std::string& path, const std::string& text) {
-    for (int i = 0; i < 250; ++i) {
-      if (read_whole_file(path).find(text) != std::string::npos) return true;
-      usleep(20000);
-    }
-    return false;
+    return wait_for([&] { return read_whole_file(path).find(text) != std::string::npos; });
   }
   void keys(const std::string& k) { tmux("send-keys -t gn " + k); }
 
