@@ -1,6 +1,6 @@
 // lp as a child with a pipe on its standard input. This is gnpdf's one
-// contact with process control; the programs' own host layer (platform/)
-// is not linked into it.
+// contact with process control, made here: gnpdf is built on POSIX only, and
+// of the host layer it uses the code page and the standard descriptors alone.
 #include "print/lp_handoff.h"
 
 #include <signal.h>

@@ -1,5 +1,6 @@
 // The warning of an unfinished notes import: one line at start, and the
-// report goes on from the files as they are.
+// report goes on from the files as they are. And the notes file's data lock,
+// held while those files are read.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -54,10 +55,6 @@ TEST(JournalWarning, OneLineWhenAJournalIsPending) {
     }
   }
 }
-
-}  // namespace
-
-namespace {
 
 // The notes file's data lock is held for reading around the memory copies
 // and around the walk only: a quit at the dialogue leaves it let go, and a

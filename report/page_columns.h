@@ -6,9 +6,6 @@
 
 #include <cstddef>
 
-// A page is 66 printed lines (6 lines per inch on 11-inch paper).
-constexpr int kPrintedPageLines = 66;
-
 // Page heading, line 1: "Descendants of " right-aligned in 33 columns.
 constexpr char kHeadingLabel[] = "Descendants of ";
 constexpr size_t kHeadingLabelWidth = 33;

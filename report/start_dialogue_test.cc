@@ -1,5 +1,5 @@
-// The start dialogue: the M/R/Q question, the seven
-// messages and their screen places.
+// The start dialogue: the M/R/Q question, the seven messages and their
+// screen places.
 #include "report/start_dialogue.h"
 
 #include <gtest/gtest.h>

@@ -8,10 +8,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <fstream>
+#include <filesystem>
 #include <memory>
-#include <sstream>
 #include <string>
+#include <system_error>
 
 #include "platform/host.h"
 #include "testing/console_capture.h"
@@ -39,19 +39,14 @@ class TempDirTest : public ::testing::Test {
   std::string at(const std::string& rel) const { return dir_ + "/" + rel; }
 
   void make_dirs(const std::string& rel) {
-    std::string path;
-    std::stringstream parts(rel);
-    std::string part;
-    while (std::getline(parts, part, '/')) {
-      path += (path.empty() ? "" : "/") + part;
-      mkdir(at(path).c_str(), 0777);
-    }
+    std::error_code ignored;
+    std::filesystem::create_directories(at(rel), ignored);
   }
 
   void write_file(const std::string& rel, const std::string& bytes, bool executable = false) {
     size_t slash = rel.rfind('/');
     if (slash != std::string::npos) make_dirs(rel.substr(0, slash));
-    std::ofstream(at(rel), std::ios::binary) << bytes;
+    write_whole_file(at(rel), bytes);
     if (executable) chmod(at(rel).c_str(), 0755);
   }
 

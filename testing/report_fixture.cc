@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 
 #include "dbase/record_file.h"
 #include "platform/host_fake.h"
@@ -35,6 +34,18 @@ std::vector<std::string> split_pages(const std::string& stored) {
   return pages;
 }
 
+namespace {
+
+// The database files, and the page files that a fatal end or a test leaves open.
+void close_files_left_open() {
+  close_database_files();
+  if (page_files.tree0 != nullptr) host.close(page_files.tree0);
+  if (page_files.tree1 != nullptr) host.close(page_files.tree1);
+  page_files.tree0 = page_files.tree1 = nullptr;
+}
+
+}  // namespace
+
 ReportFixture::ReportFixture() {
   fake_install();
   reset_database();
@@ -50,11 +61,9 @@ ReportFixture::ReportFixture() {
 }
 
 ReportFixture::~ReportFixture() {
-  close_database_files();
-  // Page files a test left open are closed before their folder goes (on
-  // Windows an open file keeps its folder from being removed).
-  if (page_files.tree0 != nullptr) host.close(page_files.tree0);
-  if (page_files.tree1 != nullptr) host.close(page_files.tree1);
+  // Before their folder goes: on Windows an open file keeps its folder from
+  // being removed.
+  close_files_left_open();
   reset_report_state();
   reset_database();
   fake_uninstall();
@@ -66,8 +75,9 @@ void ReportFixture::build_database(const std::string& text) {
 }
 
 void ReportFixture::write_config_lines(const std::vector<std::string>& lines) {
-  std::ofstream out(dir + "/bin/GN_TREES.CFG", std::ios::binary);
-  for (const std::string& l : lines) out << l << "\r\n";
+  std::string text;
+  for (const std::string& l : lines) text += l + "\r\n";
+  write_whole_file(dir + "/bin/GN_TREES.CFG", text);
 }
 
 void ReportFixture::write_config(const TestConfig& c) {
@@ -93,11 +103,7 @@ ReportRun ReportFixture::run(const std::string& keys, const std::vector<std::str
   } catch (const FakeExit& e) {
     r.status = e.status;
   }
-  close_database_files();
-  // A fatal end leaves the page files open.
-  if (page_files.tree0 != nullptr) host.close(page_files.tree0);
-  if (page_files.tree1 != nullptr) host.close(page_files.tree1);
-  page_files.tree0 = page_files.tree1 = nullptr;
+  close_files_left_open();
   r.page0 = read_whole_file(page_dir + "/GN_TREE0.TMP");
   r.page1 = read_whole_file(page_dir + "/GN_TREE1.TMP");
   r.out = fake.out;

@@ -14,6 +14,7 @@
 #include "testing/database_reader.h"
 #include "testing/scratch_folder.h"
 #include "testing/shell_run.h"
+#include "testing/wait_for.h"
 #include "tools/db_builder.h"
 
 namespace {
@@ -27,16 +28,6 @@ void write_text(const std::string& path, const std::string& text, bool executabl
 
 bool have(const char* program) {
   return std::system((std::string("command -v ") + program + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-// Polls `ready` every 20 ms for up to 10 s.
-template <typename F>
-bool wait_for(F ready) {
-  for (int i = 0; i < 500; ++i) {
-    if (ready()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return false;
 }
 
 // As WordPerfect: /M-gnmmwp51 runs the start-up macro, which leaves the
@@ -558,16 +549,10 @@ class TmuxSession {
   explicit TmuxSession(const std::string& socket, bool utf8 = false)
       : socket_(socket), tmux_(utf8 ? "LANG=C.UTF-8 LC_ALL= tmux -u -L " : "tmux -L ") {}
   ~TmuxSession() { tmux("kill-server"); }
-  int tmux(const std::string& args) {
-    return std::system((tmux_ + socket_ + " " + args + " >/dev/null 2>&1").c_str());
-  }
-  std::string screen() {
-    std::string path = fs::temp_directory_path() / (socket_ + ".screen");
-    std::system((tmux_ + socket_ + " capture-pane -p -t gnm > '" + path + "' 2>/dev/null").c_str());
-    std::string text = read_whole_file(path);
-    fs::remove(path);
-    return text;
-  }
+  // A tmux command of this session: its exit status, or what it printed.
+  int tmux(const std::string& args) { return run(args).status; }
+  std::string output(const std::string& args) { return run(args).out; }
+  std::string screen() { return output("capture-pane -p -t gnm"); }
   bool wait_for_text(const std::string& text) {
     return wait_for([&] { return screen().find(text) != std::string::npos; });
   }
@@ -591,7 +576,12 @@ class TmuxSession {
   }
 
  private:
+  ShellRun run(const std::string& args) {
+    return run_shell(tmux_ + socket_ + " " + args, capture_.at("out"), capture_.at("err"));
+  }
+
   std::string socket_, tmux_;
+  ScratchFolder capture_{"tmux"};
 };
 
 TEST_F(GnmemosProcess, RoundTripThroughVimInATerminal) {
@@ -759,10 +749,7 @@ TEST_F(GnmemosProcess, CtrlZAndFgAtAPromptInATerminal) {
     SCOPED_TRACE(shell);
     TmuxSession t("gnmemos_z_" + program + std::to_string(getpid()));
     ASSERT_EQ(t.tmux("new-session -d -s gnm -x 80 -y 25 \"cd '" + root + "' && PS1='SH> ' ENV= GN_CHARSET=cp437 " + shell + "\""), 0);
-    const std::string tty_file = root + "/tty";
-    std::system(("tmux -L gnmemos_z_" + program + std::to_string(getpid()) +
-                 " display -p -t gnm '#{pane_tty}' > '" + tty_file + "' 2>/dev/null").c_str());
-    std::string tty = read_whole_file(tty_file);
+    std::string tty = t.output("display -p -t gnm '#{pane_tty}'");
     ASSERT_FALSE(tty.empty());
     tty.pop_back();
     auto stty = [&] {

@@ -12,17 +12,13 @@
 #include <map>
 #include <regex>
 #include <sstream>
-#include <sys/wait.h>
+
+#include "testing/scratch_folder.h"
 
 CommandRun run_command(const std::string& command) {
-  CommandRun r;
-  FILE* p = popen(command.c_str(), "r");
-  if (p == nullptr) return r;
-  char buf[65536];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-  int rc = pclose(p);
-  r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+  ScratchFolder capture("command");
+  CommandRun r = run_shell("{ " + command + "\n}", capture.at("out"), capture.at("err"));
+  std::fputs(r.err.c_str(), stderr);
   return r;
 }
 

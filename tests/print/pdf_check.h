@@ -6,13 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "testing/shell_run.h"
 #include "testing/trees_process.h"
 
-struct CommandRun {
-  int status = -1;
-  std::string out;
-};
-// /bin/sh -c command; standard output captured (standard error passes).
+using CommandRun = ShellRun;
+// The command run by the shell; standard output captured (standard error
+// passes on to the test's own).
 CommandRun run_command(const std::string& command);
 
 // Blank runs as one blank, no blanks at either end, no empty lines.

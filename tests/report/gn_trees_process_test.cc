@@ -7,13 +7,13 @@
 
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <thread>
 
 #include "platform/code_page.h"
 #include "testing/report_fixture.h"
 #include "testing/trees_process.h"
+#include "testing/wait_for.h"
 #include "tools/db_builder.h"
 
 namespace {
@@ -143,15 +143,11 @@ TEST(GnTreesProcess, ReportWaitsWhileAStoreHoldsTheNotesFile) {
   const std::string ready = f.dir + "/ready", go = f.dir + "/go";
   ASSERT_EQ(std::system(("'" GN_LOCK_HOLDER "' '" + f.data_dir + "/NOTES2.DAT' write '" + ready + "' '" + go +
                          "' &").c_str()), 0);
-  auto wait_until = [](auto ready_now) {
-    for (int i = 0; i < 500 && !ready_now(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    return ready_now();
-  };
-  ASSERT_TRUE(wait_until([&] { return access(ready.c_str(), F_OK) == 0; }));
+  ASSERT_TRUE(wait_for([&] { return access(ready.c_str(), F_OK) == 0; }));
   ProcessRun r;
   std::thread report([&] { r = f.run(kInput); });
   const std::string waiting = "Waiting for another program to finish with the notes file...";
-  bool said = wait_until([&] { return read_whole_file(f.dir + "/err").find(waiting) != std::string::npos; });
+  bool said = wait_for([&] { return read_whole_file(f.dir + "/err").find(waiting) != std::string::npos; });
   EXPECT_TRUE(said);
   EXPECT_FALSE(f.exists("GN_TREE1.TMP"));  // nothing read or written yet
   write_whole_file(go, "");

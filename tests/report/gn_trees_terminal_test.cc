@@ -3,32 +3,24 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "testing/shell_run.h"
 #include "testing/trees_process.h"
+#include "testing/wait_for.h"
 
 namespace {
-
-std::string shell_output(const std::string& cmd) {
-  std::string out;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (p == nullptr) return out;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  pclose(p);
-  return out;
-}
 
 class Tmux {
  public:
   explicit Tmux(const std::string& dir) : socket_("gn_trees_" + std::to_string(getpid())), dir_(dir) {}
   ~Tmux() { tmux("kill-server"); }
+  // What the command writes to standard output (standard error is left in
+  // the folder's tmux.err).
   std::string tmux(const std::string& args) {
-    return shell_output("tmux -L " + socket_ + " -f /dev/null " + args + " 2>/dev/null");
+    return run_shell("tmux -L " + socket_ + " -f /dev/null " + args, dir_ + "/tmux.out", dir_ + "/tmux.err").out;
   }
   std::vector<std::string> screen() {
     std::vector<std::string> rows;
@@ -43,21 +35,17 @@ class Tmux {
     rows.resize(25);
     return rows;
   }
-  // Row `row` (from 1) once it holds `text`, polled briefly; "" on time-out.
+  // Row `row` (from 1) once it holds `text`; "" on time-out.
   std::string wait_row(int row, const std::string& text) {
-    for (int i = 0; i < 250; ++i) {
-      std::string r = screen()[static_cast<size_t>(row - 1)];
-      if (r.find(text) != std::string::npos) return r;
-      usleep(20000);
-    }
-    return "";
+    std::string r;
+    bool shown = wait_for([&] {
+      r = screen()[static_cast<size_t>(row - 1)];
+      return r.find(text) != std::string::npos;
+    });
+    return shown ? r : "";
   }
   bool wait_file(const std::string& path, const std::string& text) {
-    for (int i = 0; i < 250; ++i) {
-      if (read_whole_file(path).find(text) != std::string::npos) return true;
-      usleep(20000);
-    }
-    return false;
+    return wait_for([&] { return read_whole_file(path).find(text) != std::string::npos; });
   }
   void keys(const std::string& k) { tmux("send-keys -t gn " + k); }
 
