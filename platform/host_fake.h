@@ -90,7 +90,7 @@ extern HostFake fake;
 // Resets `fake`, disarms the exit hooks, sets the cp437 character set, and swaps the console, devices, budget, command interpreter,
 // date, sleep, exit and file-write entries of `host` for the fake ones.
 void fake_install();
-// Puts the POSIX table back.
+// Puts the system's table back.
 void fake_uninstall();
 
 // Row `row` (1..25) of the modelled screen, trailing blanks removed.

@@ -32,8 +32,9 @@ bool posix_exists(const char* dos_path);
 bool posix_truncate(HostFile* f, int64_t length);
 bool posix_rename(const char* dos_from, const char* dos_to);
 bool posix_same_file(HostFile* f, const char* dos_path);
-// The fake's power cut: the same (the files the stopped code left open stay
-// open harmlessly, since a name goes at once while its file is open).
+// The fake's power cut: every open file written back (flush_all_files); the
+// files the stopped code left open stay open harmlessly, since a name goes
+// at once while its file is open.
 void power_cut_files();
 // The descriptor of an open file (for its locks).
 int posix_file_descriptor(HostFile* f);
