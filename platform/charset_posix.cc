@@ -9,7 +9,6 @@
 #include <string>
 
 #include "platform/host.h"
-#include "platform/host_posix.h"
 #include "platform/host_shared.h"
 
 namespace {

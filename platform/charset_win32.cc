@@ -7,7 +7,6 @@
 
 #include "platform/host.h"
 #include "platform/host_shared.h"
-#include "platform/host_win32.h"
 
 namespace {
 

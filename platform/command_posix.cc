@@ -1,7 +1,6 @@
 // The command interpreter, run as the DOS one would run a command line: the
 // internal `copy`, else the program word found case-blind (a bare name along
 // PATH) and the line handed to /bin/sh -c with that program's host path.
-#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -9,7 +8,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <string>
 #include <vector>
 

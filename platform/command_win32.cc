@@ -24,7 +24,6 @@
 #include <windows.h>
 
 #include <cerrno>
-#include <cstring>
 #include <string>
 #include <vector>
 

@@ -4,7 +4,6 @@
 #define GN_PLATFORM_HOST_POSIX_H_
 
 #include <cstdint>
-#include <cstring>
 #include <spawn.h>
 #include <sys/types.h>
 
