@@ -1,7 +1,8 @@
 // The console's bookkeeping, the same in both builds: which streams are the
-// screen, the tracked cursor and what stands on the screen, the reading of
-// keys and lines from a pipe or a file (a key is a byte, a line is bytes up
-// to LF, nothing read ahead), and where a bad GN_CHARSET's warning goes.
+// screen, program text in the run's character set, the tracked cursor and
+// what stands on the screen, the reading of keys and lines from a pipe or a
+// file (a key is a byte, a line is bytes up to LF, nothing read ahead), and
+// where a bad GN_CHARSET's warning goes.
 #include <string>
 #include <vector>
 
@@ -163,6 +164,16 @@ bool host_is_terminal() {
 bool host_output_is_terminal(HostStream s) {
   console_start();
   return console_screen.output_terminal[s];
+}
+
+void console_write_text(HostStream s, const char* text, size_t n) {
+  if (host_charset() != kCharsetUtf8) {
+    console_write_bytes(s, text, n);
+    return;
+  }
+  std::string utf8;
+  append_cp437_as_utf8(&utf8, text, n);
+  console_write_bytes(s, utf8.data(), utf8.size());
 }
 
 void shared_console_write_utf8(HostStream s, const char* text, size_t n) {

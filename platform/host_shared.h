@@ -65,6 +65,11 @@ void console_show_charset_warning(bool after_clear);
 // (the move_cursor entry).
 void console_write_bytes(HostStream s, const char* text, size_t n);
 void console_move_cursor(HostStream s, int column, int row);
+// Program text to a stream: as PC bytes, or in utf-8 mode with every byte
+// from 0x80 up as its UTF-8 form. Bytes below 0x80 (escape sequences, the
+// bell, CR, LF, form feed) pass unchanged either way. The cursor is the
+// caller's to track.
+void console_write_text(HostStream s, const char* text, size_t n);
 // Text written on the screen: the cursor moves, the screen scrolls.
 void screen_track(ConsoleScreen* s, const char* text, size_t n);
 // A cleared screen, the cursor at its top left.
