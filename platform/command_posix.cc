@@ -24,12 +24,6 @@ namespace {
 const int kShellCannotRun = 126;
 const int kShellNotFound = 127;
 
-bool is_executable_file(const std::string& path) {
-  struct stat st;
-  return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-         access(path.c_str(), X_OK) == 0;
-}
-
 // The executable a prefix of the program word names (split_program_word),
 // or "".
 std::string executable_named(const std::string& prefix) {
@@ -117,6 +111,12 @@ bool internal_copy(const std::string& dos_from, const std::string& dos_to) {
     copy_message(err == ENOSPC ? "Insufficient disk space" : "File creation error - " + dos_to);
   }
   return ok;
+}
+
+bool is_executable_file(const std::string& path) {
+  struct stat st;
+  return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+         access(path.c_str(), X_OK) == 0;
 }
 
 std::string shell_quote(const std::string& text) {

@@ -80,6 +80,8 @@ std::string posix_command_program(const char* command);
 int posix_last_command_status();
 // The absolute executable `name` found along PATH, case-blind, or "".
 std::string find_on_path(const std::string& name);
+// A regular file (host path) that this process may run.
+bool is_executable_file(const std::string& path);
 // Runs `line` through /bin/sh -c and waits (Ctrl-C ignored meanwhile, the
 // terminal in its normal mode). False when the shell could not be started.
 bool run_shell(const std::string& line);
