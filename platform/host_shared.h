@@ -161,8 +161,9 @@ void flush_all_files();
 
 // ---- the rest ----
 // The pending warning of a bad GN_CHARSET, "" if none (charset_posix.cc,
-// charset_win32.cc).
+// charset_win32.cc), in the words of charset_warning (charset_setting.cc).
 std::string charset_take_warning();
+std::string charset_warning(const char* bad_value);
 // Standard output and error handed to the system (console_posix.cc,
 // console_win32.cc).
 void console_flush();
