@@ -79,12 +79,6 @@ void screen_home(ConsoleScreen* s) {
   s->row = 1;
 }
 
-void screen_text_mode(ConsoleScreen* s) {
-  s->width = 80;
-  s->height = 25;
-  screen_home(s);
-}
-
 void screen_place(ConsoleScreen* s, int* column, int* row) {
   if (*column < 1) *column = 1;
   if (*row < 1) *row = 1;
@@ -151,8 +145,11 @@ void host_set_terminal(bool is_terminal) {
   console_screen.input_terminal = is_terminal;
   console_screen.output_terminal[kStdout] = is_terminal;
   console_screen.output_terminal[kStderr] = is_terminal;
-  // A forced mode is the text screen the programs were made for.
-  screen_text_mode(&console_screen);
+  // A forced mode is the text screen the programs were made for (80x25),
+  // cleared.
+  console_screen.width = 80;
+  console_screen.height = 25;
+  screen_home(&console_screen);
   console_screen.input_ended = false;
 }
 

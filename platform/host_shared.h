@@ -74,8 +74,6 @@ void console_write_text(HostStream s, const char* text, size_t n);
 void screen_track(ConsoleScreen* s, const char* text, size_t n);
 // A cleared screen, the cursor at its top left.
 void screen_home(ConsoleScreen* s);
-// The text screen the programs were made for (80x25), cleared.
-void screen_text_mode(ConsoleScreen* s);
 // The cursor moved to column, row, both first brought onto the screen.
 void screen_place(ConsoleScreen* s, int* column, int* row);
 // The cursor as the programs see it (never past the last column).
