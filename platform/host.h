@@ -270,9 +270,10 @@ extern const char kDataLockWaitText[];  // "Waiting for another program ..."
 bool host_take_data_lock(HostFile* notes, bool for_writing, int max_wait_ms, void (*say_waiting)());
 void host_release_data_lock(HostFile* notes);
 
-// DOS path → host path (section 2 rules): separators, drives through
-// GN_DRIVE_X, case-blind components (exact spelling first, else the first
-// match in byte order). A component that does not exist keeps its spelling.
+// DOS path → host path: separators, drives through GN_DRIVE_X, and on Linux
+// case-blind components (exact spelling first, else the first match in byte
+// order; a component that does not exist keeps its spelling). On Windows the
+// DOS path is native: only GN_DRIVE_X moves a drive (dos_path_win32.cc).
 std::string host_resolve(const char* dos_path);
 
 // ---- settings read once at start, which tests may set ----
