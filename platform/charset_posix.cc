@@ -9,7 +9,6 @@
 #include <string>
 
 #include "platform/host.h"
-#include "platform/host_posix.h"
 #include "platform/host_shared.h"
 
 namespace {
@@ -40,8 +39,7 @@ void charset_start() {
 
 std::string charset_take_warning() {
   if (g_charset.bad_value == nullptr) return "";
-  std::string w = std::string("GN_CHARSET=") + g_charset.bad_value +
-                  " is not cp437 or utf-8; cp437 is used.";
+  std::string w = charset_warning(g_charset.bad_value);
   g_charset.bad_value = nullptr;
   return w;
 }

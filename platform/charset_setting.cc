@@ -1,6 +1,10 @@
 // GN_CHARSET's value and the locale's character set name -> the mode
-// (host.h, charset_from_setting): the same rule in both builds.
+// (host.h, charset_from_setting), and the warning for a bad value: the same
+// rule and words in both builds.
+#include <string>
+
 #include "platform/host.h"
+#include "platform/host_shared.h"
 
 namespace {
 
@@ -31,4 +35,8 @@ HostCharset charset_from_setting(const char* gn_charset, const char* locale_code
   if (same_ignoring_case(gn_charset, "cp437")) return kCharsetCp437;
   *bad_value = true;
   return kCharsetCp437;
+}
+
+std::string charset_warning(const char* bad_value) {
+  return std::string("GN_CHARSET=") + bad_value + " is not cp437 or utf-8; cp437 is used.";
 }

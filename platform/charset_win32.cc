@@ -7,7 +7,6 @@
 
 #include "platform/host.h"
 #include "platform/host_shared.h"
-#include "platform/host_win32.h"
 
 namespace {
 
@@ -40,13 +39,12 @@ void charset_start() {
   g_charset.decided = true;
 }
 
-// The same words as on Linux, shown by the console at the first clear of
-// the screen or before it is handed over (console_show_charset_warning).
+// Shown by the console at the first clear of the screen or before it is
+// handed over (console_show_charset_warning).
 std::string charset_take_warning() {
   if (!g_charset.decided) charset_start();
   if (g_charset.bad_value == nullptr) return "";
-  std::string w = std::string("GN_CHARSET=") + g_charset.bad_value +
-                  " is not cp437 or utf-8; cp437 is used.";
+  std::string w = charset_warning(g_charset.bad_value);
   g_charset.bad_value = nullptr;
   return w;
 }

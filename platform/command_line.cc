@@ -12,11 +12,10 @@ namespace {
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
 std::vector<std::string> words_after_first(const char* command) {
+  std::string line;
+  first_word(command, &line);
   std::vector<std::string> words;
-  std::string line = command;
   size_t i = 0;
-  while (i < line.size() && is_blank(line[i])) ++i;
-  while (i < line.size() && !is_blank(line[i])) ++i;
   while (i < line.size()) {
     while (i < line.size() && is_blank(line[i])) ++i;
     size_t start = i;

@@ -1,7 +1,6 @@
 // The command interpreter, run as the DOS one would run a command line: the
 // internal `copy`, else the program word found case-blind (a bare name along
 // PATH) and the line handed to /bin/sh -c with that program's host path.
-#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -9,7 +8,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -25,12 +23,6 @@ namespace {
 // of Shell Errors").
 const int kShellCannotRun = 126;
 const int kShellNotFound = 127;
-
-bool is_executable_file(const std::string& path) {
-  struct stat st;
-  return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-         access(path.c_str(), X_OK) == 0;
-}
 
 // The executable a prefix of the program word names (split_program_word),
 // or "".
@@ -119,6 +111,12 @@ bool internal_copy(const std::string& dos_from, const std::string& dos_to) {
     copy_message(err == ENOSPC ? "Insufficient disk space" : "File creation error - " + dos_to);
   }
   return ok;
+}
+
+bool is_executable_file(const std::string& path) {
+  struct stat st;
+  return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+         access(path.c_str(), X_OK) == 0;
 }
 
 std::string shell_quote(const std::string& text) {

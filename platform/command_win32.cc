@@ -24,7 +24,6 @@
 #include <windows.h>
 
 #include <cerrno>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -138,15 +137,6 @@ bool is_batch(const std::wstring& program) {
   return same_ignoring_case(e, L".bat") || same_ignoring_case(e, L".cmd");
 }
 
-// ---- the internal copy ----
-
-bool same_file(HANDLE a, HANDLE b) {
-  BY_HANDLE_FILE_INFORMATION x, y;
-  return GetFileInformationByHandle(a, &x) && GetFileInformationByHandle(b, &y) &&
-         x.dwVolumeSerialNumber == y.dwVolumeSerialNumber &&
-         x.nFileIndexHigh == y.nFileIndexHigh && x.nFileIndexLow == y.nFileIndexLow;
-}
-
 }  // namespace
 
 // The copy is written beside the destination and renamed over it at the
@@ -174,7 +164,7 @@ bool internal_copy(const std::string& dos_from, const std::string& dos_to) {
   HANDLE existing = CreateFileW(to_name.c_str(), 0, share, nullptr, OPEN_EXISTING,
                                 FILE_ATTRIBUTE_NORMAL, nullptr);
   if (existing != INVALID_HANDLE_VALUE) {
-    bool itself = same_file(in, existing);
+    bool itself = same_file_handles(in, existing);
     CloseHandle(existing);
     if (itself) {
       CloseHandle(in);

@@ -12,7 +12,6 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <vector>
 
 #include "platform/code_page.h"
 #include "platform/host.h"
@@ -97,26 +96,6 @@ void console_write_bytes(HostStream s, const char* text, size_t n) {
 }
 
 namespace {
-
-// Program text goes out as PC bytes, or in utf-8 mode with every byte from
-// 0x80 up as its UTF-8 form. Bytes below 0x80 (escape sequences, the bell,
-// CR, LF, form feed) pass unchanged either way.
-void write_text(HostStream s, const char* text, size_t n) {
-  if (host_charset() != kCharsetUtf8) {
-    console_write_bytes(s, text, n);
-    return;
-  }
-  size_t start = 0;
-  for (size_t i = 0; i < n; ++i) {
-    if (static_cast<unsigned char>(text[i]) < 0x80) continue;
-    console_write_bytes(s, text + start, i - start);
-    std::string utf8;
-    append_utf8(&utf8, cp437_to_unicode(static_cast<unsigned char>(text[i])));
-    console_write_bytes(s, utf8.data(), utf8.size());
-    start = i + 1;
-  }
-  console_write_bytes(s, text + start, n - start);
-}
 
 // A terminal's sequence, out at once.
 void write_sequence(HostStream s, const std::string& seq) {
@@ -332,7 +311,7 @@ void terminal_restore() {
 
 void posix_console_write(HostStream s, const char* text, size_t n) {
   detect();
-  write_text(s, text, n);
+  console_write_text(s, text, n);
   // The cursor only places cursor sequences, and those go to a terminal
   // alone: text that never reaches the screen (a report shown on the console
   // with its output sent elsewhere) is not looked at byte by byte. It is

@@ -1,7 +1,8 @@
 // The console's bookkeeping, the same in both builds: which streams are the
-// screen, the tracked cursor and what stands on the screen, the reading of
-// keys and lines from a pipe or a file (a key is a byte, a line is bytes up
-// to LF, nothing read ahead), and where a bad GN_CHARSET's warning goes.
+// screen, program text in the run's character set, the tracked cursor and
+// what stands on the screen, the reading of keys and lines from a pipe or a
+// file (a key is a byte, a line is bytes up to LF, nothing read ahead), and
+// where a bad GN_CHARSET's warning goes.
 #include <string>
 #include <vector>
 
@@ -78,12 +79,6 @@ void screen_home(ConsoleScreen* s) {
   s->row = 1;
 }
 
-void screen_text_mode(ConsoleScreen* s) {
-  s->width = 80;
-  s->height = 25;
-  screen_home(s);
-}
-
 void screen_place(ConsoleScreen* s, int* column, int* row) {
   if (*column < 1) *column = 1;
   if (*row < 1) *row = 1;
@@ -150,8 +145,11 @@ void host_set_terminal(bool is_terminal) {
   console_screen.input_terminal = is_terminal;
   console_screen.output_terminal[kStdout] = is_terminal;
   console_screen.output_terminal[kStderr] = is_terminal;
-  // A forced mode is the text screen the programs were made for.
-  screen_text_mode(&console_screen);
+  // A forced mode is the text screen the programs were made for (80x25),
+  // cleared.
+  console_screen.width = 80;
+  console_screen.height = 25;
+  screen_home(&console_screen);
   console_screen.input_ended = false;
 }
 
@@ -163,6 +161,16 @@ bool host_is_terminal() {
 bool host_output_is_terminal(HostStream s) {
   console_start();
   return console_screen.output_terminal[s];
+}
+
+void console_write_text(HostStream s, const char* text, size_t n) {
+  if (host_charset() != kCharsetUtf8) {
+    console_write_bytes(s, text, n);
+    return;
+  }
+  std::string utf8;
+  append_cp437_as_utf8(&utf8, text, n);
+  console_write_bytes(s, utf8.data(), utf8.size());
 }
 
 void shared_console_write_utf8(HostStream s, const char* text, size_t n) {

@@ -8,7 +8,6 @@
 #include <string>
 
 #include "platform/host.h"
-#include "platform/host_posix.h"
 #include "platform/host_shared.h"
 #include "testing/host_fixture.h"
 

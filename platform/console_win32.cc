@@ -118,18 +118,6 @@ void console_write_bytes(HostStream s, const char* text, size_t n) {
 
 namespace {
 
-// Program text goes out as PC bytes, or in utf-8 mode with every byte from
-// 0x80 up as its UTF-8 form; bytes below 0x80 pass unchanged either way.
-void write_text(HostStream s, const char* text, size_t n) {
-  if (host_charset() != kCharsetUtf8) {
-    console_write_bytes(s, text, n);
-    return;
-  }
-  std::string utf8;
-  append_cp437_as_utf8(&utf8, text, n);
-  console_write_bytes(s, utf8.data(), utf8.size());
-}
-
 // The console's own calls, where it reads no cursor sequences.
 bool use_console_calls(HostStream s) { return console.output_console[s] && !console.virtual_terminal; }
 
@@ -278,7 +266,7 @@ void console_resume() {
 
 void win32_console_write(HostStream s, const char* text, size_t n) {
   detect();
-  write_text(s, text, n);
+  console_write_text(s, text, n);
   if (console_screen.output_terminal[s]) track(text, n);
 }
 

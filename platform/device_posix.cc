@@ -6,7 +6,6 @@
 // there, else the file PRN.TXT in the current folder.
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -34,9 +33,7 @@ std::string find_renderer() {
   size_t slash = program.rfind('/');
   if (slash == std::string::npos) return "";
   std::string beside = program.substr(0, slash + 1) + "gnpdf";
-  struct stat st;
-  bool found_beside = stat(beside.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(beside.c_str(), X_OK) == 0;
-  return found_beside ? beside : "";
+  return is_executable_file(beside) ? beside : "";
 }
 
 }  // namespace

@@ -335,16 +335,21 @@ bool win32_rename(const char* dos_from, const char* dos_to) {
   return true;
 }
 
-// The same file: the same volume and file index, as device and inode.
+// The same volume and file index, as device and inode.
+bool same_file_handles(void* a, void* b) {
+  BY_HANDLE_FILE_INFORMATION x, y;
+  return GetFileInformationByHandle(static_cast<HANDLE>(a), &x) &&
+         GetFileInformationByHandle(static_cast<HANDLE>(b), &y) &&
+         x.dwVolumeSerialNumber == y.dwVolumeSerialNumber &&
+         x.nFileIndexHigh == y.nFileIndexHigh && x.nFileIndexLow == y.nFileIndexLow;
+}
+
 bool win32_same_file(HostFile* f, const char* dos_path) {
   HANDLE other = CreateFileW(system_name(host_resolve(dos_path)).c_str(), 0,
                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (other == INVALID_HANDLE_VALUE) return false;
-  BY_HANDLE_FILE_INFORMATION a, b;
-  bool same = GetFileInformationByHandle(f->handle, &a) && GetFileInformationByHandle(other, &b) &&
-              a.dwVolumeSerialNumber == b.dwVolumeSerialNumber &&
-              a.nFileIndexHigh == b.nFileIndexHigh && a.nFileIndexLow == b.nFileIndexLow;
+  bool same = same_file_handles(f->handle, other);
   CloseHandle(other);
   return same;
 }

@@ -247,12 +247,12 @@ void host_clear_signal();
 // puts the terminal back). A second call does nothing.
 void host_start();
 
-// Descriptors 0, 1 and 2 that are closed are opened on /dev/null, so that no
-// database or page file can take one of them and receive console text. The
-// first step of host_start; a main that never reads a key nor checks for a
-// signal (gnbuild, gngen, gnpdf) calls this alone, since with the handlers
-// installed Ctrl-C would only set a flag that it never looks at. Calling it
-// again does nothing.
+// Descriptors 0, 1 and 2 that are closed are opened on /dev/null (NUL on
+// Windows), so that no database or page file can take one of them and
+// receive console text. The first step of host_start; a main that never
+// reads a key nor checks for a signal (gnbuild, gngen, gnpdf) calls this
+// alone, since with the handlers installed Ctrl-C would only set a flag
+// that it never looks at. Calling it again does nothing.
 void host_open_standard_descriptors();
 
 // ---- the data lock, as every program that reads or writes the database
@@ -270,9 +270,10 @@ extern const char kDataLockWaitText[];  // "Waiting for another program ..."
 bool host_take_data_lock(HostFile* notes, bool for_writing, int max_wait_ms, void (*say_waiting)());
 void host_release_data_lock(HostFile* notes);
 
-// DOS path → host path (section 2 rules): separators, drives through
-// GN_DRIVE_X, case-blind components (exact spelling first, else the first
-// match in byte order). A component that does not exist keeps its spelling.
+// DOS path → host path: separators, drives through GN_DRIVE_X, and on Linux
+// case-blind components (exact spelling first, else the first match in byte
+// order; a component that does not exist keeps its spelling). On Windows the
+// DOS path is native: only GN_DRIVE_X moves a drive (dos_path_win32.cc).
 std::string host_resolve(const char* dos_path);
 
 // ---- settings read once at start, which tests may set ----
@@ -293,7 +294,8 @@ void host_budget_reset();
 // page files and PRN keep their PC bytes in both.
 enum HostCharset { kCharsetCp437, kCharsetUtf8 };
 
-// Decided once at start (charset_posix.cc); the fake and tests set it.
+// Decided once at start (charset_posix.cc, charset_win32.cc); the fake and
+// tests set it.
 HostCharset host_charset();
 void host_set_charset(HostCharset charset);
 

@@ -5,7 +5,6 @@
 #include "platform/host_shared.h"
 
 #include <cerrno>
-#include <cstring>
 #include <string>
 
 #include "platform/code_page.h"

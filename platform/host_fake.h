@@ -1,9 +1,10 @@
 // A fake host for tests: a scripted keyboard, captured console streams with a
 // modelled 80x25 screen and cursor, a memory budget, a captured printer, a
-// recorded command interpreter, a fixed date, file writes that fail or stop at
-// the k-th write, a sync that fails, locks that are busy, and an exit that returns control to the test (by throwing
-// FakeExit after the exit hooks have run). Files themselves stay real (tests
-// work in a temporary folder).
+// recorded command interpreter, a fixed date, file writes that fail or stop
+// at the k-th write, a sync that fails, locks that are busy, and an exit
+// that returns control to the test (by throwing FakeExit after the exit
+// hooks have run). Files themselves stay real (tests work in a temporary
+// folder).
 #ifndef GN_PLATFORM_HOST_FAKE_H_
 #define GN_PLATFORM_HOST_FAKE_H_
 
@@ -87,10 +88,12 @@ struct HostFake {
 
 extern HostFake fake;
 
-// Resets `fake`, disarms the exit hooks, sets the cp437 character set, and swaps the console, devices, budget, command interpreter,
-// date, sleep, exit and file-write entries of `host` for the fake ones.
+// Resets `fake`, disarms the exit hooks, sets the cp437 character set, and
+// swaps the console, devices, budget, command interpreter (with its last
+// status), date, sleep, exit, file-write, sync and lock entries of `host`
+// for the fake ones.
 void fake_install();
-// Puts the POSIX table back.
+// Puts the system's table back.
 void fake_uninstall();
 
 // Row `row` (1..25) of the modelled screen, trailing blanks removed.

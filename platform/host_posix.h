@@ -4,7 +4,6 @@
 #define GN_PLATFORM_HOST_POSIX_H_
 
 #include <cstdint>
-#include <cstring>
 #include <spawn.h>
 #include <sys/types.h>
 
@@ -32,8 +31,9 @@ bool posix_exists(const char* dos_path);
 bool posix_truncate(HostFile* f, int64_t length);
 bool posix_rename(const char* dos_from, const char* dos_to);
 bool posix_same_file(HostFile* f, const char* dos_path);
-// The fake's power cut: the same (the files the stopped code left open stay
-// open harmlessly, since a name goes at once while its file is open).
+// The fake's power cut: every open file written back (flush_all_files); the
+// files the stopped code left open stay open harmlessly, since a name goes
+// at once while its file is open.
 void power_cut_files();
 // The descriptor of an open file (for its locks).
 int posix_file_descriptor(HostFile* f);
@@ -80,6 +80,8 @@ std::string posix_command_program(const char* command);
 int posix_last_command_status();
 // The absolute executable `name` found along PATH, case-blind, or "".
 std::string find_on_path(const std::string& name);
+// A regular file (host path) that this process may run.
+bool is_executable_file(const std::string& path);
 // Runs `line` through /bin/sh -c and waits (Ctrl-C ignored meanwhile, the
 // terminal in its normal mode). False when the shell could not be started.
 bool run_shell(const std::string& line);

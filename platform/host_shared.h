@@ -65,12 +65,15 @@ void console_show_charset_warning(bool after_clear);
 // (the move_cursor entry).
 void console_write_bytes(HostStream s, const char* text, size_t n);
 void console_move_cursor(HostStream s, int column, int row);
+// Program text to a stream: as PC bytes, or in utf-8 mode with every byte
+// from 0x80 up as its UTF-8 form. Bytes below 0x80 (escape sequences, the
+// bell, CR, LF, form feed) pass unchanged either way. The cursor is the
+// caller's to track.
+void console_write_text(HostStream s, const char* text, size_t n);
 // Text written on the screen: the cursor moves, the screen scrolls.
 void screen_track(ConsoleScreen* s, const char* text, size_t n);
 // A cleared screen, the cursor at its top left.
 void screen_home(ConsoleScreen* s);
-// The text screen the programs were made for (80x25), cleared.
-void screen_text_mode(ConsoleScreen* s);
 // The cursor moved to column, row, both first brought onto the screen.
 void screen_place(ConsoleScreen* s, int* column, int* row);
 // The cursor as the programs see it (never past the last column).
@@ -156,8 +159,9 @@ void flush_all_files();
 
 // ---- the rest ----
 // The pending warning of a bad GN_CHARSET, "" if none (charset_posix.cc,
-// charset_win32.cc).
+// charset_win32.cc), in the words of charset_warning (charset_setting.cc).
 std::string charset_take_warning();
+std::string charset_warning(const char* bad_value);
 // Standard output and error handed to the system (console_posix.cc,
 // console_win32.cc).
 void console_flush();

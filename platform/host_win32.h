@@ -46,7 +46,10 @@ bool win32_rename(const char* dos_from, const char* dos_to);
 bool win32_same_file(HostFile* f, const char* dos_path);
 // The system handle of an open file (for its locks).
 void* win32_file_handle(HostFile* f);
-// The same, then every open file's handle closed (the fake's power cut).
+// Two open handles on one file (the internal copy onto itself, same_file).
+bool same_file_handles(void* a, void* b);
+// The fake's power cut: every open file written back (flush_all_files),
+// then its handle closed.
 void power_cut_files();
 
 // ---- console (console_win32.cc) ----

@@ -14,7 +14,6 @@
 // A file system without locks is taken as giving the lock, as on Linux.
 #include <windows.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <string>
 #include <vector>

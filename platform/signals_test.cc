@@ -9,7 +9,6 @@
 
 #include "platform/host.h"
 #include "platform/host_fake.h"
-#include "platform/host_posix.h"
 
 namespace {
 
