@@ -4,6 +4,7 @@
 // benchmark's damaged database; the tools' rules for the command line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -182,6 +183,20 @@ TEST_F(DatabaseCheck, EachFaultGivesItsLine) {
     EXPECT_EQ(check(), error ? 1 : 0) << fake.out;
     EXPECT_EQ(finding_lines(), c.lines) << fake.out;
   }
+}
+
+// A notes file longer than any link can reach: its records above 32767 are
+// named once, and nothing reads the owner table past its end (the
+// sanitizer build sees such a read).
+TEST_F(DatabaseCheck, RecordsNoLinkCanNameAreNamedOnce) {
+  build(std::string(kSound) + "records notes 32770\n");
+  check();
+  const std::vector<std::string> lines = finding_lines();
+  EXPECT_EQ(std::count(lines.begin(), lines.end(),
+                       "warning: NOTES2.DAT: records 32768 to 32769 lie above 32767, where no link can "
+                       "name them."),
+            1)
+      << line_starting("warning: NOTES2.DAT: records 32768");
 }
 
 TEST_F(DatabaseCheck, PendingJournalIsAnError) {
