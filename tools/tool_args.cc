@@ -10,6 +10,8 @@ namespace {
 
 bool is_help(const std::string& arg) { return arg == "--help" || arg == "-h"; }
 
+bool is_version(const std::string& arg) { return arg == "--version"; }
+
 bool looks_like_option(const std::string& arg) { return arg.size() > 1 && arg[0] == '-'; }
 
 const ToolOption* find_option(const ToolDefinition& tool, const std::string& name) {
@@ -74,6 +76,13 @@ bool parse_tool_args(int argc, const char* const* argv, const ToolDefinition& to
     std::string arg = argv[i];
     if (is_help(arg)) {
       std::fputs(tool.usage, stdout);
+      std::printf("More: man %s\n", tool.name);  // every tool's manual page
+      std::fflush(stdout);
+      *status = kToolDone;
+      return false;
+    }
+    if (is_version(arg)) {
+      std::printf("%s %s\n", tool.name, GN_PROJECT_VERSION);
       std::fflush(stdout);
       *status = kToolDone;
       return false;
