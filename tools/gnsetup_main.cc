@@ -141,9 +141,13 @@ DatabaseState database_in(const std::string& folder, std::string* missing) {
   return found == 4 ? kDatabaseWhole : found == 0 ? kDatabaseNone : kDatabasePart;
 }
 
-// The data folder, checked: the four files there, or the sample built there
-// when it holds none of them and the user wants it (--sample, or yes to the
-// question). "" with *error when it cannot serve.
+// The sample database is built where the user wanted it only once every
+// value is settled: a run refused later leaves no folder behind.
+std::string g_sample_folder;
+
+// The data folder, checked: the four files there, or none of them and the
+// user wants the sample there (--sample, or yes to the question). "" with
+// *error when it cannot serve.
 std::string usable_data_folder(const std::string& folder, bool asked, bool sample, std::string* error) {
   error->clear();
   std::string missing;
@@ -161,15 +165,21 @@ std::string usable_data_folder(const std::string& folder, bool asked, bool sampl
              (asked ? "" : "; --sample builds the sample there");
     return "";
   }
-  // None of the four files is there: the builder makes them new.
-  if (!make_folder(folder, error)) return "";
+  g_sample_folder = folder;
+  return folder;
+}
+
+// None of the four files is in the folder (usable_data_folder): the builder
+// makes them new.
+bool build_sample(const std::string& folder, std::string* error) {
+  if (!make_folder(folder, error)) return false;
   std::string built = build_database_from_text(kSampleDescription, folder);
   if (!built.empty()) {
     *error = "cannot build the sample in " + folder + ": " + built;
-    return "";
+    return false;
   }
   std::printf("Built the sample database in %s.\n", folder.c_str());
-  return folder;
+  return true;
 }
 
 // A setting from its option, else from its question until an answer is
@@ -366,6 +376,7 @@ int run_setup(const ToolCommandLine& cl) {
 
   std::string error;
   std::string trees = trees_configuration(c);
+  if (!g_sample_folder.empty() && !build_sample(g_sample_folder, &error)) return tool_failure(kTool, error);
   if (!make_folder(config_dir, &error) || !make_folder(c.page_dir, &error) || !make_folder(c.edit_dir, &error))
     return tool_failure(kTool, error);
   if (wrapped) {
