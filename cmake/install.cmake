@@ -82,6 +82,15 @@ add_custom_command(
 install(FILES ${CMAKE_BINARY_DIR}/packaging/changelog.gz DESTINATION ${GN_DOC_DIR})
 list(APPEND GN_INSTALLED_DOCS changelog.gz)
 add_custom_target(installed_texts ALL DEPENDS ${gn_man_outputs} ${CMAKE_BINARY_DIR}/packaging/changelog.gz)
+# What is installed, for the package's tests (tests/package/): the
+# programs, one a line, then the guides.
+string(REPLACE ";" "\n" gn_programs_text "${GN_INSTALLED_PROGRAMS}")
+string(REPLACE ";" "\n" gn_docs_text "${GN_INSTALLED_DOCS}")
+file(WRITE ${CMAKE_BINARY_DIR}/installed-programs.txt "${gn_programs_text}\n")
+file(WRITE ${CMAKE_BINARY_DIR}/installed-docs.txt "${gn_docs_text}\n")
+# Everything installed, and nothing else (make install, make package).
+add_custom_target(install_set)
+add_dependencies(install_set ${GN_INSTALLED_PROGRAMS} installed_texts)
 
 # The Debian package: gn-trees_<version>_<arch>.deb.
 set(GN_PACKAGE_MAINTAINER "The gn-trees developers <gn-trees@example.org>"
