@@ -35,13 +35,9 @@ bool asks_for_version(const std::vector<std::string>& args) {
 
 void print_editor_usage() {
   host_puts(kStdout, kUsage);
-  host_printf(kStdout,
-              "Status: 0 done or quit, 1 a message that stopped it.\n"
-              "GNMEMOS.CFG is read from the first of these folders that holds it\n"
-              "(GN_CONFIG_DIR, when set, names the only one):\n"
-              "  %s\n"
-              "More: man GNMEMOS\n",
-              host_config_folder_list().c_str());
+  host_puts(kStdout, "Status: 0 done or quit, 1 a message that stopped it.\n");
+  host_puts(kStdout, host_config_search_text("GNMEMOS.CFG").c_str());
+  host_puts(kStdout, "More: man GNMEMOS\n");
 }
 
 void print_editor_version() { host_puts(kStdout, "GNMEMOS " GN_PROJECT_VERSION "\n"); }

@@ -74,6 +74,13 @@ std::string host_config_file_found(const char* name) {
   return "";
 }
 
+std::string host_config_search_text(const char* name) {
+  return std::string(name) +
+         " is read from the first of these folders that holds it\n"
+         "(GN_CONFIG_DIR, when set, names the only one):\n  " +
+         host_config_folder_list() + "\n";
+}
+
 HostFile* host_open_config(const char* name, std::string* looked_in) {
   std::vector<std::string> folders = host_config_folders();
   size_t looked = folders.size();

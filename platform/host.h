@@ -285,6 +285,9 @@ std::vector<std::string> host_config_folders();
 // Those folders for a message, in order and separated by ", "; "
 // (GN_CONFIG_DIR)" follows the one folder that variable names.
 std::string host_config_folder_list();
+// The lines of a program's usage that say where the file `name` is looked
+// for: the rule, then the folders of host_config_folder_list.
+std::string host_config_search_text(const char* name);
 // The configuration file `name` (its name found case-blind) opened for
 // reading as text from the first folder that holds it; null when no folder
 // holds it or the one that does cannot open it (a folder of that name).

@@ -41,13 +41,9 @@ bool asks_for_version(int argc, const char* const* argv) {
 
 void print_report_usage() {
   host_puts(kStdout, kUsage);
-  host_printf(kStdout,
-              "Status: 0 done or quit, 1 a message that stopped it.\n"
-              "GN_TREES.CFG is read from the first of these folders that holds it\n"
-              "(GN_CONFIG_DIR, when set, names the only one):\n"
-              "  %s\n"
-              "More: man GN_TREES\n",
-              host_config_folder_list().c_str());
+  host_puts(kStdout, "Status: 0 done or quit, 1 a message that stopped it.\n");
+  host_puts(kStdout, host_config_search_text("GN_TREES.CFG").c_str());
+  host_puts(kStdout, "More: man GN_TREES\n");
 }
 
 void print_report_version() { host_puts(kStdout, "GN_TREES " GN_PROJECT_VERSION "\n"); }
