@@ -364,6 +364,9 @@ int run_setup(const ToolCommandLine& cl) {
 
   std::string command = c.editor + " NOTES.TXT";
   bool wrapped = editor_needs_wrapper(c.editor);
+  // Said now rather than at the first edit, where GNMEMOS would stop.
+  if (!wrapped && host.command_program(command.c_str()).empty())
+    tool_message(kTool, "the editor '" + c.editor + "' is not found on PATH; GNMEMOS could not start it");
   if (wrapped) {
     if (wrapper_path.find(' ') != std::string::npos)
       return tool_failure(kTool, "the editor command '" + c.editor + "' needs a script, and the folder " +

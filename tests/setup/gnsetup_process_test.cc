@@ -114,6 +114,11 @@ TEST_F(Gnsetup, QuestionsTakeTheirDefaultsAtTheEndOfInput) {
   // $VISUAL before $EDITOR.
   r = run("EDITOR=nano VISUAL=vim gnsetup --force --data ~/family");
   EXPECT_NE(config("GNMEMOS.CFG").find("\nCommand: vim NOTES.TXT\n"), std::string::npos);
+  // An editor that PATH does not find is named, and written as given.
+  r = run("gnsetup --force --data ~/family --editor no-such-editor");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "gnsetup: the editor 'no-such-editor' is not found on PATH; GNMEMOS could not start it\n");
+  EXPECT_NE(config("GNMEMOS.CFG").find("\nCommand: no-such-editor NOTES.TXT\n"), std::string::npos);
 }
 
 TEST_F(Gnsetup, AConfigurationIsReplacedOnlyWhenTheUserSaysSo) {
