@@ -13,8 +13,11 @@
 
 namespace {
 
-// Constant-initialised, like the console's state.
+// Constant-initialised, like the console's state. A program that starts no
+// console (gnbuild, gngen) has it decided at its first use, for the
+// database text in its messages.
 struct CharsetState {
+  bool decided = false;
   HostCharset charset = kCharsetCp437;
   const char* bad_value = nullptr;  // a bad GN_CHARSET, until it is shown
 };
@@ -23,9 +26,15 @@ CharsetState g_charset;
 
 }  // namespace
 
-HostCharset host_charset() { return g_charset.charset; }
+HostCharset host_charset() {
+  if (!g_charset.decided) charset_start();
+  return g_charset.charset;
+}
 
-void host_set_charset(HostCharset charset) { g_charset.charset = charset; }
+void host_set_charset(HostCharset charset) {
+  g_charset.decided = true;
+  g_charset.charset = charset;
+}
 
 void charset_start() {
   const char* value = std::getenv("GN_CHARSET");
@@ -35,6 +44,7 @@ void charset_start() {
   bool bad = false;
   g_charset.charset = charset_from_setting(value, codeset.c_str(), &bad);
   g_charset.bad_value = bad ? value : nullptr;  // the environment outlives the run
+  g_charset.decided = true;
 }
 
 std::string charset_take_warning() {

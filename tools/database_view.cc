@@ -167,7 +167,8 @@ uint16_t individual_records() { return records_of(&database.indiv); }
 uint16_t family_records() { return records_of(&database.marr); }
 
 void show_summary(const std::string& dir) {
-  print_field("folder", dir);
+  // The folder as the host spells it, never taken for PC bytes.
+  host_printf_host_text(kStdout, "folder: %s\n", dir.c_str());
   host_printf(kStdout, "%-10s %6s %8s %10s\n", "file", "header", "records", "bytes");
   for (DatabaseFile* db : {&database.indiv, &database.marr, &database.name, &database.notes}) {
     int64_t bytes = host.length(db->file);
