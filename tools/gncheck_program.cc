@@ -23,7 +23,8 @@ const char kUsage[] =
     "2 bad usage. See docs/gncheck.md.\n";
 
 const ToolOption kOptions[] = {{"--quiet", false}, {"--fix-notes", false}};
-// Up to three operands: the folder, and "/F" or "/?" in the DOS manner.
+// Up to three operands: the folder and "/F" in the DOS manner ("/?" is
+// help for every tool, before any operand is looked at).
 const ToolDefinition kTool = {"gncheck", kUsage, kOptions, 2, 1, 3};
 
 struct Options {
@@ -46,10 +47,6 @@ int parse(const std::vector<std::string>& args, Options* o) {
   o->fix_notes = cl.has("--fix-notes");
   std::vector<std::string> folders;
   for (const std::string& a : cl.operands) {
-    if (a == "/?") {
-      host_puts(kStdout, kUsage);
-      return -1;
-    }
     if (a == "/F" || a == "/f") {
       o->fix_notes = true;  // GNVFY/F
     } else if (is_standard_stream(a)) {
