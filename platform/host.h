@@ -313,9 +313,10 @@ void host_budget_reset();
 // page files and PRN keep their PC bytes in both.
 enum HostCharset { kCharsetCp437, kCharsetUtf8 };
 
-// Decided once at start (charset_posix.cc, charset_win32.cc), or at the
-// first use in a program that starts no console (gnbuild, gngen: the
-// database text in their messages); the fake and tests set it.
+// Decided once at start (charset_setting.cc, from each build's
+// charset_start), or at the first use in a program that starts no console
+// (gnbuild, gngen: the database text in their messages); the fake and tests
+// set it.
 HostCharset host_charset();
 void host_set_charset(HostCharset charset);
 

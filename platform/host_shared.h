@@ -168,8 +168,11 @@ bool files_write_through();
 void flush_all_files();
 
 // ---- the rest ----
-// The pending warning of a bad GN_CHARSET, "" if none (charset_posix.cc,
-// charset_win32.cc), in the words of charset_warning (charset_setting.cc).
+// The run's character set decided from GN_CHARSET's value and the locale's
+// character set name (charset_setting.cc; each build's charset_start calls
+// it), and the pending warning of a bad GN_CHARSET, "" if none, in the words
+// of charset_warning.
+void charset_decide(const char* gn_charset, const char* locale_codeset);
 std::string charset_take_warning();
 std::string charset_warning(const char* bad_value);
 // Standard output and error handed to the system (console_posix.cc,
