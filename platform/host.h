@@ -295,6 +295,31 @@ void host_release_data_lock(HostFile* notes);
 // DOS path is native: only GN_DRIVE_X moves a drive (dos_path_win32.cc).
 std::string host_resolve(const char* dos_path);
 
+// ---- the configuration files (config_search.cc) ----
+// The folders where a program's configuration file is looked for, in order:
+// GN_CONFIG_DIR alone when it is set and not empty; else the executable's
+// folder, then the user's (host_user_config_folder, when there is one),
+// then the system's (/etc/gn on Linux; none on Windows).
+std::vector<std::string> host_config_folders();
+// Those folders for a message, in order and separated by ", "; "
+// (GN_CONFIG_DIR)" follows the one folder that variable names.
+std::string host_config_folder_list();
+// The lines of a program's usage that say where the file `name` is looked
+// for: the rule, then the folders of host_config_folder_list.
+std::string host_config_search_text(const char* name);
+// The configuration file `name` (its name found case-blind) opened for
+// reading as text from the first folder that holds it; null when no folder
+// holds it or the one that does cannot open it (a folder of that name).
+// *looked_in gets the line that names where it was looked for: "Looked in:
+// " and the folders searched, up to the one that held it.
+HostFile* host_open_config(const char* name, std::string* looked_in);
+// The path of the file `name` that host_open_config would open, or "".
+std::string host_config_file_found(const char* name);
+// The user's folder of configurations: $XDG_CONFIG_HOME/gn when that is an
+// absolute path, else $HOME/.config/gn when HOME is set (Windows:
+// %APPDATA%\gn); "" when there is none.
+std::string host_user_config_folder();
+
 // ---- settings read once at start, which tests may set ----
 
 // Standard input and output are taken as a terminal or not once, at start;

@@ -108,6 +108,19 @@ const char* system_error_text() { return posix_error_text(); }
 
 const char* posix_getenv(const char* name) { return std::getenv(name); }
 
+// The configuration folders of a Linux user and of the system, as the XDG
+// base directories name them: XDG_CONFIG_HOME counts only as an absolute
+// path (a relative one would depend on the current folder).
+std::string host_user_config_folder() {
+  const char* xdg = host.getenv("XDG_CONFIG_HOME");
+  if (xdg != nullptr && xdg[0] == '/') return std::string(xdg) + "/gn";
+  const char* home = host.getenv("HOME");
+  if (home != nullptr && home[0] != '\0') return std::string(home) + "/.config/gn";
+  return "";
+}
+
+std::string system_config_folder() { return "/etc/gn"; }
+
 std::string posix_program_path() {
   char buf[PATH_MAX];
   ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);

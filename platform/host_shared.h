@@ -183,4 +183,9 @@ const char* system_error_text();
 // GN_TODAY's date when it holds a valid YYYY-MM-DD (today_setting.cc).
 bool today_from_setting(const char* given, int* year, int* month, int* day);
 
+// The system's folder of configurations, searched after the user's (the
+// host_config_folders rule): /etc/gn (host_posix.cc); none, "", on Windows
+// (host_win32.cc).
+std::string system_config_folder();
+
 #endif  // GN_PLATFORM_HOST_SHARED_H_

@@ -172,6 +172,16 @@ const char* system_error_text() { return win32_error_text(); }
 
 const char* win32_getenv(const char* name) { return std::getenv(name); }
 
+// A Windows user's configuration folder is in the roaming application data;
+// the system has none (the executable's folder serves every user).
+std::string host_user_config_folder() {
+  const char* appdata = host.getenv("APPDATA");
+  if (appdata == nullptr || appdata[0] == '\0') return "";
+  return std::string(appdata) + "\\gn";
+}
+
+std::string system_config_folder() { return ""; }
+
 std::string win32_program_path() {
   std::wstring buf(MAX_PATH, L'\0');
   for (;;) {

@@ -11,6 +11,8 @@ namespace {
 // "/?" too, as for the programs and on DOS: never a file name.
 bool is_help(const std::string& arg) { return arg == "--help" || arg == "-h" || arg == "/?"; }
 
+bool is_version(const std::string& arg) { return arg == "--version"; }
+
 bool looks_like_option(const std::string& arg) { return arg.size() > 1 && arg[0] == '-'; }
 
 const ToolOption* find_option(const ToolDefinition& tool, const std::string& name) {
@@ -75,6 +77,13 @@ bool parse_tool_args(int argc, const char* const* argv, const ToolDefinition& to
     std::string arg = argv[i];
     if (is_help(arg)) {
       std::fputs(tool.usage, stdout);
+      std::printf("More: man %s\n", tool.name);  // every tool's manual page
+      std::fflush(stdout);
+      *status = kToolDone;
+      return false;
+    }
+    if (is_version(arg)) {
+      std::printf("%s %s\n", tool.name, GN_PROJECT_VERSION);
       std::fflush(stdout);
       *status = kToolDone;
       return false;

@@ -2,7 +2,10 @@
 // tool added later; not GN_TREES and GNMEMOS, whose command lines are their
 // own). One parser, so every tool answers the same way:
 //
-//   --help (or -h, /?)    the tool's usage on standard output, status 0
+//   --help (or -h, /?)    the tool's usage on standard output, then "More:
+//                         man TOOL", status 0
+//   --version             "TOOL VERSION" (the project's version) on
+//                         standard output, status 0
 //   --NAME VALUE          an option with a value (also --NAME=VALUE)
 //   --NAME                an option without a value
 //   -N VALUE, -N          a short option, where the tool defines one by that
@@ -70,8 +73,9 @@ struct ToolCommandLine {
 
 // Parses argv[1..argc-1] by the rules above. Returns true when the tool
 // should run; false when it should end at once with *status: 0 after the
-// usage was printed for --help, 2 after a usage error was reported (an
-// unknown option, a missing value, too few or too many operands).
+// usage was printed for --help (the version for --version), 2 after a usage
+// error was reported (an unknown option, a missing value, too few or too
+// many operands).
 bool parse_tool_args(int argc, const char* const* argv, const ToolDefinition& tool,
                      ToolCommandLine* out, int* status);
 
