@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <regex>
+#include <sstream>
 
 #include "pdf_check.h"
 #include "testing/trees_process.h"
@@ -172,9 +173,14 @@ TEST(GnpdfProcess, UsageAndStatuses) {
   TreesFolder f;
   write_whole_file(f.dir + "/page.prn", "HELLO\r\n\f");
   write_whole_file(f.dir + "/empty.prn", "\x1b" "E\f\r");
-  write_whole_file(f.dir + "/bin/lp", "#!/bin/sh\necho \"$@\" > \"$(dirname \"$0\")/lp.args\"\ncat > \"$(dirname \"$0\")/lp.out\"\n");
+  // lp records its arguments and the file it is given (the last one), and
+  // answers as CUPS does.
+  write_whole_file(f.dir + "/bin/lp",
+                   "#!/bin/sh\nd=$(dirname \"$0\")\nprintf '%s\\n' \"$@\" > \"$d/lp.args\"\n"
+                   "for last; do :; done\ncp \"$last\" \"$d/lp.out\"\n"
+                   "echo \"request id is q-1 (1 file(s))\"\n");
   ASSERT_EQ(run_command("mkdir " + f.dir + "/bin/failing").status, 0);
-  write_whole_file(f.dir + "/bin/failing/lp", "#!/bin/sh\ncat >/dev/null\nexit 3\n");
+  write_whole_file(f.dir + "/bin/failing/lp", "#!/bin/sh\nexit 3\n");
   ASSERT_EQ(run_command("chmod +x " + f.dir + "/bin/lp " + f.dir + "/bin/failing/lp").status, 0);
   std::string g = sh_quoted(kGnpdf) + " --paper a4 ";
   const struct {
@@ -202,11 +208,37 @@ TEST(GnpdfProcess, UsageAndStatuses) {
     EXPECT_EQ(r.status, c.status) << c.command << "\n" << r.out;
   }
   EXPECT_NE(run_command(sh_quoted(kGnpdf) + " --help").out.find("usage: gnpdf"), std::string::npos);
-  EXPECT_EQ(read_whole_file(f.dir + "/bin/lp.args"), "-d QUEUE\n");
-  EXPECT_EQ(read_whole_file(f.dir + "/bin/lp.out").compare(0, 5, "%PDF-"), 0);
   EXPECT_EQ(read_pdf(f.dir + "/a.pdf").pages[0].lines, std::vector<std::string>{"HELLO"});
   EXPECT_EQ(read_pdf(f.dir + "/b.pdf").pages[0].lines, std::vector<std::string>{"HELLO"});  // from standard output
   EXPECT_FALSE(std::ifstream(f.dir + "/d.pdf").good());
+}
+
+// lp is given the PDF as a file, which is removed after it, and the job is
+// titled with the report's heading in UTF-8; lp's own -t comes after.
+TEST(GnpdfProcess, TheLpJobIsAFileTitledWithTheHeading) {
+  TreesFolder f;
+  write_whole_file(f.dir + "/bin/lp",
+                   "#!/bin/sh\nd=$(dirname \"$0\")\nprintf '%s\\n' \"$@\" > \"$d/lp.args\"\n"
+                   "for last; do :; done\ncp \"$last\" \"$d/lp.out\"\n");
+  ASSERT_EQ(run_command("chmod +x " + f.dir + "/bin/lp").status, 0);
+  std::string heading = std::string(18, ' ') + "Descendants of Ann\x84 M\x81ller-1";
+  write_whole_file(f.dir + "/report.prn", heading + "\r\n\r\nTEXT\r\n\f");
+  std::string tmp = f.dir + "/tmp";
+  ASSERT_EQ(run_command("mkdir " + tmp).status, 0);
+  CommandRun r = run_command("TMPDIR=" + tmp + " PATH=" + f.dir + "/bin:/usr/bin:/bin " + sh_quoted(kGnpdf) +
+                             " --paper letter " + f.dir + "/report.prn --lp -d QUEUE -n 2");
+  ASSERT_EQ(r.status, 0);
+  std::vector<std::string> args;
+  std::istringstream in(read_whole_file(f.dir + "/bin/lp.args"));
+  for (std::string a; std::getline(in, a);) args.push_back(a);
+  ASSERT_EQ(args.size(), 8u);
+  EXPECT_EQ(std::vector<std::string>(args.begin(), args.end() - 1),
+            (std::vector<std::string>{"-t", "Descendants of Ann\u00e4 M\u00fcller-1", "-d", "QUEUE", "-n", "2", "--"}));
+  EXPECT_EQ(args.back().compare(0, tmp.size() + 1, tmp + "/"), 0) << args.back();
+  EXPECT_EQ(read_whole_file(f.dir + "/bin/lp.out").compare(0, 5, "%PDF-"), 0);
+  EXPECT_FALSE(std::ifstream(args.back()).good());  // removed after lp
+  EXPECT_EQ(run_command("ls -A " + tmp).out, "");
+  EXPECT_EQ(read_pdf(f.dir + "/bin/lp.out").title, "Descendants of Ann\u00e4 M\u00fcller-1");
 }
 
 }  // namespace
