@@ -127,6 +127,7 @@ bool read_entry(FILE* f, EntryRecord* r, std::string* title) {
 uint32_t write_outline(PdfDocument* d) {
   if (d->entry_count == 0) return 0;
   std::vector<uint32_t> start(kNoPage + 2, 0);
+  uint32_t root = 0, first = 0;
   EntryRecord r;
   std::string title;
   for (int pass = 0; pass < 2; ++pass) {
@@ -139,10 +140,9 @@ uint32_t write_outline(PdfDocument* d) {
         continue;
       }
       uint32_t position = start[static_cast<size_t>(page)]++;
-      uint32_t n = d->out->next_number - static_cast<uint32_t>(d->entry_count) + position;
-      std::string item = "<< /Title " + pdf_text_string(title) + " /Parent " +
-                         pdf_ref(d->out->next_number - static_cast<uint32_t>(d->entry_count) - 1) +
-                         " /Dest " + destination(r.page, r.y);
+      uint32_t n = first + position;
+      std::string item = "<< /Title " + pdf_text_string(title) + " /Parent " + pdf_ref(root) + " /Dest " +
+                         destination(r.page, r.y);
       if (position > 0) item += " /Prev " + pdf_ref(n - 1);
       if (position + 1 < d->entry_count) item += " /Next " + pdf_ref(n + 1);
       pdf_object_at(d->out, n, item + " >>");
@@ -151,12 +151,11 @@ uint32_t write_outline(PdfDocument* d) {
     if (pass == 0) {
       for (size_t k = 1; k < start.size(); ++k) start[k] += start[k - 1];
       // The outline's root, then a number for each entry, in order.
-      pdf_reserve(d->out);
+      root = pdf_reserve(d->out);
+      first = d->out->next_number;
       for (uint64_t k = 0; k < d->entry_count; ++k) pdf_reserve(d->out);
     }
   }
-  uint32_t first = d->out->next_number - static_cast<uint32_t>(d->entry_count);
-  uint32_t root = first - 1;
   pdf_object_at(d->out, root,
                 "<< /Type /Outlines /First " + pdf_ref(first) + " /Last " +
                     pdf_ref(first + static_cast<uint32_t>(d->entry_count) - 1) + " /Count " +

@@ -21,7 +21,7 @@ namespace {
 // Sheets drawn into one cairo PDF. Each batch embeds its own font subsets
 // (a few tens of KiB), and qpdf holds the batch's objects while it is read
 // back (about 10 KiB a sheet).
-constexpr size_t kBatchSheets = 256;
+constexpr size_t kBatchSheets = 512;
 
 // Scans the whole input for the language and leaves `*input` at the
 // stream's start: the input itself when it can seek back, else a scratch
@@ -128,7 +128,7 @@ bool render_pdf(FILE* input, const RenderOptions& options, FILE* pdf, std::strin
     }
   }
   if (r.drawing != nullptr) end_drawing(r.drawing);
-  if (r.out.offsets != nullptr) std::fclose(r.out.offsets);
+  pdf_abandon(&r.out);
   if (spool != nullptr) std::fclose(spool);
   return ok;
 }
