@@ -87,8 +87,9 @@ int main(int argc, char** argv) {
   bool ok = render_pdf(in, options, pdf, &title, &error);
   if (in != stdin) std::fclose(in);
   if (!ok && error == kStreamUnreadable) error = "cannot read " + (input.empty() ? std::string("standard input") : input);
-  if (ok && lp) ok = (std::fflush(pdf) == 0 || (error = "cannot write a temporary file", false)) &&
-                     hand_to_lp(lp_options, pdf_path, title, &error);
+  // A stream without the report's heading names its job after itself.
+  if (title.empty()) title = input.empty() || input == "-" ? "standard input" : input.substr(input.rfind('/') + 1);
+  if (ok && lp) ok = hand_to_lp(lp_options, pdf_path, title, &error);
   if (ok && !lp && !write_all(output, pdf)) {
     ok = false;
     error = "cannot write " + (output == "-" ? "standard output" : output);

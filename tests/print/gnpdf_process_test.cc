@@ -281,6 +281,42 @@ TEST(GnpdfProcess, OutOfRangePclValuesLeaveTheText) {
   EXPECT_NEAR(pdf.pages[0].words[0].x1 - pdf.pages[0].words[0].x0, 3 * 7.2 * 0.95, 0.5);  // "TOP" at 10 per inch
 }
 
+// Random bytes thick with escapes and the characters of both languages'
+// sequences: every stream ends with a sound PDF or "nothing to print".
+TEST(GnpdfProcess, RandomEscapesMakeASoundPdf) {
+  const std::string seq = "&()*", group = "slakpbf", end = "EHDFOLCWSBAK@XY";
+  const std::string controls = "\r\n\f\b\t\x0e\x0f\x12\x14\x1d\x1e";
+  for (uint32_t seed : {2463534242u, 88172645u, 5u}) {
+    uint32_t x = seed;
+    std::string stream;
+    for (int i = 0; i < 128 * 1024; ++i) {
+      x ^= x << 13, x ^= x >> 17, x ^= x << 5;
+      uint32_t r = x % 8, v = x >> 3;
+      stream += r < 2    ? '\x1b'
+                : r == 2 ? seq[v % seq.size()]
+                : r == 3 ? group[v % group.size()]
+                : r == 4 ? static_cast<char>('0' + v % 11)
+                : r == 5 ? end[v % end.size()]
+                : r == 6 ? controls[v % controls.size()]
+                         : static_cast<char>(v % 256);
+    }
+    for (const char* language : {"escp", "pcl"}) {
+      SCOPED_TRACE(std::to_string(seed) + " " + language);
+      TreesFolder f;
+      write_whole_file(f.dir + "/stream.prn", stream);
+      std::string pdf = f.dir + "/random.pdf";
+      CommandRun r = run_command(sh_quoted(kGnpdf) + " --printer " + language + " " + f.dir + "/stream.prn -o " +
+                                 pdf + " 2>&1");
+      if (r.status == 1) {
+        EXPECT_NE(r.out.find("nothing to print"), std::string::npos) << r.out;
+        continue;
+      }
+      ASSERT_EQ(r.status, 0) << r.out;
+      EXPECT_EQ(run_command("qpdf --check " + pdf + " >/dev/null").status, 0);
+    }
+  }
+}
+
 // The max database's report wraps first parent lines so that the page
 // number stands alone on the next line.
 TEST(GnpdfProcess, WrappedParentsLinesOfTheMaxDatabase) {
