@@ -35,10 +35,12 @@ constexpr HostTable win32_table() {
 
   t.console_write = win32_console_write;
   t.console_write_utf8 = shared_console_write_utf8;
+  t.console_write_host = win32_console_write;
   t.clear_screen = win32_clear_screen;
   t.move_cursor = console_move_cursor;
   t.clear_to_eol = win32_clear_to_eol;
   t.cursor = shared_cursor;
+  t.start_own_line = shared_start_own_line;
   t.read_key = win32_read_key;
   t.discard_typeahead = win32_discard_typeahead;
   t.read_line = win32_read_line;
@@ -80,6 +82,7 @@ void host_install_system() { host = kSystemHost; }
 void end_of_process() {
   if (host.exit == kSystemHost.exit) host_run_exit_hooks();
   if (prn_is_open()) shared_device_close(kDevicePrn);
+  console_end_line();
   console_flush();
   console_restore();
   signals_end_done();
@@ -223,6 +226,7 @@ void win32_sleep_ms(int ms) {
 void win32_exit(int status) {
   host_run_exit_hooks();
   if (prn_is_open()) shared_device_close(kDevicePrn);
+  console_end_line();
   console_flush();
   console_restore();
   signals_end_done();

@@ -51,8 +51,9 @@ int main(int argc, char** argv) {
   std::vector<std::string> lp_options;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
-    bool has_value = i + 1 < argc;
-    if (a == "--help" || a == "-h") {
+    // "/?" is help, as for every tool: never a file name nor a value.
+    bool has_value = i + 1 < argc && std::string(argv[i + 1]) != "/?";
+    if (a == "--help" || a == "-h" || a == "/?") {
       std::fputs(kUsage, stdout);
       return 0;
     } else if (a == "--lp") {

@@ -2,7 +2,7 @@
 // tool added later; not GN_TREES and GNMEMOS, whose command lines are their
 // own). One parser, so every tool answers the same way:
 //
-//   --help (or -h)        the tool's usage on standard output, status 0
+//   --help (or -h, /?)    the tool's usage on standard output, status 0
 //   --NAME VALUE          an option with a value (also --NAME=VALUE)
 //   --NAME                an option without a value
 //   -N VALUE, -N          a short option, where the tool defines one by that
@@ -12,9 +12,10 @@
 //   -x, --unknown         "TOOL: unknown option '-x'" and the usage on
 //                         standard error, status 2
 //
-// No argument that begins with '-' (other than a lone '-') is ever taken as an
-// operand or as an option's value, so `gngen -h` never writes a file named
-// "-h": a file or folder of such a name is given as ./-h. Statuses: 0 done (a
+// No argument that begins with '-' (other than a lone '-'), nor "/?", is ever
+// taken as an operand or as an option's value, so `gngen -h` and `gngen /?`
+// never write a file of that name: such a file or folder is given as ./-h
+// (and "/?" as "/./?"). Statuses: 0 done (a
 // checker: nothing wrong found), 1 the job failed (a checker: something
 // wrong found), 2 bad usage.
 //

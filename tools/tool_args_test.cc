@@ -79,11 +79,14 @@ TEST(ToolArgs, CommandLinesAndWhatTheyGive) {
       {{"./-h"}, 0, "./-h", "", ""},  // a file of such a name
       {{"--help"}, 0, "", "", ""},
       {{"-h"}, 0, "", "", ""},
+      {{"/?"}, 0, "", "", ""},  // as for the programs: help, never a file name
+      {{"in", "/?", "--bogus"}, 0, "", "", ""},
       {{"in", "--bogus", "--help"}, 2, "", "", "gnx: unknown option '--bogus'"},
       {{"in", "--help", "--bogus"}, 0, "", "", ""},
       {{"-x"}, 2, "", "", "gnx: unknown option '-x'"},
       {{"--build"}, 2, "", "", "gnx: --build needs a value"},
       {{"--build", "-h"}, 2, "", "", "gnx: --build needs a value"},  // never a file name
+      {{"--build", "/?", "in"}, 2, "", "", "gnx: --build needs a value"},
       {{"--build", "--quiet", "in"}, 2, "", "", "gnx: --build needs a value"},
       {{"--quiet=1", "in"}, 2, "", "", "gnx: --quiet takes no value"},
       {{}, 2, "", "", "gnx: missing argument"},
@@ -175,6 +178,9 @@ TEST(ToolArgs, EveryToolAnswersHelpAndWrongOptionsAlike) {
     } cases[] = {
         {"--help", 0, "usage: " + std::string(tool), ""},
         {"-h", 0, "usage: " + std::string(tool), ""},
+        // Help wherever it stands, the rest unread (a plain "/?" once made
+        // gngen write a file of that name at the root).
+        {"'/?' --no-such-option", 0, "usage: " + std::string(tool), ""},
         {"-x", 2, "", std::string(tool) + ": unknown option '-x'\nusage: "},
         {"--no-such-option x", 2, "", std::string(tool) + ": unknown option '--no-such-option'"},
     };
@@ -188,7 +194,7 @@ TEST(ToolArgs, EveryToolAnswersHelpAndWrongOptionsAlike) {
         EXPECT_EQ(r.err, "");
       }
     }
-    // Nothing was made from an argument that begins with '-'.
+    // Nothing was made from an argument that begins with '-', nor from "/?".
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir),
                             std::filesystem::directory_iterator()),
               0);
