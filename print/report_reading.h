@@ -31,8 +31,8 @@ struct SheetReading {
 // is open from one sheet to the next.
 struct ReportReading {
   size_t sheets = 0;                  // sheets read
-  std::vector<OutlineEntry> outline;  // entries found, in report order of
-                                      // their sheets; the caller may take them
+  std::vector<OutlineEntry> outline;  // entries closed, in the order of their
+                                      // sheets; the caller may take them
   std::string title;  // "Descendants of ...", UTF-8
 
   // A family block whose husband and wife lines are still to come.
