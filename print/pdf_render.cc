@@ -70,9 +70,13 @@ struct Rendering {
 
 void finish_current_batch(Rendering* r) {
   if (r->batch == nullptr) return;
-  if (!r->failed && (!finish_batch(r->drawing, &r->error) ||
-                     !copy_drawn_pages(r->batch, r->batch_sheets, &r->out, &r->error)))
+  // Cairo ends its PDF in the file even after a failure, before it closes.
+  std::string error;
+  bool drawn = finish_batch(r->drawing, &error);
+  if (!r->failed && (!drawn || !copy_drawn_pages(r->batch, r->batch_sheets, &r->out, &error))) {
     r->failed = true;
+    r->error = error;
+  }
   std::fclose(r->batch);
   r->batch = nullptr;
   r->batch_sheets.clear();
@@ -117,15 +121,14 @@ bool render_pdf(FILE* input, const RenderOptions& options, FILE* pdf, std::strin
       r.failed = true;
       r.error = "nothing to print: the stream puts nothing on paper";
     }
-    *title = r.reading.title;
     if (r.failed) {
       document_abandon(&r.document);
       *error = r.error;
       ok = false;
     } else {
       ok = document_finish(&r.document, &r.reading, error);
-      *title = r.reading.title;
     }
+    *title = r.reading.title;
   }
   if (r.drawing != nullptr) end_drawing(r.drawing);
   pdf_abandon(&r.out);

@@ -368,6 +368,7 @@ TEST(GnpdfProcess, UsageAndStatuses) {
       {g + f.dir + "/nonexistent.prn -o " + f.dir + "/c.pdf", 1},
       {g + f.dir + "/empty.prn -o " + f.dir + "/d.pdf", 1},  // nothing on paper
       {g + f.dir + "/page.prn -o " + f.dir + "/no/such/e.pdf", 1},
+      {"TMPDIR=" + f.dir + "/no/such " + g + f.dir + "/page.prn -o " + f.dir + "/f.pdf", 1},  // no scratch
       {"PATH=" + f.dir + "/bin:/usr/bin:/bin " + g + f.dir + "/page.prn --lp -d QUEUE", 0},
       {"PATH=" + f.dir + "/bin/failing:/usr/bin:/bin " + g + f.dir + "/page.prn --lp", 1},
       {"PATH=" + f.dir + "/bin:/usr/bin:/bin " + g + f.dir + "/empty.prn --lp", 1},
@@ -381,6 +382,7 @@ TEST(GnpdfProcess, UsageAndStatuses) {
   EXPECT_EQ(read_pdf(f.dir + "/a.pdf").pages[0].lines, std::vector<std::string>{"HELLO"});
   EXPECT_EQ(read_pdf(f.dir + "/b.pdf").pages[0].lines, std::vector<std::string>{"HELLO"});  // from standard output
   EXPECT_FALSE(std::ifstream(f.dir + "/d.pdf").good());
+  EXPECT_FALSE(std::ifstream(f.dir + "/f.pdf").good());
 }
 
 // lp is given the PDF as a file, which is removed after it, and the job is
