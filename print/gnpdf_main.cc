@@ -7,6 +7,7 @@
 #include "platform/host.h"
 #include "print/lp_handoff.h"
 #include "print/pdf_render.h"
+#include "print/scratch_file.h"
 
 namespace {
 
@@ -31,17 +32,10 @@ int fail(const std::string& what) {
   return 1;
 }
 
-bool read_all(FILE* in, std::string* data) {
-  char buf[1 << 16];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, in)) > 0) data->append(buf, n);
-  return !std::ferror(in);
-}
-
-bool write_all(const std::string& path, const std::string& pdf) {
+bool write_all(const std::string& path, FILE* pdf) {
   FILE* out = path == "-" ? stdout : std::fopen(path.c_str(), "wb");
   if (out == nullptr) return false;
-  bool ok = std::fwrite(pdf.data(), 1, pdf.size(), out) == pdf.size();
+  bool ok = copy_file_contents(pdf, out);
   ok = (out == stdout ? std::fflush(out) == 0 : std::fclose(out) == 0) && ok;
   if (!ok && out != stdout) std::remove(path.c_str());
   return ok;
@@ -89,19 +83,24 @@ int main(int argc, char** argv) {
   }
   if (lp && output != "-") return usage_error("-o and --lp together");
 
-  std::string stream;
   FILE* in = input.empty() || input == "-" ? stdin : std::fopen(input.c_str(), "rb");
   if (in == nullptr) return fail("cannot read " + input);
-  bool read_ok = read_all(in, &stream);
+  // The PDF is finished in a scratch file before the output is touched;
+  // lp gets it by its name, removed after.
+  std::string pdf_path, title, error;
+  FILE* pdf = lp ? open_named_scratch_file(".pdf", &pdf_path, &error) : open_scratch_file(&error);
+  if (pdf == nullptr) return fail(error);
+  bool ok = render_pdf(in, options, pdf, &title, &error);
   if (in != stdin) std::fclose(in);
-  if (!read_ok) return fail("cannot read " + (input.empty() ? std::string("standard input") : input));
-
-  std::string pdf, error;
-  if (!render_pdf(stream, options, &pdf, &error)) return fail(error);
-  if (lp) {
-    if (!hand_to_lp(lp_options, pdf, &error)) return fail(error);
-    return 0;
+  if (!ok && error == kStreamUnreadable) error = "cannot read " + (input.empty() ? std::string("standard input") : input);
+  // A stream without the report's heading names its job after itself.
+  if (title.empty()) title = input.empty() || input == "-" ? "standard input" : input.substr(input.rfind('/') + 1);
+  if (ok && lp) ok = hand_to_lp(lp_options, pdf_path, title, &error);
+  if (ok && !lp && !write_all(output, pdf)) {
+    ok = false;
+    error = "cannot write " + (output == "-" ? "standard output" : output);
   }
-  if (!write_all(output, pdf)) return fail("cannot write " + (output == "-" ? "standard output" : output));
-  return 0;
+  std::fclose(pdf);
+  if (lp) remove_named_scratch(pdf_path);
+  return ok ? 0 : fail(error);
 }

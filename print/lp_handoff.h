@@ -7,9 +7,12 @@
 #include <string>
 #include <vector>
 
-// Runs `lp OPTIONS...` (found on PATH) with the document on its standard
-// input. True when lp took all of it and ended with status 0; otherwise
-// `error` says what failed.
-bool hand_to_lp(const std::vector<std::string>& options, const std::string& document, std::string* error);
+// Runs `lp -t TITLE OPTIONS... -- DOCUMENT` (lp found on PATH): the job is
+// named after the report (no -t when `title` is empty; an OPTIONS -t comes
+// later and wins), and lp reads the document as a file, so that it says
+// "(1 file(s))". True when lp ended with status 0; otherwise `error` says
+// what failed.
+bool hand_to_lp(const std::vector<std::string>& options, const std::string& document_path,
+                const std::string& title, std::string* error);
 
 #endif  // GN_PRINT_LP_HANDOFF_H_

@@ -1,7 +1,8 @@
 // Sheets drawn with cairo. The four faces of DejaVu Sans Mono are found
-// through fontconfig; each glyph is set at its cell's left edge, scaled
+// through fontconfig once; each glyph is set at its cell's left edge, scaled
 // across to the cell's width (the pitch) and to one height for every pitch,
-// so condensed type is narrower, not smaller.
+// so condensed type is narrower, not smaller. The sheet's placement scales
+// and moves the whole grid.
 #include "print/page_drawing.h"
 
 #include <cairo-ft.h>
@@ -28,7 +29,7 @@ struct FaceGlyphs {
 }  // namespace
 
 struct PageDrawing {
-  std::string* out = nullptr;
+  FILE* out = nullptr;
   cairo_surface_t* surface = nullptr;
   cairo_t* cr = nullptr;
   FaceGlyphs faces[4];  // by kStyleBold | kStyleItalic
@@ -36,9 +37,9 @@ struct PageDrawing {
 
 namespace {
 
-cairo_status_t write_to_string(void* closure, const unsigned char* data, unsigned int length) {
-  static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
-  return CAIRO_STATUS_SUCCESS;
+cairo_status_t write_to_file(void* closure, const unsigned char* data, unsigned int length) {
+  return std::fwrite(data, 1, length, static_cast<FILE*>(closure)) == length ? CAIRO_STATUS_SUCCESS
+                                                                            : CAIRO_STATUS_WRITE_ERROR;
 }
 
 cairo_font_face_t* find_face(bool bold, bool italic, std::string* error) {
@@ -64,10 +65,16 @@ cairo_font_face_t* find_face(bool bold, bool italic, std::string* error) {
 }
 
 // The glyph of every PC character in a face, and the face's advance.
-void load_glyphs(cairo_t* cr, FaceGlyphs* f) {
-  cairo_set_font_face(cr, f->face);
-  cairo_set_font_size(cr, 1.0);
-  cairo_scaled_font_t* sf = cairo_get_scaled_font(cr);
+void load_glyphs(FaceGlyphs* f) {
+  cairo_matrix_t unit, identity;
+  cairo_matrix_init_scale(&unit, 1.0, 1.0);
+  cairo_matrix_init_identity(&identity);
+  // Unhinted, as on a PDF surface: the advance at size 1 is not rounded.
+  cairo_font_options_t* options = cairo_font_options_create();
+  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+  cairo_scaled_font_t* sf = cairo_scaled_font_create(f->face, &unit, &identity, options);
+  cairo_font_options_destroy(options);
   for (int b = 0x20; b < 0x100; ++b) {
     std::string utf8;
     append_utf8(&utf8, cp437_to_unicode(static_cast<unsigned char>(b)));
@@ -82,8 +89,9 @@ void load_glyphs(cairo_t* cr, FaceGlyphs* f) {
     f->utf8[b] = utf8;
   }
   cairo_text_extents_t ext;
-  cairo_text_extents(cr, "M", &ext);
+  cairo_scaled_font_text_extents(sf, "M", &ext);
   if (ext.x_advance > 0) f->advance = ext.x_advance;
+  cairo_scaled_font_destroy(sf);
 }
 
 // One run: characters of one face and one cell width, side by side.
@@ -114,9 +122,8 @@ void draw_run(PageDrawing* d, const PrintedLine& line, size_t from, size_t to) {
 
 }  // namespace
 
-PageDrawing* start_drawing(std::string* out, std::string* error) {
+PageDrawing* start_drawing(std::string* error) {
   PageDrawing* d = new PageDrawing;
-  d->out = out;
   for (int s = 0; s < 4; ++s) {
     d->faces[s].face = find_face((s & kStyleBold) != 0, (s & kStyleItalic) != 0, error);
     if (d->faces[s].face == nullptr) {
@@ -125,16 +132,23 @@ PageDrawing* start_drawing(std::string* out, std::string* error) {
       return nullptr;
     }
   }
-  d->surface = cairo_pdf_surface_create_for_stream(write_to_string, out, 612, 792);
+  for (FaceGlyphs& f : d->faces) load_glyphs(&f);
+  return d;
+}
+
+void start_batch(PageDrawing* d, FILE* file) {
+  d->out = file;
+  d->surface = cairo_pdf_surface_create_for_stream(write_to_file, file, 612, 792);
   cairo_pdf_surface_restrict_to_version(d->surface, CAIRO_PDF_VERSION_1_5);
   d->cr = cairo_create(d->surface);
-  for (FaceGlyphs& f : d->faces) load_glyphs(d->cr, &f);
-  return d;
 }
 
 void draw_sheet(PageDrawing* d, const PrintedPage& page) {
   cairo_pdf_surface_set_size(d->surface, page.width, page.height);
   cairo_t* cr = d->cr;
+  cairo_save(cr);
+  cairo_translate(cr, page.placement.left, page.placement.top);
+  cairo_scale(cr, page.placement.scale, page.placement.scale);
   cairo_set_source_rgb(cr, 0, 0, 0);
   for (const PrintedLine& line : page.lines) {
     const std::vector<PrintedChar>& cs = line.chars;
@@ -151,23 +165,29 @@ void draw_sheet(PageDrawing* d, const PrintedPage& page) {
     }
     cairo_fill(cr);
   }
+  cairo_restore(cr);
   cairo_show_page(cr);
 }
 
-bool finish_drawing(PageDrawing* d, std::string* error) {
+bool finish_batch(PageDrawing* d, std::string* error) {
   cairo_destroy(d->cr);
   cairo_surface_finish(d->surface);
   cairo_status_t status = cairo_surface_status(d->surface);
   cairo_surface_destroy(d->surface);
+  d->cr = nullptr;
+  d->surface = nullptr;
+  if (status == CAIRO_STATUS_SUCCESS && std::fflush(d->out) == 0) return true;
+  *error = status != CAIRO_STATUS_SUCCESS ? cairo_status_to_string(status) : "cannot write a temporary file";
+  return false;
+}
+
+void end_drawing(PageDrawing* d) {
+  if (d->cr != nullptr) cairo_destroy(d->cr);
+  if (d->surface != nullptr) cairo_surface_destroy(d->surface);
   for (FaceGlyphs& f : d->faces) cairo_font_face_destroy(f.face);
   delete d;
   // One drawing a run: cairo's and fontconfig's caches go with it, so that a
   // leak checker sees a clean end.
   cairo_debug_reset_static_data();
   FcFini();
-  if (status != CAIRO_STATUS_SUCCESS) {
-    *error = cairo_status_to_string(status);
-    return false;
-  }
-  return true;
 }

@@ -14,6 +14,15 @@
 // Sequences with binary data (a closing W, ESC & p # X) are skipped with it.
 // Any other ESC and one character is a two-character sequence.
 //
+// A value the printer had no use for is ignored, as the printer ignored it,
+// and what follows prints as before:
+//
+//   pitch           0.1 to 576 per inch    lines per inch  1 2 3 4 5 6 8 12 16 24 48
+//   stroke weight   -7 to 7                top margin      a line still fits below it
+//   style           0 to 32767             text length     from the top margin, within the page
+//   orientation     0 to 3                 left margin     a column still fits right of it
+//   pitch mode      0, 2, 4
+//
 // Reset state: 10 per inch upright medium, 6 lines per inch, portrait, no
 // margins, and a text length of the whole 11-inch form. (The printer's own
 // default was half an inch at the top and at the bottom, 60 lines; most
@@ -25,6 +34,10 @@
 #include "print/printer_language.h"
 
 namespace {
+
+// A value longer than this is far out of every range: it is ignored.
+constexpr size_t kMaxValueText = 32;
+constexpr float kSlack = 0.01f;
 
 void reset(PrintHead* h) {
   if (page_has_ink(h->page)) head_eject(h);
@@ -40,111 +53,135 @@ void set_style(PrintHead* h, uint8_t bit, bool on) {
 
 void set_orientation(PrintHead* h, int value) {
   bool landscape = value == 1 || value == 3;
-  if (value < 0 || value > 3 || landscape == h->landscape) return;
+  if (landscape == h->landscape) return;
   if (page_has_ink(h->page)) head_eject(h);
   float pitch = h->pitch, spacing = h->line_spacing;
   uint8_t style = h->style;
   head_load(h, h->paper, landscape);
-  h->text_length = h->sheet_height - h->form_top;
   h->pitch = pitch;
   h->line_spacing = spacing;
   h->style = style;
 }
 
+bool is_lines_per_inch(double value) {
+  for (int valid : {1, 2, 3, 4, 5, 6, 8, 12, 16, 24, 48}) {
+    if (value == valid) return true;
+  }
+  return false;
+}
+
 void run_parameter(PrintHead* h, char kind, char group, char parameter, double value) {
-  int iv = static_cast<int>(value);
+  float page_length = h->area.height;
   if (kind == '(' && group == 's') {
-    if (parameter == 'h' && value > 0) h->pitch = static_cast<float>(value);
-    if (parameter == 'b') set_style(h, kStyleBold, value > 0);
-    if (parameter == 's') set_style(h, kStyleItalic, iv % 4 == 1 || iv % 4 == 2);
+    if (parameter == 'h' && value >= 0.1 && value <= 576) h->pitch = static_cast<float>(value);
+    if (parameter == 'b' && value >= -7 && value <= 7) set_style(h, kStyleBold, value > 0);
+    if (parameter == 's' && value >= 0 && value <= 32767) {
+      int style = static_cast<int>(value);
+      set_style(h, kStyleItalic, style % 4 == 1 || style % 4 == 2);
+    }
   } else if (kind == '&' && group == 'k' && parameter == 's') {
-    if (iv == 0) h->pitch = 10;
-    if (iv == 2) h->pitch = 16.67f;
-    if (iv == 4) h->pitch = 12;
+    if (value == 0) h->pitch = 10;
+    if (value == 2) h->pitch = 16.67f;
+    if (value == 4) h->pitch = 12;
   } else if (kind == '&' && group == 'l') {
-    if (parameter == 'd' && value > 0) h->line_spacing = static_cast<float>(kPointsPerInch / value);
-    if (parameter == 'e' && value >= 0) {
+    if (parameter == 'd' && is_lines_per_inch(value)) h->line_spacing = static_cast<float>(kPointsPerInch / value);
+    if (parameter == 'e' && value >= 0 &&
+        (value + 1) * h->line_spacing <= page_length + kSlack) {
       h->text_top = static_cast<float>(value) * h->line_spacing;
-      h->text_length = kFormLength - h->text_top;
+      h->text_length = page_length - h->text_top;
       if (h->y < h->text_top) h->y = h->text_top;
     }
-    if (parameter == 'f' && value > 0) h->text_length = static_cast<float>(value) * h->line_spacing;
-    if (parameter == 'o') set_orientation(h, iv);
+    if (parameter == 'f' && value > 0 &&
+        h->text_top + value * h->line_spacing <= page_length + kSlack)
+      h->text_length = static_cast<float>(value) * h->line_spacing;
+    if (parameter == 'o' && (value == 0 || value == 1 || value == 2 || value == 3))
+      set_orientation(h, static_cast<int>(value));
   } else if (kind == '&' && group == 'a' && parameter == 'l' && value >= 0) {
-    h->left_margin = kColumnZeroInset + static_cast<float>(value) * kPointsPerInch / h->pitch;
-    if (h->x < h->left_margin) h->x = h->left_margin;
+    float margin = static_cast<float>(value) * kPointsPerInch / h->pitch;
+    if (margin + head_cell(*h) <= h->area.width + kSlack) {
+      h->left_margin = margin;
+      if (h->x < h->left_margin) h->x = h->left_margin;
+    }
   }
 }
 
-bool is_value_char(unsigned char c) {
-  return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
+bool is_value_char(int c) { return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.'; }
+
+int peek(StreamSource* s) {
+  return source_fill(s, 1) > 0 ? static_cast<unsigned char>(*source_data(*s)) : -1;
 }
 
-// Runs the parameterised sequence at s[i] (ESC, kind); returns its length,
-// or 0 when the stream ends inside it.
-size_t run_parameterised(const std::string& s, size_t i, PrintHead* h) {
-  size_t n = s.size(), p = i + 2;
-  char kind = s[i + 1];
+// Runs the parameterised sequence whose ESC and `kind` are consumed; false
+// when the stream ends inside it.
+bool run_parameterised(StreamSource* s, char kind, PrintHead* h) {
   char group = 0;
-  if (p < n && s[p] >= '`' && s[p] <= '~') group = s[p++];
+  int c = peek(s);
+  if (c >= '`' && c <= '~') {
+    group = static_cast<char>(c);
+    source_advance(s, 1);
+  }
   for (;;) {
-    size_t start = p;
-    while (p < n && is_value_char(static_cast<unsigned char>(s[p]))) ++p;
-    if (p >= n) return 0;
-    double value = std::atof(s.substr(start, p - start).c_str());
-    unsigned char c = static_cast<unsigned char>(s[p]);
+    std::string text;
+    bool too_long = false;
+    while (is_value_char(c = peek(s))) {
+      if (text.size() < kMaxValueText) {
+        text += static_cast<char>(c);
+      } else {
+        too_long = true;
+      }
+      source_advance(s, 1);
+    }
+    if (c < 0) return false;
+    double value = too_long ? HUGE_VAL : std::atof(text.c_str());
     if (c >= '`' && c <= '~') {
       run_parameter(h, kind, group, static_cast<char>(c), value);
-      ++p;
+      source_advance(s, 1);
       continue;
     }
-    if (c < '@' || c > '^') return p - i;  // not a parameter: the sequence ends before it
+    if (c < '@' || c > '^') return true;  // not a parameter: the sequence ends before it
     char lower = static_cast<char>(c + ('a' - 'A'));
     run_parameter(h, kind, group, lower, value);
-    ++p;
+    source_advance(s, 1);
     bool data = lower == 'w' || (kind == '&' && group == 'p' && lower == 'x');
     if (data && value > 0) {
-      size_t bytes = static_cast<size_t>(value);
-      if (p + bytes > n) return 0;
-      p += bytes;
+      // Beyond any file's length, the data runs to the end of the stream.
+      if (value >= 9.0e18) return false;
+      return source_skip(s, static_cast<uint64_t>(value));
     }
-    return p - i;
+    return true;
   }
 }
 
 }  // namespace
 
-void interpret_pcl(const std::string& s, PrintHead* h) {
-  size_t i = 0;
-  while (i < s.size()) {
-    unsigned char b = static_cast<unsigned char>(s[i]);
+void interpret_pcl(StreamSource* s, PrintHead* h) {
+  for (int b; (b = source_next(s)) >= 0;) {
     if (b == 0x1b) {
-      if (i + 1 >= s.size()) return;
-      unsigned char c = static_cast<unsigned char>(s[i + 1]);
+      int c = peek(s);
+      if (c < 0) return;
       if (c >= '!' && c <= '/') {
-        size_t len = run_parameterised(s, i, h);
-        if (len == 0) return;
-        i += len;
+        source_advance(s, 1);
+        if (!run_parameterised(s, static_cast<char>(c), h)) return;
       } else if (c >= '0' && c <= '~') {
+        source_advance(s, 1);
         if (c == 'E') reset(h);
-        if (c == '9') h->left_margin = kColumnZeroInset;
+        if (c == '9') h->left_margin = 0;
         if (c == '=') head_line_feed(h, h->line_spacing / 2);
-        i += 2;
-      } else {
-        ++i;  // ESC before a control: the control is itself
       }
+      // ESC before a control: the control is itself, next round.
       continue;
     }
-    ++i;
     switch (b) {
       case '\r': head_carriage_return(h); break;
       case '\n': head_line_feed(h, h->line_spacing); break;
       case '\f': head_form_feed(h); break;
       case '\b': head_backspace(h); break;
       case '\t': head_tab(h); break;
-      case 0x1d: i = skip_form_setup(s, i - 1); break;
+      case 0x1d:
+        if (!source_skip_past(s, '\x1e')) return;
+        break;
       default:
-        if (b >= 0x20 && b != 0x7f) head_print(h, b);
+        if (b >= 0x20 && b != 0x7f) head_print(h, static_cast<unsigned char>(b));
     }
   }
 }

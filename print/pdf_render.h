@@ -2,6 +2,7 @@
 #ifndef GN_PRINT_PDF_RENDER_H_
 #define GN_PRINT_PDF_RENDER_H_
 
+#include <cstdio>
 #include <string>
 
 #include "print/paper.h"
@@ -13,9 +14,14 @@ struct RenderOptions {
   Paper paper = kLetterPaper;
 };
 
-// False with `error` set when nothing could be drawn or written (a stream
-// with nothing on paper is such a failure: there is no page to print).
-bool render_pdf(const std::string& stream, const RenderOptions& options, std::string* pdf,
-                std::string* error);
+// The error of a stream that could not be read.
+constexpr char kStreamUnreadable[] = "cannot read the stream";
+
+// Renders the stream read from `input` (to its end) into `pdf`, a file open
+// for writing at its start. `title` gets the report's heading (UTF-8, empty
+// when the stream has none). False with `error` set when nothing could be
+// read, drawn or written (a stream with nothing on paper is such a failure:
+// there is no page to print); `pdf` then holds no finished document.
+bool render_pdf(FILE* input, const RenderOptions& options, FILE* pdf, std::string* title, std::string* error);
 
 #endif  // GN_PRINT_PDF_RENDER_H_

@@ -12,13 +12,15 @@ constexpr float kSlack = 0.01f;
 
 void start_sheet(PrintHead* h) {
   h->page.lines.clear();
-  h->page.width = h->sheet_width;
-  h->page.height = h->sheet_height;
+  h->page.char_count = 0;
+  h->page.width = h->area.sheet_width;
+  h->page.height = h->area.sheet_height;
+  h->page.placement = h->area.placement;
   h->current_line = -1;
 }
 
 PrintedLine& line_at_head(PrintHead* h) {
-  float baseline = h->form_top + h->y + kBaselineDrop;
+  float baseline = h->y + kBaselineDrop;
   if (h->current_line < 0 ||
       std::fabs(h->page.lines[static_cast<size_t>(h->current_line)].baseline - baseline) > kSlack) {
     h->page.lines.emplace_back();
@@ -37,12 +39,8 @@ void head_load(PrintHead* h, const Paper& loaded, bool landscape) {
   h->sink = sink;
   h->paper = paper;
   h->landscape = landscape;
-  h->sheet_width = landscape ? paper.height : paper.width;
-  h->sheet_height = landscape ? paper.width : paper.height;
-  h->form_top = h->sheet_height > kFormLength ? (h->sheet_height - kFormLength) / 2 : 0;
-  h->text_length = kFormLength;
-  h->left_margin = kColumnZeroInset;
-  h->x = h->left_margin;
+  h->area = printable_area(paper, landscape);
+  h->text_length = h->area.height;
   start_sheet(h);
 }
 
@@ -58,10 +56,12 @@ float head_cell(const PrintHead& h) {
 
 void head_print(PrintHead* h, unsigned char byte) {
   float cell = head_cell(*h);
-  // A character that does not fit before the paper's right edge is not
-  // printed, as on a printer; the head still moves on.
-  if (h->x + cell <= h->sheet_width + kSlack && h->x >= 0) {
+  // A character whose cell does not lie inside the grid is not printed, as
+  // on a printer past the paper's edge; the head still moves on.
+  if (h->x >= -kSlack && h->x + cell <= h->area.width + kSlack && h->y >= -kSlack &&
+      h->y + kGlyphCellHeight <= h->area.height + kSlack && h->page.char_count < kMaxSheetChars) {
     line_at_head(h).chars.push_back(PrintedChar{byte, h->style, h->x, cell});
+    ++h->page.char_count;
   }
   h->x += cell;
 }
@@ -70,8 +70,8 @@ void head_carriage_return(PrintHead* h) { h->x = h->left_margin; }
 
 void head_line_feed(PrintHead* h, float distance) {
   h->y += distance;
-  // The paper's end comes first when the form is longer than the sheet.
-  float bottom = std::fmin(h->text_top + h->text_length, h->sheet_height - h->form_top);
+  // The grid's end comes first when the form is longer than it.
+  float bottom = std::fmin(h->text_top + h->text_length, h->area.height);
   if (h->y + h->line_spacing > bottom + kSlack) head_eject(h);
 }
 
@@ -87,7 +87,7 @@ void head_backspace(PrintHead* h) {
 
 void head_tab(PrintHead* h) {
   float cell = head_cell(*h);
-  float column = std::floor((h->x - kColumnZeroInset) / cell + kSlack);
+  float column = std::floor(h->x / cell + kSlack);
   float stop = (std::floor(column / 8) + 1) * 8;
   while (column < stop) {
     head_print(h, ' ');

@@ -3,20 +3,21 @@
 #ifndef GN_PRINT_PRINT_HEAD_H_
 #define GN_PRINT_PRINT_HEAD_H_
 
+#include <cstddef>
+
 #include "print/paper.h"
+#include "print/printable_area.h"
 #include "print/printed_page.h"
 
-// Vertical positions count from the top of the form: an 11-inch form (66
-// lines at 6 per inch) sits on the sheet at `form_top` (A4's extra length
-// shared above and below it; none on Letter or a turned sheet).
+// Positions are the printer's points in the grid (print/printable_area.h):
+// x from column 0, y from the top of the form, the grid's first line.
 struct PrintHead {
   Paper paper;               // portrait size of the paper loaded
   bool landscape = false;
-  float sheet_width = 0, sheet_height = 0;
-  float form_top = 0;
-  float text_top = 0;        // first line's top, from the form's top
+  PrintableArea area;        // the grid on the sheet, turned for landscape
+  float text_top = 0;        // first line's top
   float text_length = 0;     // lines below text_top + text_length go on over
-  float left_margin = 0;     // from the sheet's left edge of column 0
+  float left_margin = 0;     // of column 0
   float x = 0, y = 0;        // y: top of the current line's cell
   float line_spacing = 12;   // 6 lines per inch
   float pitch = 10;          // characters per inch of the current font
@@ -27,12 +28,16 @@ struct PrintHead {
   PageSink sink;
 };
 
-// The left edge of column 0 on the sheet: half an inch in, as the platen of
-// a printer holding US paper put it; 80 columns of pica still fit.
-constexpr float kColumnZeroInset = 0.5f * kPointsPerInch;
 // The baseline lies this far below the top of a line's cell.
 constexpr float kBaselineDrop = 9.0f;
-constexpr float kFormLength = 11.0f * kPointsPerInch;
+// The height of the cell a glyph is drawn in, whatever the line spacing: a
+// character is printed only when its cell lies inside the grid.
+constexpr float kGlyphCellHeight = kPointsPerInch / 6;
+// A sheet holds at most this many characters; what is printed on it after
+// them is dropped. A full report page holds about 10,000 (66 lines of 160
+// condensed columns); the limit bounds the memory of a sheet that a stream
+// overprints without end.
+constexpr size_t kMaxSheetChars = 200000;
 
 // Loads the paper (portrait, or turned) and puts the head at the top left
 // of a fresh sheet with an 11-inch form, 6 lines per inch, 10 per inch.
@@ -43,7 +48,8 @@ void head_eject(PrintHead* h);
 float head_cell(const PrintHead& h);
 void head_print(PrintHead* h, unsigned char byte);
 void head_carriage_return(PrintHead* h);
-// Down by `distance`; past the text length the paper goes on to a new sheet.
+// Down by `distance`; past the text length, or the grid's end, the paper
+// goes on to a new sheet.
 void head_line_feed(PrintHead* h, float distance);
 void head_form_feed(PrintHead* h);
 void head_backspace(PrintHead* h);

@@ -8,8 +8,15 @@
 #include <string>
 #include <vector>
 
-// Positions are PDF points (1/72 inch) from the sheet's top left corner.
+// Positions are the printer's: points (1/72 inch) from the top left corner
+// of the report page's grid (print/printable_area.h). The sheet holds the
+// grid scaled and moved by its placement.
 constexpr float kPointsPerInch = 72.0f;
+
+// Printer points to the sheet's: left + scale * x, top + scale * y.
+struct Placement {
+  float scale = 1, left = 0, top = 0;
+};
 
 enum PrintStyle : uint8_t {
   kStyleBold = 1,
@@ -32,8 +39,10 @@ struct PrintedLine {
 };
 
 struct PrintedPage {
-  float width = 0, height = 0;  // the sheet, turned for landscape
+  float width = 0, height = 0;  // the sheet in its own points, turned for landscape
+  Placement placement;
   std::vector<PrintedLine> lines;
+  size_t char_count = 0;  // of all lines
 };
 
 // The line's characters as PC bytes.

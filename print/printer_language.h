@@ -7,11 +7,18 @@
 
 #include "print/paper.h"
 #include "print/print_head.h"
+#include "print/stream_source.h"
 
 enum class PrinterLanguage { kEscP, kPcl };
 
 // PCL when the stream holds one of its parameterised sequences (ESC and one
-// of '&', '(', ')', '*'), else ESC/P.
+// of '&', '(', ')', '*'), else ESC/P. The scan takes the stream in pieces.
+struct LanguageScan {
+  bool pcl = false;
+  bool after_escape = false;  // the last piece ended in ESC
+};
+void scan_language(LanguageScan* scan, const char* bytes, size_t n);
+PrinterLanguage scanned_language(const LanguageScan& scan);
 PrinterLanguage detect_printer_language(const std::string& stream);
 
 // Each interpreter runs the whole stream through a loaded head; the sheets
@@ -24,15 +31,13 @@ PrinterLanguage detect_printer_language(const std::string& stream);
 // sequence, and the renderer takes it so: it cannot tell the two apart, and
 // printing it as text would give what no printer of the time gave. The
 // bytes it takes are consumed by the grammar; the rest of the line prints.
-void interpret_escp(const std::string& stream, PrintHead* head);
-void interpret_pcl(const std::string& stream, PrintHead* head);
+void interpret_escp(StreamSource* stream, PrintHead* head);
+void interpret_pcl(StreamSource* stream, PrintHead* head);
 
 // Loads the paper, runs the stream in the language given.
+void print_stream(StreamSource* stream, PrinterLanguage language, const Paper& paper,
+                  const PageSink& sink);
 void print_stream(const std::string& stream, PrinterLanguage language, const Paper& paper,
                   const PageSink& sink);
-
-// GS ... RS, GN_TREES's form set-up sequence, starting at stream[i] (a GS):
-// the index after its RS, or the stream's end when it is cut.
-size_t skip_form_setup(const std::string& stream, size_t i);
 
 #endif  // GN_PRINT_PRINTER_LANGUAGE_H_

@@ -189,17 +189,132 @@ TEST(PrinterLanguage, PageLengthMarginsAndOrientation) {
   std::vector<PrintedPage> top = sheets_of(esc("&l2E") + "A", kPcl);
   EXPECT_NEAR(top[0].lines[0].baseline, 24 + 9, 0.01);
   std::vector<PrintedPage> left = sheets_of(esc("&a10L") + "A\r\nB", kPcl);
-  EXPECT_NEAR(left[0].lines[1].chars[0].x, 36 + 72, 0.01);
+  EXPECT_NEAR(left[0].lines[1].chars[0].x, 72, 0.01);
   // Landscape turns the sheet; a sheet with ink is put out first.
   std::vector<PrintedPage> turned = sheets_of("P" + esc("&l1O") + "L", kPcl);
   ASSERT_EQ(turned.size(), 2u);
   EXPECT_EQ(turned[0].width, kLetterPaper.width);
   EXPECT_EQ(turned[1].width, kLetterPaper.height);
   EXPECT_EQ(turned[1].height, kLetterPaper.width);
-  // A4 holds the 11-inch form with its extra length shared out.
+  // The form's first line is the grid's on every paper; the sheet places
+  // the grid, on A4 with the extra length shared out.
   std::vector<PrintedPage> a4 = sheets_of("A", kEscP, kA4Paper);
-  EXPECT_NEAR(a4[0].lines[0].baseline, (kA4Paper.height - 792) / 2 + 9, 0.01);
+  EXPECT_NEAR(a4[0].lines[0].baseline, 9, 0.01);
   EXPECT_EQ(a4[0].width, kA4Paper.width);
+  EXPECT_EQ(a4[0].placement.scale, kA4Paper.grid_scale);
+  EXPECT_NEAR(a4[0].placement.top, (kA4Paper.height - 792 * kA4Paper.grid_scale) / 2, 0.01);
+}
+
+// Nothing is printed outside the grid: 80 columns of pica, 66 lines; a
+// turned sheet's grid is 11 inches by 8. Past its end the paper goes on.
+TEST(PrinterLanguage, NothingOutsideTheGrid) {
+  for (PrinterLanguage language : {kEscP, kPcl}) {
+    SCOPED_TRACE(language == kPcl ? "pcl" : "escp");
+    EXPECT_EQ(sheets_of(std::string(120, 'W'), language, kA4Paper)[0].lines[0].chars.size(), 80u);
+    EXPECT_EQ(sheets_of(std::string(200, 'W'), language)[0].lines[0].chars.size(), 80u);
+    std::string lines;
+    for (int i = 1; i <= 70; ++i) lines += "L\r\n";
+    EXPECT_EQ(sheets_of(lines, language, kA4Paper)[0].lines.size(), 66u);  // A4's extra length unused
+  }
+  EXPECT_EQ(sheets_of("\x0f" + std::string(200, 'W'), kEscP)[0].lines[0].chars.size(), 137u);  // 8 inches at 17.14
+  std::vector<PrintedPage> turned = sheets_of(esc("&l1O") + std::string(200, 'W') + std::string(48, '\n') + "\rX", kPcl);
+  ASSERT_EQ(turned.size(), 2u);
+  EXPECT_EQ(turned[0].lines[0].chars.size(), 110u);
+  EXPECT_EQ(turned[0].lines.size(), 1u);
+  EXPECT_EQ(line_text(turned[1].lines[0]), "X");  // 48 lines to the turned sheet
+  EXPECT_NEAR(turned[1].lines[0].baseline, 9, 0.01);
+  // Lines packed closer than the glyph's cell: the last ones would reach
+  // below the grid, and are not printed.
+  std::string dense = esc("3\x01");
+  for (int i = 0; i < 2400; ++i) dense += "x\n";
+  std::vector<PrintedPage> d = sheets_of(dense, kEscP);
+  for (const PrintedLine& l : d[0].lines) EXPECT_LE(l.baseline - 9 + 12, 792.01);
+}
+
+// A value the printer had no use for is ignored, and the text after it
+// prints as before.
+TEST(PrinterLanguage, OutOfRangePclValuesAreIgnored) {
+  const struct {
+    const char* what;
+    std::string sequence;
+  } cases[] = {
+      {"pitch far too large", esc("(s999999999H")},
+      {"pitch too small", esc("(s0.01H")},
+      {"a value of many digits", esc("(s") + std::string(100, '1') + "H"},
+      {"stroke weight", esc("(s9B")},
+      {"style", esc("(s40000S")},
+      {"lines per inch", esc("&l7D")},
+      {"lines per inch zero", esc("&l0D")},
+      {"top margin beyond the page", esc("&l100E")},
+      {"top margin leaving no line", esc("&l66E")},
+      {"text length beyond the page", esc("&l2E") + esc("&l66F")},
+      {"left margin beyond the page", esc("&a90L")},
+      {"orientation", esc("&l5O")},
+      {"pitch mode", esc("&k3S")},
+  };
+  std::vector<PrintedPage> plain = sheets_of("A\r\nB", kPcl);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<PrintedPage> s = sheets_of(c.sequence + "A\r\nB", kPcl);
+    ASSERT_EQ(s.size(), 1u);
+    ASSERT_EQ(texts_of(s), "A/B");
+    for (size_t l = 0; l < 2; ++l) {
+      EXPECT_NEAR(s[0].lines[l].baseline - plain[0].lines[l].baseline, c.sequence == esc("&l2E") + esc("&l66F") ? 24 : 0,
+                  0.01);
+      EXPECT_EQ(s[0].lines[l].chars[0].x, plain[0].lines[l].chars[0].x);
+      EXPECT_EQ(s[0].lines[l].chars[0].width, plain[0].lines[l].chars[0].width);
+      EXPECT_EQ(s[0].lines[l].chars[0].style, 0);
+    }
+  }
+  // The sheet keeps its text length when a later one is refused.
+  EXPECT_EQ(texts_of(sheets_of(esc("&l3F") + esc("&l70F") + "1\r\n2\r\n3\r\n4", kPcl)), "1/2/3|4");
+}
+
+// A sheet holds a bounded number of characters, whatever a stream
+// overprints on it.
+TEST(PrinterLanguage, ASheetHoldsABoundedNumberOfCharacters) {
+  std::string over;
+  for (int i = 0; i < 3000; ++i) over += std::string(80, 'O') + "\r";
+  std::vector<PrintedPage> s = sheets_of(over + "\nAFTER\f", kEscP);
+  ASSERT_EQ(s.size(), 1u);
+  EXPECT_EQ(s[0].char_count, kMaxSheetChars);
+  EXPECT_EQ(texts_of(sheets_of(over + "\fNEXT", kEscP)).substr(texts_of(sheets_of(over + "\fNEXT", kEscP)).size() - 5), "|NEXT");
+}
+
+// The stream is read a window at a time: a sequence or its data across the
+// window's edge reads as it does in one piece.
+TEST(PrinterLanguage, SequencesAcrossTheReadWindow) {
+  const struct {
+    PrinterLanguage language;
+    std::string sequence;
+  } cases[] = {
+      {kEscP, esc("K\x05\x00"s) + "abcde"}, {kEscP, esc("*\x21\x02\x00"s) + "abcdef"},
+      {kEscP, esc("D\x08\x10\x00"s)},       {kEscP, esc("E")},
+      {kEscP, "\x1d" "A@@@\x1e"},              {kPcl, esc("(s1s3b12H")},
+      {kPcl, esc("*b5W") + "abcde"},            {kPcl, esc("&l2E")},
+  };
+  for (const auto& c : cases) {
+    for (size_t before = 1; before <= c.sequence.size() + 1; ++before) {
+      std::string stream = std::string(65536 - before, 'x') + c.sequence + "AB\r\nC";
+      FILE* f = std::tmpfile();
+      ASSERT_NE(f, nullptr);
+      std::fwrite(stream.data(), 1, stream.size(), f);
+      std::rewind(f);
+      StreamSource source = source_from_file(f);
+      std::vector<PrintedPage> from_file;
+      print_stream(&source, c.language, kLetterPaper, [&](const PrintedPage& p) { from_file.push_back(p); });
+      std::fclose(f);
+      std::vector<PrintedPage> whole = sheets_of(stream, c.language);
+      ASSERT_EQ(texts_of(from_file), texts_of(whole)) << c.sequence << " " << before;
+      EXPECT_EQ(from_file.back().lines.back().chars[0].style, whole.back().lines.back().chars[0].style);
+    }
+  }
+  // The language is found in pieces too: ESC at the end of one, '&' at the
+  // start of the next.
+  LanguageScan scan;
+  scan_language(&scan, "abc\x1b", 4);
+  scan_language(&scan, "&l0E", 4);
+  EXPECT_EQ(scanned_language(scan), kPcl);
 }
 
 TEST(PrinterLanguage, ChosenFromTheStream) {

@@ -223,11 +223,10 @@ bool parse_index_entry(const std::string& text, IndexEntryColumns* out) {
   return try_at(kIndexNameWidth, false);
 }
 
-void read_report_sheet(const PrintedPage& page, ReportReading* r) {
-  size_t sheet = r->footer_pages.size();
-  r->footer_pages.push_back(0);
-  r->links.emplace_back();
-  std::vector<PageLink>& links = r->links.back();
+SheetReading read_report_sheet(const PrintedPage& page, ReportReading* r) {
+  size_t sheet = r->sheets++;
+  SheetReading result;
+  std::vector<PageLink>& links = result.links;
   std::vector<std::string> texts;
   texts.reserve(page.lines.size());
   for (const PrintedLine& line : page.lines) texts.push_back(line_text(line));
@@ -236,7 +235,7 @@ void read_report_sheet(const PrintedPage& page, ReportReading* r) {
     const std::string& text = texts[li];
     const PrintedLine& line = page.lines[li];
     if (int n = footer_page_number(text)) {
-      r->footer_pages[sheet] = n;
+      result.footer = n;
       continue;
     }
     if (r->title.empty()) {
@@ -269,16 +268,7 @@ void read_report_sheet(const PrintedPage& page, ReportReading* r) {
     read_spouse_reference(line, text, &links);
     read_parents_reference(page, li, texts, &links);
   }
+  return result;
 }
 
 void finish_report_reading(ReportReading* r) { close_block(r); }
-
-std::vector<int> sheet_report_pages(const ReportReading& r) {
-  std::vector<int> pages(r.footer_pages.size(), 0);
-  int next = 0;
-  for (size_t i = pages.size(); i-- > 0;) {
-    if (r.footer_pages[i] != 0) next = r.footer_pages[i];
-    pages[i] = next;
-  }
-  return pages;
-}

@@ -11,20 +11,28 @@
 
 // A page number printed on a sheet, naming report page `target`.
 struct PageLink {
-  float x0, top, x1, bottom;  // points from the sheet's top left
+  float x0, top, x1, bottom;  // the printer's points (print/printed_page.h)
   int target;
 };
 
 struct OutlineEntry {
   std::string title;  // UTF-8
   size_t sheet;       // 0-based sheet number
-  float top;          // of the line the entry names
+  float top;          // of the line the entry names, the printer's points
 };
 
+// What one sheet says.
+struct SheetReading {
+  int footer = 0;  // its footer's page number, 0 none
+  std::vector<PageLink> links;
+};
+
+// What the sheets read so far say beyond each one. At most one family block
+// is open from one sheet to the next.
 struct ReportReading {
-  std::vector<int> footer_pages;            // per sheet: its footer's number, 0 none
-  std::vector<std::vector<PageLink>> links;  // per sheet
-  std::vector<OutlineEntry> outline;
+  size_t sheets = 0;                  // sheets read
+  std::vector<OutlineEntry> outline;  // entries closed, in the order of their
+                                      // sheets; the caller may take them
   std::string title;  // "Descendants of ...", UTF-8
 
   // A family block whose husband and wife lines are still to come.
@@ -35,15 +43,11 @@ struct ReportReading {
   bool index_seen = false;
 };
 
-// Reads one sheet (in order) into the reading.
-void read_report_sheet(const PrintedPage& page, ReportReading* r);
+// Reads the next sheet: its footer and links; the outline entries it
+// closes join r->outline.
+SheetReading read_report_sheet(const PrintedPage& page, ReportReading* r);
 // Closes what the last sheet left open.
 void finish_report_reading(ReportReading* r);
-
-// The report page each sheet belongs to: its footer's number, or for a
-// sheet without one (the first part of a page longer than the paper) the
-// number of the next footer; 0 when no footer follows.
-std::vector<int> sheet_report_pages(const ReportReading& r);
 
 // Line readers, each on a line's PC text; 0 or false when it is not one.
 // "Page N" of a footer.

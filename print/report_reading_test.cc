@@ -17,28 +17,32 @@ std::string pad(std::string s, size_t n, char fill = ' ') {
 
 std::string footer(int page) { return pad(std::string(21, ' ') + "Page " + std::to_string(page), 47) + "5 MAR 2024"; }
 
+struct Read {
+  ReportReading report;
+  std::vector<SheetReading> sheets;
+};
+
 // Sheets of an ESC/P stream made of these lines, read as the renderer does.
-ReportReading read_lines(const std::vector<std::vector<std::string>>& pages,
-                         std::vector<PrintedPage>* sheets_out = nullptr) {
+Read read_lines(const std::vector<std::vector<std::string>>& pages, std::vector<PrintedPage>* sheets_out = nullptr) {
   std::string stream;
   for (const auto& page : pages) {
     for (const std::string& line : page) stream += line + "\r\n";
     stream += "\f\r";
   }
-  ReportReading r;
+  Read r;
   std::vector<PrintedPage> sheets = sheets_of(stream, PrinterLanguage::kEscP);
-  for (const PrintedPage& s : sheets) read_report_sheet(s, &r);
-  finish_report_reading(&r);
+  for (const PrintedPage& s : sheets) r.sheets.push_back(read_report_sheet(s, &r.report));
+  finish_report_reading(&r.report);
   if (sheets_out) *sheets_out = sheets;
   return r;
 }
 
-// "target@column" of each link on sheet 0, from the link's left edge.
-std::string links_of(const ReportReading& r, size_t sheet = 0) {
+// "target@column" of each link on a sheet, from the link's left edge.
+std::string links_of(const Read& r, size_t sheet = 0) {
   std::string out;
-  for (const PageLink& l : r.links[sheet]) {
+  for (const PageLink& l : r.sheets[sheet].links) {
     if (!out.empty()) out += " ";
-    out += std::to_string(l.target) + "@" + std::to_string(static_cast<int>((l.x0 - 36) / 7.2f + 0.5f));
+    out += std::to_string(l.target) + "@" + std::to_string(static_cast<int>(l.x0 / 7.2f + 0.5f));
   }
   return out;
 }
@@ -56,9 +60,10 @@ TEST(ReportReading, FootersAndTheSheetsOfEachPage) {
   // Sheet 2 is the first part of page 2, which runs past the paper.
   std::vector<std::string> long_page(70, "x");
   long_page.push_back(footer(2));
-  ReportReading r = read_lines({{"a", footer(1)}, long_page, {"b", footer(3)}});
-  EXPECT_EQ(r.footer_pages, (std::vector<int>{1, 0, 2, 3}));
-  EXPECT_EQ(sheet_report_pages(r), (std::vector<int>{1, 2, 2, 3}));
+  Read r = read_lines({{"a", footer(1)}, long_page, {"b", footer(3)}});
+  std::vector<int> footers;
+  for (const SheetReading& s : r.sheets) footers.push_back(s.footer);
+  EXPECT_EQ(footers, (std::vector<int>{1, 0, 2, 3}));
 }
 
 TEST(ReportReading, SpouseLinePageReferencesInAllThreeForms) {
@@ -83,7 +88,7 @@ TEST(ReportReading, SpouseLinePageReferencesInAllThreeForms) {
     size_t digits;
     EXPECT_EQ(parse_page_reference(page_reference_text(page), &digits), page);
   }
-  ReportReading r = read_lines({{spouse_line(", p 3  "), spouse_line(",p 1234"), spouse_line(",p12345"),
+  Read r = read_lines({{spouse_line(", p 3  "), spouse_line(",p 1234"), spouse_line(",p12345"),
                                  spouse_line("       "), footer(1)}});
   EXPECT_EQ(links_of(r), "3@70 1234@69 12345@68");
 }
@@ -142,11 +147,11 @@ TEST(ReportReading, IndexEntries) {
   EXPECT_FALSE(parse_index_entry("NAME", &e));
   EXPECT_FALSE(parse_index_entry(pad("X-1", 52) + "1     3     x", &e));
   std::string heading = pad("NAME", 49) + " CHILD PARENT RIN   MRIN";
-  ReportReading r = read_lines({{"", "", heading, pad("", 50) + " PAGE  PAGE",
+  Read read = read_lines({{"", "", heading, pad("", 50) + " PAGE  PAGE",
                                  pad("Idony QUENSTAD-6", 52) + "1     3     6     6   ", footer(4)}});
-  EXPECT_EQ(links_of(r), "1@52 3@58");
-  ASSERT_EQ(r.outline.size(), 1u);
-  EXPECT_EQ(r.outline[0].title, "Index");
+  EXPECT_EQ(links_of(read), "1@52 3@58");
+  ASSERT_EQ(read.report.outline.size(), 1u);
+  EXPECT_EQ(read.report.outline[0].title, "Index");
 }
 
 TEST(ReportReading, OutlineOfFamilyBlocksAndTheTitle) {
@@ -159,7 +164,7 @@ TEST(ReportReading, OutlineOfFamilyBlocksAndTheTitle) {
        {"          FAMILY MRIN: 10         PARENTS", "WIFE Sabeth MARROWBY-14", "CHILDREN",
         "WIFE is not read here", "          FAMILY MRIN: 6          PARENTS", "HUSBAND Osric \x8e" "LISOVAR-18",
         footer(2)}},
-      &sheets);
+      &sheets).report;
   ASSERT_EQ(r.outline.size(), 3u);
   EXPECT_EQ(r.outline[0].title, "MRIN 1: Aldwin QUENSTAD-1 & Berrit ELLISANT-2");
   EXPECT_EQ(r.outline[0].sheet, 0u);

@@ -114,9 +114,11 @@ TEST(CupsSpooler, TheDefaultPrinterPrintsTheReportThroughAPdfQueue) {
   ASSERT_EQ(run_command(run + "t_p=0 <input >/dev/null 2>&1").status, 0);
   std::string pages = f.file("GN_TREE1.TMP");
   ASSERT_FALSE(pages.empty());
-  CommandRun printing = cups.run(run + "t_p=1 <input 2>&1 >/dev/null");
+  CommandRun printing = cups.run(run + "t_p=1 <input 2>&1");
   ASSERT_EQ(printing.status, 0) << printing.out;
   EXPECT_EQ(printing.out.find("Printer error"), std::string::npos) << printing.out;
+  // lp was given the PDF as a file.
+  EXPECT_NE(printing.out.find("(1 file(s))"), std::string::npos) << printing.out;
 
   // The job goes through the queue's filters to the file device.
   bool done = false;
@@ -130,6 +132,9 @@ TEST(CupsSpooler, TheDefaultPrinterPrintsTheReportThroughAPdfQueue) {
   ASSERT_EQ(pdf.pages.size(), expected.size()) << cups.log();
   for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(pdf.pages[i].lines, expected[i]) << "page " << i + 1;
   EXPECT_TRUE(pdf.pages.size() == 14u);
+  // The job is titled with the report's heading.
+  std::string page_log = read_whole_file(cups.dir + "/log/page_log");
+  EXPECT_NE(page_log.find("Descendants of Aldwin Corvanne QUENSTAD-1"), std::string::npos) << page_log;
 }
 
 }  // namespace

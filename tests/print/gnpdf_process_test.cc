@@ -8,6 +8,12 @@
 #include <cstdlib>
 #include <fstream>
 #include <regex>
+#include <sstream>
+
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+
+#include <algorithm>
 
 #include "pdf_check.h"
 #include "testing/trees_process.h"
@@ -147,6 +153,170 @@ TEST(GnpdfProcess, TwoSidedPrintingLinksToTheRightPages) {
   check_links(pdf, report.pages);
 }
 
+// The outline lists every family block and the index, in report order:
+// by the report page of each entry's page, whatever order the pages have.
+void check_outline(const PdfView& pdf, const std::string& pages) {
+  ASSERT_EQ(pdf.outline.size(), count_of(pages, "FAMILY MRIN: ") + 1);
+  int last = 0;
+  for (const auto& entry : pdf.outline) {
+    ASSERT_GE(entry.second, 0) << entry.first;
+    int page = footer_number(pdf.pages[static_cast<size_t>(entry.second)]);
+    if (page == 0) page = std::atoi(pdf.pages[static_cast<size_t>(entry.second)].label.c_str());
+    EXPECT_GE(page, last) << entry.first;
+    last = page;
+  }
+  EXPECT_EQ(pdf.outline.back().first, "Index");
+}
+
+TEST(GnpdfProcess, TwoSidedOutlineInReportOrder) {
+  TreesFolder f;
+  Report report = run_report(f, kLanguages[0], GN_SAMPLE_DIR, "M1\n5\n", true);
+  PdfView pdf = read_pdf(render(f, report.stream));
+  ASSERT_EQ(pdf.pages.size(), 14u);
+  check_outline(pdf, report.pages);
+  EXPECT_EQ(pdf.outline[1].second, 7);  // family 2 on page 2, the PDF's eighth
+}
+
+// A form shorter than the report's 66-line pages (60 lines, set by the
+// printer strings): each page goes on over a second sheet, and both carry
+// the page's number as their label.
+TEST(GnpdfProcess, AFormShorterThanThePageLabelsEveryPart) {
+  for (const Language& language : kLanguages) {
+    SCOPED_TRACE(language.name);
+    TreesFolder f;
+    write_example_config(f, language, GN_SAMPLE_DIR);
+    std::string cfg = read_whole_file(f.dir + "/bin/GN_TREES.CFG");
+    const char* from = language.name == std::string("escp") ? "ESCC{66}" : "ESC&l66F";
+    const char* to = language.name == std::string("escp") ? "ESCC{60}" : "ESC&l60F";
+    ASSERT_NE(cfg.find(from), std::string::npos);
+    cfg.replace(cfg.find(from), std::string(from).size(), to);
+    write_whole_file(f.dir + "/bin/GN_TREES.CFG", cfg);
+    ProcessRun screen = f.run("M1\n5\n", "t_p=0 b_s=0");
+    ASSERT_EQ(screen.status, 0);
+    std::string pages = f.file("GN_TREE1.TMP");
+    ProcessRun printed = f.run("M1\n5\n", "t_p=1 b_s=0");
+    ASSERT_EQ(printed.status, 0) << printed.err;
+    PdfView pdf = read_pdf(render(f, printed.prn));
+    ASSERT_EQ(pdf.pages.size(), 28u);
+    for (size_t i = 0; i < pdf.pages.size(); ++i) {
+      EXPECT_EQ(pdf.pages[i].label, std::to_string(i / 2 + 1)) << "sheet " << i;
+      EXPECT_EQ(footer_number(pdf.pages[i]), i % 2 == 1 ? static_cast<int>(i / 2 + 1) : 0) << "sheet " << i;
+    }
+    check_outline(pdf, pages);
+    // Links go to the first part of the page they name.
+    for (const PdfPage& page : pdf.pages) {
+      for (const PdfPage::Link& link : page.links) {
+        ASSERT_GE(link.target, 0);
+        EXPECT_EQ(link.target % 2, 0);
+        EXPECT_EQ(std::to_string(link.target / 2 + 1), word_under(page, link));
+      }
+    }
+  }
+}
+
+// The report page's grid is scaled and centred so that every glyph lies at
+// least 6 mm inside each edge: the widest line (80 columns of pica), the
+// first and the 66th line, on A4 and Letter, in both languages, and a
+// turned sheet's 110 columns and 48 lines.
+TEST(GnpdfProcess, EveryGlyphInsideTheMargin) {
+  std::string full;
+  for (int line = 1; line <= 66; ++line) full += std::string(80, line == 1 || line == 66 ? 'W' : 'g') + "\r\n";
+  std::string turned = "\x1b" "E\x1b&l1O";
+  for (int line = 1; line <= 48; ++line) turned += std::string(110, '\xdb') + "\r\n";  // full blocks
+  const struct {
+    const char* what;
+    std::string stream;
+    std::string options;
+    size_t lines, columns;
+  } cases[] = {
+      {"ESC/P", "\x1b@" + full + "\f", "--printer escp", 66, 80},
+      {"PCL", "\x1b" "E\x1b&l0E\x1b&l66F" + full + "\f", "--printer pcl", 66, 80},
+      {"PCL turned", turned + "\f", "--printer pcl", 48, 110},
+  };
+  const double margin = 6 / 25.4 * 72;
+  for (const char* paper : {"a4", "letter"}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(paper) + " " + c.what);
+      TreesFolder f;
+      write_whole_file(f.dir + "/stream.prn", c.stream);
+      std::string pdf_path = f.dir + "/report.pdf";
+      ASSERT_EQ(run_command(sh_quoted(kGnpdf) + " --paper " + paper + " " + c.options + " " + f.dir +
+                            "/stream.prn -o " + pdf_path).status,
+                0);
+      PdfView pdf = read_pdf(pdf_path);
+      ASSERT_EQ(pdf.pages.size(), 1u);
+      EXPECT_EQ(pdf.pages[0].lines.size(), c.lines);
+      for (const std::string& line : pdf.pages[0].lines) EXPECT_EQ(line.size(), c.columns * (c.columns == 110 ? 3 : 1));
+      QPDF q;
+      q.processFile(pdf_path.c_str());
+      QPDFObjectHandle box = QPDFPageDocumentHelper(q).getAllPages()[0].getObjectHandle().getKey("/MediaBox");
+      double width = box.getArrayItem(2).getNumericValue(), height = box.getArrayItem(3).getNumericValue();
+      ASSERT_EQ(pdf.pages[0].words.size(), c.lines);
+      double top = height, bottom = 0, left = width, right = 0;
+      for (const Word& w : pdf.pages[0].words) {
+        top = std::min(top, w.y0);
+        bottom = std::max(bottom, w.y1);
+        left = std::min(left, w.x0);
+        right = std::max(right, w.x1);
+      }
+      EXPECT_GE(top, margin);
+      EXPECT_LE(bottom, height - margin);
+      EXPECT_GE(left, margin);
+      EXPECT_LE(right, width - margin);
+      // Centred: the grid's sides alike, and its top and bottom but for the
+      // glyphs' reach above their cells.
+      EXPECT_NEAR(left, width - right, 0.5);
+      EXPECT_NEAR(top, height - bottom, 3);
+    }
+  }
+}
+
+// Out-of-range values the printer ignored: the text after them prints.
+TEST(GnpdfProcess, OutOfRangePclValuesLeaveTheText) {
+  TreesFolder f;
+  PdfView pdf = read_pdf(render(f, "\x1b" "E\x1b&l100E\x1b(s999999999HTOP MARGIN AND PITCH\r\n\f", "--printer pcl"));
+  ASSERT_EQ(pdf.pages.size(), 1u);
+  EXPECT_EQ(pdf.pages[0].lines, std::vector<std::string>{"TOP MARGIN AND PITCH"});
+  ASSERT_FALSE(pdf.pages[0].words.empty());
+  EXPECT_NEAR(pdf.pages[0].words[0].x1 - pdf.pages[0].words[0].x0, 3 * 7.2 * 0.95, 0.5);  // "TOP" at 10 per inch
+}
+
+// Random bytes thick with escapes and the characters of both languages'
+// sequences: every stream ends with a sound PDF or "nothing to print".
+TEST(GnpdfProcess, RandomEscapesMakeASoundPdf) {
+  const std::string seq = "&()*", group = "slakpbf", end = "EHDFOLCWSBAK@XY";
+  const std::string controls = "\r\n\f\b\t\x0e\x0f\x12\x14\x1d\x1e";
+  for (uint32_t seed : {2463534242u, 88172645u, 5u}) {
+    uint32_t x = seed;
+    std::string stream;
+    for (int i = 0; i < 128 * 1024; ++i) {
+      x ^= x << 13, x ^= x >> 17, x ^= x << 5;
+      uint32_t r = x % 8, v = x >> 3;
+      stream += r < 2    ? '\x1b'
+                : r == 2 ? seq[v % seq.size()]
+                : r == 3 ? group[v % group.size()]
+                : r == 4 ? static_cast<char>('0' + v % 11)
+                : r == 5 ? end[v % end.size()]
+                : r == 6 ? controls[v % controls.size()]
+                         : static_cast<char>(v % 256);
+    }
+    for (const char* language : {"escp", "pcl"}) {
+      SCOPED_TRACE(std::to_string(seed) + " " + language);
+      TreesFolder f;
+      write_whole_file(f.dir + "/stream.prn", stream);
+      std::string pdf = f.dir + "/random.pdf";
+      CommandRun r = run_command(sh_quoted(kGnpdf) + " --printer " + language + " " + f.dir + "/stream.prn -o " +
+                                 pdf + " 2>&1");
+      if (r.status == 1) {
+        EXPECT_NE(r.out.find("nothing to print"), std::string::npos) << r.out;
+        continue;
+      }
+      ASSERT_EQ(r.status, 0) << r.out;
+      EXPECT_EQ(run_command("qpdf --check " + pdf + " >/dev/null").status, 0);
+    }
+  }
+}
+
 // The max database's report wraps first parent lines so that the page
 // number stands alone on the next line.
 TEST(GnpdfProcess, WrappedParentsLinesOfTheMaxDatabase) {
@@ -172,9 +342,14 @@ TEST(GnpdfProcess, UsageAndStatuses) {
   TreesFolder f;
   write_whole_file(f.dir + "/page.prn", "HELLO\r\n\f");
   write_whole_file(f.dir + "/empty.prn", "\x1b" "E\f\r");
-  write_whole_file(f.dir + "/bin/lp", "#!/bin/sh\necho \"$@\" > \"$(dirname \"$0\")/lp.args\"\ncat > \"$(dirname \"$0\")/lp.out\"\n");
+  // lp records its arguments and the file it is given (the last one), and
+  // answers as CUPS does.
+  write_whole_file(f.dir + "/bin/lp",
+                   "#!/bin/sh\nd=$(dirname \"$0\")\nprintf '%s\\n' \"$@\" > \"$d/lp.args\"\n"
+                   "for last; do :; done\ncp \"$last\" \"$d/lp.out\"\n"
+                   "echo \"request id is q-1 (1 file(s))\"\n");
   ASSERT_EQ(run_command("mkdir " + f.dir + "/bin/failing").status, 0);
-  write_whole_file(f.dir + "/bin/failing/lp", "#!/bin/sh\ncat >/dev/null\nexit 3\n");
+  write_whole_file(f.dir + "/bin/failing/lp", "#!/bin/sh\nexit 3\n");
   ASSERT_EQ(run_command("chmod +x " + f.dir + "/bin/lp " + f.dir + "/bin/failing/lp").status, 0);
   std::string g = sh_quoted(kGnpdf) + " --paper a4 ";
   const struct {
@@ -193,6 +368,7 @@ TEST(GnpdfProcess, UsageAndStatuses) {
       {g + f.dir + "/nonexistent.prn -o " + f.dir + "/c.pdf", 1},
       {g + f.dir + "/empty.prn -o " + f.dir + "/d.pdf", 1},  // nothing on paper
       {g + f.dir + "/page.prn -o " + f.dir + "/no/such/e.pdf", 1},
+      {"TMPDIR=" + f.dir + "/no/such " + g + f.dir + "/page.prn -o " + f.dir + "/f.pdf", 1},  // no scratch
       {"PATH=" + f.dir + "/bin:/usr/bin:/bin " + g + f.dir + "/page.prn --lp -d QUEUE", 0},
       {"PATH=" + f.dir + "/bin/failing:/usr/bin:/bin " + g + f.dir + "/page.prn --lp", 1},
       {"PATH=" + f.dir + "/bin:/usr/bin:/bin " + g + f.dir + "/empty.prn --lp", 1},
@@ -203,11 +379,38 @@ TEST(GnpdfProcess, UsageAndStatuses) {
     EXPECT_EQ(r.status, c.status) << c.command << "\n" << r.out;
   }
   EXPECT_NE(run_command(sh_quoted(kGnpdf) + " --help").out.find("usage: gnpdf"), std::string::npos);
-  EXPECT_EQ(read_whole_file(f.dir + "/bin/lp.args"), "-d QUEUE\n");
-  EXPECT_EQ(read_whole_file(f.dir + "/bin/lp.out").compare(0, 5, "%PDF-"), 0);
   EXPECT_EQ(read_pdf(f.dir + "/a.pdf").pages[0].lines, std::vector<std::string>{"HELLO"});
   EXPECT_EQ(read_pdf(f.dir + "/b.pdf").pages[0].lines, std::vector<std::string>{"HELLO"});  // from standard output
   EXPECT_FALSE(std::ifstream(f.dir + "/d.pdf").good());
+  EXPECT_FALSE(std::ifstream(f.dir + "/f.pdf").good());
+}
+
+// lp is given the PDF as a file, which is removed after it, and the job is
+// titled with the report's heading in UTF-8; lp's own -t comes after.
+TEST(GnpdfProcess, TheLpJobIsAFileTitledWithTheHeading) {
+  TreesFolder f;
+  write_whole_file(f.dir + "/bin/lp",
+                   "#!/bin/sh\nd=$(dirname \"$0\")\nprintf '%s\\n' \"$@\" > \"$d/lp.args\"\n"
+                   "for last; do :; done\ncp \"$last\" \"$d/lp.out\"\n");
+  ASSERT_EQ(run_command("chmod +x " + f.dir + "/bin/lp").status, 0);
+  std::string heading = std::string(18, ' ') + "Descendants of Ann\x84 M\x81ller-1";
+  write_whole_file(f.dir + "/report.prn", heading + "\r\n\r\nTEXT\r\n\f");
+  std::string tmp = f.dir + "/tmp";
+  ASSERT_EQ(run_command("mkdir " + tmp).status, 0);
+  CommandRun r = run_command("TMPDIR=" + tmp + " PATH=" + f.dir + "/bin:/usr/bin:/bin " + sh_quoted(kGnpdf) +
+                             " --paper letter " + f.dir + "/report.prn --lp -d QUEUE -n 2");
+  ASSERT_EQ(r.status, 0);
+  std::vector<std::string> args;
+  std::istringstream in(read_whole_file(f.dir + "/bin/lp.args"));
+  for (std::string a; std::getline(in, a);) args.push_back(a);
+  ASSERT_EQ(args.size(), 8u);
+  EXPECT_EQ(std::vector<std::string>(args.begin(), args.end() - 1),
+            (std::vector<std::string>{"-t", "Descendants of Ann\u00e4 M\u00fcller-1", "-d", "QUEUE", "-n", "2", "--"}));
+  EXPECT_EQ(args.back().compare(0, tmp.size() + 1, tmp + "/"), 0) << args.back();
+  EXPECT_EQ(read_whole_file(f.dir + "/bin/lp.out").compare(0, 5, "%PDF-"), 0);
+  EXPECT_FALSE(std::ifstream(args.back()).good());  // removed after lp
+  EXPECT_EQ(run_command("ls -A " + tmp).out, "");
+  EXPECT_EQ(read_pdf(f.dir + "/bin/lp.out").title, "Descendants of Ann\u00e4 M\u00fcller-1");
 }
 
 }  // namespace
