@@ -240,10 +240,11 @@ ImportedDate import_date(std::string_view value) {
     bc = bc || u == "B.C." || u == "BC" || u == "BCE";
   }
   if ((gregorian || calendar == "JULIAN") && !bc) {
-    for (const std::string& tok : t) {
+    for (size_t i = 0; i < t.size(); ++i) {
+      // A number before a month is its day.
       unsigned y, second;
-      if (year_of(tok, &y, &second) && y >= 16 && y <= 4095) {
-        year = y;
+      if (year_of(t[i], &y, &second) && !(i + 1 < t.size() && month_of(t[i + 1]) != 0)) {
+        if (y >= 16 && y <= 4095) year = y;
         break;
       }
     }
