@@ -577,12 +577,11 @@ ImportResult import_gedcom(std::string bytes, const std::string& name, const Imp
   if (result.individuals > kMaxRecord || result.families > kMaxRecord || result.texts > kMaxRecord ||
       note_last > kMaxRecord) {
     std::string what = name + (branch != 0 ? " (its branch " + options.branch + ")" : "") + " holds " +
-                       counted(result.individuals, "individual", "individuals") + ", " +
-                       counted(result.families, "family", "families") + ", " +
+                       counted(result.individuals, "individual", "individuals") + " and " +
+                       counted(result.families, "family", "families") + ", with " +
                        counted(result.texts, "distinct name and place text", "distinct name and place texts") +
-                       " and notes for " + counted(note_last - 1, "note record", "note records") +
-                       "; the database holds at most 32767 individuals, 32767 families, 32767 texts and 32766 note "
-                       "records. Nothing written";
+                       " and notes of " + counted(note_last - 1, "note record", "note records") +
+                       "; the database holds at most 32767 of each (32766 note records). Nothing written";
     result.failure = what + (branch == 0 ? "; import a part of it with --branch XREF." : ".");
     return result;
   }
