@@ -131,6 +131,79 @@ DecodedDatabase import_file(const std::string& dir, const std::string& ged_path,
   return db;
 }
 
+// The same person written in each character set a header may name (and
+// with indented lines, CR line ends, CONT and CONC): each stored alike, in
+// PC bytes, and each database passes gncheck.
+std::string utf16_bytes(const std::string& ascii_and_latin1, bool low_first) {
+  // The fixture's text holds only characters below U+0100: one unit each.
+  std::string out = low_first ? "\xFF\xFE" : "\xFE\xFF";
+  for (char c : ascii_and_latin1) {
+    char unit[2] = {low_first ? c : '\0', low_first ? '\0' : c};
+    out.append(unit, 2);
+  }
+  return out;
+}
+
+TEST(GnimportCharsets, EachCharacterSetStoresTheSameRecords) {
+  // The person in Latin-1 bytes: J\xFCrgen M\xFCller, a note "Caf\xE9".
+  auto person = [](const std::string& charset, const std::string& jurgen, const std::string& muller,
+                   const std::string& cafe) {
+    return "0 HEAD\r\n1 GEDC\r\n2 VERS 5.5.1\r\n1 CHAR " + charset + "\r\n0 @I1@ INDI\r\n1 NAME " + jurgen + " /" +
+           muller + "/\r\n1 NOTE Went to the " + cafe + "\r\n2 CONC  every day.\r\n0 TRLR\r\n";
+  };
+  struct Case {
+    const char* why;
+    std::string bytes;
+    const char* read_as;  // the log's first line, after the file name
+  } cases[] = {
+      {"UTF-8", person("UTF-8", "J\xC3\xBCrgen", "M\xC3\xBCller", "Caf\xC3\xA9"), "UTF-8 (CHAR UTF-8)"},
+      {"UTF-8 with its mark", "\xEF\xBB\xBF" + person("UTF-8", "J\xC3\xBCrgen", "M\xC3\xBCller", "Caf\xC3\xA9"),
+       "UTF-8 (its UTF-8 byte-order mark)"},
+      {"UNICODE, low byte first", utf16_bytes(person("UNICODE", "J\xFCrgen", "M\xFCller", "Caf\xE9"), true),
+       "UTF-16 (low byte first) (its byte-order mark)"},
+      {"UNICODE, high byte first", utf16_bytes(person("UNICODE", "J\xFCrgen", "M\xFCller", "Caf\xE9"), false),
+       "UTF-16 (high byte first) (its byte-order mark)"},
+      {"ANSEL", person("ANSEL", "J\xE8urgen", "M\xE8uller", "Caf\xE2" "e"), "ANSEL (CHAR ANSEL)"},
+      {"ANSI", person("ANSI", "J\xFCrgen", "M\xFCller", "Caf\xE9"), "ANSI (Windows-1252) (CHAR ANSI)"},
+      {"IBMPC", person("IBMPC", "J\x81rgen", "M\x81ller", "Caf\x82"), "IBMPC (code page 437) (CHAR IBMPC)"},
+      {"indented, CR line ends",
+       "0 HEAD\r  1 GEDC\r    2 VERS 5.5\r  1 CHAR UTF-8\r0 @I1@ INDI\r  1 NAME J\xC3\xBCrgen /M\xC3\xBCller/\r"
+       "  1 NOTE Went to the Caf\r    2 CONC \xC3\xA9 every day.\r0 TRLR\r",
+       "UTF-8 (CHAR UTF-8)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    ScratchFolder scratch("gnimport_set");
+    const std::string dir = scratch.path() + "/";
+    write_whole_file(dir + "f.ged", c.bytes);
+    ToolRun r = run_in_folder(dir, kGnimport + " f.ged db");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err.find(std::string("gnimport: f.ged: GEDCOM ") + (std::string(c.why) == "indented, CR line ends"
+                                                                        ? "5.5, "
+                                                                        : "5.5.1, ") + c.read_as + ".\n"),
+              0u) << r.err;
+    EXPECT_EQ(check_errors(dir + "db"), "");
+    DecodedDatabase db;
+    std::string error;
+    ASSERT_TRUE(read_database(dir + "db", &db, &error)) << error;
+    EXPECT_EQ(db.person(1).name, "J\x81rgen /M\x81ller/");
+    EXPECT_EQ(db.notes_of[1].lines, std::vector<std::string>({"", "Went to the Caf\x82 every day."}));
+  }
+  // ASCII has no byte 0xFC: U+FFFD, stored as '?', the line named.
+  ScratchFolder scratch("gnimport_set");
+  const std::string dir = scratch.path() + "/";
+  write_whole_file(dir + "f.ged", person("ASCII", "J\xFCrgen", "Muller", "Cafe"));
+  ToolRun r = run_in_folder(dir, kGnimport + " f.ged db");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("gnimport: line 6: byte 0xFC is not a character of ASCII; read as U+FFFD\n"),
+            std::string::npos)
+      << r.err;
+  DecodedDatabase db;
+  std::string error;
+  ASSERT_TRUE(read_database(dir + "db", &db, &error));
+  EXPECT_EQ(db.person(1).name, "J?rgen /Muller/");
+}
+
 // The builder's sound databases, exported by gnged and brought back: gnged
 // of what gnimport wrote gives the same file, byte for byte, so every field
 // gnged writes (names, sexes, events, dates, places, links in their order,
