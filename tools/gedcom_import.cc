@@ -182,7 +182,20 @@ struct Importer {
     NotesBuilder place_text;  // the marriage place's PC text and its spellings
     for (uint32_t n = tree[f.node].first_child; n != 0; n = tree[n].next) {
       std::string_view tag = tree[n].tag;
-      if (tag == "HUSB" || tag == "WIFE" || tag == "CHIL" || left_out_tag(&c, n)) continue;
+      if (tag == "HUSB" || tag == "WIFE" || tag == "CHIL") {
+        // What stands under a link (a child's relation to each parent, as
+        // some programs write it: _FREL, _MREL) is a fact of that person.
+        auto target = records.by_xref.find(tree[n].value);
+        if (tree[n].first_child == 0 || target == records.by_xref.end()) continue;
+        auto person = links.person_at.find(target->second);
+        if (person == links.person_at.end()) continue;
+        for (const std::string& l :
+             fact_lines(&c, n, "In family Mrin " + std::to_string(f.mrin), kFactMapped | kFactValueStored)) {
+          links.persons[person->second].facts.push_back({tree[n].line, l, kLogFact});
+        }
+        continue;
+      }
+      if (left_out_tag(&c, n)) continue;
       if (tag == "SUBM") {
         log_count(log, kLogSubmitter);
         continue;
@@ -250,16 +263,7 @@ struct Importer {
     std::string held = name_parts_text(parts);
     held.erase(std::remove(held.begin(), held.end(), '/'), held.end());
     const bool more = squeeze_blanks(written) != squeeze_blanks(held);
-    // Name pieces that the value or the parts already show are not repeated.
-    std::vector<uint32_t> skip;
-    for (uint32_t d = tree[nn].first_child; d != 0; d = tree[d].next) {
-      std::string_view tag = tree[d].tag;
-      std::string piece = squeeze_blanks(tree[d].value);
-      if (tag == "GIVN" || tag == "SURN" || tag == "SPFX" ||
-          ((tag == "NPFX" || tag == "NSFX" || tag == "NICK") && value.find(piece) != std::string::npos)) {
-        skip.push_back(d);
-      }
-    }
+    std::vector<uint32_t> skip = name_pieces_shown(nn, true);
     if (parts.cut) {
       log_datum(log, kLogNameCut, tree[nn].line, c->record,
                 "NAME " + squeeze_blanks(value) + ": a part longer than 19 characters cut; the whole name in the notes");
@@ -271,6 +275,21 @@ struct Importer {
         fact_lines(c, nn, "Name", kFactMapped | (parts.cut || more ? 0u : static_cast<unsigned>(kFactValueStored)), skip);
     if (!lines.empty() && !parts.cut && !more) moved(*c, nn, kLogFact, lines);
     facts->insert(facts->end(), lines.begin(), lines.end());
+  }
+
+  // The pieces of a NAME (GIVN, SURN, SPFX, NPFX, NSFX, NICK) that its
+  // value already shows, and of the first name those its parts hold: not
+  // repeated in the notes.
+  std::vector<uint32_t> name_pieces_shown(uint32_t nn, bool first_name) const {
+    std::vector<uint32_t> shown;
+    const std::string_view value = tree[nn].value;
+    for (uint32_t d = tree[nn].first_child; d != 0; d = tree[d].next) {
+      std::string_view tag = tree[d].tag;
+      if (tag != "GIVN" && tag != "SURN" && tag != "SPFX" && tag != "NPFX" && tag != "NSFX" && tag != "NICK") continue;
+      const bool held = first_name && (tag == "GIVN" || tag == "SURN" || tag == "SPFX");
+      if (held || value.find(squeeze_blanks(tree[d].value)) != std::string_view::npos) shown.push_back(d);
+    }
+    return shown;
   }
 
   // The label of a further name, by its TYPE.
@@ -329,8 +348,22 @@ struct Importer {
     uint32_t first_name = gedcom_child(tree, p.node, "NAME");
     for (uint32_t n = tree[p.node].first_child; n != 0; n = tree[n].next) {
       std::string_view tag = tree[n].tag;
-      if (n == first_name || tag == "NOTE" || tag == "SNOTE" || tag == "FAMC" || tag == "FAMS" ||
-          left_out_tag(&c, n)) {
+      if (n == first_name || tag == "NOTE" || tag == "SNOTE" || left_out_tag(&c, n)) continue;
+      if (tag == "FAMC" || tag == "FAMS") {
+        // The links are the chains; what stands under them (a pedigree, a
+        // note) is a fact, but for the pedigree of a further family of
+        // parents, which its own line says.
+        std::vector<uint32_t> skip;
+        auto target = records.by_xref.find(tree[n].value);
+        const bool further_parents = tag == "FAMC" && target != records.by_xref.end() &&
+                                     (p.parents == kNoRecord || links.families[p.parents].node != target->second);
+        for (uint32_t d = tree[n].first_child; d != 0; d = tree[d].next) {
+          if (further_parents && tree[d].tag == "PEDI") skip.push_back(d);
+        }
+        if (tree[n].first_child == 0 || skip.size() == child_count(n)) continue;
+        std::vector<std::string> lines = fact_lines(&c, n, tag == "FAMC" ? "Child of" : "Spouse in", 0, skip);
+        moved(c, n, kLogFact, lines);
+        facts.insert(facts.end(), lines.begin(), lines.end());
         continue;
       }
       if (tag == "SUBM" || tag == "ANCI" || tag == "DESI") {
@@ -350,7 +383,9 @@ struct Importer {
       if (tag == "NAME") {
         uint32_t type = 0;
         std::string label = other_name_label(n, &type);
-        lines = fact_lines(&c, n, label, 0, type != 0 ? std::vector<uint32_t>{type} : std::vector<uint32_t>{});
+        std::vector<uint32_t> skip = name_pieces_shown(n, false);
+        if (type != 0) skip.push_back(type);
+        lines = fact_lines(&c, n, label, 0, skip);
         kind = kLogOtherName;
       } else if (tag == "SEX") {
         std::string v = squeeze_blanks(tree[n].value);
@@ -413,6 +448,12 @@ struct Importer {
       out.notes.push_back(kFactsHeading);
       out.notes.insert(out.notes.end(), notes.lines.begin(), notes.lines.end());
     }
+  }
+
+  size_t child_count(uint32_t node) const {
+    size_t n = 0;
+    for (uint32_t d = tree[node].first_child; d != 0; d = tree[d].next) ++n;
+    return n;
   }
 
   // The families whose facts go into a person's notes: those of the

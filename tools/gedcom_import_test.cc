@@ -308,6 +308,27 @@ TEST(GedcomImport, AnselLettersAndLongNoteLines) {
   EXPECT_EQ(i.result.log.counts[kLogSpelling], 1u);
 }
 
+// What stands under a link, and a further name's pieces, are facts; the
+// pieces a name's value shows are not repeated.
+TEST(GedcomImport, DetailsUnderLinksAndFurtherNames) {
+  const char records[] =
+      "0 @I1@ INDI\n1 NAME Ann /Ek/\n1 NAME Annie /Berg/\n2 TYPE married\n2 GIVN Annie\n2 SURN Berg\n"
+      "2 NICK Nan\n1 FAMC @F1@\n2 PEDI adopted\n1 FAMS @F2@\n2 NOTE Met at the fair.\n"
+      "0 @I2@ INDI\n1 NAME Bo /Ek/\n1 FAMS @F1@\n"
+      "0 @I3@ INDI\n1 NAME Carl /Berg/\n1 FAMS @F2@\n"
+      "0 @F1@ FAM\n1 HUSB @I2@\n1 CHIL @I1@\n2 _FREL Adopted\n2 _MREL Natural\n"
+      "0 @F2@ FAM\n1 HUSB @I3@\n1 WIFE @I1@\n0 TRLR\n";
+  Imported i = import_text(std::string(kHead) + records);
+  ASSERT_TRUE(i.result.ok);
+  EXPECT_EQ(i.db.person(1).parents_mrin, 1);
+  EXPECT_EQ(notes(i, 1), std::vector<std::string>({"", "More from the GEDCOM file:",
+                                                   "Married name: Annie Berg, nickname Nan",
+                                                   "Child of: family Mrin 1, pedigree adopted",
+                                                   "Spouse in: family Mrin 2",
+                                                   "Spouse in, note: Met at the fair.",
+                                                   "In family Mrin 1: _FREL Adopted, _MREL Natural"}));
+}
+
 TEST(GedcomImport, NotAGedcomFile) {
   ImportResult r = import_gedcom("Dear Ann,\nthe tree is attached.\n", "letter.txt", ImportOptions());
   EXPECT_FALSE(r.ok);

@@ -12,6 +12,7 @@
 #include "testing/database_reader.h"
 #include "testing/scratch_folder.h"
 #include "testing/tool_run.h"
+#include "testing/trees_process.h"
 #include "tools/db_builder.h"
 #include "tools/db_generator.h"
 #include "tools/gedcom_test_reader.h"
@@ -453,6 +454,26 @@ TEST(GnimportGramps, TheSampleGrampsShipsReadsBackFieldByField) {
     std::string date = r.at("MARR", "DATE"), expected = report_date(date);
     EXPECT_EQ(shown_date(f.marriage), date.empty() ? "" : expected.empty() ? "SEE NOTES" : expected);
   }
+}
+
+// Both programs read what gnimport wrote: the report of the sample's first
+// family prints its people, the SEE NOTES of their dates and the notes that
+// hold what the four files cannot; the editor's own pointer check (which
+// gncheck runs) finds the notes file sound.
+TEST(GnimportGramps, TheReportPrintsTheImportedSample) {
+  TreesFolder f;
+  f.data_dir = f.dir + "/db";
+  ToolRun r = run_in_folder(f.dir, kGnimport + " '" + kGrampsSample + "' db");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(check_errors(f.data_dir), "");
+  f.write_config(false, false);
+  ProcessRun report = f.run("M1\n99\n");
+  ASSERT_EQ(report.status, 0) << report.err;
+  const std::string pages = f.file("GN_TREE1.TMP");
+  EXPECT_NE(pages.find("Martin SMITH-"), std::string::npos);
+  EXPECT_NE(pages.find("SEE NOTES"), std::string::npos);
+  EXPECT_NE(pages.find("More from the GEDCOM file:"), std::string::npos);
+  EXPECT_NE(pages.find("  Marriage: about 1816"), std::string::npos);
 }
 
 }  // namespace

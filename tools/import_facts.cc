@@ -322,10 +322,10 @@ std::vector<std::string> fact_lines(FactContext* ctx, uint32_t node, const std::
     value = media_text(ctx, node);
   } else if (n.tag == "SOUR") {
     value = citation_text(ctx, node, &extra, "");
-  } else if (n.pointer) {
-    value = pointer_words(ctx, node);
   } else if (stored & kFactValueStored) {
     value.clear();
+  } else if (n.pointer) {
+    value = pointer_words(ctx, node);
   } else {
     std::string text(n.value);
     if (n.tag == "NAME") text.erase(std::remove(text.begin(), text.end(), '/'), text.end());
