@@ -30,10 +30,23 @@ const uint32_t kMaxRecord = 32767;
 // The line of its own between a person's own notes and the rest.
 const char kFactsHeading[] = "More from the GEDCOM file:";
 
-// An event of a record: its date and its place levels, in PC text.
+// The name and place texts as NAME2.DAT records, numbered as the mapping
+// meets them.
+struct TextTable {
+  std::unordered_map<std::string, uint32_t> number;
+  std::vector<const std::string*> texts;
+  uint32_t of(const std::string& text) {
+    if (text.empty()) return 0;
+    auto it = number.emplace(text, static_cast<uint32_t>(texts.size() + 1));
+    if (it.second) texts.push_back(&it.first->first);
+    return it.first->second;
+  }
+};
+
+// An event of a record: its date and its place levels' name records.
 struct EventOut {
   uint8_t date[4] = {0, 0, 0, 0};
-  std::string place[4];
+  uint32_t place[4] = {0, 0, 0, 0};
 };
 
 struct FamilyOut {
@@ -45,7 +58,7 @@ struct FamilyOut {
 };
 
 struct PersonOut {
-  std::string given[3], surname;
+  uint32_t given[3] = {0, 0, 0}, surname = 0;  // name records
   uint8_t sex = ' ';
   EventOut events[4];  // birth, christening, death, burial
   std::vector<std::string> notes;  // PC lines, as stored
@@ -105,6 +118,7 @@ struct Importer {
   std::set<uint32_t> cited;
   std::vector<FamilyOut> families;
   std::vector<PersonOut> persons;
+  TextTable texts;
 
   FactContext context(uint32_t record) {
     FactContext c;
@@ -151,7 +165,7 @@ struct Importer {
     uint32_t plac = gedcom_child(tree, node, "PLAC");
     if (plac != 0) {
       PlaceLevels p = place_levels(notes->pc(tree[plac].value));
-      for (int i = 0; i < 4; ++i) out->place[i] = p.level[i];
+      for (int i = 0; i < 4; ++i) out->place[i] = texts.of(p.level[i]);
       if (p.whole) {
         stored |= kFactPlaceStored;
       } else {
@@ -255,8 +269,8 @@ struct Importer {
       }
     }
     NameParts parts = name_parts(notes->pc(given), notes->pc(surname));
-    for (int i = 0; i < 3; ++i) out->given[i] = parts.given[i];
-    out->surname = parts.surname;
+    for (int i = 0; i < 3; ++i) out->given[i] = texts.of(parts.given[i]);
+    out->surname = texts.of(parts.surname);
     // The name as written, against what the parts hold.
     std::string written = notes->pc(value);
     written.erase(std::remove(written.begin(), written.end(), '/'), written.end());
@@ -493,22 +507,10 @@ void log_other_records(const GedcomTree& tree, const std::set<uint32_t>& cited, 
   }
 }
 
-// The name and place texts as NAME2.DAT records, first use first.
-struct TextTable {
-  std::unordered_map<std::string, uint32_t> number;
-  std::vector<const std::string*> texts;
-  uint32_t of(const std::string& text) {
-    if (text.empty()) return 0;
-    auto it = number.emplace(text, static_cast<uint32_t>(texts.size() + 1));
-    if (it.second) texts.push_back(&it.first->first);
-    return it.first->second;
-  }
-};
-
-EventFields event_fields(const EventOut& e, TextTable* texts) {
+EventFields event_fields(const EventOut& e) {
   EventFields f;
   std::copy(e.date, e.date + 4, f.date);
-  for (int i = 0; i < 4; ++i) f.place[i] = static_cast<uint16_t>(texts->of(e.place[i]));
+  for (int i = 0; i < 4; ++i) f.place[i] = static_cast<uint16_t>(e.place[i]);
   return f;
 }
 
@@ -566,39 +568,31 @@ ImportResult import_gedcom(std::string bytes, const std::string& name, const Imp
   select_records(tree, records, branch, &links, log);
   resolve_links(tree, records, &links, log);
 
-  Importer im{tree, records, links, log, {}, {}, {}};
+  Importer im{tree, records, links, log, {}, {}, {}, {}};
   im.families.resize(links.families.size());
   im.persons.resize(links.persons.size());
   for (uint32_t fi = 0; fi < links.families.size(); ++fi) im.map_family(fi);
   for (uint32_t pi = 0; pi < links.persons.size(); ++pi) im.map_person(pi);
   log_other_records(tree, im.cited, log);
 
-  // Name and place texts, in the order the records use them.
   std::vector<uint32_t> by_rin(links.persons.size());
   for (uint32_t i = 0; i < by_rin.size(); ++i) by_rin[i] = i;
   std::sort(by_rin.begin(), by_rin.end(),
             [&](uint32_t a, uint32_t b) { return links.persons[a].rin < links.persons[b].rin; });
-  TextTable texts;
+  const TextTable& texts = im.texts;
   std::vector<IndividualFields> person_fields(links.persons.size());
-  for (uint32_t pi : by_rin) {
+  for (uint32_t pi = 0; pi < links.persons.size(); ++pi) {
     const PersonOut& o = im.persons[pi];
     IndividualFields& f = person_fields[pi];
-    f.given1 = static_cast<uint16_t>(texts.of(o.given[0]));
-    f.given2 = static_cast<uint16_t>(texts.of(o.given[1]));
-    f.given3 = static_cast<uint16_t>(texts.of(o.given[2]));
-    f.surname = static_cast<uint16_t>(texts.of(o.surname));
-    f.birth = event_fields(o.events[0], &texts);
-    f.christening = event_fields(o.events[1], &texts);
-    f.death = event_fields(o.events[2], &texts);
-    f.burial = event_fields(o.events[3], &texts);
+    f.given1 = static_cast<uint16_t>(o.given[0]);
+    f.given2 = static_cast<uint16_t>(o.given[1]);
+    f.given3 = static_cast<uint16_t>(o.given[2]);
+    f.surname = static_cast<uint16_t>(o.surname);
+    f.birth = event_fields(o.events[0]);
+    f.christening = event_fields(o.events[1]);
+    f.death = event_fields(o.events[2]);
+    f.burial = event_fields(o.events[3]);
   }
-  std::vector<EventFields> marriages(links.families.size());
-  std::vector<uint32_t> by_mrin(links.families.size());
-  for (uint32_t i = 0; i < by_mrin.size(); ++i) by_mrin[i] = i;
-  std::sort(by_mrin.begin(), by_mrin.end(),
-            [&](uint32_t a, uint32_t b) { return links.families[a].mrin < links.families[b].mrin; });
-  for (uint32_t fi : by_mrin) marriages[fi] = event_fields(im.families[fi].marriage, &texts);
-
   // The notes, in Rin order.
   NotesImage notes;
   start_notes_image(&notes);
@@ -656,7 +650,7 @@ ImportResult import_gedcom(std::string bytes, const std::string& name, const Imp
     m.husband = rin_of(f.husband);
     m.wife = rin_of(f.wife);
     m.first_child = rin_of(f.children.empty() ? kNoRecord : f.children[0]);
-    m.marriage = marriages[fi];
+    m.marriage = event_fields(im.families[fi].marriage);
     m.husband_next_mrin = mrin_of(f.husband_next);
     m.wife_next_mrin = mrin_of(f.wife_next);
     m.status = im.families[fi].status;

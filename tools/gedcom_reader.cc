@@ -113,7 +113,7 @@ struct Reader {
     }
     GedcomNode n;
     n.line = line_number;
-    n.level = level;
+    n.level = static_cast<uint16_t>(level);
     n.xref = l.xref;
     n.value = l.value;
     n.pointer = is_pointer(l.value);

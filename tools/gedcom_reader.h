@@ -30,16 +30,19 @@
 #include <string_view>
 #include <vector>
 
+// One for each line of the file: 64 bytes (the largest files have half a
+// million lines).
 struct GedcomNode {
-  uint32_t line = 0;          // its line in the file, from 1
-  int level = 0;
   std::string_view xref;      // "@I1@" on a record's line, else empty
   std::string_view tag;
   std::string_view value;     // CONT and CONC joined, "@@" read as '@'
-  bool pointer = false;       // the value is a pointer: @X@
+  uint32_t line = 0;          // its line in the file, from 1
   uint32_t first_child = 0;   // index of its first substructure (0: none)
   uint32_t next = 0;          // index of its next sibling (0: none)
+  uint16_t level = 0;
+  bool pointer = false;       // the value is a pointer: @X@
 };
+static_assert(sizeof(GedcomNode) <= 64, "one node for each line: keep it small");
 
 struct GedcomTree {
   std::vector<GedcomNode> nodes;  // nodes[0] is no node: index 0 means none

@@ -74,6 +74,12 @@ int import_file(const ToolCommandLine& cl) {
   if (!refusal.empty()) return tool_failure(kTool, refusal);
 
   std::string bytes, error;
+  std::error_code size_error;
+  if (!is_standard_stream(input)) {
+    // Read into room made once: the file's text is the import's largest block.
+    const auto size = std::filesystem::file_size(input, size_error);
+    if (!size_error) bytes.reserve(static_cast<size_t>(size) + 1);
+  }
   if (!read_tool_input(input, &bytes, &error)) return tool_failure(kTool, error);
   ImportOptions options;
   options.branch = cl.value("--branch");
