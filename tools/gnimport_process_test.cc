@@ -69,6 +69,7 @@ TEST(GnimportCommandLine, StatusesMessagesAndRefusals) {
       {"small.ged out --log", 2, "gnimport: --log needs a value"},
       {"small.ged out --log small.ged", 2, "gnimport: --log small.ged is the GEDCOM file itself"},
       {"small.ged held1 --log held1/INDIV2.DAT", 2, "names a database file of OUTDIR"},
+      {"small.ged out --log out/../out/notes2.dat", 2, "names a database file of OUTDIR"},  // a folder to be made
       {"missing.ged out", 1, "gnimport: cannot read missing.ged: No such file or directory"},
       {"letter.txt out", 1, "gnimport: letter.txt is not a GEDCOM file (no 0 HEAD line).\n"},
       {"small.ged held1", 1, "gnimport: held1 holds indiv2.dat already: gnimport writes a database only into a new "

@@ -62,13 +62,17 @@ std::string check_output_folder(const std::string& dir) {
 
 bool names_a_database_file(const std::string& dir, const std::string& path) {
   std::filesystem::path p(path);
-  std::error_code ec;
+  bool database_name = false;
+  for (const char* name : kImportFileNames) database_name = database_name || lower(p.filename().string()) == lower(name);
+  if (!database_name) return false;
+  // The same folder: the same one on disk, or (for a folder still to be
+  // made) the same path once resolved.
+  std::error_code ec, ec2;
   std::filesystem::path parent = p.has_parent_path() ? p.parent_path() : std::filesystem::path(".");
-  if (!std::filesystem::exists(dir, ec) || !std::filesystem::equivalent(parent, dir, ec) || ec) return false;
-  for (const char* name : kImportFileNames) {
-    if (lower(p.filename().string()) == lower(name)) return true;
-  }
-  return false;
+  if (std::filesystem::equivalent(parent, dir, ec) && !ec) return true;
+  std::filesystem::path a = std::filesystem::weakly_canonical(std::filesystem::absolute(parent, ec), ec);
+  std::filesystem::path b = std::filesystem::weakly_canonical(std::filesystem::absolute(dir, ec2), ec2);
+  return !ec && !ec2 && lower(a.lexically_normal().string()) == lower(b.lexically_normal().string());
 }
 
 std::string write_database_files(const std::string& dir, const std::vector<uint8_t> files[kImportFileCount]) {
