@@ -343,7 +343,9 @@ struct Importer {
       for (uint32_t d = tree[n].first_child; d != 0; d = tree[d].next) {
         // (A 7.0 note's media type and language say how it is written.)
         if (left_out_tag(&c, d) || tree[d].tag == "MIME" || tree[d].tag == "LANG") continue;
-        std::vector<std::string> lines = fact_lines(&c, d, "Note, " + tag_label(tree[d].tag));
+        std::string what = tag_label(tree[d].tag);
+        if (what != tree[d].tag && !what.empty()) what[0] = static_cast<char>(what[0] | 0x20);  // "Note, source"
+        std::vector<std::string> lines = fact_lines(&c, d, "Note, " + what);
         moved(c, d, kLogNote, lines);
         facts.insert(facts.end(), lines.begin(), lines.end());
       }
