@@ -2,7 +2,10 @@
 // is read the four database files once and write the same number of output
 // bytes to the same destination (a file, or standard output).
 //
-//   bench_floor DB_DIR BYTES DESTINATION     (DESTINATION "-": standard output)
+//   bench_floor DB_DIR BYTES DESTINATION [INPUT]   (DESTINATION "-": standard output)
+//
+// With INPUT, the file the case reads (gnimport's GEDCOM file) is read
+// instead of the database files.
 //
 // A benchmark tool, not part of the programs: it uses the system calls
 // directly, with large blocks, so that it is the cheapest honest way.
@@ -57,8 +60,8 @@ bool write_bytes(int fd, uint64_t bytes, unsigned char fill) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::fprintf(stderr, "usage: bench_floor DB_DIR BYTES DESTINATION|-\n");
+  if (argc != 4 && argc != 5) {
+    std::fprintf(stderr, "usage: bench_floor DB_DIR BYTES DESTINATION|- [INPUT]\n");
     return 2;
   }
   std::string dir = argv[1];
@@ -69,8 +72,12 @@ int main(int argc, char** argv) {
     return 2;
   }
   uint64_t sum = 0;
-  for (const char* name : kDatabaseFiles) {
-    if (!read_whole(dir + "/" + name, &sum)) return 1;
+  if (argc == 5) {
+    if (!read_whole(argv[4], &sum)) return 1;
+  } else {
+    for (const char* name : kDatabaseFiles) {
+      if (!read_whole(dir + "/" + name, &sum)) return 1;
+    }
   }
   std::string to = argv[3];
   int fd = to == "-" ? 1 : open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);

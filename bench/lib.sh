@@ -6,7 +6,7 @@
 bench_tools() {
   local build=$1
   BIN=$build/bin
-  for t in GN_TREES GNMEMOS gncheck gnged gngen gnbuild bench_floor bench_timer; do
+  for t in GN_TREES GNMEMOS gncheck gnged gnimport gngen gnbuild bench_floor bench_timer; do
     if [[ ! -x $BIN/$t ]]; then
       echo "bench: $BIN/$t is missing; build first (cmake --build $build)" >&2
       exit 2

@@ -3,7 +3,7 @@
 # configurations (with Windows folders, as README.TXT sets them up) and
 # README.TXT, all text with DOS line ends, for a user to copy to a PC as it is.
 set(GN_RELEASE_DIR ${CMAKE_BINARY_DIR}/release)
-set(GN_RELEASE_PROGRAMS GN_TREES GNMEMOS gnbuild gngen gnshow gncheck gnged)
+set(GN_RELEASE_PROGRAMS GN_TREES GNMEMOS gnbuild gngen gnshow gncheck gnged gnimport)
 set(GN_RELEASE_TEXTS
   docs/windows-README.txt:README.TXT
   docs/GN_TREES.CFG.windows:GN_TREES.CFG.EXAMPLE

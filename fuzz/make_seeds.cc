@@ -221,6 +221,26 @@ int main(int argc, char** argv) {
     }
   }
 
+  // GEDCOM files for the import: one of each character set and version,
+  // with what the four files cannot hold.
+  const std::string family =
+      "0 @I1@ INDI\r\n1 NAME Aldo Bern /Talmer/\r\n2 GIVN Aldo Bern\r\n1 SEX M\r\n1 BIRT\r\n2 DATE 3 MAR 1871\r\n"
+      "2 PLAC Ostry, Kell, Varn, Dellan\r\n1 DEAT\r\n2 DATE ABT 1930\r\n1 OCCU Miller\r\n1 NOTE Born in Ohio.\r\n"
+      "2 CONT\r\n2 CONC Married twice.\r\n1 FAMS @F1@\r\n1 FAMS @F2@\r\n0 @I2@ INDI\r\n1 NAME Ines /Mardo/\r\n"
+      "1 SEX F\r\n1 FAMS @F1@\r\n0 @I3@ INDI\r\n1 NAME Mara /Talmer/\r\n1 FAMC @F1@\r\n1 FAMC @F2@\r\n"
+      "2 PEDI adopted\r\n0 @F1@ FAM\r\n1 HUSB @I1@\r\n1 WIFE @I2@\r\n1 CHIL @I3@\r\n1 MARR\r\n2 DATE 1895\r\n"
+      "1 DIV\r\n1 MARR\r\n2 DATE 1910\r\n0 @F2@ FAM\r\n1 HUSB @I1@\r\n1 CHIL @I3@\r\n0 @S1@ SOUR\r\n"
+      "1 TITL Parish book\r\n0 TRLR\r\n";
+  const std::string head = "0 HEAD\r\n1 GEDC\r\n2 VERS 5.5.1\r\n";
+  seed("gedcom_import", "utf8", head + "1 CHAR UTF-8\r\n" + family);
+  seed("gedcom_import", "ansel", head + "1 CHAR ANSEL\r\n0 @I9@ INDI\r\n1 NAME Anton\xE2in /Dvo\xE9r\xE2" "ak/\r\n" + family);
+  seed("gedcom_import", "ansi", head + "1 CHAR ANSI\r\n0 @I9@ INDI\r\n1 NAME J\xFCrgen /\x8A" "ebek/\r\n" + family);
+  seed("gedcom_import", "gedcom7", "0 HEAD\n1 GEDC\n2 VERS 7.0\n0 @I1@ INDI\n1 NAME Ann /Ek/\n1 NOTE @@me\n"
+                                  "1 SNOTE @N1@\n0 @N1@ SNOTE Shared.\n0 TRLR\n");
+  std::string utf16 = "\xFF\xFE";
+  for (char c : head + "1 CHAR UNICODE\r\n" + family) utf16 += std::string{c, '\0'};
+  seed("gedcom_import", "utf16", utf16);
+
   // Body sequences for the decoder: the cases at the edges of a body.
   std::string bodies;
   auto add_body = [&bodies](bool last, const std::string& bytes) {

@@ -3,7 +3,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <utility>
+#include <vector>
+
+#include "platform/code_page_letters.h"
 
 namespace {
 
@@ -48,27 +52,26 @@ const Inverse& inverse() {
   return table;
 }
 
-// The PC set's accented letters as a base letter and a combining accent.
-struct Composition {
-  uint16_t base, accent, letter;
-};
-const Composition kCompositions[] = {
-    {'C', 0x0327, 0x00C7}, {'u', 0x0308, 0x00FC}, {'e', 0x0301, 0x00E9}, {'a', 0x0302, 0x00E2},
-    {'a', 0x0308, 0x00E4}, {'a', 0x0300, 0x00E0}, {'a', 0x030A, 0x00E5}, {'c', 0x0327, 0x00E7},
-    {'e', 0x0302, 0x00EA}, {'e', 0x0308, 0x00EB}, {'e', 0x0300, 0x00E8}, {'i', 0x0308, 0x00EF},
-    {'i', 0x0302, 0x00EE}, {'i', 0x0300, 0x00EC}, {'A', 0x0308, 0x00C4}, {'A', 0x030A, 0x00C5},
-    {'E', 0x0301, 0x00C9}, {'o', 0x0302, 0x00F4}, {'o', 0x0308, 0x00F6}, {'o', 0x0300, 0x00F2},
-    {'u', 0x0302, 0x00FB}, {'u', 0x0300, 0x00F9}, {'y', 0x0308, 0x00FF}, {'O', 0x0308, 0x00D6},
-    {'U', 0x0308, 0x00DC}, {'a', 0x0301, 0x00E1}, {'i', 0x0301, 0x00ED}, {'o', 0x0301, 0x00F3},
-    {'u', 0x0301, 0x00FA}, {'n', 0x0303, 0x00F1}, {'N', 0x0303, 0x00D1},
-};
+const PcLetterRow* letter_row(uint32_t cp) {
+  const PcLetterRow* end = kPcLetterRows + kPcLetterRowCount;
+  const PcLetterRow* it = std::lower_bound(kPcLetterRows, end, cp,
+                                           [](const PcLetterRow& r, uint32_t c) { return r.cp < c; });
+  return it != end && it->cp == cp ? it : nullptr;
+}
 
-// The composed letter of `base` and `accent`, or 0.
-uint32_t composed(uint32_t base, uint32_t accent) {
-  for (const Composition& c : kCompositions) {
-    if (c.base == base && c.accent == accent) return c.letter;
-  }
-  return 0;
+// The rows that decompose, sorted by (base, mark), built once.
+using Composition = std::pair<uint32_t, uint16_t>;  // (base << 16 | mark, letter)
+const std::vector<Composition>& compositions() {
+  static const std::vector<Composition> table = [] {
+    std::vector<Composition> t;
+    for (size_t i = 0; i < kPcLetterRowCount; ++i) {
+      const PcLetterRow& r = kPcLetterRows[i];
+      if (r.base != 0) t.emplace_back(static_cast<uint32_t>(r.base) << 16 | r.mark, r.cp);
+    }
+    std::sort(t.begin(), t.end());
+    return t;
+  }();
+  return table;
 }
 
 }  // namespace
@@ -179,9 +182,9 @@ Utf8ToPcResult utf8_to_cp437(const char* text, size_t n, std::string* out) {
     // A combining accent after its letter: the pair is one PC letter.
     size_t after = pos;
     uint32_t accent = 0;
-    if (next_utf8(text, n, &after, &accent) && composed(cp, accent) != 0 &&
-        unicode_to_cp437(composed(cp, accent)) >= 0) {
-      cp = composed(cp, accent);
+    if (next_utf8(text, n, &after, &accent) && compose_letter(cp, accent) != 0 &&
+        unicode_to_cp437(compose_letter(cp, accent)) >= 0) {
+      cp = compose_letter(cp, accent);
       pos = after;
     }
     int b = unicode_to_cp437(cp);
@@ -210,4 +213,43 @@ std::string utf8_shown_as_cp437(const char* text, size_t n) {
     out.push_back(b < 0 ? '?' : static_cast<char>(b));
   }
   return out;
+}
+
+bool is_combining_mark(uint32_t cp) {
+  return (cp >= 0x0300 && cp <= 0x036F) || (cp >= 0xFE20 && cp <= 0xFE23);
+}
+
+uint32_t compose_letter(uint32_t base, uint32_t mark) {
+  if (base > 0xFFFF || mark > 0xFFFF) return 0;
+  const std::vector<Composition>& t = compositions();
+  const uint32_t key = base << 16 | mark;
+  auto it = std::lower_bound(t.begin(), t.end(), Composition{key, 0});
+  return it != t.end() && it->first == key ? it->second : 0;
+}
+
+std::string code_point_text(uint32_t cp) {
+  char text[16];
+  std::snprintf(text, sizeof text, "U+%04X", static_cast<unsigned>(cp));
+  return text;
+}
+
+PcStandIn pc_stand_in(uint32_t cp) {
+  PcStandIn s;
+  const PcLetterRow* row = letter_row(cp);
+  if (row == nullptr || row->stand_in == nullptr) {
+    s.text = "?";
+    s.name = code_point_text(cp);
+    return s;
+  }
+  s.text = row->stand_in;
+  s.letter = row->letter;
+  s.name = row->name;
+  return s;
+}
+
+std::string combining_mark_name(uint32_t cp) {
+  const PcMarkName* end = kPcMarkNames + kPcMarkNameCount;
+  const PcMarkName* it =
+      std::lower_bound(kPcMarkNames, end, cp, [](const PcMarkName& m, uint32_t c) { return m.cp < c; });
+  return it != end && it->cp == cp ? it->name : code_point_text(cp);
 }

@@ -48,10 +48,8 @@ bool next_utf8(const char* text, size_t n, size_t* pos, uint32_t* cp);
 
 // UTF-8 text as PC bytes, for text that comes back from today's editors
 // and description files. Besides each character's own byte (and the beta and
-// mu above), a letter followed by a combining accent (U+0300 grave, U+0301
-// acute, U+0302 circumflex, U+0303 tilde, U+0308 diaeresis, U+030A ring,
-// U+0327 cedilla), as some editors write "é", is the composed letter when the
-// PC set has it.
+// mu above), a letter followed by a combining accent (compose_letter below),
+// as some editors write "é", is the composed letter when the PC set has it.
 enum Utf8ToPc {
   kPcTextWhole,  // every character has its PC byte
   kNotUtf8,      // a byte sequence that is not UTF-8
@@ -68,5 +66,37 @@ Utf8ToPcResult utf8_to_cp437(const char* text, size_t n, std::string* out);
 // `text` with each UTF-8 character as its PC byte, '?' for one the PC set
 // lacks and for each byte that is not UTF-8: one byte a character shown.
 std::string utf8_shown_as_cp437(const char* text, size_t n);
+
+// ---- characters beyond the PC set, for text that comes from other
+// programs (the GEDCOM import) ----
+
+// The combining marks: U+0300-U+036F and the half marks U+FE20-U+FE23.
+bool is_combining_mark(uint32_t cp);
+
+// The letter that `base` followed by the combining `mark` makes (one step of
+// Unicode's composition: 'c' and U+030C make U+010D), or 0 when they make
+// none. The accented letters of the PC set are among them.
+uint32_t compose_letter(uint32_t base, uint32_t mark);
+
+// What stands in PC text for a character the PC set lacks: the nearest PC
+// letter (U+00F8 'o with stroke' "o", U+0141 "L", U+0159 'r with caron' "r",
+// U+01D8 'u with diaeresis and acute' the PC's u with diaeresis), a
+// ligature's letters (U+0152 "OE"), the usual transliteration of a Greek or
+// Cyrillic letter (U+0416 "Zh"), a sign's plain form (U+2019 "'", U+20AC
+// "EUR", a zero-width space ""), else "?". `letter` tells a letter, whose
+// spelling is worth keeping beside it, from a sign. `name` is the character
+// in words ("o with stroke", "Cyrillic capital zhe"), or "U+XXXX".
+struct PcStandIn {
+  std::string text;
+  bool letter = false;
+  std::string name;
+};
+PcStandIn pc_stand_in(uint32_t cp);
+
+// A combining mark in words ("acute", "caron", "dot below"), or "U+XXXX".
+std::string combining_mark_name(uint32_t cp);
+
+// "U+00F8": a code point as it is named where it has no name.
+std::string code_point_text(uint32_t cp);
 
 #endif  // GN_PLATFORM_CODE_PAGE_H_

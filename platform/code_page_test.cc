@@ -138,4 +138,56 @@ TEST(CodePageTest, Utf8TextBecomesPcBytesOrNamesItsFirstFault) {
   }
 }
 
+// Characters beyond the PC set: what stands for them, their names, and
+// the compositions of a letter and its mark.
+TEST(CodePageTest, CharactersBeyondThePcSetHaveTheirNearestPcText) {
+  struct Case {
+    uint32_t cp;
+    std::string text;
+    bool letter;
+    std::string name;
+  } cases[] = {
+      {0x00F8, "o", true, "o with stroke"},
+      {0x0141, "L", true, "L with stroke"},
+      {0x0159, "r", true, "r with caron"},
+      {0x00C0, "A", true, "A with grave"},
+      {0x01D8, "\x81", true, "u with diaeresis and acute"},  // the PC's u with diaeresis
+      {0x1EAD, "\x83", true, "a with circumflex and dot below"},
+      {0x0152, "OE", true, "capital oe ligature"},
+      {0x00DE, "TH", true, "capital thorn"},
+      {0x0416, "Zh", true, "Cyrillic capital zhe"},
+      {0x03BB, "l", true, "Greek lamda"},
+      {0x2019, "'", false, "right single quotation mark"},
+      {0x2014, "-", false, "em dash"},
+      {0x20AC, "EUR", false, "euro sign"},
+      {0x200B, "", false, "zero width space"},
+      {0x4E2D, "?", false, "U+4E2D"},  // a character no table names
+      {0x1F600, "?", false, "U+1F600"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(code_point_text(c.cp));
+    PcStandIn s = pc_stand_in(c.cp);
+    EXPECT_EQ(s.text, c.text);
+    EXPECT_EQ(s.letter, c.letter);
+    EXPECT_EQ(s.name, c.name);
+    EXPECT_LT(unicode_to_cp437(c.cp), 0);  // none of them is in the PC set
+  }
+  // Every stand-in is PC text that needs no further stand-in.
+  for (uint32_t cp = 0xA0; cp < 0x2200; ++cp) {
+    if (unicode_to_cp437(cp) >= 0) continue;
+    for (char b : pc_stand_in(cp).text) EXPECT_NE(b, '\0') << cp;
+  }
+  EXPECT_EQ(compose_letter('c', 0x030C), 0x010Du);
+  EXPECT_EQ(compose_letter('e', 0x0301), 0x00E9u);  // a PC letter too
+  EXPECT_EQ(compose_letter(0x00FC, 0x0301), 0x01D8u);
+  EXPECT_EQ(compose_letter('x', 0x0301), 0u);
+  EXPECT_EQ(combining_mark_name(0x0301), "acute");
+  EXPECT_EQ(combining_mark_name(0x030C), "caron");
+  EXPECT_EQ(combining_mark_name(0x0323), "dot below");
+  EXPECT_EQ(combining_mark_name(0x0041), "U+0041");
+  EXPECT_TRUE(is_combining_mark(0x0327));
+  EXPECT_TRUE(is_combining_mark(0xFE21));
+  EXPECT_FALSE(is_combining_mark('a'));
+}
+
 }  // namespace

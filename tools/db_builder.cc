@@ -14,6 +14,7 @@
 
 #include "dbase/note_writer.h"
 #include "dbase/record_layout.h"
+#include "dbase/record_writer.h"
 #include "platform/host.h"
 #include "tools/description_line.h"
 
@@ -743,14 +744,13 @@ std::string place_note_chains(Description* d, std::vector<PlacedChain>* placed) 
   return "";
 }
 
-void write_header(std::vector<uint8_t>* file, const HeaderEntry& h, uint64_t count) {
-  std::vector<uint8_t> bytes = h.bytes;
+// The header as given, or the owning program's count (record_writer.h).
+void write_header(std::vector<uint8_t>* file, FileId f, const HeaderEntry& h, uint32_t records) {
   if (!h.set) {
-    std::string digits = " " + std::to_string(count);
-    bytes.assign(digits.begin(), digits.end());
-    while (bytes.size() < 12) bytes.push_back(' ');
+    compose_header(header_count_for(kRecordSizes[f], records), file->data(), kRecordSizes[f]);
+    return;
   }
-  for (size_t i = 0; i < bytes.size() && i < file->size(); ++i) (*file)[i] = bytes[i];
+  for (size_t i = 0; i < h.bytes.size() && i < file->size(); ++i) (*file)[i] = h.bytes[i];
 }
 
 std::string lay_out(Description* d, Images* img) {
@@ -779,10 +779,8 @@ std::string lay_out(Description* d, Images* img) {
     img->file[f].assign(size_t(total[f]) * kRecordSizes[f], 0);
   }
 
-  // Headers: the record total for INDIV2, MARR2 and NAME2; the highest record
-  // number for NOTES2.
   for (int f = 0; f < kFileCount; ++f) {
-    write_header(&img->file[f], d->headers[f], f == kNotes ? total[f] - 1 : total[f]);
+    write_header(&img->file[f], static_cast<FileId>(f), d->headers[f], total[f]);
   }
   for (const PersonEntry& p : d->persons) {
     std::copy(p.rec.begin(), p.rec.end(), img->record(kIndiv, p.rin));
@@ -791,8 +789,7 @@ std::string lay_out(Description* d, Images* img) {
     std::copy(f.rec.begin(), f.rec.end(), img->record(kMarr, f.mrin));
   }
   for (size_t i = 0; i < d->names.size(); ++i) {
-    uint8_t* r = img->record(kName, static_cast<uint32_t>(i + 1));
-    std::copy(d->names[i].begin(), d->names[i].end(), r + kNameText);
+    compose_name(d->names[i].data(), d->names[i].size(), img->record(kName, static_cast<uint32_t>(i + 1)));
   }
   // The reuse chain first, so that a record also named by a note chain keeps
   // that chain's text (a record on two chains).

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdio>
 
+#include "dbase/record_writer.h"
 #include "platform/code_page.h"
 
 namespace {
@@ -329,10 +330,6 @@ bool parse_date_text(const std::string& text, uint8_t date[4], std::string* erro
       return false;
     }
   }
-  uint32_t v = (year << 12) | (month << 7) | (day << 2);
-  date[0] = static_cast<uint8_t>(v >> 16);
-  date[1] = static_cast<uint8_t>(v >> 8);
-  date[2] = static_cast<uint8_t>(v);
-  date[3] = static_cast<uint8_t>(second);
+  compose_date(DateFields{day, month, year, second}, date);
   return true;
 }

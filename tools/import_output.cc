@@ -1,0 +1,98 @@
+// OUTDIR's check and the four files' writing (rules in import_output.h).
+#include "tools/import_output.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "platform/host.h"
+
+namespace {
+
+std::string lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+  return s;
+}
+
+// The entry of `dir` that spells `name` in any case, or "".
+std::string entry_like(const std::string& dir, const char* name) {
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    std::string entry = it->path().filename().string();
+    if (lower(entry) == lower(name)) return entry;
+  }
+  return "";
+}
+
+// One file created new and written whole, over the host table. (The only
+// place gnimport writes a database file: when the host layer's one writer
+// takes over every output, this is what moves onto it.)
+bool write_new_file(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error) {
+  HostFile* f = host.open(path.c_str(), kOpenCreateNew, kBinary);
+  if (f == nullptr) {
+    *error = "cannot create " + path + ": " + host.error_text();
+    return false;
+  }
+  bool ok = bytes.empty() || host.write(f, bytes.data(), bytes.size());
+  ok = ok && host.flush(f) && host.sync(f);
+  std::string why = ok ? "" : host.error_text();
+  ok = host.close(f) && ok;
+  if (!ok) {
+    *error = "cannot write " + path + ": " + (why.empty() ? host.error_text() : why);
+    host.remove(path.c_str());
+  }
+  return ok;
+}
+
+}  // namespace
+
+std::string check_output_folder(const std::string& dir) {
+  std::error_code ec;
+  std::filesystem::file_status st = std::filesystem::status(dir, ec);
+  if (!std::filesystem::exists(st)) return "";
+  if (!std::filesystem::is_directory(st)) return dir + " is not a folder; nothing written.";
+  for (const char* name : kImportFileNames) {
+    std::string entry = entry_like(dir, name);
+    if (!entry.empty()) {
+      return dir + " holds " + entry + " already: gnimport writes a database only into a new or empty folder; "
+             "nothing written.";
+    }
+  }
+  return "";
+}
+
+bool names_a_database_file(const std::string& dir, const std::string& path) {
+  std::filesystem::path p(path);
+  bool database_name = false;
+  for (const char* name : kImportFileNames) database_name = database_name || lower(p.filename().string()) == lower(name);
+  if (!database_name) return false;
+  // The same folder: the same one on disk, or (for a folder still to be
+  // made) the same path once resolved.
+  std::error_code ec, ec2;
+  std::filesystem::path parent = p.has_parent_path() ? p.parent_path() : std::filesystem::path(".");
+  if (std::filesystem::equivalent(parent, dir, ec) && !ec) return true;
+  std::filesystem::path a = std::filesystem::weakly_canonical(std::filesystem::absolute(parent, ec), ec);
+  std::filesystem::path b = std::filesystem::weakly_canonical(std::filesystem::absolute(dir, ec2), ec2);
+  return !ec && !ec2 && lower(a.lexically_normal().string()) == lower(b.lexically_normal().string());
+}
+
+std::string write_database_files(const std::string& dir, const std::vector<uint8_t> files[kImportFileCount]) {
+  std::error_code ec;
+  bool made_folder = false;
+  if (!std::filesystem::exists(dir, ec)) {
+    made_folder = std::filesystem::create_directories(dir, ec);
+    if (ec) return "cannot make the folder " + dir + ": " + ec.message() + "; nothing written.";
+  }
+  std::vector<std::string> written;
+  std::string error;
+  for (int f = 0; f < kImportFileCount; ++f) {
+    std::string path = (std::filesystem::path(dir) / kImportFileNames[f]).string();
+    if (!write_new_file(path, files[f], &error)) {
+      for (const std::string& w : written) host.remove(w.c_str());
+      if (made_folder) std::filesystem::remove(dir, ec);
+      return error + "; nothing written.";
+    }
+    written.push_back(path);
+  }
+  host.sync_dir_of(written.back().c_str());
+  return "";
+}
