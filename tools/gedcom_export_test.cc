@@ -19,7 +19,8 @@ class GedcomExportTest : public DatabaseTest {
     std::string dir = build(text);
     open_database_files(dir);
     warnings.clear();
-    std::string out = export_gedcom("9.8.7", &warnings);
+    kinds.clear();
+    std::string out = export_gedcom("9.8.7", GedcomWarnings{collect, this});
     close_database_files();
     reset_database();
     file = read_gedcom(out);
@@ -27,12 +28,26 @@ class GedcomExportTest : public DatabaseTest {
     EXPECT_EQ(link_problems(file), std::vector<std::string>{});
     return out;
   }
+  static void collect(GedcomWarningKind kind, const std::string& text, void* context) {
+    GedcomExportTest* t = static_cast<GedcomExportTest*>(context);
+    t->warnings.push_back(text);
+    t->kinds.push_back(kind);
+  }
   std::string warning_text() const {
     std::string all;
     for (const std::string& w : warnings) all += w + "\n";
     return all;
   }
+  // The warnings but those of one kind.
+  std::vector<std::string> warnings_but(GedcomWarningKind kind) const {
+    std::vector<std::string> v;
+    for (size_t i = 0; i < warnings.size(); ++i) {
+      if (kinds[i] != kind) v.push_back(warnings[i]);
+    }
+    return v;
+  }
   std::vector<std::string> warnings;
+  std::vector<GedcomWarningKind> kinds;
   GedcomFile file;
 };
 
@@ -103,9 +118,9 @@ TEST_F(GedcomExportTest, AWholeFile) {
             "1 MARR\r\n"
             "2 DATE 14 JUN 1895\r\n"
             "2 PLAC Pell, Kell, Varn, Dellan\r\n"
-            "1 DIV Y\r\n"
+            "1 DIV\r\n"
             "0 TRLR\r\n");
-  EXPECT_EQ(warning_text(), "");
+  EXPECT_EQ(warning_text(), "Rin 3: the sex byte 'X' (0x58) is neither M nor F; SEX U written\n");
 }
 
 TEST_F(GedcomExportTest, WhichRecordsAreWritten) {
@@ -208,8 +223,8 @@ TEST_F(GedcomExportTest, DamagedLinks) {
       {"a child whose parents' family is another",
        "person 1\nperson 2\nperson 3 parents=2\nfamily 1 husband=1 children=3\n"
        "family 2 husband=2 children=3\n",
-       "@I3@", "FAMC", {"@F2@", "@F1@"},
-       "Mrin 1 lists Rin 3 as a child, but the person names Mrin 2 as the parents' family; FAMC added"},
+       "@I3@", "FAMC", {"@F2@"},
+       "Mrin 1: child Rin 3 names Mrin 2 as the parents' family; left out, and the child list ends there"},
       {"a child with no parents' family",
        "person 1\nperson 2 sex=M parents=0\nfamily 1 husband=1 children=2\n",
        "@I2@", "FAMC", {"@F1@"}, "the person names no parents' family; FAMC added"},
@@ -231,8 +246,9 @@ TEST_F(GedcomExportTest, DamagedLinks) {
     const GedcomNode* r = file.record(c.record);
     ASSERT_NE(r, nullptr);
     EXPECT_EQ(r->values(c.tag), c.links);
-    ASSERT_EQ(warnings.size(), 1u) << warning_text();
-    EXPECT_NE(warnings[0].find(c.warning), std::string::npos) << warnings[0];
+    std::vector<std::string> w = warnings_but(kWarnUnknownSex);  // the fixtures leave the sex byte 0
+    ASSERT_EQ(w.size(), 1u) << warning_text();
+    EXPECT_NE(w[0].find(c.warning), std::string::npos) << w[0];
   }
 }
 

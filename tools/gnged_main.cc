@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <vector>
 
 #include "dbase/record_file.h"
 #include "platform/host.h"
@@ -71,6 +70,12 @@ bool write_piece(const char* bytes, size_t n, void* context) {
   return std::fwrite(bytes, 1, n, static_cast<Output*>(context)->file) == n;
 }
 
+// Each warning on standard error as it is found: the first ten of a kind,
+// the others counted for the closing summary.
+void show_warning(GedcomWarningKind kind, const std::string& text, void* context) {
+  if (tally_warning(static_cast<WarningTally*>(context), kind)) tool_message(kTool, text);
+}
+
 // The file to standard output ("-") or to `output`, created only now
 // that the database has been read; the warnings on standard error.
 bool write_gedcom(const std::string& output) {
@@ -82,11 +87,11 @@ bool write_gedcom(const std::string& output) {
     tool_message(kTool, "cannot create " + output + ": " + std::strerror(errno));
     return false;
   }
-  std::vector<std::string> warnings;
-  bool ok = export_gedcom(GN_PROJECT_VERSION, write_piece, &out, &warnings);
+  WarningTally tally;
+  bool ok = export_gedcom(GN_PROJECT_VERSION, write_piece, &out, GedcomWarnings{show_warning, &tally});
   ok = (to_stdout ? std::fflush(out.file) == 0 : std::fclose(out.file) == 0) && ok;
   int err = errno;
-  for (const std::string& w : warnings) tool_message(kTool, w);
+  for (const std::string& line : tally_summary(tally)) tool_message(kTool, line);
   if (!ok) tool_message(kTool, "writing " + out.name + " failed: " + std::strerror(err) + "; the file is not complete");
   return ok;
 }
