@@ -99,7 +99,7 @@ std::vector<GedcomRoleNote> resolve_gedcom_roles(GedcomLinks* links, const Gedco
     } leavers[] = {{h_leaves, h, false}, {w_leaves, w, true}};
     for (const auto& l : leavers) {
       if (!l.leaves) continue;
-      const bool moved = l.as_wife ? new_h == l.rin : new_w == l.rin;
+      const bool moved = h != w && (l.as_wife ? new_h == l.rin : new_w == l.rin);
       const bool still_spouse = new_h == l.rin || new_w == l.rin;
       GedcomRoleNote* note = note_of(&notes, &index, l.rin);
       note->changes.push_back(GedcomRoleChange{mrin, l.as_wife, moved});
