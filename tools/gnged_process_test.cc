@@ -206,6 +206,7 @@ std::vector<std::string> differences(const GedcomFile& ours, const GedcomFile& b
       const GedcomNode* a = r.child(tag);
       const GedcomNode* b = g->child(tag);
       std::string where = r.xref + " " + tag;
+      if (std::string(tag) == "SEX" && b == nullptr && a != nullptr && a->value == "U") continue;  // Gramps writes no SEX U
       if ((a == nullptr) != (b == nullptr)) {
         d.push_back(where + (a == nullptr ? ": added" : ": lost"));
         continue;
