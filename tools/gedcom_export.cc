@@ -63,6 +63,8 @@ struct Writer {
   // The note being written: its lines, kept between persons.
   std::vector<std::string> note_lines;
   size_t line_count = 0;
+  bool streaming = false;      // the lines written as they come (collect)
+  size_t stream_replaced = 0;  // then: the first line with a control character, from 1
 
   // A record's first line; the warnings name this record until the next.
   void start_record(char record_kind, uint32_t record_number, const char* tag) {
@@ -81,14 +83,20 @@ struct Writer {
     out.clear();
   }
 
-  // The text of name record `n` for `field`, blanks at its ends dropped,
-  // appended to `to` at `len`; returns the new length. A record beyond the
-  // file gives nothing, with a warning.
-  size_t name_part(uint16_t n, const std::string& field, char* to, size_t len) {
+  // "given2", "birth place level 3": the field a warning names.
+  static std::string field_text(const char* field, int place_level) {
+    return place_level == 0 ? field : std::string(field) + " place level " + std::to_string(place_level);
+  }
+
+  // The text of name record `n` for `field` (of an event's place: with its
+  // level), blanks at its ends dropped, appended to `to` at `len`; returns
+  // the new length. A record beyond the file gives nothing, with a warning.
+  size_t name_part(uint16_t n, const char* field, int place_level, char* to, size_t len) {
     if (n == 0) return len;
     if (n >= name_records) {
-      warn(kWarnNameRecordMissing, whose() + ": " + field + " is name record " + std::to_string(n) +
-                                       ", beyond NAME2.DAT (" + records_text(name_records) + "); left out");
+      warn(kWarnNameRecordMissing, whose() + ": " + field_text(field, place_level) + " is name record " +
+                                       std::to_string(n) + ", beyond NAME2.DAT (" + records_text(name_records) +
+                                       "); left out");
       return len;
     }
     char* text = to + len;
@@ -96,11 +104,16 @@ struct Writer {
     while (begin < end && text[begin] == ' ') ++begin;
     while (end > begin && text[end - 1] == ' ') --end;
     if (begin > 0) std::memmove(text, text + begin, end - begin);
-    if (pc_text_has_control(text, end - begin)) {
-      warn(kWarnControlCharacter, whose() + ": " + field + " (name record " + std::to_string(n) +
-                                      ") holds a control character, written as U+FFFD");
-    }
     return len + end - begin;
+  }
+
+  // After a line that replaced a control character: which of its name
+  // records held it, each named once.
+  void name_replaced(uint16_t n, const char* field, int place_level) {
+    char text[kNameTextSize];
+    if (n == 0 || n >= name_records || !pc_text_has_control(text, name_record_text(n, text))) return;
+    warn(kWarnControlCharacter, whose() + ": " + field_text(field, place_level) + " (name record " +
+                                    std::to_string(n) + ") holds a control character, written as U+FFFD");
   }
 
   static std::string records_text(uint32_t records) {
@@ -120,13 +133,13 @@ struct Writer {
         text[len++] = ' ';
       }
       size_t before = len;
-      len = name_part(event_place(event, level), std::string(event_name) + " place level " + std::to_string(level),
-                      text, len);
+      len = name_part(event_place(event, level), event_name, level, text, len);
       any = any || len > before;
     }
     if (!any) return;
     while (len > 0 && text[len - 1] == ' ') --len;
-    gedcom_pc_line(&out, 2, "PLAC", text, len);
+    if (!gedcom_pc_line(&out, 2, "PLAC", text, len)) return;
+    for (int level = 1; level <= 4; ++level) name_replaced(event_place(event, level), event_name, level);
   }
 
   void event(const char* tag, const char* event_name, const uint8_t* event) {
@@ -165,9 +178,28 @@ struct Writer {
   // The line sink of the note decoder: the lines kept for the writing. The
   // paragraph mark that opens every stored text makes no empty line at the
   // top; the others stay empty lines between paragraphs.
+  //
+  // Most notes are written as they are decoded: those whose first line has
+  // four characters or more and does not begin with '@' (blanks aside),
+  // which can neither read as a pointer nor have a CONC piece after four
+  // characters. The others are kept whole until the form is known.
   static void collect(const std::string& line, void* context) {
     Writer* w = static_cast<Writer*>(context);
-    if (w->line_count == 0 && line.empty()) return;
+    if (w->line_count == 0) {
+      if (line.empty()) return;
+      size_t head = 0;
+      while (head < line.size() && blank(static_cast<unsigned char>(line[head]))) ++head;
+      w->streaming = line.size() >= 4 && head < line.size() && line[head] != '@';
+      w->stream_replaced = 0;
+    }
+    if (w->streaming) {
+      if (gedcom_text_line(&w->out, 1, w->line_count == 0, "NOTE", line.data(), line.size()) &&
+          w->stream_replaced == 0) {
+        w->stream_replaced = w->line_count + 1;
+      }
+      ++w->line_count;
+      return;
+    }
     if (w->line_count == w->note_lines.size()) w->note_lines.emplace_back();
     w->note_lines[w->line_count++].assign(line);
   }
@@ -201,14 +233,21 @@ struct Writer {
   // The note's lines at `level` (1 under the INDI, 0 as a NOTE record);
   // false when a CONC piece would follow four characters (see
   // GedcomNoteState).
+  // The first control character is named once, by the form written last.
   bool note_text(int level, bool as_record) {
     GedcomNoteState state;
+    size_t replaced_line = line_count;
     for (size_t i = 0; i < line_count; ++i) {
       const std::string& line = note_lines[i];
-      gedcom_text_line(&out, level, i == 0, "NOTE", line.data(), line.size(), as_record ? nullptr : &state,
-                       as_record);
+      if (gedcom_text_line(&out, level, i == 0, "NOTE", line.data(), line.size(), as_record ? nullptr : &state,
+                           as_record) &&
+          replaced_line == line_count) {
+        replaced_line = i;
+      }
     }
-    return !state.conc_after_four;
+    if (state.conc_after_four) return false;
+    if (replaced_line < line_count) note_replaced(replaced_line);
+    return true;
   }
 
   // The person's note; true when it must follow the INDI as a NOTE record.
@@ -237,24 +276,28 @@ struct Writer {
                                      "the note ends there");
     }
     if (line_count == 0) return false;
-    for (size_t i = 0; i < line_count; ++i) {
-      if (!pc_text_has_control(note_lines[i].data(), note_lines[i].size())) continue;
-      warn(kWarnControlCharacter, whose() + ": the note holds a control character (line " + std::to_string(i + 1) +
-                                      "), written as U+FFFD");
-      break;
+    if (streaming) {
+      if (stream_replaced != 0) note_replaced(stream_replaced - 1);
+      return false;
     }
-    if (!note_reads_as_pointer()) {
+    bool inline_note = !note_reads_as_pointer();
+    if (inline_note) {
       size_t at = out.size();
-      if (note_text(1, false)) return false;
-      out.resize(at);
+      inline_note = note_text(1, false);
+      if (!inline_note) out.resize(at);
     }
-    gedcom_pointer(&out, 1, "NOTE", 'N', number);
-    return true;
+    if (!inline_note) gedcom_pointer(&out, 1, "NOTE", 'N', number);
+    return !inline_note;
   }
 
   void note_record() {
     gedcom_record(&out, 'N', number, "NOTE");
     note_text(0, true);
+  }
+
+  void note_replaced(size_t line) {
+    warn(kWarnControlCharacter, whose() + ": the note holds a control character (line " + std::to_string(line + 1) +
+                                    "), written as U+FFFD");
   }
 
   void name(const IndividualRecord& r) {
@@ -266,39 +309,53 @@ struct Writer {
     for (int i = 0; i < 3; ++i) {
       size_t before = given_len;
       if (given_len > 0) given[given_len++] = ' ';
-      size_t after = name_part(parts[i], kNameFields[i], given, given_len);
+      size_t after = name_part(parts[i], kNameFields[i], 0, given, given_len);
       given_len = after > given_len ? after : before;  // an empty part adds no blank
     }
     char surname[kNameTextSize];
-    size_t surname_len = name_part(ind_surname(r), kNameFields[3], surname, 0);
+    size_t surname_len = name_part(ind_surname(r), kNameFields[3], 0, surname, 0);
     if (given_len == 0 && surname_len == 0) return;
     // "Given1 Given2 Given3 /Surname/": a '/' inside a part would make the
     // slashes more than two, so in NAME it is U+2044 (FRACTION SLASH);
     // GIVN and SURN give the parts exactly.
-    std::string value;
+    char value[3 * sizeof given + 3 * sizeof surname + 8];
+    char* to = value;
+    bool replaced = false;
     const unsigned char lead = static_cast<unsigned char>(given[0]);
-    if (given_len > 0 && (lead == '@' || lead == kPcNoBreakSpace)) value = "\xC2\xA0";  // as in a short value
-    auto add_part = [&value](const char* text, size_t n) {
-      std::string part;
-      append_gedcom_value(&part, text, n, kGedcomInnerText);
-      for (char c : part) {
-        if (c == '/') {
-          value += "\xE2\x81\x84";
+    if (given_len > 0 && (lead == '@' || lead == kPcNoBreakSpace)) {  // as in a short value
+      *to++ = '\xC2';
+      *to++ = '\xA0';
+    }
+    if (given_len > 0) {
+      to = put_gedcom_value(to, given, given_len, &replaced, kGedcomInnerText);
+      *to++ = ' ';
+    }
+    const size_t open_at = static_cast<size_t>(to - value);
+    *to++ = '/';
+    to = put_gedcom_value(to, surname, surname_len, &replaced, kGedcomInnerText);
+    *to++ = '/';
+    std::string slashed;  // the rare name with a '/' inside a part
+    size_t value_len = static_cast<size_t>(to - value);
+    if (std::memchr(given, '/', given_len) != nullptr || std::memchr(surname, '/', surname_len) != nullptr) {
+      for (size_t i = 0; i < value_len; ++i) {
+        const bool delimiter = i == open_at || i + 1 == value_len;
+        if (value[i] == '/' && !delimiter) {
+          slashed += "\xE2\x81\x84";
         } else {
-          value += c;
+          slashed += value[i];
         }
       }
-    };
-    if (given_len > 0) {
-      add_part(given, given_len);
-      value += ' ';
     }
-    value += '/';
-    add_part(surname, surname_len);
-    value += '/';
-    gedcom_line(&out, 1, "NAME", value);
-    if (given_len > 0) gedcom_pc_line(&out, 2, "GIVN", given, given_len);
-    if (surname_len > 0) gedcom_pc_line(&out, 2, "SURN", surname, surname_len);
+    if (slashed.empty()) {
+      gedcom_line(&out, 1, "NAME", value, value_len);
+    } else {
+      gedcom_line(&out, 1, "NAME", slashed);
+    }
+    replaced = given_len > 0 && gedcom_pc_line(&out, 2, "GIVN", given, given_len);
+    replaced = (surname_len > 0 && gedcom_pc_line(&out, 2, "SURN", surname, surname_len)) || replaced;
+    if (!replaced) return;
+    for (int i = 0; i < 3; ++i) name_replaced(parts[i], kNameFields[i], 0);
+    name_replaced(ind_surname(r), kNameFields[3], 0);
   }
 
   void sex(const IndividualRecord& r, bool role_conflict) {

@@ -77,6 +77,10 @@ char* put_value(char* to, const unsigned char* t, size_t n, bool* replaced, Gedc
 
 }  // namespace
 
+char* put_gedcom_value(char* to, const char* pc_text, size_t n, bool* replaced, GedcomTextKind kind) {
+  return put_value(to, reinterpret_cast<const unsigned char*>(pc_text), n, replaced, kind);
+}
+
 bool append_gedcom_value(std::string* out, const char* pc_text, size_t n, GedcomTextKind kind) {
   size_t at = out->size();
   out->resize(at + 3 * n + 2);
@@ -93,10 +97,9 @@ std::string gedcom_value(const std::string& pc_text, bool* replaced, GedcomTextK
 }
 
 bool pc_text_has_control(const char* pc_text, size_t n) {
-  for (size_t i = 0; i < n; ++i) {
-    if (is_control(static_cast<unsigned char>(pc_text[i]))) return true;
-  }
-  return false;
+  bool any = false;
+  for (size_t i = 0; i < n; ++i) any |= is_control(static_cast<unsigned char>(pc_text[i]));
+  return any;
 }
 
 namespace {
@@ -156,15 +159,14 @@ size_t cut_point(const std::string& text, size_t from, size_t room) {
   return boundary;
 }
 
-// The characters a reader makes of a piece: UTF-8 code points, a doubled
-// '@' one.
-size_t read_chars(const char* v, size_t n) {
-  size_t chars = 0;
-  for (size_t i = 0; i < n; ++i) {
+// The characters a reader makes of a piece (UTF-8 code points, a doubled
+// '@' one), added to *chars; counted only while they could still be four
+// (the count only grows).
+void count_read_chars(const char* v, size_t n, size_t* chars) {
+  for (size_t i = 0; i < n && *chars <= 4; ++i) {
     if (v[i] == '@' && i + 1 < n && v[i + 1] == '@') ++i;
-    if (!continuation_byte(v[i])) ++chars;
+    if (!continuation_byte(v[i])) ++*chars;
   }
-  return chars;
 }
 
 // The pieces of a note line's value `v`, each at most its line's room: the
@@ -260,7 +262,7 @@ bool gedcom_text_line(std::string* out, int level, bool first, const char* tag,
                       const char* pc_text, size_t n, GedcomNoteState* state, bool first_as_conc) {
   const char* t = first && !first_as_conc ? tag : first ? "CONC" : "CONT";
   int l = first && !first_as_conc ? level : level + 1;
-  if (state != nullptr && !first) ++state->chars;  // the line break
+  if (state != nullptr && !first && state->chars <= 4) ++state->chars;  // the line break
   bool replaced = false;
   std::string value;
   const bool at_start = n > 0 && pc_text[0] == '@';
@@ -273,7 +275,7 @@ bool gedcom_text_line(std::string* out, int level, bool first, const char* tag,
     char* value_at = to;
     to = put_value(to, reinterpret_cast<const unsigned char*>(pc_text), n, &replaced, kGedcomNoteLine);
     if (static_cast<size_t>(to - line) + 2 <= kGedcomLineLimit && !(at_start && to[-1] == '@')) {
-      if (state != nullptr) state->chars += read_chars(value_at, static_cast<size_t>(to - value_at));
+      if (state != nullptr) count_read_chars(value_at, static_cast<size_t>(to - value_at), &state->chars);
       *to++ = '\r';
       *to++ = '\n';
       append_line(out, line, to);
@@ -291,7 +293,7 @@ bool gedcom_text_line(std::string* out, int level, bool first, const char* tag,
     if (conc && state != nullptr && state->chars == 4) state->conc_after_four = true;
     gedcom_line(out, conc ? level + 1 : l, conc ? "CONC" : t, value.data() + piece.first,
                 piece.second - piece.first);
-    if (state != nullptr) state->chars += read_chars(value.data() + piece.first, piece.second - piece.first);
+    if (state != nullptr) count_read_chars(value.data() + piece.first, piece.second - piece.first, &state->chars);
     conc = true;
   }
   return replaced;

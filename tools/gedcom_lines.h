@@ -33,6 +33,9 @@ bool append_gedcom_value(std::string* out, const char* pc_text, size_t n,
                          GedcomTextKind kind = kGedcomShortValue);
 std::string gedcom_value(const std::string& pc_text, bool* replaced,
                          GedcomTextKind kind = kGedcomShortValue);
+// The same at `to`, which has room for 3 bytes per character and 2 more;
+// returns the end.
+char* put_gedcom_value(char* to, const char* pc_text, size_t n, bool* replaced, GedcomTextKind kind);
 
 // Whether PC text holds a character that becomes U+FFFD.
 bool pc_text_has_control(const char* pc_text, size_t n);
