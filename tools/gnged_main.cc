@@ -16,9 +16,10 @@ const char kUsage[] =
     "usage: gnged DATADIR [-o FILE]\n"
     "Writes the database in DATADIR (INDIV2.DAT, MARR2.DAT, NAME2.DAT, NOTES2.DAT)\n"
     "as one GEDCOM 5.5.1 file in UTF-8: to FILE, or to standard output when -o is\n"
-    "not given or FILE is -. Each damaged link or doubtful date is named in one\n"
-    "warning line on standard error. Status: 0 written (with or without\n"
-    "warnings), 1 the database could not be read or FILE not written, 2 bad usage.\n"
+    "not given or FILE is -. Each damaged link, doubtful date or part that cannot\n"
+    "be read is named in one warning line on standard error (ten of a kind, then\n"
+    "their count). Status: 0 written (with or without warnings), 1 the database\n"
+    "could not be read or FILE not written, 2 bad usage.\n"
     "A folder whose name begins with '-' is given as ./-name. See docs/gedcom.md.\n";
 
 const ToolOption kOptions[] = {{"-o", true}};
