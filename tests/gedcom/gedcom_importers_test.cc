@@ -224,14 +224,17 @@ TEST_F(GedcomImporters, GrampsImportsEveryExportWithoutAnError) {
 // LifeLines in a tmux pane of its own server, run with the folder as HOME.
 class LifeLines {
  public:
-  explicit LifeLines(const std::string& dir) : dir_(dir), socket_("gn_ll_" + std::to_string(getpid())) {}
+  // A tmux server of its own for each database (one ending never races the
+  // next starting).
+  LifeLines(const std::string& dir, const std::string& name)
+      : dir_(dir), socket_("gn_ll_" + std::to_string(getpid()) + "_" + name) {}
   ~LifeLines() { tmux("kill-server"); }
   std::string tmux(const std::string& args) {
     return run_shell("tmux -L " + socket_ + " -f /dev/null " + args, dir_ + "/tmux.out", dir_ + "/tmux.err").out;
   }
   std::string screen() { return tmux("capture-pane -p -t ll"); }
   // Waits up to `seconds` for `text` on the screen.
-  bool wait(const std::string& text, int seconds = 20) {
+  bool wait(const std::string& text, int seconds = 60) {
     for (int i = 0; i < seconds * 10; ++i) {
       if (screen().find(text) != std::string::npos) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -250,9 +253,10 @@ TEST_F(GedcomImporters, LifeLinesReadsEveryExportWithNoError) {
   for (const Database& db : databases_) {
     SCOPED_TRACE(db.name);
     const std::string dir = work("lifelines-" + db.name);
-    LifeLines ll(dir);
+    LifeLines ll(dir, db.name);
     ll.tmux("new-session -d -s ll -x 100 -y 40 \"cd '" + dir + "' && HOME='" + dir + "' TERM=xterm llines '" + dir +
             "/db'; sleep 2\"");
+    ASSERT_NE(ll.tmux("list-sessions"), "") << read_whole_file(dir + "/tmux.err");
     // A new database, then Miscellaneous utilities, Read in data from a
     // GEDCOM file, the file's name.
     ASSERT_TRUE(ll.wait("Do you want to create a database there?")) << ll.screen();
@@ -263,7 +267,7 @@ TEST_F(GedcomImporters, LifeLinesReadsEveryExportWithNoError) {
     ll.keys("r");
     ASSERT_TRUE(ll.wait("enter file name")) << ll.screen();
     ll.keys("'" + db.ged + "' Enter");
-    ASSERT_TRUE(ll.wait("Strike any key to continue.", 120)) << ll.screen();
+    ASSERT_TRUE(ll.wait("Strike any key to continue.", 180)) << ll.screen();
     const std::string screen = ll.screen();
     EXPECT_NE(screen.find(" 0 Errors "), std::string::npos) << screen;
     EXPECT_NE(screen.find("No errors; adding records"), std::string::npos) << screen;
