@@ -32,7 +32,8 @@ bench_long_note() {
 
 # bench_databases BIN DB_DIR [NAMES...]: builds the databases into
 # DB_DIR/<name>/ (default: all four). "max" is the generator's preset with
-# its last individual (Rin 32767) given the 200-line note.
+# its last individual (Rin 32767) given the 200-line note; "chained" (only
+# when named) is max with every next_sibling set to the next Rin.
 bench_databases() {
   local bin=$1 db=$2
   shift 2
@@ -51,6 +52,15 @@ bench_databases() {
           echo "note:"
           bench_long_note
         } >>"$text"
+        ;;
+      chained)
+        # The max database with every next_sibling pointing at the next Rin:
+        # each family's child chain runs on into the rest of INDIV2.DAT.
+        [[ -f $db/max.txt ]] || bench_databases "$bin" "$db" max
+        {
+          cat "$db/max.txt"
+          awk 'BEGIN { for (rin = 1; rin < 32767; ++rin) printf "raw indiv %d next_sibling u16=%d\n", rin, rin + 1 }'
+        } >"$text"
         ;;
       wide|deep)
         "$bin/gngen" --preset "$name" "$text" 2>"$db/$name.summary" ;;

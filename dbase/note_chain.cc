@@ -88,7 +88,7 @@ void decode_note_record(NoteDecoder* decoder, const uint8_t body[254], bool last
   }
 }
 
-void read_note_chain(uint16_t first_note, NoteLineSink save_line, void* context) {
+void read_note_chain(uint16_t first_note, NoteLineSink save_line, void* context, NoteChainEnd* end) {
   // A chain that loops is cut where a record would repeat, or once as many
   // records as the file holds have been decoded; the record before the cut
   // is then treated as the chain's last. Records beyond the end of the file,
@@ -97,13 +97,27 @@ void read_note_chain(uint16_t first_note, NoteLineSink save_line, void* context)
   uint32_t limit = file_record_total(&database.notes);
   VisitedRecords visited;
   NoteDecoder decoder;
+  NoteChainEnd ended;
   for (uint16_t r = first_note; r != 0;) {
     NoteRecord record;
-    read_record(&database.notes, r, record.bytes, kNoteSize);
+    if (read_record(&database.notes, r, record.bytes, kNoteSize) < kNoteSize && ended.how == NoteChainEnd::kLastRecord) {
+      ended.how = NoteChainEnd::kBeyondFile;
+      ended.at = r;
+    }
     visited.mark(r);  // each record is decoded once: the count is the records decoded
     uint16_t n = note_next(record);
-    if (n != 0 && (visited.seen(n) || visited.count() >= limit)) n = 0;
+    if (n != 0 && visited.seen(n)) {
+      ended.how = NoteChainEnd::kRepeats;
+      ended.at = n;
+      n = 0;
+    } else if (n != 0 && visited.count() >= limit) {
+      ended.how = NoteChainEnd::kFileCount;
+      ended.at = n;
+      n = 0;
+    }
     decode_note_record(&decoder, note_body(record), n == 0, save_line, context);
     r = n;
   }
+  ended.records = static_cast<uint32_t>(visited.count());
+  if (end != nullptr) *end = ended;
 }

@@ -22,9 +22,19 @@ struct NoteDecoder {
 void decode_note_record(NoteDecoder* decoder, const uint8_t body[254], bool last,
                         NoteLineSink save_line, void* context);
 
+// How a chain walk ended, for a caller that names damage (the GEDCOM export):
+// the records decoded and, when the chain was cut, where.
+struct NoteChainEnd {
+  enum How { kLastRecord, kBeyondFile, kRepeats, kFileCount };
+  How how = kLastRecord;
+  uint32_t records = 0;  // decoded, the one beyond the file included
+  uint16_t at = 0;       // kBeyondFile: that record; kRepeats, kFileCount: the next link not followed
+};
+
 // Decodes the chain from first_note, reading database.notes record by record.
 // Stops at next_record 0, at a record that repeats, or after as many records
-// as the file holds.
-void read_note_chain(uint16_t first_note, NoteLineSink save_line, void* context);
+// as the file holds; `end`, when given, says which.
+void read_note_chain(uint16_t first_note, NoteLineSink save_line, void* context,
+                     NoteChainEnd* end = nullptr);
 
 #endif  // GN_DBASE_NOTE_CHAIN_H_

@@ -40,8 +40,9 @@ size_t read_at(HostFile* f, int64_t offset, void* dest, size_t n);
 // Places record n of `db` (record_size bytes) in dest, from the memory copy
 // when there is one, else from disk. The part of the record that lies beyond
 // the end of the file (or of the copy) reads as zero bytes. Returns the number
-// of bytes that came from the file.
-size_t read_record(DatabaseFile* db, uint16_t n, void* dest, size_t record_size);
+// of bytes that came from the file. (Links name records up to 65535; a tool
+// that reads every record of a longer file passes larger numbers.)
+size_t read_record(DatabaseFile* db, uint32_t n, void* dest, size_t record_size);
 
 // Writes record n whole at n * record size (GNMEMOS only). False on error.
 bool write_record(DatabaseFile* db, uint16_t n, const void* src, size_t record_size);

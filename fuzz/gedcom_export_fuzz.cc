@@ -20,8 +20,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int i = 0; i < 4; ++i) write_fuzz_file(db + names[i], parts[static_cast<size_t>(i)]);
   fresh_run();
   open_database_files(db);
-  std::vector<std::string> warnings;
-  std::string out = export_gedcom("0.0.0", &warnings);
+  // The warnings go nowhere: the export must stay within its bounds with
+  // every record damaged.
+  std::string out = export_gedcom("0.0.0", GedcomWarnings{[](GedcomWarningKind, const std::string&, void*) {}, nullptr});
   close_database();
 
   FUZZ_CHECK(out.compare(0, 8, "0 HEAD\r\n") == 0, "no header");

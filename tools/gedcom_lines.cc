@@ -3,42 +3,54 @@
 
 #include <charconv>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "platform/code_page.h"
 
 namespace {
 
-// For every PC byte: whether it goes over as it is (printable ASCII and the
-// tab), and the UTF-8 bytes of the others (U+FFFD for a control character),
-// made once from the code page table.
+// For every PC byte: whether it goes over as it is (printable ASCII but
+// '@', and the tab), and the UTF-8 bytes of the others (U+FFFD for a
+// control character), made once from the code page table.
 struct ValueForms {
   bool plain[256];
   std::string form[256];
   ValueForms() {
     for (int b = 0; b < 256; ++b) {
-      plain[b] = (b >= 0x20 && b < 0x7F) || b == '\t';
-      if (!plain[b]) append_utf8(&form[b], b < 0x80 ? 0xFFFD : cp437_to_unicode(static_cast<unsigned char>(b)));
+      plain[b] = ((b >= 0x20 && b < 0x7F) || b == '\t') && b != '@';
+      if (!plain[b] && b != '@') {
+        append_utf8(&form[b], b < 0x80 ? 0xFFFD : cp437_to_unicode(static_cast<unsigned char>(b)));
+      }
     }
   }
 };
 
-// Writes PC text as a GEDCOM value at `to` (room for 3 bytes per character
-// and a doubled '@'); returns the end. *replaced is set when a control
-// character became U+FFFD.
-char* put_value(char* to, const unsigned char* t, size_t n, bool* replaced) {
+const unsigned char kPcNoBreakSpace = 0xFF;
+
+bool is_control(unsigned char b) { return (b < 0x20 && b != '\t') || b == 0x7F; }
+
+// Writes PC text as a GEDCOM value at `to` (room for 3 bytes per character,
+// a doubled '@' each and a leading no-break space); returns the end.
+// *replaced is set when a control character became U+FFFD.
+char* put_value(char* to, const unsigned char* t, size_t n, bool* replaced, GedcomTextKind kind) {
   static const ValueForms forms;
-  if (n > 0 && t[0] == '@') *to++ = '@';
+  if (n > 0 && kind == kGedcomShortValue && (t[0] == '@' || t[0] == kPcNoBreakSpace)) {
+    *to++ = '\xC2';
+    *to++ = '\xA0';
+  }
   size_t i = 0;
   while (i < n) {
     size_t run = i;
-    // Eight bytes at a time while none is above 0x7E or below 0x20.
+    // Eight bytes at a time while none is above 0x7E, below 0x20 or '@'.
     const uint64_t kHigh = 0x8080808080808080u, kOnes = 0x0101010101010101u;
     while (n - run >= 8) {
       uint64_t x;
       std::memcpy(&x, t + run, 8);
       uint64_t below_space = (x - 0x20 * kOnes) & ~x & kHigh;
       uint64_t delete_char = ((x ^ (0x7F * kOnes)) - kOnes) & ~(x ^ (0x7F * kOnes)) & kHigh;
-      if (((x & kHigh) | below_space | delete_char) != 0) break;
+      uint64_t at_sign = ((x ^ (0x40 * kOnes)) - kOnes) & ~(x ^ (0x40 * kOnes)) & kHigh;
+      if (((x & kHigh) | below_space | delete_char | at_sign) != 0) break;
       run += 8;
     }
     while (run < n && forms.plain[t[run]]) ++run;
@@ -46,10 +58,18 @@ char* put_value(char* to, const unsigned char* t, size_t n, bool* replaced) {
     to += run - i;
     if (run == n) break;
     unsigned char b = t[run];
-    if (b < 0x80) *replaced = true;
-    const std::string& form = forms.form[b];
-    std::memcpy(to, form.data(), form.size());
-    to += form.size();
+    if (b == '@') {
+      // Doubled at the start of a note line and beside another '@'.
+      bool twice = (run == 0 && kind == kGedcomNoteLine) || (run > 0 && t[run - 1] == '@') ||
+                   (run + 1 < n && t[run + 1] == '@');
+      *to++ = '@';
+      if (twice) *to++ = '@';
+    } else {
+      if (b < 0x80) *replaced = true;
+      const std::string& form = forms.form[b];
+      std::memcpy(to, form.data(), form.size());
+      to += form.size();
+    }
     i = run + 1;
   }
   return to;
@@ -57,19 +77,29 @@ char* put_value(char* to, const unsigned char* t, size_t n, bool* replaced) {
 
 }  // namespace
 
-bool append_gedcom_value(std::string* out, const char* pc_text, size_t n) {
+char* put_gedcom_value(char* to, const char* pc_text, size_t n, bool* replaced, GedcomTextKind kind) {
+  return put_value(to, reinterpret_cast<const unsigned char*>(pc_text), n, replaced, kind);
+}
+
+bool append_gedcom_value(std::string* out, const char* pc_text, size_t n, GedcomTextKind kind) {
   size_t at = out->size();
-  out->resize(at + 3 * n + 1);
+  out->resize(at + 3 * n + 2);
   bool replaced = false;
-  char* end = put_value(&(*out)[at], reinterpret_cast<const unsigned char*>(pc_text), n, &replaced);
+  char* end = put_value(&(*out)[at], reinterpret_cast<const unsigned char*>(pc_text), n, &replaced, kind);
   out->resize(static_cast<size_t>(end - out->data()));
   return replaced;
 }
 
-std::string gedcom_value(const std::string& pc_text, bool* replaced) {
+std::string gedcom_value(const std::string& pc_text, bool* replaced, GedcomTextKind kind) {
   std::string value;
-  if (append_gedcom_value(&value, pc_text.data(), pc_text.size())) *replaced = true;
+  if (append_gedcom_value(&value, pc_text.data(), pc_text.size(), kind)) *replaced = true;
   return value;
+}
+
+bool pc_text_has_control(const char* pc_text, size_t n) {
+  bool any = false;
+  for (size_t i = 0; i < n; ++i) any |= is_control(static_cast<unsigned char>(pc_text[i]));
+  return any;
 }
 
 namespace {
@@ -107,7 +137,8 @@ bool continuation_byte(char c) { return (static_cast<unsigned char>(c) & 0xC0) =
 
 // Where to cut `text` from `from` so that the piece has at most `room`
 // bytes: a character boundary, and if one can be found, one with no blank on
-// either side and no '@' after it.
+// either side and no '@' after it; failing that, a boundary that leaves every
+// doubled '@' whole.
 size_t cut_point(const std::string& text, size_t from, size_t room) {
   size_t end = from + room;
   if (end >= text.size()) return text.size();
@@ -119,7 +150,52 @@ size_t cut_point(const std::string& text, size_t from, size_t room) {
     char before = text[cut - 1], after = text[cut];
     if (before != ' ' && after != ' ' && after != '@') return cut;
   }
-  return boundary > from ? boundary : end;
+  if (boundary <= from) return end;
+  if (text[boundary] == '@') {
+    size_t run = boundary;  // where the run of '@' holding the boundary starts
+    while (run > from && text[run - 1] == '@') --run;
+    if ((boundary - run) % 2 != 0 && boundary - 1 > from) --boundary;
+  }
+  return boundary;
+}
+
+// The characters a reader makes of a piece (UTF-8 code points, a doubled
+// '@' one), added to *chars; counted only while they could still be four
+// (the count only grows).
+void count_read_chars(const char* v, size_t n, size_t* chars) {
+  for (size_t i = 0; i < n && *chars <= 4; ++i) {
+    if (v[i] == '@' && i + 1 < n && v[i + 1] == '@') ++i;
+    if (!continuation_byte(v[i])) ++*chars;
+  }
+}
+
+// The pieces of a note line's value `v`, each at most its line's room: the
+// first on the line's own tag, the rest on CONC lines. A first piece that
+// begins and ends with '@' is cut before its last run of '@', that run
+// going on as a lone '@' or as pairs "@@" of its own (a value of two
+// characters is no pointer to anyone).
+std::vector<std::pair<size_t, size_t>> note_pieces(const std::string& v, size_t first_room, size_t room) {
+  std::vector<std::pair<size_t, size_t>> pieces;
+  size_t at = 0;
+  do {
+    size_t cut = cut_point(v, at, at == 0 ? first_room : room);
+    pieces.emplace_back(at, cut);
+    at = cut;
+  } while (at < v.size());
+  const size_t e = pieces[0].second;
+  if (e < 3 || v[0] != '@' || v[e - 1] != '@') return pieces;
+  size_t r = e;  // the final run of '@' of the first piece
+  while (r > 0 && v[r - 1] == '@') --r;
+  std::vector<std::pair<size_t, size_t>> first;
+  if (r > 0) first.emplace_back(0, r);
+  if (e - r == 1) {
+    first.emplace_back(r, e);
+  } else {
+    for (size_t p = r; p < e; p += 2) first.emplace_back(p, p + 2);
+  }
+  pieces.erase(pieces.begin());
+  pieces.insert(pieces.begin(), first.begin(), first.end());
+  return pieces;
 }
 
 }  // namespace
@@ -144,18 +220,18 @@ void gedcom_line(std::string* out, int level, const char* tag, const char* value
 bool gedcom_pc_line(std::string* out, int level, const char* tag, const char* pc_text, size_t n) {
   // Names and places: at most 82 characters, so the line fits the buffer;
   // anything longer is built in a string.
-  char line[kTagRoom + 3 * 100 + 1];
+  char line[kTagRoom + 3 * 100 + 2];
   bool replaced = false;
   if (n > 100) {
     std::string value;
-    replaced = append_gedcom_value(&value, pc_text, n);
+    replaced = append_gedcom_value(&value, pc_text, n, kGedcomShortValue);
     gedcom_line(out, level, tag, value);
     return replaced;
   }
   char* to = put_level_tag(line, level, tag);
   if (n > 0) {
     *to++ = ' ';
-    to = put_value(to, reinterpret_cast<const unsigned char*>(pc_text), n, &replaced);
+    to = put_value(to, reinterpret_cast<const unsigned char*>(pc_text), n, &replaced, kGedcomShortValue);
   }
   *to++ = '\r';
   *to++ = '\n';
@@ -183,20 +259,23 @@ void gedcom_pointer(std::string* out, int level, const char* tag, char prefix, u
 }
 
 bool gedcom_text_line(std::string* out, int level, bool first, const char* tag,
-                      const char* pc_text, size_t n) {
-  const char* t = first ? tag : "CONT";
-  int l = first ? level : level + 1;
+                      const char* pc_text, size_t n, GedcomNoteState* state, bool first_as_conc) {
+  const char* t = first && !first_as_conc ? tag : first ? "CONC" : "CONT";
+  int l = first && !first_as_conc ? level : level + 1;
+  if (state != nullptr && !first && state->chars <= 4) ++state->chars;  // the line break
   bool replaced = false;
   std::string value;
+  const bool at_start = n > 0 && pc_text[0] == '@';
   if (n <= kShortText) {
     // The common case: the whole line built in a buffer and appended once
-    // when the value fits.
+    // when the value fits (and cannot read as a pointer).
     char line[kTagRoom + 3 * kShortText + 1];
     char* to = put_level_tag(line, l, t);
     if (n > 0) *to++ = ' ';
     char* value_at = to;
-    to = put_value(to, reinterpret_cast<const unsigned char*>(pc_text), n, &replaced);
-    if (static_cast<size_t>(to - line) + 2 <= kGedcomLineLimit) {
+    to = put_value(to, reinterpret_cast<const unsigned char*>(pc_text), n, &replaced, kGedcomNoteLine);
+    if (static_cast<size_t>(to - line) + 2 <= kGedcomLineLimit && !(at_start && to[-1] == '@')) {
+      if (state != nullptr) count_read_chars(value_at, static_cast<size_t>(to - value_at), &state->chars);
       *to++ = '\r';
       *to++ = '\n';
       append_line(out, line, to);
@@ -204,17 +283,18 @@ bool gedcom_text_line(std::string* out, int level, bool first, const char* tag,
     }
     value.assign(value_at, to);
   } else {
-    replaced = append_gedcom_value(&value, pc_text, n);
+    replaced = append_gedcom_value(&value, pc_text, n, kGedcomNoteLine);
   }
-  // Too long for one line: cut into CONC pieces.
-  size_t at = 0;
-  do {
-    size_t room = kGedcomLineLimit - (1 + 1 + std::strlen(t) + 1 + 2);  // level, blanks, tag, CR LF
-    size_t cut = cut_point(value, at, room);
-    gedcom_line(out, l, t, value.data() + at, cut - at);
-    at = cut;
-    t = "CONC";
-    l = level + 1;
-  } while (at < value.size());
+  // Cut into CONC pieces: too long for one line, or a pointer to a reader.
+  const size_t first_room = kGedcomLineLimit - (1 + 1 + std::strlen(t) + 1 + 2);  // level, blanks, tag, CR LF
+  const size_t room = kGedcomLineLimit - (1 + 1 + 4 + 1 + 2);
+  bool conc = false;
+  for (const auto& piece : note_pieces(value, first_room, room)) {
+    if (conc && state != nullptr && state->chars == 4) state->conc_after_four = true;
+    gedcom_line(out, conc ? level + 1 : l, conc ? "CONC" : t, value.data() + piece.first,
+                piece.second - piece.first);
+    if (state != nullptr) count_read_chars(value.data() + piece.first, piece.second - piece.first, &state->chars);
+    conc = true;
+  }
   return replaced;
 }

@@ -8,27 +8,56 @@
 
 namespace {
 
+// What a reader that undoes GEDCOM's doubled '@' (Gramps) makes of a value.
+std::string undoubled(const std::string& value) {
+  std::string v;
+  for (size_t i = 0; i < value.size(); ++i) {
+    v += value[i];
+    if (value[i] == '@' && i + 1 < value.size() && value[i + 1] == '@') ++i;
+  }
+  return v;
+}
+
 TEST(GedcomLines, Values) {
   struct Case {
     const char* pc;
+    GedcomTextKind kind;
     const char* value;
     bool replaced;
   } cases[] = {
-      {"Quenby", "Quenby", false},
-      {"M\x81ller", "M\xC3\xBCller", false},                 // u with diaeresis
-      {"\xC4\xC4", "\xE2\x94\x80\xE2\x94\x80", false},         // box drawing, 3 bytes each
-      {"\xFF", "\xC2\xA0", false},                           // the PC's no-break space
-      {"tab\there", "tab\there", false},
-      {"@home", "@@home", false},                            // else read as a cross-reference
-      {"mail a@b", "mail a@b", false},
-      {"a\x01" "b", "a\xEF\xBF\xBD" "b", true},              // a control byte: U+FFFD
-      {"cr\rlf\n", "cr\xEF\xBF\xBDlf\xEF\xBF\xBD", true},
-      {"del\x7F", "del\xEF\xBF\xBD", true},
+      {"Quenby", kGedcomShortValue, "Quenby", false},
+      {"M\x81ller", kGedcomShortValue, "M\xC3\xBCller", false},          // u with diaeresis
+      {"\xC4\xC4", kGedcomShortValue, "\xE2\x94\x80\xE2\x94\x80", false},  // box drawing, 3 bytes each
+      {"x\xFF", kGedcomShortValue, "x\xC2\xA0", false},                 // the PC's no-break space
+      {"tab\there", kGedcomShortValue, "tab\there", false},
+      {"a\x01" "b", kGedcomShortValue, "a\xEF\xBF\xBD" "b", true},     // a control byte: U+FFFD
+      {"cr\rlf\n", kGedcomNoteLine, "cr\xEF\xBF\xBDlf\xEF\xBF\xBD", true},
+      {"del\x7F", kGedcomShortValue, "del\xEF\xBF\xBD", true},
+      // '@': no value may begin with it as written (a pointer to readers);
+      // inside, a lone one stays, side by side they are doubled.
+      {"@home", kGedcomShortValue, "\xC2\xA0@home", false},
+      {"@N1@", kGedcomShortValue, "\xC2\xA0@N1@", false},
+      {"\xFF" "x", kGedcomShortValue, "\xC2\xA0\xC2\xA0x", false},  // so one U+00A0 can be dropped
+      {"@home", kGedcomNoteLine, "@@home", false},
+      {"@@x", kGedcomNoteLine, "@@@@x", false},
+      {"mail a@b", kGedcomShortValue, "mail a@b", false},
+      {"mail a@b", kGedcomNoteLine, "mail a@b", false},
+      {"a@@b@", kGedcomShortValue, "a@@@@b@", false},
+      {"@@x", kGedcomShortValue, "\xC2\xA0@@@@x", false},
+      {"a@@", kGedcomInnerText, "a@@@@", false},
+      {"@a", kGedcomInnerText, "@a", false},
   };
   for (const Case& c : cases) {
     bool replaced = false;
-    EXPECT_EQ(gedcom_value(c.pc, &replaced), c.value) << c.pc;
+    std::string value = gedcom_value(c.pc, &replaced, c.kind);
+    EXPECT_EQ(value, c.value) << c.pc;
     EXPECT_EQ(replaced, c.replaced) << c.pc;
+    if (std::string(c.pc).find_first_of("\x01\r\n\x7F\xFF\x81\xC4") == std::string::npos) {
+      // Read back exactly once a leading U+00A0 is dropped and "@@" undone.
+      std::string back = undoubled(value);
+      if (back.compare(0, 2, "\xC2\xA0") == 0) back.erase(0, 2);
+      EXPECT_EQ(back, c.pc);
+    }
   }
 }
 
@@ -118,7 +147,7 @@ TEST(GedcomLines, LongLinesAreCutIntoConcPieces) {
       std::string joined;
       std::istringstream in(out);
       std::string line;
-      while (std::getline(in, line)) joined += line.substr(7, line.size() - 8);
+      while (std::getline(in, line)) joined += undoubled(line.substr(7, line.size() - 8));
       EXPECT_EQ(joined, lines[0]);
       continue;
     }

@@ -4,6 +4,7 @@
 #include "tools/gedcom_links.h"
 
 #include <algorithm>
+#include <string>
 
 #include "dbase/record_file.h"
 #include "dbase/record_layout.h"
@@ -12,18 +13,26 @@
 // What is done with each link of the database (every case a warning but the
 // first):
 //   link to a written record, stated on both sides     written
-//   to a record beyond its file, deleted or all zeros  left out; a child
-//                                                      chain goes on past a
+//   to a record beyond its file, above 32767, deleted  left out; a child
+//     or all zeros                                     chain goes on past a
 //                                                      deleted or empty child
 //                                                      (its next_sibling is
 //                                                      still the chain), and
 //                                                      ends at one beyond the
 //                                                      file
 //   a chain that comes back to a record it passed      ends there
+//   a child chain that reaches a child whose           ends there: the rest
+//     parents_mrin names another family, or one that   is the other family's
+//     an earlier family's chain listed                 (so every child record
+//                                                      is walked by one family
+//                                                      at most, and a chain
+//                                                      linked on through the
+//                                                      whole file costs no
+//                                                      more than a sound one)
 //   a marriage chain that reaches a family that does   ends there (its next
 //     not name the person as husband or wife           link is not the person's)
 //   family names a spouse whose chain misses it        FAMS added to the spouse
-//   family lists a child whose parents_mrin differs    FAMC added to the child
+//   family lists a child whose parents_mrin is 0       FAMC added to the child
 //   parents_mrin names a family that does not list     CHIL added to that
 //     the person                                       family, after its chain
 namespace {
@@ -32,92 +41,107 @@ bool all_zero(const uint8_t* bytes, size_t n) {
   return std::all_of(bytes, bytes + n, [](uint8_t b) { return b == 0; });
 }
 
-std::string rin_text(uint16_t rin) { return "Rin " + std::to_string(rin); }
-std::string mrin_text(uint16_t mrin) { return "Mrin " + std::to_string(mrin); }
+std::string rin_text(uint32_t rin) { return "Rin " + std::to_string(rin); }
+std::string mrin_text(uint32_t mrin) { return "Mrin " + std::to_string(mrin); }
 
 struct Resolver {
   GedcomLinks* links = nullptr;
-  std::vector<std::string>* warnings = nullptr;
-  uint32_t person_records = 0, family_records = 0;  // whole records, header included
+  GedcomWarnings warn;
   std::vector<bool> person_deleted, family_deleted;  // else, when not written: all zeros
-  VisitedRecords visited;  // one walk at a time, cleared after it
-
-  void warn(const std::string& text) { warnings->push_back(text); }
+  // Per Rin: the family whose child chain walked the record (0: none yet).
+  std::vector<uint32_t> walked_by;
+  VisitedRecords visited;  // one marriage walk at a time, cleared after it
 
   // Why a link to this Rin or Mrin cannot be written, or nullptr.
-  const char* person_missing(uint16_t rin) const {
-    if (rin >= person_records) return "lies beyond INDIV2.DAT";
+  const char* person_missing(uint32_t rin) const {
+    if (rin >= links->person_records) return "lies beyond INDIV2.DAT";
+    if (rin > kHighestLinkedRecord) return "lies above Rin 32767, which no link can name";
     if (links->person_written[rin]) return nullptr;
     return person_deleted[rin] ? "is deleted" : "is an empty record";
   }
-  const char* family_missing(uint16_t mrin) const {
-    if (mrin >= family_records) return "lies beyond MARR2.DAT";
+  const char* family_missing(uint32_t mrin) const {
+    if (mrin >= links->family_records) return "lies beyond MARR2.DAT";
+    if (mrin > kHighestLinkedRecord) return "lies above Mrin 32767, which no link can name";
     if (links->family_written[mrin]) return nullptr;
     return family_deleted[mrin] ? "is deleted" : "is an empty record";
   }
 
   void find_written_records() {
-    person_records = std::min<uint32_t>(file_record_total(&database.indiv), 65536);
-    family_records = std::min<uint32_t>(file_record_total(&database.marr), 65536);
-    links->person_written.assign(std::max<uint32_t>(person_records, 1), false);
-    links->family_written.assign(std::max<uint32_t>(family_records, 1), false);
-    person_deleted.assign(links->person_written.size(), false);
-    family_deleted.assign(links->family_written.size(), false);
-    for (uint32_t rin = 1; rin < person_records; ++rin) {
+    links->person_records = file_record_total(&database.indiv);
+    links->family_records = file_record_total(&database.marr);
+    const uint32_t persons = std::max<uint32_t>(links->person_records, 1);
+    const uint32_t families = std::max<uint32_t>(links->family_records, 1);
+    links->person_written.assign(persons, false);
+    links->family_written.assign(families, false);
+    person_deleted.assign(persons, false);
+    family_deleted.assign(families, false);
+    for (uint32_t rin = 1; rin < links->person_records; ++rin) {
       IndividualRecord r;
-      read_record(&database.indiv, static_cast<uint16_t>(rin), r.bytes, kIndividualSize);
+      read_record(&database.indiv, rin, r.bytes, kIndividualSize);
       person_deleted[rin] = individual_deleted(r);
       links->person_written[rin] = !person_deleted[rin] && !all_zero(r.bytes, kIndividualSize);
     }
-    for (uint32_t mrin = 1; mrin < family_records; ++mrin) {
+    for (uint32_t mrin = 1; mrin < links->family_records; ++mrin) {
       MarriageRecord m;
-      read_record(&database.marr, static_cast<uint16_t>(mrin), m.bytes, kMarriageSize);
+      read_record(&database.marr, mrin, m.bytes, kMarriageSize);
       family_deleted[mrin] = marriage_deleted(m);
       links->family_written[mrin] = !family_deleted[mrin] && !all_zero(m.bytes, kMarriageSize);
     }
-    links->famc.assign(links->person_written.size(), {});
-    links->fams.assign(links->person_written.size(), {});
-    links->husband.assign(links->family_written.size(), 0);
-    links->wife.assign(links->family_written.size(), 0);
-    links->children.assign(links->family_written.size(), {});
+    links->famc.assign(persons, {});
+    links->fams.assign(persons, {});
+    links->husband.assign(families, 0);
+    links->wife.assign(families, 0);
+    links->children.assign(families, {});
+    walked_by.assign(persons, 0);
   }
 
-  uint16_t spouse(uint16_t mrin, uint16_t rin, const char* role) {
+  uint32_t spouse(uint32_t mrin, uint32_t rin, const char* role) {
     if (rin == 0) return 0;
     if (const char* why = person_missing(rin)) {
-      warn(mrin_text(mrin) + ": " + role + " " + rin_text(rin) + " " + why + "; left out");
+      warn(kWarnLinkLeftOut, mrin_text(mrin) + ": " + role + " " + rin_text(rin) + " " + why + "; left out");
       return 0;
     }
     return rin;
   }
 
-  void walk_children(uint16_t mrin, uint16_t first_child) {
-    std::vector<uint16_t>& listed = links->children[mrin];
-    for (uint16_t c = first_child; c != 0;) {
-      if (!visited.mark(c)) {
-        warn(mrin_text(mrin) + ": the child list comes back to " + rin_text(c) + "; it ends there");
+  void walk_children(uint32_t mrin, uint32_t first_child) {
+    std::vector<uint32_t>& listed = links->children[mrin];
+    const std::string family = mrin_text(mrin);
+    for (uint32_t c = first_child; c != 0;) {
+      if (c >= links->person_records || c > kHighestLinkedRecord) {
+        warn(kWarnChildListCut, family + ": child " + rin_text(c) + " " + person_missing(c) +
+                                    "; left out, and the child list ends there");
         break;
       }
-      if (c >= person_records) {
-        warn(mrin_text(mrin) + ": child " + rin_text(c) +
-             " lies beyond INDIV2.DAT; left out, and the child list ends there");
+      if (walked_by[c] == mrin) {
+        warn(kWarnChildListCut, family + ": the child list comes back to " + rin_text(c) + "; it ends there");
         break;
       }
-      if (const char* why = person_missing(c)) {
-        warn(mrin_text(mrin) + ": child " + rin_text(c) + " " + why + "; left out");
-      } else {
-        listed.push_back(c);
+      if (walked_by[c] != 0) {
+        warn(kWarnChildListCut, family + ": child " + rin_text(c) + " is in the child list of " +
+                                    mrin_text(walked_by[c]) + " already; the child list ends there");
+        break;
       }
       IndividualRecord r;
       read_record(&database.indiv, c, r.bytes, kIndividualSize);
+      const uint32_t parents = ind_parents_mrin(r);
+      if (parents != 0 && parents != mrin) {
+        warn(kWarnChildListCut, family + ": child " + rin_text(c) + " names " + mrin_text(parents) +
+                                    " as the parents' family; left out, and the child list ends there");
+        break;
+      }
+      walked_by[c] = mrin;
+      if (const char* why = person_missing(c)) {
+        warn(kWarnLinkLeftOut, family + ": child " + rin_text(c) + " " + why + "; left out");
+      } else {
+        listed.push_back(c);
+      }
       c = ind_next_sibling(r);
     }
-    visited.clear();
   }
 
   void read_families() {
-    for (uint32_t m = 1; m < family_records; ++m) {
-      uint16_t mrin = static_cast<uint16_t>(m);
+    for (uint32_t mrin = 1; mrin < links->family_records; ++mrin) {
       if (!links->family_written[mrin]) continue;
       MarriageRecord f;
       read_record(&database.marr, mrin, f.bytes, kMarriageSize);
@@ -127,27 +151,28 @@ struct Resolver {
     }
   }
 
-  void walk_marriages(uint16_t rin, uint16_t own_mrin) {
-    std::vector<uint16_t>& own = links->fams[rin];
-    for (uint16_t m = own_mrin; m != 0;) {
+  void walk_marriages(uint32_t rin, uint32_t own_mrin) {
+    std::vector<uint32_t>& own = links->fams[rin];
+    for (uint32_t m = own_mrin; m != 0;) {
       auto at = [rin, m]() { return rin_text(rin) + ": family " + mrin_text(m) + " of the marriage chain "; };
-      if (!visited.mark(m)) {
-        warn(rin_text(rin) + ": the marriage chain comes back to " + mrin_text(m) + "; it ends there");
+      if (!visited.mark(static_cast<uint16_t>(m))) {
+        warn(kWarnMarriageChainCut, rin_text(rin) + ": the marriage chain comes back to " + mrin_text(m) +
+                                        "; it ends there");
         break;
       }
-      if (m >= family_records) {
-        warn(at() + "lies beyond MARR2.DAT; left out, and the chain ends there");
+      if (m >= links->family_records || m > kHighestLinkedRecord) {
+        warn(kWarnMarriageChainCut, at() + family_missing(m) + "; left out, and the chain ends there");
         break;
       }
       MarriageRecord f;
       read_record(&database.marr, m, f.bytes, kMarriageSize);
       bool husband = mar_husband(f) == rin;
       if (!husband && mar_wife(f) != rin) {
-        warn(at() + "does not name the person; left out, and the chain ends there");
+        warn(kWarnMarriageChainCut, at() + "does not name the person; left out, and the chain ends there");
         break;
       }
       if (const char* why = family_missing(m)) {
-        warn(at() + why + "; left out");
+        warn(kWarnLinkLeftOut, at() + why + "; left out");
       } else {
         own.push_back(m);
       }
@@ -157,15 +182,14 @@ struct Resolver {
   }
 
   void read_persons() {
-    for (uint32_t r = 1; r < person_records; ++r) {
-      uint16_t rin = static_cast<uint16_t>(r);
+    for (uint32_t rin = 1; rin < links->person_records; ++rin) {
       if (!links->person_written[rin]) continue;
       IndividualRecord p;
       read_record(&database.indiv, rin, p.bytes, kIndividualSize);
-      uint16_t parents = ind_parents_mrin(p);
+      uint32_t parents = ind_parents_mrin(p);
       if (parents != 0) {
         if (const char* why = family_missing(parents)) {
-          warn(rin_text(rin) + ": parents' family " + mrin_text(parents) + " " + why + "; left out");
+          warn(kWarnLinkLeftOut, rin_text(rin) + ": parents' family " + mrin_text(parents) + " " + why + "; left out");
         } else {
           links->famc[rin].push_back(parents);
         }
@@ -178,42 +202,41 @@ struct Resolver {
   // family that does not list its child gets it after its own children.
   void make_two_sided() {
     std::vector<bool> listed_by_parents(links->person_written.size(), false);
-    for (uint32_t m = 1; m < family_records; ++m) {
-      uint16_t mrin = static_cast<uint16_t>(m);
+    for (uint32_t mrin = 1; mrin < links->family_records; ++mrin) {
       if (!links->family_written[mrin]) continue;
-      const uint16_t spouses[2] = {links->husband[mrin], links->wife[mrin]};
+      const uint32_t spouses[2] = {links->husband[mrin], links->wife[mrin]};
       for (int i = 0; i < 2; ++i) {
-        uint16_t s = spouses[i];
-        std::vector<uint16_t>& own = links->fams[s];
-        if (s == 0 || std::find(own.begin(), own.end(), mrin) != own.end()) continue;
-        warn(mrin_text(mrin) + " names " + rin_text(s) + " as " + (i == 0 ? "husband" : "wife") +
-             ", but the person's marriage chain does not reach it; FAMS added");
+        uint32_t s = spouses[i];
+        if (s == 0) continue;
+        std::vector<uint32_t>& own = links->fams[s];
+        if (std::find(own.begin(), own.end(), mrin) != own.end()) continue;
+        warn(kWarnLinkAdded, mrin_text(mrin) + " names " + rin_text(s) + " as " + (i == 0 ? "husband" : "wife") +
+                                 ", but the person's marriage chain does not reach it; FAMS added");
         own.push_back(mrin);
       }
-      for (uint16_t c : links->children[mrin]) {
-        std::vector<uint16_t>& parents = links->famc[c];
+      for (uint32_t c : links->children[mrin]) {
+        std::vector<uint32_t>& parents = links->famc[c];
         if (!parents.empty() && parents[0] == mrin) {
           listed_by_parents[c] = true;
           continue;
         }
-        warn(mrin_text(mrin) + " lists " + rin_text(c) + " as a child, but the person " +
-             (parents.empty() ? std::string("names no parents' family")
-                              : "names " + mrin_text(parents[0]) + " as the parents' family") +
-             "; FAMC added");
+        // A chain ends at a child that names another family: one it lists
+        // names none.
+        warn(kWarnLinkAdded, mrin_text(mrin) + " lists " + rin_text(c) +
+                                 " as a child, but the person names no parents' family; FAMC added");
         parents.push_back(mrin);
       }
     }
-    for (uint32_t r = 1; r < person_records; ++r) {
-      uint16_t rin = static_cast<uint16_t>(r);
+    for (uint32_t rin = 1; rin < links->person_records; ++rin) {
       if (!links->person_written[rin] || links->famc[rin].empty() || listed_by_parents[rin]) continue;
-      uint16_t parents = links->famc[rin][0];
+      uint32_t parents = links->famc[rin][0];
       // Only the declared parents' family can be unlisted: every other FAMC
       // comes from a family's own list.
       IndividualRecord p;
       read_record(&database.indiv, rin, p.bytes, kIndividualSize);
       if (ind_parents_mrin(p) != parents) continue;
-      warn(rin_text(rin) + " names " + mrin_text(parents) +
-           " as the parents' family, which does not list the person as a child; CHIL added");
+      warn(kWarnLinkAdded, rin_text(rin) + " names " + mrin_text(parents) +
+                               " as the parents' family, which does not list the person as a child; CHIL added");
       links->children[parents].push_back(rin);
     }
   }
@@ -221,10 +244,10 @@ struct Resolver {
 
 }  // namespace
 
-void resolve_gedcom_links(GedcomLinks* links, std::vector<std::string>* warnings) {
+void resolve_gedcom_links(GedcomLinks* links, const GedcomWarnings& warn) {
   Resolver r;
   r.links = links;
-  r.warnings = warnings;
+  r.warn = warn;
   r.find_written_records();
   r.read_families();
   r.read_persons();

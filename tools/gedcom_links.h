@@ -5,26 +5,34 @@
 #define GN_TOOLS_GEDCOM_LINKS_H_
 
 #include <cstdint>
-#include <string>
 #include <vector>
 
+#include "tools/gedcom_warnings.h"
+
+// A link is 16 bits, but the owning program's record numbers stop here: a
+// record above it is written like any other, and no link names it.
+enum : uint32_t { kHighestLinkedRecord = 32767 };
+
 struct GedcomLinks {
+  // Whole records of INDIV2.DAT and MARR2.DAT, the header included.
+  uint32_t person_records = 0, family_records = 0;
   // Indexed by Rin and by Mrin (0 unused): the record is written as an
   // INDI or FAM (a whole record of its file, neither deleted nor all zeros).
   std::vector<bool> person_written, family_written;
   // Per Rin: the parents' families (parents_mrin first), the person's own
   // families (the marriage chain in order, then the ones found only from
   // the family's side).
-  std::vector<std::vector<uint16_t>> famc, fams;
+  std::vector<std::vector<uint32_t>> famc, fams;
   // Per Mrin: husband and wife (0: none written), the children (the child
   // chain in order, then the ones found only from the child's side).
-  std::vector<uint16_t> husband, wife;
-  std::vector<std::vector<uint16_t>> children;
+  std::vector<uint32_t> husband, wife;
+  std::vector<std::vector<uint32_t>> children;
 };
 
 // Reads every individual and family record of the open database (memory
-// copies or disk) and resolves the links; warnings are appended, one line
-// each, without the program's name.
-void resolve_gedcom_links(GedcomLinks* links, std::vector<std::string>* warnings);
+// copies or disk) and resolves the links, each walk bounded so that the
+// whole takes time and memory in proportion to the records; every warning
+// goes to `warn` as it is found.
+void resolve_gedcom_links(GedcomLinks* links, const GedcomWarnings& warn);
 
 #endif  // GN_TOOLS_GEDCOM_LINKS_H_

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <vector>
 
 #include "dbase/record_file.h"
 #include "platform/host.h"
@@ -17,9 +16,10 @@ const char kUsage[] =
     "usage: gnged DATADIR [-o FILE]\n"
     "Writes the database in DATADIR (INDIV2.DAT, MARR2.DAT, NAME2.DAT, NOTES2.DAT)\n"
     "as one GEDCOM 5.5.1 file in UTF-8: to FILE, or to standard output when -o is\n"
-    "not given or FILE is -. Each damaged link or doubtful date is named in one\n"
-    "warning line on standard error. Status: 0 written (with or without\n"
-    "warnings), 1 the database could not be read or FILE not written, 2 bad usage.\n"
+    "not given or FILE is -. Each damaged link, doubtful date or part that cannot\n"
+    "be read is named in one warning line on standard error (ten of a kind, then\n"
+    "their count). Status: 0 written (with or without warnings), 1 the database\n"
+    "could not be read or FILE not written, 2 bad usage.\n"
     "A folder whose name begins with '-' is given as ./-name. See docs/gedcom.md.\n";
 
 const ToolOption kOptions[] = {{"-o", true}};
@@ -71,6 +71,12 @@ bool write_piece(const char* bytes, size_t n, void* context) {
   return std::fwrite(bytes, 1, n, static_cast<Output*>(context)->file) == n;
 }
 
+// Each warning on standard error as it is found: the first ten of a kind,
+// the others counted for the closing summary.
+void show_warning(GedcomWarningKind kind, const std::string& text, void* context) {
+  if (tally_warning(static_cast<WarningTally*>(context), kind)) tool_message(kTool, text);
+}
+
 // The file to standard output ("-") or to `output`, created only now
 // that the database has been read; the warnings on standard error.
 bool write_gedcom(const std::string& output) {
@@ -82,11 +88,11 @@ bool write_gedcom(const std::string& output) {
     tool_message(kTool, "cannot create " + output + ": " + std::strerror(errno));
     return false;
   }
-  std::vector<std::string> warnings;
-  bool ok = export_gedcom(GN_PROJECT_VERSION, write_piece, &out, &warnings);
+  WarningTally tally;
+  bool ok = export_gedcom(GN_PROJECT_VERSION, write_piece, &out, GedcomWarnings{show_warning, &tally});
   ok = (to_stdout ? std::fflush(out.file) == 0 : std::fclose(out.file) == 0) && ok;
   int err = errno;
-  for (const std::string& w : warnings) tool_message(kTool, w);
+  for (const std::string& line : tally_summary(tally)) tool_message(kTool, line);
   if (!ok) tool_message(kTool, "writing " + out.name + " failed: " + std::strerror(err) + "; the file is not complete");
   return ok;
 }

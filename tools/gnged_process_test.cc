@@ -134,7 +134,7 @@ class GrampsImport : public ::testing::Test {
   // Imports ours.ged into a new tree and exports the tree again as
   // back.ged; returns what the import printed (its report on standard error).
   std::string gramps_round_trip() {
-    const std::string env = "HOME='" + dir + "home' LC_ALL=C.UTF-8 LANG=C.UTF-8 LANGUAGE= ";
+    const std::string env = "HOME='" + dir + "home' GRAMPSHOME='" + dir + "home' LC_ALL=C.UTF-8 LANG=C.UTF-8 LANGUAGE= ";
     ToolRun import = run_in_folder(dir, env + "gramps -y -C tree -i ours.ged");
     EXPECT_EQ(import.status, 0) << import.err;
     ToolRun back = run_in_folder(dir, env + "gramps -y -O tree -e back.ged");
@@ -206,6 +206,7 @@ std::vector<std::string> differences(const GedcomFile& ours, const GedcomFile& b
       const GedcomNode* a = r.child(tag);
       const GedcomNode* b = g->child(tag);
       std::string where = r.xref + " " + tag;
+      if (std::string(tag) == "SEX" && b == nullptr && a != nullptr && a->value == "U") continue;  // Gramps writes no SEX U
       if ((a == nullptr) != (b == nullptr)) {
         d.push_back(where + (a == nullptr ? ": added" : ": lost"));
         continue;
