@@ -4,9 +4,17 @@
 // the running program): a spooler of today prints the raw stream of printer
 // strings and PC characters as a blank page. Then "|lp" when only lp is
 // there, else the file PRN.TXT in the current folder.
+//
+// The print command runs in a process group of its own (the group's id is
+// the shell's process number), so that the whole command, the programs its
+// line starts included, can be ended together: a signal that ends the
+// program while it writes to the command or waits for it sends SIGTERM to
+// the group, and SIGKILL after 5 seconds to what still runs.
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -63,7 +71,7 @@ std::string printer_open(const std::string& target) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, fds[0], 0);
-  int err = posix_spawn_shell(&output.pid, target.substr(1), &actions);
+  int err = posix_spawn_shell(&output.pid, target.substr(1), &actions, true);
   posix_spawn_file_actions_destroy(&actions);
   close(fds[0]);
   if (err != 0) {
@@ -78,7 +86,10 @@ std::string printer_open(const std::string& target) {
 bool printer_write_all(const char* p, size_t n) {
   while (n > 0) {
     ssize_t w = write(output.fd, p, n);
-    if (w < 0 && errno == EINTR) continue;
+    // A command that reads nothing blocks the write until a signal comes:
+    // one that ends the program ends the write (the caller ends the
+    // command); any other, such as a stop and its going on, is waited out.
+    if (w < 0 && errno == EINTR && !signal_ends_program_now()) continue;
     if (w <= 0) {  // EPIPE (SIGPIPE is ignored) lands here
       note_error(errno);
       return false;
@@ -100,10 +111,51 @@ bool printer_wait_command(int* status) {
   if (output.pid <= 0) return false;
   int s = 0;
   pid_t r;
-  do {
-    r = waitpid(output.pid, &s, 0);
-  } while (r < 0 && errno == EINTR);
+  while ((r = waitpid(output.pid, &s, 0)) < 0 && errno == EINTR) {
+    if (signal_ends_program_now()) {
+      *status = kPrintWaitInterrupted;
+      return true;
+    }
+  }
   output.pid = -1;
   *status = r < 0 ? -1 : WIFEXITED(s) ? WEXITSTATUS(s) : 128 + WTERMSIG(s);
+  return true;
+}
+
+namespace {
+
+int64_t monotonic_ms() {
+  struct timespec t;
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<int64_t>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
+}  // namespace
+
+bool printer_stop_command() {
+  if (output.pid <= 0) return false;
+  const pid_t group = output.pid;
+  const int kGraceMs = 5000;
+  kill(-group, SIGTERM);
+  // The shell is waited for, then the rest of its group (the programs its
+  // line started), for up to the grace time.
+  bool reaped = false, gone = false;
+  const int64_t deadline = monotonic_ms() + kGraceMs;
+  while (!gone && monotonic_ms() < deadline) {
+    if (!reaped) {
+      int s;
+      pid_t r = waitpid(group, &s, WNOHANG);
+      reaped = r == group || (r < 0 && errno == ECHILD);
+    }
+    gone = reaped && kill(-group, 0) != 0 && errno == ESRCH;
+    if (!gone) usleep(20000);
+  }
+  if (!gone) kill(-group, SIGKILL);
+  if (!reaped) {
+    int s;
+    while (waitpid(group, &s, 0) < 0 && errno == EINTR) {
+    }
+  }
+  output.pid = -1;
   return true;
 }

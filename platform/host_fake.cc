@@ -177,7 +177,7 @@ uint64_t fake_budget_left() { return fake.budget; }
 // Without on_command an internal copy still copies (the files are real, and
 // a test of the set-up swap looks at them); any other command runs nothing.
 bool fake_run_command(const char* command, const std::vector<std::string>& extra_args) {
-  FakeCommand c{command ? command : "", extra_args};
+  FakeCommand c{command ? command : "", extra_args, ""};
   fake.commands.push_back(c);
   fake.command_status = 0;
   if (fake.on_command != nullptr) return fake.on_command(c);
@@ -185,8 +185,17 @@ bool fake_run_command(const char* command, const std::vector<std::string>& extra
   return true;
 }
 
+bool fake_run_program(const char* dos_program, const char* arguments,
+                      const std::vector<std::string>& extra_args) {
+  FakeCommand c{arguments ? arguments : "", extra_args, dos_program ? dos_program : ""};
+  fake.commands.push_back(c);
+  fake.command_status = 0;
+  if (fake.on_command != nullptr) return fake.on_command(c);
+  return true;
+}
+
 bool fake_copy_file(const char* dos_from, const char* dos_to) {
-  FakeCommand c{"copy", {dos_from ? dos_from : "", dos_to ? dos_to : ""}};
+  FakeCommand c{"copy", {dos_from ? dos_from : "", dos_to ? dos_to : ""}, ""};
   fake.commands.push_back(c);
   if (fake.on_command != nullptr) return fake.on_command(c);
   return kSystemHost.copy_file(dos_from, dos_to);
@@ -240,6 +249,7 @@ bool fake_sync(HostFile* f) {
 
 HostLockResult fake_lock_folder(const char* dos_path, int* holder_pid) {
   *holder_pid = 0;
+  if (fake.no_locks) return kLockUnsupported;
   if (++fake.folder_locks == fake.folder_lock_busy_at) {
     *holder_pid = fake.folder_lock_holder;
     return kLockBusy;
@@ -249,6 +259,7 @@ HostLockResult fake_lock_folder(const char* dos_path, int* holder_pid) {
 }
 
 HostLockResult fake_try_data_lock(HostFile*, bool for_writing) {
+  if (fake.no_locks) return kLockUnsupported;
   if (fake.data_lock_busy != 0) {
     if (fake.data_lock_busy > 0) --fake.data_lock_busy;
     return kLockBusy;
@@ -267,6 +278,7 @@ void fake_install() {
   fake = HostFake{};
   prn_reported = false;
   host_clear_exit_hooks();
+  forget_lock_files();
   host_clear_signal();
   // The PC bytes as they are, whatever the locale of the test run; a test of
   // the utf-8 edit file sets it.
@@ -293,6 +305,7 @@ void fake_install() {
   host.budget_release = fake_budget_release;
   host.budget_left = fake_budget_left;
   host.run_command = fake_run_command;
+  host.run_program = fake_run_program;
   host.copy_file = fake_copy_file;
   host.program_path = fake_program_path;
   host.today = fake_today;

@@ -25,6 +25,7 @@ struct FakeStop {};
 struct FakeCommand {
   std::string command;
   std::vector<std::string> extra_args;
+  std::string program;  // run_program's program, handed over apart ("" else)
 };
 
 struct HostFake {
@@ -47,8 +48,9 @@ struct HostFake {
   bool prn_fails = false;      // device_write to PRN fails
   std::string con;             // what reached CON (also appended to `out`)
 
-  std::vector<FakeCommand> commands;  // every run_command, in order; a
-                                      // copy_file is {"copy", {from, to}}
+  std::vector<FakeCommand> commands;  // every run_command and run_program,
+                                      // in order; a copy_file is {"copy",
+                                      // {from, to}}
   // Optional: runs instead of a real command (e.g. a scripted editor).
   // Return false to report that the shell could not be started. Without it
   // an internal copy really copies (files are real) and anything else runs
@@ -78,7 +80,10 @@ struct HostFake {
   // process folder_lock_holder, when folder_lock_busy_at is k; the next
   // data_lock_busy tries of the data lock find it busy (-1: every try).
   // lock_log records each lock taken or let go: "folder <dos path>",
-  // "read", "write", "release".
+  // "read", "write", "release". With no_locks, both lock entries give
+  // kLockUnsupported, as on a file system without locks (the helpers then
+  // make real lock files).
+  bool no_locks = false;
   int folder_locks = 0;
   int folder_lock_busy_at = 0;
   int folder_lock_holder = 0;

@@ -80,7 +80,6 @@ void* start_process(const std::wstring& program, const std::wstring& command_lin
 std::wstring cmd_exe();
 
 // ---- signals (signals_win32.cc) ----
-bool signals_held();
 // An event that is set while a signal is pending (waits also wait on it).
 void* signal_event();
 // While a child runs, Ctrl-C and Ctrl-Break are the child's alone.

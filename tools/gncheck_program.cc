@@ -76,10 +76,6 @@ bool open_file(DatabaseFile* f, const std::string& dir, HostOpenMode mode) {
   return f->file != nullptr;
 }
 
-// A repair waits for a report or a check that is reading the files as long
-// as a store of GNMEMOS does.
-const int kRepairWaitMs = 30000;
-
 void say_waiting() { host_puts(kStderr, (std::string(kDataLockWaitText) + "\n").c_str()); }
 
 // One writer per database: the instance lock that GNMEMOS holds on its data
@@ -88,16 +84,27 @@ void say_waiting() { host_puts(kStderr, (std::string(kDataLockWaitText) + "\n").
 bool lock_data_folder(const std::string& data_dir) {
   std::string folder = data_dir;
   if (folder.size() > 1 && (folder.back() == '\\' || folder.back() == '/')) folder.pop_back();
-  int holder = 0;
-  if (host.lock_folder(folder.c_str(), &holder) != kLockBusy) return true;
-  std::string who = holder > 0 ? " (process " + std::to_string(holder) + ")" : "";
-  host_printf(kStdout, "Another GNMEMOS or gncheck --fix-notes%s is using this database; nothing was changed.\n",
-              who.c_str());
+  HostLockHolder holder;
+  if (host_lock_folder(folder.c_str(), &holder) != kLockBusy) return true;
+  host_printf(kStdout, "Another GNMEMOS or gncheck --fix-notes%s is using this database; nothing was changed.\n%s",
+              host_lock_holder_text(holder).c_str(), host_lock_holder_advice(holder).c_str());
   return false;
 }
 
+// The check's standard output, held back while it runs: where lock files
+// stand in for the data lock, a store may come while the files are read,
+// and then they are read and checked again, and only the last check is
+// shown.
+std::string held_output;
+void (*console_write)(HostStream, const char*, size_t) = nullptr;  // the table's own
+void hold_output(HostStream s, const char* text, size_t n) {
+  if (s == kStdout)
+    held_output.append(text, n);
+  else
+    console_write(s, text, n);
+}
+
 void close_all() {
-  host_release_data_lock(database.notes.file);
   for (DatabaseFile* f : {&database.indiv, &database.marr, &database.name, &database.notes}) {
     if (f->file) host.close(f->file);
     f->file = nullptr;
@@ -124,13 +131,14 @@ int run_gncheck(const std::vector<std::string>& args) {
       close_all();
       return 1;
     }
-    if (!host_take_data_lock(database.notes.file, true, kRepairWaitMs, say_waiting)) {
+    if (!host_take_data_lock(database.notes.file, o.data_dir, true, kDataLockWaitMs, say_waiting)) {
       host_puts(kStdout, "The notes file stayed busy; nothing was changed.\n");
       close_all();
       return 1;
     }
     host_printf(kStdout, "Repairing the notes file of the database in %s.\n", folder.c_str());
     int status = repair_notes_file(o.data_dir);
+    host_release_data_lock(database.notes.file);
     close_all();
     return status;
   }
@@ -144,17 +152,31 @@ int run_gncheck(const std::vector<std::string>& args) {
   // Read under the data lock, as the report reads: a store of GNMEMOS in the
   // middle of its writes is waited for, never checked half made. Held while
   // the files are read (the memory copies and the walks).
-  host_take_data_lock(database.notes.file, false, -1, say_waiting);
-  // The files' whole records in memory, so the walks read no disk (the
-  // trailing partial record reads as zeros from it, as from the report's).
-  // A read that comes up short leaves zeros, as it always has here.
-  for (DatabaseFile* f : {&database.indiv, &database.marr, &database.name, &database.notes}) {
-    load_file_to_memory(f);
-  }
-  if (!o.quiet) host_printf(kStdout, "Checking the database in %s.\n", folder.c_str());
   CheckFindings findings;
-  findings.quiet = o.quiet;
-  check_database(o.data_dir, folder, &findings);
+  console_write = host.console_write;
+  for (;;) {
+    if (!host_take_data_lock(database.notes.file, o.data_dir, false, kDataLockWaitMs, say_waiting)) {
+      host_puts(kStderr, "gncheck: the notes file stayed busy; nothing was checked.\n");
+      close_all();
+      return 1;
+    }
+    // The files' whole records in memory, so the walks read no disk (the
+    // trailing partial record reads as zeros from it, as from the report's).
+    // A read that comes up short leaves zeros, as it always has here.
+    for (DatabaseFile* f : {&database.indiv, &database.marr, &database.name, &database.notes}) {
+      load_file_to_memory(f);
+    }
+    held_output.clear();
+    host.console_write = hold_output;
+    if (!o.quiet) host_printf(kStdout, "Checking the database in %s.\n", folder.c_str());
+    findings = CheckFindings{};
+    findings.quiet = o.quiet;
+    check_database(o.data_dir, folder, &findings);
+    host.console_write = console_write;
+    if (host_release_data_lock(database.notes.file)) break;
+    forget_memory_copies();
+  }
+  console_write(kStdout, held_output.data(), held_output.size());
   close_all();
   return findings.errors > 0 ? 1 : 0;
 }
