@@ -247,6 +247,16 @@ bool fake_sync(HostFile* f) {
   return kSystemHost.sync(f);
 }
 
+bool fake_sync_dir_of(const char* dos_path) {
+  int k = ++fake.dir_syncs;
+  if (fake.dir_sync_fail_at != 0 && k == fake.dir_sync_fail_at) {
+    errno = EIO;
+    note_error(EIO);
+    return false;
+  }
+  return kSystemHost.sync_dir_of(dos_path);
+}
+
 HostLockResult fake_lock_folder(const char* dos_path, int* holder_pid) {
   *holder_pid = 0;
   if (fake.no_locks) return kLockUnsupported;
@@ -286,6 +296,7 @@ void fake_install() {
   host = kSystemHost;
   host.write = fake_write;
   host.sync = fake_sync;
+  host.sync_dir_of = fake_sync_dir_of;
   host.lock_folder = fake_lock_folder;
   host.try_data_lock = fake_try_data_lock;
   host.release_data_lock = fake_release_data_lock;

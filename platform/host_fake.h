@@ -75,6 +75,10 @@ struct HostFake {
   // EIO after the bytes reached the system, as a disk that lost them; 0 never.
   int syncs = 0;
   int sync_fail_at = 0;
+  // Over host.sync_dir_of calls (a folder's fsync, after an entry was made
+  // or removed): the k-th one (from 1) fails with EIO; 0 never.
+  int dir_syncs = 0;
+  int dir_sync_fail_at = 0;
 
   // The locks, simulated: the k-th folder lock (from 1) is busy, held by
   // process folder_lock_holder, when folder_lock_busy_at is k; the next
@@ -95,7 +99,8 @@ extern HostFake fake;
 
 // Resets `fake`, disarms the exit hooks, sets the cp437 character set, and
 // swaps the console, devices, budget, command interpreter (with its last
-// status), date, sleep, exit, file-write, sync and lock entries of `host`
+// status), date, sleep, exit, file-write, sync (of files and folders) and
+// lock entries of `host`
 // for the fake ones.
 void fake_install();
 // Puts the system's table back.

@@ -182,12 +182,13 @@ struct LockOwner {
   std::string start;  // its start time, as the system gives it (no blanks)
   std::string host;   // the host name (no blanks)
 };
-// dos_folder + '\' + name (no second separator).
+// The lock file `name` in dos_folder: an absolute host path (which the
+// layer's file entries take as a DOS path too).
 std::string lock_file_path(const std::string& dos_folder, const char* name);
 // One line on standard error, once a run for each folder: its file system
 // gives no locks, and lock files stand in.
 void say_no_locks(const std::string& dos_folder);
-// Makes the lock file at `path` (a DOS path) for this process, taking over a
+// Makes the lock file at `path` (lock_file_path) for this process, taking over a
 // stale one with its line; kLockBusy fills `holder`; kLockTaken also when
 // this process holds it already.
 HostLockResult take_lock_file(const std::string& path, HostLockHolder* holder);

@@ -150,7 +150,7 @@ HostLockHolder holder_of(const JudgedLockFile& j, const std::string& path) {
   h.pid = static_cast<int>(j.owner.pid);
   if (j.state == kLockFileForeign || j.state == kLockFileUnknown) {
     h.host = j.state == kLockFileForeign ? j.owner.host : "";
-    h.lock_file = absolute_host_path(path);
+    h.lock_file = path;
   }
   return h;
 }
@@ -158,9 +158,12 @@ HostLockHolder holder_of(const JudgedLockFile& j, const std::string& path) {
 }  // namespace
 
 std::string lock_file_path(const std::string& dos_folder, const char* name) {
-  if (dos_folder.empty()) return name;
-  char last = dos_folder.back();
-  return dos_folder + (last == '\\' || last == '/' || last == ':' ? "" : "\\") + name;
+  // Absolute, so that a change of the current folder (GNMEMOS goes back to
+  // its start folder before it ends) never makes it name another file.
+  std::string folder = absolute_host_path(dos_folder);
+  const char sep = folder.find('/') == std::string::npos ? '\\' : '/';
+  if (folder.empty() || (folder.back() != '/' && folder.back() != '\\')) folder += sep;
+  return folder + name;
 }
 
 void say_no_locks(const std::string& dos_folder) {
@@ -211,7 +214,7 @@ HostLockResult take_lock_file(const std::string& path, HostLockHolder* holder) {
         if (again.state != kLockFileStale || again.text != j.text) continue;
         if (!host.remove(path.c_str())) return kLockFailed;
         host_printf(kStderr, "Took over the lock file %s of process %ld, which no longer runs.\n",
-                    absolute_host_path(path).c_str(), j.owner.pid);
+                    path.c_str(), j.owner.pid);
         continue;
       }
     }
