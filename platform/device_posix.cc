@@ -11,8 +11,10 @@
 // program while it writes to the command or waits for it sends SIGTERM to
 // the group, and SIGKILL after 5 seconds to what still runs.
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -32,6 +34,24 @@ struct PrinterOutput {
 };
 
 PrinterOutput output;
+
+// Waits until `fd` is ready for `events` (fd < 0: for timeout_ms), the
+// ending signals let in only during the wait itself, so that none can come
+// between the look and the wait. False when a signal that ends the program
+// is pending.
+bool wait_ready(int fd, short events, int timeout_ms) {
+  sigset_t old;
+  signals_block(&old);
+  bool ending = signal_ends_program_now();
+  if (!ending) {
+    struct pollfd p = {fd, events, 0};
+    struct timespec t = {timeout_ms / 1000, (timeout_ms % 1000) * 1000000L};
+    ppoll(fd >= 0 ? &p : nullptr, fd >= 0 ? 1 : 0, timeout_ms < 0 ? nullptr : &t, &old);
+    ending = signal_ends_program_now();
+  }
+  sigprocmask(SIG_SETMASK, &old, nullptr);
+  return !ending;
+}
 
 // gnpdf on PATH, else beside the running program; "" when neither.
 std::string find_renderer() {
@@ -79,6 +99,9 @@ std::string printer_open(const std::string& target) {
     note_error(err);
     return "cannot start the print command";
   }
+  // Our end never blocks: a command that reads nothing makes the write
+  // wait in wait_ready, where a signal that ends the program ends the wait.
+  fcntl(fds[1], F_SETFL, fcntl(fds[1], F_GETFL) | O_NONBLOCK);
   output.fd = fds[1];
   return "";
 }
@@ -86,10 +109,14 @@ std::string printer_open(const std::string& target) {
 bool printer_write_all(const char* p, size_t n) {
   while (n > 0) {
     ssize_t w = write(output.fd, p, n);
-    // A command that reads nothing blocks the write until a signal comes:
-    // one that ends the program ends the write (the caller ends the
-    // command); any other, such as a stop and its going on, is waited out.
-    if (w < 0 && errno == EINTR && !signal_ends_program_now()) continue;
+    if (w < 0 && errno == EINTR) continue;
+    // A full pipe: the command reads slower, or not at all. A signal that
+    // ends the program ends the wait (the caller ends the command).
+    if (w < 0 && errno == EAGAIN) {
+      if (wait_ready(output.fd, POLLOUT, -1)) continue;
+      note_error(EINTR);
+      return false;
+    }
     if (w <= 0) {  // EPIPE (SIGPIPE is ignored) lands here
       note_error(errno);
       return false;
@@ -109,14 +136,23 @@ bool printer_close_output() {
 
 bool printer_wait_command(int* status) {
   if (output.pid <= 0) return false;
+  // The command's end is waited for where its process descriptor becomes
+  // readable (or, without one, looked at every 100 ms), so that the wait
+  // can end at once for a signal.
+  int end = -1;
+#ifdef SYS_pidfd_open
+  end = static_cast<int>(syscall(SYS_pidfd_open, output.pid, 0));
+#endif
   int s = 0;
   pid_t r;
-  while ((r = waitpid(output.pid, &s, 0)) < 0 && errno == EINTR) {
-    if (signal_ends_program_now()) {
+  while ((r = waitpid(output.pid, &s, WNOHANG)) == 0 || (r < 0 && errno == EINTR)) {
+    if (!wait_ready(end, POLLIN, end >= 0 ? -1 : 100)) {
+      if (end >= 0) close(end);
       *status = kPrintWaitInterrupted;
       return true;
     }
   }
+  if (end >= 0) close(end);
   output.pid = -1;
   *status = r < 0 ? -1 : WIFEXITED(s) ? WEXITSTATUS(s) : 128 + WTERMSIG(s);
   return true;
