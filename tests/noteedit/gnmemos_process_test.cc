@@ -105,10 +105,11 @@ class GnmemosProcess : public ::testing::Test {
 
   // The words that put a run under strace, every call `call` of it and of
   // the programs it starts failing with `error`, as on a file system whose
-  // locks fail; its trace goes to strace<name>.log.
+  // locks fail; its trace goes to strace<name>.log. (The sanitizer build's
+  // leak check cannot run under ptrace: it is left out there.)
   std::string under_strace(const std::string& call, const char* error, const std::string& name) {
-    return "strace -f -qq -o '" + root + "/strace" + name + ".log' -e trace=" + call + " -e inject=" + call +
-           ":error=" + error + " ";
+    return "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" strace -f -qq -o '" + root + "/strace" +
+           name + ".log' -e trace=" + call + " -e inject=" + call + ":error=" + error + " ";
   }
 
   ScratchFolder scratch{"gnmemos_proc"};
