@@ -18,7 +18,8 @@ const char kUsage[] =
     "  --printer  the printer language of the stream (default: PCL when it holds\n"
     "             PCL's parameterised sequences, else ESC/P)\n"
     "  --paper    the paper size (default: /etc/papersize, else letter)\n"
-    "Status: 0 done, 1 the rendering, the output or lp failed, 2 bad usage.\n";
+    "Status: 0 done, 1 the rendering, the output or lp failed, 2 bad usage.\n"
+    "More: man gnpdf\n";
 
 int usage_error(const std::string& what) {
   std::fprintf(stderr, "gnpdf: %s\n%s", what.c_str(), kUsage);
@@ -57,10 +58,15 @@ int main(int argc, char** argv) {
   std::vector<std::string> lp_options;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
-    bool has_value = i + 1 < argc;
-    if (a == "--help" || a == "-h") {
+    // "/?" is help, as for every tool: never a file name nor a value.
+    bool has_value = i + 1 < argc && std::string(argv[i + 1]) != "/?";
+    if (a == "--help" || a == "-h" || a == "/?") {
       std::fputs(kUsage, stdout);
       return 0;
+    }
+    if (a == "--version") {
+      std::fputs("gnpdf " GN_PROJECT_VERSION "\n", stdout);
+      return std::fflush(stdout) == 0 ? 0 : 1;
     } else if (a == "--lp") {
       lp = true;
       lp_options.assign(argv + i + 1, argv + argc);

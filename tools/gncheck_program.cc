@@ -1,6 +1,8 @@
 // gncheck's command line and the opening of the database for each mode.
 #include "tools/gncheck_program.h"
 
+#include <string>
+#include <vector>
 
 #include "dbase/record_file.h"
 #include "platform/host.h"
@@ -23,7 +25,8 @@ const char kUsage[] =
     "2 bad usage. See docs/gncheck.md.\n";
 
 const ToolOption kOptions[] = {{"--quiet", false}, {"--fix-notes", false}};
-// Up to three operands: the folder, and "/F" or "/?" in the DOS manner.
+// Up to three operands: the folder and "/F" in the DOS manner ("/?" is
+// help for every tool, before any operand is looked at).
 const ToolDefinition kTool = {"gncheck", kUsage, kOptions, 2, 1, 3};
 
 struct Options {
@@ -46,10 +49,6 @@ int parse(const std::vector<std::string>& args, Options* o) {
   o->fix_notes = cl.has("--fix-notes");
   std::vector<std::string> folders;
   for (const std::string& a : cl.operands) {
-    if (a == "/?") {
-      host_puts(kStdout, kUsage);
-      return -1;
-    }
     if (a == "/F" || a == "/f") {
       o->fix_notes = true;  // GNVFY/F
     } else if (is_standard_stream(a)) {
@@ -70,8 +69,8 @@ bool open_file(DatabaseFile* f, const std::string& dir, HostOpenMode mode) {
   std::string path = dir + f->name;
   f->file = host.open(path.c_str(), mode, kBinary);
   if (f->file == nullptr) {
-    host_printf(kStderr, "gncheck: %s cannot be opened: %s.\n", host_resolve(path.c_str()).c_str(),
-                host.error_text());
+    host_printf_host_text(kStderr, "gncheck: %s cannot be opened: %s.\n", host_resolve(path.c_str()).c_str(),
+                          host.error_text());
   }
   return f->file != nullptr;
 }
@@ -94,14 +93,49 @@ bool lock_data_folder(const std::string& data_dir) {
 // The check's standard output, held back while it runs: where lock files
 // stand in for the data lock, a store may come while the files are read,
 // and then they are read and checked again, and only the last check is
-// shown.
-std::string held_output;
-void (*console_write)(HostStream, const char*, size_t) = nullptr;  // the table's own
-void hold_output(HostStream s, const char* text, size_t n) {
+// shown. Each piece keeps the entry it was written by (program text, or a
+// host path as the host spells it) and its order.
+struct HeldPiece {
+  bool host_text;
+  std::string text;
+};
+struct HeldOutput {
+  std::vector<HeldPiece> pieces;
+  void (*write)(HostStream, const char*, size_t) = nullptr;       // the table's own
+  void (*write_host)(HostStream, const char*, size_t) = nullptr;  // entries
+};
+HeldOutput held;
+
+void hold_text(HostStream s, const char* text, size_t n) {
   if (s == kStdout)
-    held_output.append(text, n);
+    held.pieces.push_back({false, std::string(text, n)});
   else
-    console_write(s, text, n);
+    held.write(s, text, n);
+}
+void hold_host_text(HostStream s, const char* text, size_t n) {
+  if (s == kStdout)
+    held.pieces.push_back({true, std::string(text, n)});
+  else
+    held.write_host(s, text, n);
+}
+
+// Standard output held from now on (true), or written again as it comes.
+void hold_output(bool hold) {
+  if (hold) {
+    held.pieces.clear();
+    held.write = host.console_write;
+    held.write_host = host.console_write_host;
+    host.console_write = hold_text;
+    host.console_write_host = hold_host_text;
+  } else {
+    host.console_write = held.write;
+    host.console_write_host = held.write_host;
+  }
+}
+
+void write_held_output() {
+  for (const HeldPiece& p : held.pieces) (p.host_text ? held.write_host : held.write)(kStdout, p.text.data(), p.text.size());
+  held.pieces.clear();
 }
 
 void close_all() {
@@ -136,7 +170,7 @@ int run_gncheck(const std::vector<std::string>& args) {
       close_all();
       return 1;
     }
-    host_printf(kStdout, "Repairing the notes file of the database in %s.\n", folder.c_str());
+    host_printf_host_text(kStdout, "Repairing the notes file of the database in %s.\n", folder.c_str());
     int status = repair_notes_file(o.data_dir);
     host_release_data_lock(database.notes.file);
     close_all();
@@ -153,7 +187,6 @@ int run_gncheck(const std::vector<std::string>& args) {
   // middle of its writes is waited for, never checked half made. Held while
   // the files are read (the memory copies and the walks).
   CheckFindings findings;
-  console_write = host.console_write;
   for (;;) {
     if (!host_take_data_lock(database.notes.file, o.data_dir, false, kDataLockWaitMs, say_waiting)) {
       host_puts(kStderr, "gncheck: the notes file stayed busy; nothing was checked.\n");
@@ -166,17 +199,17 @@ int run_gncheck(const std::vector<std::string>& args) {
     for (DatabaseFile* f : {&database.indiv, &database.marr, &database.name, &database.notes}) {
       load_file_to_memory(f);
     }
-    held_output.clear();
-    host.console_write = hold_output;
-    if (!o.quiet) host_printf(kStdout, "Checking the database in %s.\n", folder.c_str());
+    hold_output(true);
+    // The folder, a host path, is named as the host spells it in every line.
+    if (!o.quiet) host_printf_host_text(kStdout, "Checking the database in %s.\n", folder.c_str());
     findings = CheckFindings{};
     findings.quiet = o.quiet;
     check_database(o.data_dir, folder, &findings);
-    host.console_write = console_write;
+    hold_output(false);
     if (host_release_data_lock(database.notes.file)) break;
     forget_memory_copies();
   }
-  console_write(kStdout, held_output.data(), held_output.size());
+  write_held_output();
   close_all();
   return findings.errors > 0 ? 1 : 0;
 }

@@ -8,7 +8,10 @@
 
 namespace {
 
-bool is_help(const std::string& arg) { return arg == "--help" || arg == "-h"; }
+// "/?" too, as for the programs and on DOS: never a file name.
+bool is_help(const std::string& arg) { return arg == "--help" || arg == "-h" || arg == "/?"; }
+
+bool is_version(const std::string& arg) { return arg == "--version"; }
 
 bool looks_like_option(const std::string& arg) { return arg.size() > 1 && arg[0] == '-'; }
 
@@ -74,6 +77,13 @@ bool parse_tool_args(int argc, const char* const* argv, const ToolDefinition& to
     std::string arg = argv[i];
     if (is_help(arg)) {
       std::fputs(tool.usage, stdout);
+      std::printf("More: man %s\n", tool.name);  // every tool's manual page
+      std::fflush(stdout);
+      *status = kToolDone;
+      return false;
+    }
+    if (is_version(arg)) {
+      std::printf("%s %s\n", tool.name, GN_PROJECT_VERSION);
       std::fflush(stdout);
       *status = kToolDone;
       return false;
@@ -100,7 +110,7 @@ bool parse_tool_args(int argc, const char* const* argv, const ToolDefinition& to
     std::string value;
     if (eq != std::string::npos) {
       value = arg.substr(eq + 1);
-    } else if (i + 1 < argc && !looks_like_option(argv[i + 1])) {
+    } else if (i + 1 < argc && !looks_like_option(argv[i + 1]) && !is_help(argv[i + 1])) {
       value = argv[++i];
     } else {
       // The next word is another option (or there is none): it is never
