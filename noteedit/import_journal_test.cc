@@ -349,6 +349,28 @@ TEST_F(JournalTest, AfterAFailureTheLinesSayWhatWasStored) {
   EXPECT_FALSE(fs::exists(journal()));
 }
 
+// The repair at the start waits for the data lock as long as a store does:
+// a notes file that stays busy (a reader that never lets go) ends the run
+// with its line, the journal and the files as they were.
+TEST_F(JournalTest, ARepairThatFindsTheNotesFileBusyEndsTheRunChangingNothing) {
+  const ImportCase& c = kCases[3];
+  start_case(c);
+  Files old_files = files();
+  fake.stop_at = fake.writes + 3;  // the journal and one database write made
+  ASSERT_TRUE(stopped_import(c.rin));
+  power_cut();
+  const Files stopped_files = files();
+  fake.data_lock_busy = -1;
+  EXPECT_EQ(restart(), 1);
+  fake.data_lock_busy = 0;
+  EXPECT_EQ(fake.out, "\n" + std::string(kDataLockWaitText) +
+                          "\nThe notes file stayed busy; NOTES2.JNL was left in place and nothing was changed.\n");
+  EXPECT_TRUE(fs::exists(journal()));
+  close_editor_files();
+  EXPECT_TRUE(files() == stopped_files);
+  EXPECT_FALSE(files() == old_files);
+}
+
 TEST_F(JournalTest, NoJournalNothingSaid) {
   start_case(kCases[0]);
   close_editor_files();

@@ -333,6 +333,13 @@ TEST_F(NotesRepair, LocksComeFirstAndABusyDatabaseIsLeftAsItWas) {
   EXPECT_EQ(fake.err, "Waiting for another program to finish with the notes file...\n");
   EXPECT_TRUE(files() == old_files);
   EXPECT_FALSE(fs::exists(journal()));
+  // The check waits as long, and then says it checked nothing.
+  fake.out.clear();
+  fake.err.clear();
+  EXPECT_EQ(run_gncheck({db}), 1);
+  EXPECT_EQ(fake.out, "");
+  EXPECT_EQ(fake.err, "Waiting for another program to finish with the notes file...\n"
+                      "gncheck: the notes file stayed busy; nothing was checked.\n");
 
   fake.data_lock_busy = 0;
   fake.lock_log.clear();
