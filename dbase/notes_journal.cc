@@ -246,9 +246,10 @@ JournalWrite write_notes_journal(const std::string& data_dir, const NotesJournal
   return synced ? kJournalWritten : kJournalNotConfirmed;
 }
 
-bool remove_notes_journal(const std::string& data_dir) {
+JournalRemoval remove_notes_journal(const std::string& data_dir) {
   std::string path = notes_journal_path(data_dir);
-  return host.remove(path.c_str()) && host.sync_dir_of(path.c_str());
+  if (!host.remove(path.c_str())) return kJournalNotRemoved;
+  return host.sync_dir_of(path.c_str()) ? kJournalRemoved : kJournalRemovalNotConfirmed;
 }
 
 bool apply_journal_writes(const NotesJournal& j) {
@@ -266,8 +267,15 @@ JournalSequence write_through_journal(const std::string& data_dir, NotesJournal*
   if (journal_written == kJournalNotConfirmed) return kSequenceNotConfirmed;
   if (!apply_journal_writes(*journal)) return kSequenceWriteFailed;
   if (!sync_database_files()) return kSequenceNotConfirmed;
-  if (!remove_notes_journal(data_dir)) return kSequenceJournalKept;
-  return kSequenceDone;
+  switch (remove_notes_journal(data_dir)) {
+    case kJournalRemoved:
+      return kSequenceDone;
+    case kJournalNotRemoved:
+      return kSequenceJournalKept;
+    case kJournalRemovalNotConfirmed:
+      break;
+  }
+  return kSequenceRemovalNotConfirmed;
 }
 
 namespace {
@@ -369,12 +377,23 @@ const char* kind_text(JournalKind kind) {
   return kind == kJournalRepair ? "notes repair" : "notes import";
 }
 
-// The kind named by a journal's first 12 bytes, without its checksum (a torn
-// journal's too): an import's unless they name a repair.
-JournalKind kind_of_head(const std::vector<uint8_t>& bytes) {
-  const bool repair = bytes.size() >= 12 && std::equal(kMagic, kMagic + sizeof kMagic, bytes.begin()) &&
-                      get_le(&bytes[8], 2) == kVersion && get_le(&bytes[10], 2) == kJournalRepair;
-  return repair ? kJournalRepair : kJournalImport;
+// What a journal's first 12 bytes name, without its checksum (a torn
+// journal's too): incomplete when they are fewer or lack the magic; a
+// repair's when they say so; else an import's (version 1 has no kind, and
+// only an import wrote it; one of a later form is taken as an import's,
+// which only GNMEMOS touches).
+PendingJournal pending_of_head(const std::vector<uint8_t>& bytes) {
+  if (bytes.size() < 12 || !std::equal(kMagic, kMagic + sizeof kMagic, bytes.begin())) return kPendingIncomplete;
+  const bool repair = get_le(&bytes[8], 2) == kVersion && get_le(&bytes[10], 2) == kJournalRepair;
+  return repair ? kPendingRepair : kPendingImport;
+}
+
+// The end of a line about a journal that was removed: "." or, when the
+// folder's sync failed, that it may come back.
+std::string removal_end(JournalRemoval removal) {
+  if (removal == kJournalRemoved) return ".\n";
+  return std::string(", but its removal could not be confirmed on disk (") + host.error_text() +
+         "); if it is back after a crash, the next start judges it again.\n";
 }
 
 }  // namespace
@@ -397,14 +416,23 @@ JournalRecovery recover_notes_journal(const std::string& data_dir, std::string* 
 
   NotesJournal j;
   switch (decode_notes_journal(bytes, &j)) {
-    case kJournalTorn:
-      if (!remove_notes_journal(data_dir)) {
-        *line = left + "it cannot be removed (" + host.error_text() + ").\n";
+    case kJournalTorn: {
+      // Cut while it was written, so before the first database write: its
+      // writer had written nothing. One too short to name its kind is
+      // named as what it is.
+      const PendingJournal head = pending_of_head(bytes);
+      const std::string what = head == kPendingIncomplete ? std::string("the writer that began it")
+                               : std::string("its ") + kind_text(head == kPendingRepair ? kJournalRepair
+                                                                                        : kJournalImport);
+      JournalRemoval removal = remove_notes_journal(data_dir);
+      if (removal == kJournalNotRemoved) {
+        *line = "An incomplete NOTES2.JNL (" + what + " had written nothing) was left in place: it cannot be "
+                "removed (" + host.error_text() + ").\n";
         return kRecoveryFailed;
       }
-      *line = std::string("An incomplete NOTES2.JNL was removed: its ") + kind_text(kind_of_head(bytes)) +
-              " had written nothing.\n";
+      *line = "An incomplete NOTES2.JNL was removed: " + what + " had written nothing" + removal_end(removal);
       return kRecoveryDiscarded;
+    }
     case kJournalVersion:
       *line = left + "it is not of a form this GNMEMOS knows; nothing was changed.\n";
       return kRecoveryRefused;
@@ -440,45 +468,54 @@ JournalRecovery recover_notes_journal(const std::string& data_dir, std::string* 
             (repair ? "gncheck --fix-notes or GNMEMOS" : "GNMEMOS") + " again.\n";
     return kRecoveryFailed;
   }
-  if (!remove_notes_journal(data_dir)) {
+  JournalRemoval removal = remove_notes_journal(data_dir);
+  if (removal == kJournalNotRemoved) {
     *line = left_by + "the notes were repaired, but it cannot be removed (" + host.error_text() + ").\n";
     return kRecoveryFailed;
   }
   if (repair) {
     *line = done == kRecoveryFinished
-                ? "The notes repair had finished; NOTES2.JNL was removed.\n"
+                ? "The notes repair had finished; NOTES2.JNL was removed"
                 : "An unfinished notes repair was rolled back from NOTES2.JNL: the notes file is as it "
-                  "was before the repair.\n";
+                  "was before the repair";
   } else if (done == kRecoveryFinished) {
-    *line = "The notes import of " + rin_text(j) + " had finished; NOTES2.JNL was removed.\n";
+    *line = "The notes import of " + rin_text(j) + " had finished; NOTES2.JNL was removed";
   } else {
     *line = "An unfinished notes import of " + rin_text(j) +
-            " was rolled back from NOTES2.JNL: the old notes are kept.\n";
+            " was rolled back from NOTES2.JNL: the old notes are kept";
   }
+  // A rolled-back line says the removal only when it was not confirmed.
+  if (done == kRecoveryRolledBack && removal != kJournalRemoved) *line += "; NOTES2.JNL was removed";
+  *line += removal_end(removal);
   return done;
 }
 
-uint16_t pending_journal_kind(const std::string& data_dir) {
+PendingJournal pending_journal(const std::string& data_dir) {
   std::string path = notes_journal_path(data_dir);
-  if (!host.exists(path.c_str())) return 0;
+  if (!host.exists(path.c_str())) return kNoPendingJournal;
+  // One that cannot be read is left to GNMEMOS, which says why.
   HostFile* f = host.open(path.c_str(), kOpenRead, kBinary);
-  if (f == nullptr) return kJournalImport;
+  if (f == nullptr) return kPendingImport;
   std::vector<uint8_t> head(12);
   head.resize(read_at(f, 0, head.data(), head.size()));
   host.close(f);
-  return kind_of_head(head);
+  return pending_of_head(head);
 }
 
 std::string pending_journal_text(const std::string& data_dir) {
-  switch (pending_journal_kind(data_dir)) {
-    case 0:
+  switch (pending_journal(data_dir)) {
+    case kNoPendingJournal:
       return "";
-    case kJournalRepair:
+    case kPendingRepair:
       return "NOTES2.JNL shows an unfinished notes repair; run gncheck --fix-notes or GNMEMOS to repair the "
              "notes file.";
-    default:
-      return "NOTES2.JNL shows an unfinished notes import; run GNMEMOS to repair the notes file.";
+    case kPendingIncomplete:
+      return "NOTES2.JNL is an incomplete journal, cut before anything was written; GNMEMOS or gncheck "
+             "--fix-notes removes it.";
+    case kPendingImport:
+      break;
   }
+  return "NOTES2.JNL shows an unfinished notes import; run GNMEMOS to repair the notes file.";
 }
 
 std::string notes_journal_warning(const std::string& data_dir) {

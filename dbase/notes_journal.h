@@ -69,8 +69,15 @@ enum JournalWrite {
 // folder. Nothing of the database has been touched in any case.
 JournalWrite write_notes_journal(const std::string& data_dir, const NotesJournal& journal);
 
-// Removes the journal and syncs the folder. False when it cannot be removed.
-bool remove_notes_journal(const std::string& data_dir);
+// Removes the journal and syncs the folder.
+enum JournalRemoval {
+  kJournalRemoved,              // gone, the folder entry too
+  kJournalNotRemoved,           // still there
+  kJournalRemovalNotConfirmed,  // gone, but the folder's sync failed: after a
+                                // crash it may be back, which the next start
+                                // judges as it judges any journal
+};
+JournalRemoval remove_notes_journal(const std::string& data_dir);
 
 // Makes the journal's writes in order (its after-images), each flushed.
 // False when one failed.
@@ -87,6 +94,8 @@ enum JournalSequence {
   kSequenceNoJournal,    // the journal could not be written: nothing written
   kSequenceWriteFailed,  // a database write failed: the journal is in place
   kSequenceJournalKept,  // all written, but the journal could not be removed
+  kSequenceRemovalNotConfirmed,  // all written and synced, the journal removed,
+                                 // but the folder's sync failed (stored)
   kSequenceNotConfirmed, // a sync failed: the journal is kept for the next start
 };
 
@@ -110,11 +119,19 @@ enum JournalRecovery {
 // done or why nothing was; "" for kRecoveryNone.
 JournalRecovery recover_notes_journal(const std::string& data_dir, std::string* line);
 
-// The kind of a pending journal in data_dir, read from its first bytes only
-// (no checksum): 0 when there is none, kJournalImport also for one whose kind
-// cannot be read (torn, or of another form: an import is what wrote them
-// before a kind was stored).
-uint16_t pending_journal_kind(const std::string& data_dir);
+// What a pending journal in data_dir is, read from its first 12 bytes only
+// (no checksum).
+enum PendingJournal {
+  kNoPendingJournal,
+  kPendingImport,      // an import's (also a version-1 journal, which only
+                       // an import wrote, and one of a form not known here)
+  kPendingRepair,      // a notes repair's
+  kPendingIncomplete,  // too short to name its kind, or no journal of this
+                       // program: it was cut while it was written, before
+                       // any database write; whoever holds the data lock for
+                       // writing may remove it (recover_notes_journal)
+};
+PendingJournal pending_journal(const std::string& data_dir);
 
 // One line (without a line end) naming a pending journal in data_dir by its
 // kind and what repairs it, or "" when there is none.

@@ -189,7 +189,7 @@ TEST_F(NotesJournalTest, WritingAndTheReportsWarning) {
   EXPECT_EQ(notes_journal_warning(dir),
             "Warning: NOTES2.JNL shows an unfinished notes import; run GNMEMOS to repair the notes "
             "file.");
-  EXPECT_TRUE(remove_notes_journal(dir));
+  EXPECT_EQ(remove_notes_journal(dir), kJournalRemoved);
   EXPECT_EQ(notes_journal_warning(dir), "");
 
   // A repair's journal is named as one.
@@ -198,7 +198,7 @@ TEST_F(NotesJournalTest, WritingAndTheReportsWarning) {
   EXPECT_EQ(notes_journal_warning(dir),
             "Warning: NOTES2.JNL shows an unfinished notes repair; run gncheck --fix-notes or GNMEMOS to "
             "repair the notes file.");
-  EXPECT_TRUE(remove_notes_journal(dir));
+  EXPECT_EQ(remove_notes_journal(dir), kJournalRemoved);
 }
 
 }  // namespace

@@ -23,6 +23,17 @@ void reset_database() {
   copy_blocks.clear();
 }
 
+uint64_t forget_memory_copies() {
+  uint64_t bytes = 0;
+  for (DatabaseFile* db : {&database.indiv, &database.marr, &database.name, &database.notes}) {
+    if (db->copy != nullptr) bytes += db->copy_size;
+    db->copy = nullptr;
+    db->copy_size = 0;
+  }
+  copy_blocks.clear();
+  return bytes;
+}
+
 size_t read_at(HostFile* f, int64_t offset, void* dest, size_t n) {
   uint8_t* out = static_cast<uint8_t*>(dest);
   size_t got = 0;

@@ -77,5 +77,9 @@ void copy_files_to_memory();
 // missing bytes were zeros).
 bool load_file_to_memory(DatabaseFile* db);
 void close_database_files();  // INDIV2, MARR2, NAME2, NOTES2; those open
+// Forgets every memory copy and frees its block, for a reader that must read
+// the files again (a store came while it read them); the bytes the copies
+// held, for the budget they were charged to.
+uint64_t forget_memory_copies();
 
 #endif  // GN_DBASE_RECORD_FILE_H_

@@ -36,6 +36,18 @@ std::string gnvfy_argument(const std::string& data_dir) {
   return data_dir;
 }
 
+// GNVFY on the data directory, the program (line 4's folder and "gnvfy")
+// handed to the command layer apart from any command text, so that a folder
+// with blanks or quotes names the program as it is. Its own status is not
+// examined: what it finds is its to say.
+void check_with_gnvfy(const EditorSettings& s) {
+  host.clear_screen(kStdout);
+  host_puts(kStdout, "RUNNING GNVFY\n");
+  if (!host.run_program(s.gnvfy_command.c_str(), "", {gnvfy_argument(s.data_dir)})) {
+    report_error_and_terminate("Error calling COMMAND.COM or the gnvfy.exe.");
+  }
+}
+
 // The edit folder made current: NOTES.TXT is written and read there.
 // Written where the run started instead, the edit file would replace a file
 // of that name in the start folder, so a folder that cannot be made current
@@ -54,10 +66,10 @@ void enter_edit_folder(const std::string& configured) {
 // all is left to the steps that use it (the open of the database reports a
 // missing folder).
 void lock_folder_or_end(const std::string& folder, const char* what) {
-  int holder = 0;
-  if (host.lock_folder(folder.c_str(), &holder) != kLockBusy) return;
-  std::string who = holder > 0 ? " (process " + std::to_string(holder) + ")" : "";
-  std::string text = "Another GNMEMOS" + who + " is using this " + what + "; nothing was changed.\n";
+  HostLockHolder holder;
+  if (host_lock_folder(folder.c_str(), &holder) != kLockBusy) return;
+  std::string text = "Another GNMEMOS" + host_lock_holder_text(holder) + " is using this " + what +
+                     "; nothing was changed.\n" + host_lock_holder_advice(holder);
   host_fatal(kStdout, text.c_str());
 }
 
@@ -133,13 +145,7 @@ void run_gnmemos(const std::vector<std::string>& args) {
   if (s.check_pointers) check_and_wait();
   close_editor_files();
   host_check_signal();
-  if (s.run_gnvfy) {
-    host.clear_screen(kStdout);
-    host_puts(kStdout, "RUNNING GNVFY\n");
-    if (!host.run_command(s.gnvfy_command.c_str(), {gnvfy_argument(s.data_dir)})) {
-      report_error_and_terminate("Error calling COMMAND.COM or the gnvfy.exe.");
-    }
-  }
+  if (s.run_gnvfy) check_with_gnvfy(s);
   bool back = host.change_dir(s.start_dir.c_str());
   host_exit(back ? 0 : 255);
 }

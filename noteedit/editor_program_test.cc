@@ -112,7 +112,9 @@ TEST_F(ProgramTest, EndOfInputAtThePromptRunsTheClosingSteps) {
   EXPECT_NE(fake.out.find("RUNNING GNVFY\n"), std::string::npos);
   ASSERT_EQ(fake.commands.size(), 1u);
   std::string upper_folder = to_upper_ascii(folder);
-  EXPECT_EQ(fake.commands[0].command, upper_folder + "/GEN\\gnvfy");
+  // The program is handed over apart from any command text.
+  EXPECT_EQ(fake.commands[0].program, upper_folder + "/GEN\\gnvfy");
+  EXPECT_EQ(fake.commands[0].command, "");
   // The data directory reaches GNVFY as one argument of its own.
   EXPECT_EQ(fake.commands[0].extra_args, std::vector<std::string>{to_upper_ascii(db)});
 }

@@ -300,6 +300,77 @@ TEST_F(JournalTest, FailedWritesEndTheRunAndLeaveTheFilesRepairable) {
   }
 }
 
+// What the messages say after a failure is what happened: a last write that
+// fails when its bytes were right already (the reuse head, 0 before and
+// after) leaves the notes stored, and the run goes on; a folder sync that
+// fails after the journal's removal leaves it removed and the notes stored.
+TEST_F(JournalTest, AfterAFailureTheLinesSayWhatWasStored) {
+  const ImportCase& c = kCases[7];  // Rin 15, one new record, no reuse chain
+  start_case(c);
+  ASSERT_EQ(import_notes(c.rin), kImportStored);
+  const Files stored = files();
+  struct Case {
+    const char* why;
+    int write_fails, dir_sync_fails;  // counted from the import's first
+    const char* err;
+    const char* out;
+  } cases[] = {
+      {"the reuse head's write (the last) fails", 5, 0,
+       "Error writing the notes to NOTES2.DAT or INDIV2.DAT: Input/output error\n",
+       "The notes import of Rin 15 had finished; NOTES2.JNL was removed.\n"},
+      {"the folder's sync after the journal's removal fails", 0, 2,
+       "The notes were stored; the removal of NOTES2.JNL could not be confirmed on disk (Input/output error).\n",
+       ""},
+  };
+  for (const Case& f : cases) {
+    SCOPED_TRACE(f.why);
+    start_case(c);
+    if (f.write_fails) fake.fail_at = fake.writes + f.write_fails;
+    if (f.dir_sync_fails) fake.dir_sync_fail_at = fake.dir_syncs + f.dir_sync_fails;
+    EXPECT_EQ(import_notes(c.rin), kImportStored);
+    fake.fail_at = fake.dir_sync_fail_at = 0;
+    EXPECT_EQ(fake.err, f.err);
+    EXPECT_EQ(fake.out, f.out);
+    EXPECT_FALSE(fs::exists(journal()));
+    close_editor_files();
+    EXPECT_TRUE(files() == stored);
+  }
+  // The start-up repair says the same of a journal it removed.
+  start_case(c);
+  close_editor_files();
+  std::ofstream(journal(), std::ios::binary) << "GNNOT";
+  fake.dir_sync_fail_at = fake.dir_syncs + 1;
+  EXPECT_EQ(restart(), -1);
+  fake.dir_sync_fail_at = 0;
+  EXPECT_EQ(fake.out,
+            "An incomplete NOTES2.JNL was removed: the writer that began it had written nothing, but its removal "
+            "could not be confirmed on disk (Input/output error); if it is back after a crash, the next start "
+            "judges it again.\n");
+  EXPECT_FALSE(fs::exists(journal()));
+}
+
+// The repair at the start waits for the data lock as long as a store does:
+// a notes file that stays busy (a reader that never lets go) ends the run
+// with its line, the journal and the files as they were.
+TEST_F(JournalTest, ARepairThatFindsTheNotesFileBusyEndsTheRunChangingNothing) {
+  const ImportCase& c = kCases[3];
+  start_case(c);
+  Files old_files = files();
+  fake.stop_at = fake.writes + 3;  // the journal and one database write made
+  ASSERT_TRUE(stopped_import(c.rin));
+  power_cut();
+  const Files stopped_files = files();
+  fake.data_lock_busy = -1;
+  EXPECT_EQ(restart(), 1);
+  fake.data_lock_busy = 0;
+  EXPECT_EQ(fake.out, "\n" + std::string(kDataLockWaitText) +
+                          "\nThe notes file stayed busy; NOTES2.JNL was left in place and nothing was changed.\n");
+  EXPECT_TRUE(fs::exists(journal()));
+  close_editor_files();
+  EXPECT_TRUE(files() == stopped_files);
+  EXPECT_FALSE(files() == old_files);
+}
+
 TEST_F(JournalTest, NoJournalNothingSaid) {
   start_case(kCases[0]);
   close_editor_files();

@@ -11,9 +11,12 @@ void recover_unfinished_import(const std::string& data_dir) {
   if (!host.exists(notes_journal_path(data_dir).c_str())) return;
   // The repair writes: it runs only under both locks (the instance lock is
   // held since the start), so no report reads the files meanwhile. It waits
-  // for a reader as long as that takes (Ctrl-C ends the wait).
+  // for a reader as long as a store does; a notes file that stays busy ends
+  // the run before anything is changed.
   HostFile* notes = database.notes.file;
-  host_take_data_lock(notes, true, -1, say_waiting_for_the_notes_file);
+  if (!host_take_data_lock(notes, data_dir, true, kDataLockWaitMs, say_waiting_for_the_notes_file)) {
+    host_fatal(kStdout, "The notes file stayed busy; NOTES2.JNL was left in place and nothing was changed.\n");
+  }
   std::string line;
   JournalRecovery done = recover_notes_journal(data_dir, &line);
   note_database_lengths();  // a repair may have cut a file back

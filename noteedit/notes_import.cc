@@ -53,9 +53,6 @@ namespace {
 
 const size_t kMaxEditedLine = 79;
 
-// A store waits this long for a report or a tool that is reading the files.
-const int kStoreWaitMs = 30000;
-
 void plan_write(std::vector<JournalRegion>* writes, JournalTarget file, int64_t offset, const void* bytes,
                 size_t n) {
   const uint8_t* b = static_cast<const uint8_t*>(bytes);
@@ -385,7 +382,8 @@ ImportOutcome import_notes(uint16_t rin) {
   // it longer than a store may wait leaves the notes as they were; the
   // edited NOTES.TXT stays in the edit folder.
   HostFile* notes = database.notes.file;
-  if (!host_take_data_lock(notes, true, kStoreWaitMs, say_waiting_for_the_notes_file)) {
+  const std::string& data_dir = editor_settings.data_dir;
+  if (!host_take_data_lock(notes, data_dir, true, kDataLockWaitMs, say_waiting_for_the_notes_file)) {
     say_before_the_rin_prompt("The notes file stayed busy; nothing was stored.\n");
     return kImportNotStored;
   }
@@ -410,9 +408,17 @@ ImportOutcome import_notes(uint16_t rin) {
     case kPlanSound:
       break;
   }
-  const std::string& data_dir = editor_settings.data_dir;
   switch (write_through_journal(data_dir, &plan)) {
     case kSequenceDone:
+      note_database_lengths();
+      host_release_data_lock(notes);
+      return kImportStored;
+    case kSequenceRemovalNotConfirmed:
+      // Stored and synced; only the folder's record of the journal's
+      // removal is unconfirmed (after a crash the next start would find
+      // every write made). The run goes on.
+      host_printf(kStderr, "The notes were stored; the removal of NOTES2.JNL could not be confirmed on disk (%s).\n",
+                  host.error_text());
       note_database_lengths();
       host_release_data_lock(notes);
       return kImportStored;
@@ -421,11 +427,20 @@ ImportOutcome import_notes(uint16_t rin) {
       host_exit(1);
     case kSequenceWriteFailed: {
       // Until now a failed write went unnoticed and the run carried on. The
-      // half-made import is undone at once from its journal where the files
-      // allow it, else at the next start.
-      report_error("Error writing the notes to NOTES2.DAT or INDIV2.DAT, terminating");
+      // half-made import is judged at once from its journal: where every
+      // write had reached the files after all (the failure came after the
+      // bytes), the notes are stored and the run goes on; else it is undone
+      // where the files allow it, or at the next start, and the run ends.
+      // The repair's line says which.
+      report_error("Error writing the notes to NOTES2.DAT or INDIV2.DAT");
       std::string line;
-      recover_notes_journal(data_dir, &line);
+      JournalRecovery done = recover_notes_journal(data_dir, &line);
+      if (done == kRecoveryFinished) {
+        note_database_lengths();
+        host_release_data_lock(notes);
+        say_before_the_rin_prompt(line.c_str());
+        return kImportStored;
+      }
       host_puts(kStdout, line.c_str());
       host_exit(1);
     }

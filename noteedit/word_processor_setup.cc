@@ -63,7 +63,10 @@ bool wants_setup_swap(const std::string& wp_name) {
 
 void prepare_word_processor(const std::string& wp_dir, const std::string& wp_name) {
   std::string remembered = host.current_dir();
-  if (!editor_setup_left_in_place(wp_dir) && !copy_setup_file(wp_dir, "wp{wp}.set", "wp{pw}.set")) {
+  // Whether wp{wp}.set may now hold another set-up than the user's: only
+  // then is there anything to put back at the end.
+  bool swapped = editor_setup_left_in_place(wp_dir);
+  if (!swapped && !copy_setup_file(wp_dir, "wp{wp}.set", "wp{pw}.set")) {
     // The user's set-up could not be saved whole: going on, the restore at
     // the end would put a cut or stale wp{pw}.set over it. The run stops
     // here, before anything is swapped and before the word processor runs;
@@ -75,12 +78,18 @@ void prepare_word_processor(const std::string& wp_dir, const std::string& wp_nam
   HostFile* f = host.open(own.c_str(), kOpenRead, kBinary);
   if (f) {
     host.close(f);
-    if (!copy_setup_file(wp_dir, "wp{gnmm}.set", "wp{wp}.set")) {
+    // A copy that fails leaves wp{wp}.set as it was (the user's).
+    if (copy_setup_file(wp_dir, "wp{gnmm}.set", "wp{wp}.set")) {
+      swapped = true;
+    } else {
       report_error("Error copying wp{gnmm}.set to wp{wp}.set");
     }
   } else {
     std::string macro = wp_dir + "wp/M-gnmmwp" + wp_name.substr(2, 3);
-    if (!host.run_command(macro.c_str(), {})) {
+    // WordPerfect, once it ran, has changed wp{wp}.set itself.
+    if (host.run_command(macro.c_str(), {})) {
+      swapped = true;
+    } else {
       report_error("Error calling WordPerfect to change setup paths.");
     }
     if (!copy_setup_file(wp_dir, "wp{wp}.set", "wp{gnmm}.set")) {
@@ -88,6 +97,7 @@ void prepare_word_processor(const std::string& wp_dir, const std::string& wp_nam
     }
   }
   host.change_dir(remembered.c_str());
+  if (!swapped) return;  // the user's set-up never left wp{wp}.set
   setup.wp_dir = wp_dir;
   setup.armed = true;
   // Armed by the flag as well as the hook, so a hook left from an earlier
@@ -99,6 +109,14 @@ void restore_word_processor() {
   if (!setup.armed) return;
   setup.armed = false;  // never runs a second time, also when its copy fails
   if (copy_setup_file(setup.wp_dir, "wp{pw}.set", "wp{wp}.set")) return;
+  // A copy that failed where wp{wp}.set holds the user's set-up already
+  // (the swap's own copy had failed) restored nothing because nothing was
+  // to be restored: no message.
+  std::string current, users;
+  if (read_setup_file(setup.wp_dir + "wp{wp}.set", &current) &&
+      read_setup_file(setup.wp_dir + "wp{pw}.set", &users) && current == users) {
+    return;
+  }
   host_fatal(kStdout,
       "Error calling system to restore WORDPERFECT setup to its\n"
       "origional condtion.  The path to documents and the path to macros\n"

@@ -165,6 +165,24 @@ TEST_F(SetupTest, SaveOfTheUsersSetupThatFailsEndsTheRunBeforeTheSwap) {
   }
 }
 
+// A full disk stops the swap's copy of the editor's set-up: the user's
+// wp{wp}.set was never changed, so the end restores nothing and says no
+// word of a restore (the copy's own lines were said when it failed).
+TEST_F(SetupTest, NoRestoreMessageWhenTheUsersSetupNeverLeft) {
+  std::ofstream(wp_dir + "wp{gnmm}.set") << std::string(100000, 'e');
+  fake.fail_at = fake.writes + 2;  // the save (one write) works, the swap's copy fails
+  fake.fail_errno = ENOSPC;
+  prepare_word_processor(wp_dir, "WP51");
+  EXPECT_EQ(set_file("wp{pw}.set"), "user");
+  EXPECT_EQ(fake.err, "Insufficient disk space\nError copying wp{gnmm}.set to wp{wp}.set: No space left on device\n");
+  EXPECT_EQ(set_file("wp{wp}.set"), "user");
+  fake.out.clear();
+  EXPECT_EQ(exit_status_of([] { host_exit(0); }), 0);
+  fake.fail_at = 0;
+  EXPECT_EQ(fake.out, "");
+  EXPECT_EQ(set_file("wp{wp}.set"), "user");
+}
+
 // The restore at the end that the disk stops: wp{wp}.set keeps the editor's
 // set-up whole (never a cut copy of the user's), the long message, status 1.
 TEST_F(SetupTest, RestoreThatFailsNeverLeavesACutSetup) {

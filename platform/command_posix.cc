@@ -31,6 +31,24 @@ std::string executable_named(const std::string& prefix) {
   return is_executable_file(path) ? path : "";
 }
 
+// A regular file that a prefix with a separator names, whether or not it
+// may be run (split_program_word), or "".
+std::string file_named(const std::string& prefix) {
+  if (!has_separator(prefix)) return "";
+  std::string path = host_resolve(prefix.c_str());
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? path : "";
+}
+
+// The extra arguments after a command line: each one quoted, one naming an
+// existing file or folder as its host path.
+void append_extra_args(std::string* line, const std::vector<std::string>& extra_args) {
+  for (const std::string& arg : extra_args) {
+    std::string value = host.exists(arg.c_str()) ? host_resolve(arg.c_str()) : arg;
+    *line += " " + shell_quote(value);
+  }
+}
+
 }  // namespace
 
 // The copy itself; a failure prints the interpreter's one line on standard
@@ -171,7 +189,7 @@ bool run_shell(const std::string& line) {
   signals_stop_default(true);
 
   pid_t pid;
-  int err = posix_spawn_shell(&pid, line, nullptr);
+  int err = posix_spawn_shell(&pid, line, nullptr, false);
   if (err == 0) {
     int status;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
@@ -202,9 +220,10 @@ bool run_shell(const std::string& line) {
 
 // Starts `/bin/sh -c line` with the signals this program handles or ignores
 // back at their defaults and nothing blocked, as a program started from a
-// shell would have them. Returns 0 or the error number of posix_spawn.
+// shell would have them; with own_group, in a new process group whose id is
+// its process number. Returns 0 or the error number of posix_spawn.
 int posix_spawn_shell(pid_t* pid, const std::string& line,
-                      const posix_spawn_file_actions_t* actions) {
+                      const posix_spawn_file_actions_t* actions, bool own_group) {
   posix_spawnattr_t attr;
   posix_spawnattr_init(&attr);
   sigset_t defaults, empty;
@@ -213,7 +232,12 @@ int posix_spawn_shell(pid_t* pid, const std::string& line,
   sigemptyset(&empty);
   posix_spawnattr_setsigdefault(&attr, &defaults);
   posix_spawnattr_setsigmask(&attr, &empty);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+  short flags = POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK;
+  if (own_group) {
+    posix_spawnattr_setpgroup(&attr, 0);
+    flags |= POSIX_SPAWN_SETPGROUP;
+  }
+  posix_spawnattr_setflags(&attr, flags);
   char* argv[] = {const_cast<char*>("sh"), const_cast<char*>("-c"),
                   const_cast<char*>(line.c_str()), nullptr};
   int err = posix_spawn(pid, "/bin/sh", actions, &attr, argv, environ);
@@ -230,6 +254,14 @@ bool posix_run_command(const char* command, const std::vector<std::string>& extr
   }
   ProgramWord<std::string> w = split_program_word<std::string>(command, executable_named);
   std::string line;
+  if (w.program.empty() && !split_program_word<std::string>(command, file_named).program.empty()) {
+    // The program word names a file that may not be run: found, but it
+    // cannot be started (the shell, given the line with the word as
+    // written, would look for another spelling and say "not found").
+    g_last_command_status = 0;
+    note_error(EACCES);
+    return false;
+  }
   if (w.program.empty()) {
     line = command;
   } else {
@@ -238,10 +270,29 @@ bool posix_run_command(const char* command, const std::vector<std::string>& extr
     if (!w.rest_of_word.empty()) line += " " + w.rest_of_word;
     line += w.rest_of_line;
   }
-  for (const std::string& arg : extra_args) {
-    std::string value = host.exists(arg.c_str()) ? host_resolve(arg.c_str()) : arg;
-    line += " " + shell_quote(value);
+  append_extra_args(&line, extra_args);
+  return run_shell(line);
+}
+
+bool posix_run_program(const char* dos_program, const char* arguments,
+                       const std::vector<std::string>& extra_args) {
+  g_last_command_status = 0;
+  console_flush();
+  std::string path = host_resolve(dos_program ? dos_program : "");
+  struct stat st;
+  if (path.empty() || stat(path.c_str(), &st) != 0) {
+    note_error(ENOENT);
+    return false;
   }
+  if (!is_executable_file(path)) {
+    note_error(S_ISDIR(st.st_mode) ? EISDIR : EACCES);
+    return false;
+  }
+  // The path reaches the shell quoted whole: blanks and quotes in its
+  // folder stay the folder's.
+  std::string line = shell_quote(path);
+  if (arguments != nullptr && *arguments != '\0') line += std::string(" ") + arguments;
+  append_extra_args(&line, extra_args);
   return run_shell(line);
 }
 

@@ -263,7 +263,7 @@ std::wstring cmd_exe() {
   return base + L"\\cmd.exe";
 }
 
-void* start_process(const std::wstring& program, const std::wstring& command_line, void* input) {
+void* start_process(const std::wstring& program, const std::wstring& command_line, void* input, void* job) {
   STARTUPINFOW si{};
   si.cb = sizeof si;
   si.dwFlags = STARTF_USESTDHANDLES;
@@ -280,9 +280,15 @@ void* start_process(const std::wstring& program, const std::wstring& command_lin
   std::wstring line = command_line;  // CreateProcessW may write into it
   PROCESS_INFORMATION pi{};
   if (!CreateProcessW(program.empty() ? nullptr : program.c_str(), &line[0], nullptr, nullptr,
-                      TRUE, 0, nullptr, nullptr, &si, &pi)) {
+                      TRUE, job != nullptr ? CREATE_SUSPENDED : 0, nullptr, nullptr, &si, &pi)) {
     note_last_system_error();
     return nullptr;
+  }
+  if (job != nullptr) {
+    // A process that cannot join the job still runs; only its own end is
+    // then in our hands.
+    AssignProcessToJobObject(static_cast<HANDLE>(job), pi.hProcess);
+    ResumeThread(pi.hThread);
   }
   CloseHandle(pi.hThread);
   return pi.hProcess;
@@ -290,25 +296,13 @@ void* start_process(const std::wstring& program, const std::wstring& command_lin
 
 int win32_last_command_status() { return g_last_command_status; }
 
-bool win32_run_command(const char* command, const std::vector<std::string>& extra_args) {
-  if (command == nullptr) command = "";
-  g_last_command_status = 0;
-  console_flush();
-  if (is_internal_copy(command)) {
-    run_internal_copy(command, extra_args);
-    return true;
-  }
-  ProgramWord<std::wstring> w = split_program_word<std::wstring>(command, program_named);
-  bool through_cmd = w.program.empty() || is_batch(w.program);
-  std::wstring line;
-  if (!w.program.empty()) {
-    line = L"\"" + w.program + L"\"";
-    // A switch glued to the program name (wp/M-gnmmwp51) is its own argument.
-    if (!w.rest_of_word.empty()) line += L" " + wide_from_pc(w.rest_of_word);
-    line += wide_from_pc(w.rest_of_line);
-  } else {
-    line = wide_from_pc(command);
-  }
+namespace {
+
+// `line` (the program and its arguments as written) with the extra
+// arguments added, started directly, or through cmd.exe for a batch file or
+// a line whose program was not found (program empty).
+bool run_line(const std::wstring& program, std::wstring line, const std::vector<std::string>& extra_args) {
+  bool through_cmd = program.empty() || is_batch(program);
   for (const std::string& arg : extra_args) {
     std::wstring value = wide_from_pc(host.exists(arg.c_str()) ? host_resolve(arg.c_str()) : arg);
     std::wstring quoted;
@@ -320,11 +314,52 @@ bool win32_run_command(const char* command, const std::vector<std::string>& extr
     }
     line += L" " + quoted;
   }
-  if (!through_cmd) return run_and_wait(w.program, line, false);
+  if (!through_cmd) return run_and_wait(program, line, false);
   // /d: no AutoRun commands; /s: the outer quotes are taken off as they are.
   std::wstring cmd = cmd_exe();
   return run_and_wait(cmd, L"\"" + cmd + L"\" /d /s /c \"" + line + L"\"", true);
 }
+
+}  // namespace
+
+bool win32_run_command(const char* command, const std::vector<std::string>& extra_args) {
+  if (command == nullptr) command = "";
+  g_last_command_status = 0;
+  console_flush();
+  if (is_internal_copy(command)) {
+    run_internal_copy(command, extra_args);
+    return true;
+  }
+  ProgramWord<std::wstring> w = split_program_word<std::wstring>(command, program_named);
+  std::wstring line;
+  if (!w.program.empty()) {
+    line = L"\"" + w.program + L"\"";
+    // A switch glued to the program name (wp/M-gnmmwp51) is its own argument.
+    if (!w.rest_of_word.empty()) line += L" " + wide_from_pc(w.rest_of_word);
+    line += wide_from_pc(w.rest_of_line);
+  } else {
+    line = wide_from_pc(command);
+  }
+  return run_line(w.program, line, extra_args);
+}
+
+bool win32_run_program(const char* dos_program, const char* arguments,
+                       const std::vector<std::string>& extra_args) {
+  g_last_command_status = 0;
+  console_flush();
+  std::wstring path = system_name(host_resolve(dos_program ? dos_program : ""));
+  std::wstring program = as_program(path);
+  if (program.empty()) {
+    note_error(is_file(path) ? EACCES : ENOENT);
+    return false;
+  }
+  // The path reaches the program's command line in quotes, whole: Windows
+  // names hold no quote, so blanks stay the folder's.
+  std::wstring line = L"\"" + program + L"\"";
+  if (arguments != nullptr && *arguments != '\0') line += L" " + wide_from_pc(arguments);
+  return run_line(program, line, extra_args);
+}
+
 
 std::string win32_command_program(const char* command) {
   if (command == nullptr || is_internal_copy(command)) return "";

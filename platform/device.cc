@@ -3,7 +3,11 @@
 // "|command", a pipe to a command, else the build's own default. PRN is
 // opened on its first write, so a run that prints nothing starts no print
 // job, and it gets CR LF line ends. A failure is said once, on standard
-// error; later writes fail quietly until the device is closed.
+// error; later writes fail quietly until the device is closed. A signal
+// that ends the program while it writes to the print command or waits for
+// it ends the command too (printer_stop_command), says so, and then ends
+// the program with 128 + the signal through its closing steps; the page
+// files stay, since the report's own ending never ran.
 // The system side (opening, writing, closing, the command's status) is in
 // device_posix.cc and device_win32.cc.
 #include <memory>
@@ -16,6 +20,7 @@ namespace {
 
 struct PrinterState {
   bool open = false;
+  bool output_open = false;  // the file or pipe is not closed yet
   bool failed = false;  // reported already; later writes fail quietly
   std::string target;   // as GN_PRN gives it (or the default)
 };
@@ -45,7 +50,30 @@ bool open_printer() {
     return false;
   }
   printer.open = true;
+  printer.output_open = true;
   return true;
+}
+
+bool close_output() {
+  if (!printer.output_open) return true;
+  printer.output_open = false;
+  return printer_close_output();
+}
+
+// The print command stopped (if one runs) before its input is closed, so
+// that it never sees the end of a cut print; the device is closed.
+void stop_printer() {
+  if (printer_stop_command()) report("the print command was stopped", false);
+  close_output();
+  printer.open = false;
+  printer.failed = false;
+}
+
+// A signal that ends the program came while the printer waited: the
+// command is stopped and the program ends with 128 + the signal.
+void end_for_signal() {
+  stop_printer();
+  host_check_signal();
 }
 
 bool printer_write(const char* p, size_t n) {
@@ -61,6 +89,7 @@ bool printer_write(const char* p, size_t n) {
   }
   char* to = copy_with_crlf(stored.get(), p, n);
   if (!printer_write_all(stored.get(), static_cast<size_t>(to - stored.get()))) {
+    if (signal_ends_program_now()) end_for_signal();
     report("cannot write", true);
     return false;
   }
@@ -74,12 +103,14 @@ bool printer_close() {
     return ok;
   }
   bool ok = !printer.failed;
-  if (!printer_close_output() && ok) {
+  if (!close_output() && ok) {
     report("cannot write", true);
     ok = false;
   }
   int status = 0;
-  if (printer_wait_command(&status) && ok && status != 0) {
+  bool waited = printer_wait_command(&status);
+  if (waited && status == kPrintWaitInterrupted) end_for_signal();
+  if (waited && ok && status != 0) {
     report("the print command ended with status " + std::to_string(status), false);
     ok = false;
   }
@@ -90,8 +121,6 @@ bool printer_close() {
 
 }  // namespace
 
-bool prn_is_open() { return printer.open; }
-
 bool shared_device_write(HostDevice d, const void* buf, size_t n) {
   const char* p = static_cast<const char*>(buf);
   if (d == kDeviceCon) {
@@ -100,6 +129,16 @@ bool shared_device_write(HostDevice d, const void* buf, size_t n) {
   }
   return printer_write(p, n);
 }
+
+void shared_device_end(bool by_signal) {
+  if (!printer.open) return;
+  if (by_signal)
+    stop_printer();
+  else
+    printer_close();
+}
+
+bool status_after_signal(int status) { return status > 128 && status < 128 + 65; }
 
 bool shared_device_close(HostDevice d) {
   if (d == kDeviceCon) {

@@ -2,6 +2,11 @@
 // cmd.exe. Unset, it is the file PRINTER.TXT in the current folder
 // (docs/host-settings.md says how to print it): not PRN.TXT as on Linux,
 // since Windows takes any name PRN.<extension> for the printer port itself.
+//
+// The print command runs in a job object of its own, so that its whole
+// process tree (cmd.exe and what its line starts) can be ended together:
+// Ctrl-C, Ctrl-Break or the console's closing while the program writes to
+// the command or waits for it ends the tree, then the program.
 #include <windows.h>
 
 #include <string>
@@ -15,9 +20,18 @@ namespace {
 struct PrinterOutput {
   HANDLE handle = INVALID_HANDLE_VALUE;
   HANDLE process = nullptr;  // the print command, when PRN is a pipe
+  HANDLE job = nullptr;      // its process tree (null if none could be made)
 };
 
 PrinterOutput output;
+
+void forget_command() {
+  signals_set_print_job(nullptr);
+  if (output.job != nullptr) CloseHandle(output.job);
+  if (output.process != nullptr) CloseHandle(output.process);
+  output.job = nullptr;
+  output.process = nullptr;
+}
 
 }  // namespace
 
@@ -45,12 +59,15 @@ std::string printer_open(const std::string& target) {
   console_flush();
   std::wstring cmd = cmd_exe();
   std::wstring line = L"\"" + cmd + L"\" /d /s /c \"" + wide_from_pc(target.substr(1)) + L"\"";
-  output.process = static_cast<HANDLE>(start_process(cmd, line, read_end));
+  output.job = CreateJobObjectW(nullptr, nullptr);
+  output.process = static_cast<HANDLE>(start_process(cmd, line, read_end, output.job));
   CloseHandle(read_end);
   if (output.process == nullptr) {
     CloseHandle(write_end);
+    forget_command();
     return "cannot start the print command";
   }
+  signals_set_print_job(output.job);
   output.handle = write_end;
   return "";
 }
@@ -78,11 +95,29 @@ bool printer_close_output() {
 
 bool printer_wait_command(int* status) {
   if (output.process == nullptr) return false;
-  WaitForSingleObject(output.process, INFINITE);
+  // The wait ends for the command's end, or for a console event that ends
+  // the program (the command is then left to printer_stop_command).
+  HANDLE waits[2] = {output.process, static_cast<HANDLE>(signal_event())};
+  for (;;) {
+    if (signal_ends_program_now()) {
+      *status = kPrintWaitInterrupted;
+      return true;
+    }
+    DWORD r = WaitForMultipleObjects(waits[1] == nullptr ? 1 : 2, waits, FALSE, INFINITE);
+    if (r != WAIT_OBJECT_0 + 1) break;
+    if (!signal_ends_program_now()) waits[1] = nullptr;  // held: the command's end alone
+  }
   DWORD code = 0;
   bool known = GetExitCodeProcess(output.process, &code);
-  CloseHandle(output.process);
-  output.process = nullptr;
+  forget_command();
   *status = known ? static_cast<int>(code) : -1;
+  return true;
+}
+
+bool printer_stop_command() {
+  if (output.process == nullptr) return false;
+  if (output.job == nullptr || !TerminateJobObject(output.job, 1)) TerminateProcess(output.process, 1);
+  WaitForSingleObject(output.process, 5000);
+  forget_command();
   return true;
 }

@@ -38,9 +38,12 @@ enum HostDevice { kDevicePrn, kDeviceCon };
 
 // Results of the locks that share a database between programs.
 enum HostLockResult {
-  kLockTaken,   // held now (also where the file system has no locks)
-  kLockBusy,    // another process holds it
-  kLockFailed,  // the folder or file cannot be locked (error_text says why)
+  kLockTaken,        // held now
+  kLockBusy,         // another process holds it
+  kLockFailed,       // the folder or file cannot be locked (error_text says why)
+  kLockUnsupported,  // the system entries only: the folder's file system has
+                     // no locks (the call failed with anything but "busy");
+                     // the helpers below then use lock files
 };
 
 // Keys returned by read_key besides the bytes 0..255.
@@ -133,6 +136,15 @@ struct HostTable {
   // printed its one line on standard error and still returns true (the
   // interpreter ran); copy_file tells its caller.
   bool (*run_command)(const char* command, const std::vector<std::string>& extra_args);
+  // Runs the program `dos_program` names (a DOS path, found case-blind; on
+  // Windows also with PATHEXT's extensions) with `arguments` (command text,
+  // as written) and then `extra_args` as run_command gives them. The
+  // program's path never passes through the command text, so a folder with
+  // blanks or quotes works. False when it could not be started: no such
+  // program (ENOENT), one that cannot be run (EACCES), or the shell could
+  // not be; last_command_status then holds its status.
+  bool (*run_program)(const char* dos_program, const char* arguments,
+                      const std::vector<std::string>& extra_args);
   // The internal copy with the two paths handed over apart from any text
   // (so paths with blanks work). False when the copy failed (its one line is
   // then on standard error) or could not be run; the destination then holds
@@ -140,7 +152,7 @@ struct HostTable {
   bool (*copy_file)(const char* dos_from, const char* dos_to);
   // The host path of the program that a command line would run, or "".
   std::string (*command_program)(const char* command);
-  // How the last command that run_command started ended: its exit status
+  // How the last command that run_command or run_program started ended: its exit status
   // (0..128), or minus the signal that ended it (the shell's 128 + N is
   // taken as signal N, as the shell means it).
   int (*last_command_status)();
@@ -159,13 +171,20 @@ struct HostTable {
 
 
   // ---- sharing the database (lock_posix.cc, lock_win32.cc) ----
-  // The instance lock on a folder (a DOS path), held to the end of the
-  // process. kLockBusy: holder_pid gets the holder's process number, 0 when
-  // it cannot be told. The same folder a second time is taken at once.
+  // The system's instance lock on a folder (a DOS path), held to the end of
+  // the process. kLockBusy: holder_pid gets the holder's process number, 0
+  // when it cannot be told. The same folder a second time is taken at once.
+  // Callers use host_lock_folder, which stands in a lock file where this
+  // gives kLockUnsupported.
   HostLockResult (*lock_folder)(const char* dos_path, int* holder_pid);
-  // One try of the data lock on the open notes file, for reading (the file
-  // open for reading) or writing (open for writing); see host_take_data_lock.
+  // One try of the system's data lock on the open notes file, for reading
+  // (the file open for reading) or writing (open for writing), with its
+  // pending-writer step: a writer first takes the pending mark, which it
+  // keeps while it waits for the readers to go (until release_data_lock),
+  // and a reader passes the mark on its way in, so that a reader coming
+  // after a waiting writer finds the lock busy. See host_take_data_lock.
   HostLockResult (*try_data_lock)(HostFile* notes, bool for_writing);
+  // Lets go of the lock and of the pending mark, whichever are held.
   void (*release_data_lock)(HostFile* notes);
 };
 
@@ -274,20 +293,57 @@ void host_start();
 // that it never looks at. Calling it again does nothing.
 void host_open_standard_descriptors();
 
-// ---- the data lock, as every program that reads or writes the database
-// takes it ----
+// ---- the locks, as every program that reads or writes the database takes
+// them (host_common.cc, lock_files.cc) ----
+
+// Who holds a lock found busy.
+struct HostLockHolder {
+  int pid = 0;            // its process number, 0 when it cannot be told
+  std::string host;       // another host's name, when its lock file holds it
+  std::string lock_file;  // a lock file that this host cannot judge (another
+                          // host's, or one that says not whose it is): the
+                          // host path to remove once that host is down
+};
+
+// The instance lock on a folder (a DOS path), to the end of the process: the
+// system's lock, or where the folder's file system has none the lock file
+// GNMEMOS.LCK in it (made by exclusive create, holding the process number,
+// its start time and the host name, removed at every end of the program; a
+// stale one is taken over with a line on standard error). kLockBusy fills
+// `holder`.
+HostLockResult host_lock_folder(const char* dos_path, HostLockHolder* holder);
+// " (process N)", " (process N on host H)" or "" for a message that names
+// the holder; and the line ("...\n") that says what to do with a lock file
+// this host cannot judge, or "".
+std::string host_lock_holder_text(const HostLockHolder& holder);
+std::string host_lock_holder_advice(const HostLockHolder& holder);
+
+// The data lock on the notes file of the database in `data_dir` (a DOS
+// folder path that NOTES2.DAT follows, as the files are opened with it).
 // A reader (GN_TREES, every tool) holds it for reading while it reads the
-// database files, never while it waits at a prompt; an import holds it for
-// writing while it writes. host_take_data_lock tries at once; while another
-// program holds it, it tries again every 100 ms, calls `say_waiting` once
-// after one second (the caller writes "Waiting for another program to
-// finish with the notes file..." where its screen has room), and gives up
-// after max_wait_ms (negative: never; signals are checked meanwhile, so
-// Ctrl-C still ends the wait). True when held; false when it gave up or the
-// lock failed (error_text says why).
+// database files, never while it waits at a prompt; a writer (a store, the
+// start-up repair from the journal, gncheck --fix-notes) holds it for
+// writing while it writes. A writer that waits is never starved: readers
+// that come after it wait behind it. host_take_data_lock tries at once;
+// while another program holds it, it tries again every 100 ms, calls
+// `say_waiting` once after one second (the caller writes kDataLockWaitText
+// where its screen has room), and gives up after max_wait_ms (negative:
+// never; signals are checked meanwhile, so Ctrl-C still ends the wait).
+// Where the file system has no locks, a writer makes the lock file
+// NOTES2.LCK in data_dir for as long as it holds the lock, and a reader
+// waits while one exists. True when held; false when it gave up, the lock
+// failed (error_text says why), or another host's NOTES2.LCK holds it (a
+// line on standard error has named the file).
 extern const char kDataLockWaitText[];  // "Waiting for another program ..."
-bool host_take_data_lock(HostFile* notes, bool for_writing, int max_wait_ms, void (*say_waiting)());
-void host_release_data_lock(HostFile* notes);
+// How long every program waits for the data lock: a store, the start-up
+// repair, the notes repair and the readers alike (30 s).
+extern const int kDataLockWaitMs;
+bool host_take_data_lock(HostFile* notes, const std::string& data_dir, bool for_writing, int max_wait_ms,
+                         void (*say_waiting)());
+// Lets go of it. False only for a reader where lock files stand in: a
+// writer came while it read (its lock file appeared, or the notes file
+// changed), so what was read must be read again.
+bool host_release_data_lock(HostFile* notes);
 
 // DOS path → host path: separators, drives through GN_DRIVE_X, and on Linux
 // case-blind components (exact spelling first, else the first match in byte

@@ -1,5 +1,6 @@
 // Helpers over the host table, the same for every implementation: printf to
-// the console and to files, the fatal end, and the exit hooks.
+// the console and to files, the fatal end, the exit hooks and the data-lock
+// wait.
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "platform/host.h"
+#include "platform/host_shared.h"
 
 namespace {
 
@@ -90,23 +92,93 @@ void host_run_exit_hooks() {
 void host_clear_exit_hooks() { exit_hooks().clear(); }
 
 const char kDataLockWaitText[] = "Waiting for another program to finish with the notes file...";
+const int kDataLockWaitMs = 30000;
 
-bool host_take_data_lock(HostFile* notes, bool for_writing, int max_wait_ms, void (*say_waiting)()) {
+namespace {
+
+// A data lock held by a lock file (where the file system has none): a
+// writer's NOTES2.LCK, or for a reader the notes file's stamp at the start
+// of its read.
+struct FileDataLock {
+  HostFile* notes = nullptr;
+  std::string lock_file;  // DOS path of NOTES2.LCK
+  bool for_writing = false;
+  std::string stamp;
+};
+std::vector<FileDataLock>& file_data_locks() {
+  static auto* locks = new std::vector<FileDataLock>;
+  return *locks;
+}
+
+// One try by the lock file. A lock file of another host (or one that says
+// not whose it is) is not waited for: its line names the file.
+HostLockResult try_data_lock_file(HostFile* notes, const std::string& data_dir, bool for_writing) {
+  FileDataLock held;
+  held.notes = notes;
+  held.lock_file = lock_file_path(data_dir, kWriterLockFileName);
+  held.for_writing = for_writing;
+  // A reader's stamp is taken before it looks for the file: a writer that
+  // comes after the look changes the notes file after the stamp.
+  if (!for_writing) held.stamp = file_change_stamp(notes);
+  HostLockHolder holder;
+  HostLockResult r = for_writing ? take_lock_file(held.lock_file, &holder)
+                                 : writer_lock_file_state(held.lock_file, &holder);
+  if (r == kLockTaken) file_data_locks().push_back(held);
+  if (r == kLockBusy && !holder.lock_file.empty()) {
+    host_printf(kStderr, "The notes file is held%s. %s", host_lock_holder_text(holder).c_str(),
+                host_lock_holder_advice(holder).c_str());
+    return kLockFailed;
+  }
+  return r;
+}
+
+}  // namespace
+
+bool host_take_data_lock(HostFile* notes, const std::string& data_dir, bool for_writing, int max_wait_ms,
+                         void (*say_waiting)()) {
   const int kStepMs = 100, kSayAfterMs = 1000;
+  bool by_file = false;
   // Time is counted in the pauses made, which is what the wait is made of.
   for (int waited = 0;; waited += kStepMs) {
-    HostLockResult r = host.try_data_lock(notes, for_writing);
-    if (r != kLockBusy) return r == kLockTaken;
+    HostLockResult r = by_file ? kLockUnsupported : host.try_data_lock(notes, for_writing);
+    if (r == kLockUnsupported) {
+      if (!by_file) say_no_locks(data_dir);
+      by_file = true;
+      r = try_data_lock_file(notes, data_dir, for_writing);
+    }
+    if (r == kLockTaken) return true;
+    // A writer that gives up lets go of its pending mark, so the readers
+    // behind it go on.
+    if (r != kLockBusy || (max_wait_ms >= 0 && waited >= max_wait_ms)) {
+      if (!by_file) host.release_data_lock(notes);
+      return false;
+    }
     if (waited == kSayAfterMs && say_waiting != nullptr) say_waiting();
-    if (max_wait_ms >= 0 && waited >= max_wait_ms) return false;
     host_check_signal();
     host.sleep_ms(kStepMs);
   }
 }
 
-void host_release_data_lock(HostFile* notes) {
-  if (notes != nullptr) host.release_data_lock(notes);
+bool host_release_data_lock(HostFile* notes) {
+  if (notes == nullptr) return true;
+  std::vector<FileDataLock>& locks = file_data_locks();
+  for (size_t i = 0; i < locks.size(); ++i) {
+    if (locks[i].notes != notes) continue;
+    FileDataLock held = locks[i];
+    locks.erase(locks.begin() + static_cast<std::ptrdiff_t>(i));
+    if (held.for_writing) {
+      let_go_of_lock_file(held.lock_file);
+      return true;
+    }
+    HostLockHolder holder;
+    return writer_lock_file_state(held.lock_file, &holder) == kLockTaken &&
+           file_change_stamp(notes) == held.stamp;
+  }
+  host.release_data_lock(notes);
+  return true;
 }
+
+bool signal_ends_program_now() { return host_pending_signal() != 0 && !signals_held(); }
 
 HostSignalHold::HostSignalHold() : exceptions_at_start_(std::uncaught_exceptions()) { signals_hold(); }
 

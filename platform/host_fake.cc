@@ -197,7 +197,7 @@ uint64_t fake_budget_left() { return fake.budget; }
 // Without on_command an internal copy still copies (the files are real, and
 // a test of the set-up swap looks at them); any other command runs nothing.
 bool fake_run_command(const char* command, const std::vector<std::string>& extra_args) {
-  FakeCommand c{command ? command : "", extra_args};
+  FakeCommand c{command ? command : "", extra_args, ""};
   fake.commands.push_back(c);
   fake.command_status = 0;
   if (fake.on_command != nullptr) return fake.on_command(c);
@@ -205,8 +205,17 @@ bool fake_run_command(const char* command, const std::vector<std::string>& extra
   return true;
 }
 
+bool fake_run_program(const char* dos_program, const char* arguments,
+                      const std::vector<std::string>& extra_args) {
+  FakeCommand c{arguments ? arguments : "", extra_args, dos_program ? dos_program : ""};
+  fake.commands.push_back(c);
+  fake.command_status = 0;
+  if (fake.on_command != nullptr) return fake.on_command(c);
+  return true;
+}
+
 bool fake_copy_file(const char* dos_from, const char* dos_to) {
-  FakeCommand c{"copy", {dos_from ? dos_from : "", dos_to ? dos_to : ""}};
+  FakeCommand c{"copy", {dos_from ? dos_from : "", dos_to ? dos_to : ""}, ""};
   fake.commands.push_back(c);
   if (fake.on_command != nullptr) return fake.on_command(c);
   return kSystemHost.copy_file(dos_from, dos_to);
@@ -258,8 +267,19 @@ bool fake_sync(HostFile* f) {
   return kSystemHost.sync(f);
 }
 
+bool fake_sync_dir_of(const char* dos_path) {
+  int k = ++fake.dir_syncs;
+  if (fake.dir_sync_fail_at != 0 && k == fake.dir_sync_fail_at) {
+    errno = EIO;
+    note_error(EIO);
+    return false;
+  }
+  return kSystemHost.sync_dir_of(dos_path);
+}
+
 HostLockResult fake_lock_folder(const char* dos_path, int* holder_pid) {
   *holder_pid = 0;
+  if (fake.no_locks) return kLockUnsupported;
   if (++fake.folder_locks == fake.folder_lock_busy_at) {
     *holder_pid = fake.folder_lock_holder;
     return kLockBusy;
@@ -269,6 +289,7 @@ HostLockResult fake_lock_folder(const char* dos_path, int* holder_pid) {
 }
 
 HostLockResult fake_try_data_lock(HostFile*, bool for_writing) {
+  if (fake.no_locks) return kLockUnsupported;
   if (fake.data_lock_busy != 0) {
     if (fake.data_lock_busy > 0) --fake.data_lock_busy;
     return kLockBusy;
@@ -287,6 +308,7 @@ void fake_install() {
   fake = HostFake{};
   prn_reported = false;
   host_clear_exit_hooks();
+  forget_lock_files();
   host_clear_signal();
   // The PC bytes as they are, whatever the locale of the test run; a test of
   // the utf-8 edit file sets it.
@@ -294,6 +316,7 @@ void fake_install() {
   host = kSystemHost;
   host.write = fake_write;
   host.sync = fake_sync;
+  host.sync_dir_of = fake_sync_dir_of;
   host.lock_folder = fake_lock_folder;
   host.try_data_lock = fake_try_data_lock;
   host.release_data_lock = fake_release_data_lock;
@@ -315,6 +338,7 @@ void fake_install() {
   host.budget_release = fake_budget_release;
   host.budget_left = fake_budget_left;
   host.run_command = fake_run_command;
+  host.run_program = fake_run_program;
   host.copy_file = fake_copy_file;
   host.program_path = fake_program_path;
   host.today = fake_today;

@@ -25,6 +25,7 @@ struct FakeStop {};
 struct FakeCommand {
   std::string command;
   std::vector<std::string> extra_args;
+  std::string program;  // run_program's program, handed over apart ("" else)
 };
 
 struct HostFake {
@@ -47,8 +48,9 @@ struct HostFake {
   bool prn_fails = false;      // device_write to PRN fails
   std::string con;             // what reached CON (also appended to `out`)
 
-  std::vector<FakeCommand> commands;  // every run_command, in order; a
-                                      // copy_file is {"copy", {from, to}}
+  std::vector<FakeCommand> commands;  // every run_command and run_program,
+                                      // in order; a copy_file is {"copy",
+                                      // {from, to}}
   // Optional: runs instead of a real command (e.g. a scripted editor).
   // Return false to report that the shell could not be started. Without it
   // an internal copy really copies (files are real) and anything else runs
@@ -73,12 +75,19 @@ struct HostFake {
   // EIO after the bytes reached the system, as a disk that lost them; 0 never.
   int syncs = 0;
   int sync_fail_at = 0;
+  // Over host.sync_dir_of calls (a folder's fsync, after an entry was made
+  // or removed): the k-th one (from 1) fails with EIO; 0 never.
+  int dir_syncs = 0;
+  int dir_sync_fail_at = 0;
 
   // The locks, simulated: the k-th folder lock (from 1) is busy, held by
   // process folder_lock_holder, when folder_lock_busy_at is k; the next
   // data_lock_busy tries of the data lock find it busy (-1: every try).
   // lock_log records each lock taken or let go: "folder <dos path>",
-  // "read", "write", "release".
+  // "read", "write", "release". With no_locks, both lock entries give
+  // kLockUnsupported, as on a file system without locks (the helpers then
+  // make real lock files).
+  bool no_locks = false;
   int folder_locks = 0;
   int folder_lock_busy_at = 0;
   int folder_lock_holder = 0;
@@ -90,7 +99,8 @@ extern HostFake fake;
 
 // Resets `fake`, disarms the exit hooks, sets the cp437 character set, and
 // swaps the console, devices, budget, command interpreter (with its last
-// status), date, sleep, exit, file-write, sync and lock entries of `host`
+// status), date, sleep, exit, file-write, sync (of files and folders) and
+// lock entries of `host`
 // for the fake ones.
 void fake_install();
 // Puts the system's table back.

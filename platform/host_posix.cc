@@ -55,6 +55,7 @@ constexpr HostTable posix_table() {
   t.budget_left = shared_budget_left;
 
   t.run_command = posix_run_command;
+  t.run_program = posix_run_program;
   t.copy_file = shared_copy_file;
   t.command_program = posix_command_program;
   t.last_command_status = posix_last_command_status;
@@ -89,7 +90,7 @@ int g_last_error = 0;
 // exit hooks still run and the terminal is put back.
 void end_of_process() {
   if (host.exit == kSystemHost.exit) host_run_exit_hooks();
-  if (prn_is_open()) shared_device_close(kDevicePrn);
+  shared_device_end(false);
   console_end_line();
   console_show_charset_warning(false);
   console_ending();
@@ -171,7 +172,7 @@ void posix_sleep_ms(int ms) {
 
 void posix_exit(int status) {
   host_run_exit_hooks();
-  if (prn_is_open()) shared_device_close(kDevicePrn);
+  shared_device_end(status_after_signal(status));
   console_end_line();
   console_show_charset_warning(false);
   console_ending();

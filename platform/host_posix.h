@@ -74,9 +74,12 @@ void console_after_continue();
 
 // ---- commands (command_posix.cc) ----
 bool posix_run_command(const char* command, const std::vector<std::string>& extra_args);
-// `/bin/sh -c line` with default signal handling; 0 or posix_spawn's error.
+// `/bin/sh -c line` with default signal handling, with own_group in a
+// process group of its own; 0 or posix_spawn's error.
 int posix_spawn_shell(pid_t* pid, const std::string& line,
-                      const posix_spawn_file_actions_t* actions);
+                      const posix_spawn_file_actions_t* actions, bool own_group);
+bool posix_run_program(const char* dos_program, const char* arguments,
+                       const std::vector<std::string>& extra_args);
 std::string posix_command_program(const char* command);
 int posix_last_command_status();
 // The absolute executable `name` found along PATH, case-blind, or "".
@@ -90,7 +93,6 @@ bool run_shell(const std::string& line);
 std::string shell_quote(const std::string& text);
 
 // ---- signals (signals_posix.cc) ----
-bool signals_held();
 // Blocks the signals the program ends on (SIGINT, SIGTERM, SIGHUP, SIGQUIT)
 // and those of a stop and its end (SIGTSTP, SIGCONT), for a race-free wait.
 void signals_block(void* old_mask /* sigset_t* */);

@@ -25,19 +25,33 @@ uint64_t system_free_memory();
 // The entries of both tables: CON and PRN.
 bool shared_device_write(HostDevice d, const void* buf, size_t n);
 bool shared_device_close(HostDevice d);
-bool prn_is_open();
 // What each build gives PRN (device_posix.cc, device_win32.cc):
 // the target when GN_PRN is unset or empty;
 std::string printer_default_target();
 // the target opened (a file, or "|command" started with its input a pipe
 // from us): "" when done, else what failed, its error noted;
 std::string printer_open(const std::string& target);
-// bytes written whole (false: the error noted); the file or pipe closed
-// (false: the error noted); the print command waited for, if one was
-// started (false when none was), its status -1 when unknown.
+// bytes written whole (false: the error noted; also when a signal that
+// ends the program came while the write waited for the command); the file
+// or pipe closed (false: the error noted); the print command waited for, if
+// one was started (false when none was), its status -1 when unknown, or
+// kPrintWaitInterrupted when a signal that ends the program came meanwhile
+// (the command still runs);
 bool printer_write_all(const char* p, size_t n);
 bool printer_close_output();
+const int kPrintWaitInterrupted = -2;
 bool printer_wait_command(int* status);
+// the print command ended for a program that a signal ends (POSIX: SIGTERM
+// to its process group, SIGKILL after 5 s; Windows: its process tree
+// ended) and waited for: false when none runs.
+bool printer_stop_command();
+// At the end of the program (posix_exit, win32_exit, the end of a process
+// that returns from main): PRN closed as device_close does, or, when a
+// signal ends the program (by_signal), its print command stopped first, so
+// that no cut print reaches the printer.
+void shared_device_end(bool by_signal);
+// An exit status that a signal gave (128 + N).
+bool status_after_signal(int status);
 
 // ---- the console's screen (console_screen.cc) ----
 // The tracked cursor (column width + 1: the next character wraps first, as
@@ -166,6 +180,52 @@ bool files_write_through();
 // Every open file's buffered writes handed to the system, its window
 // forgotten (file_posix.cc, file_win32.cc).
 void flush_all_files();
+
+// ---- lock files (lock_files.cc) ----
+// Where a folder's file system has no locks, the helpers of host.h make and
+// judge lock files there (the format is described in lock_files.cc).
+extern const char kFolderLockFileName[];  // "GNMEMOS.LCK", the instance lock
+extern const char kWriterLockFileName[];  // "NOTES2.LCK", the data lock's writers
+// The process that made a lock file.
+struct LockOwner {
+  long pid = 0;
+  std::string start;  // its start time, as the system gives it (no blanks)
+  std::string host;   // the host name (no blanks)
+};
+// The lock file `name` in dos_folder: an absolute host path (which the
+// layer's file entries take as a DOS path too).
+std::string lock_file_path(const std::string& dos_folder, const char* name);
+// One line on standard error, once a run for each folder: its file system
+// gives no locks, and lock files stand in.
+void say_no_locks(const std::string& dos_folder);
+// Makes the lock file at `path` (lock_file_path) for this process, taking over a
+// stale one with its line; kLockBusy fills `holder`; kLockTaken also when
+// this process holds it already.
+HostLockResult take_lock_file(const std::string& path, HostLockHolder* holder);
+// Removes a lock file this process made.
+void let_go_of_lock_file(const std::string& path);
+// For a reader: kLockTaken when no live writer's lock file is at `path`,
+// else kLockBusy with `holder` (its lock_file set when this host cannot
+// judge it).
+HostLockResult writer_lock_file_state(const std::string& path, HostLockHolder* holder);
+// Forgets the lock files made and the lines said, without removing anything
+// (tests).
+void forget_lock_files();
+// What each build gives them (lock_posix.cc, lock_win32.cc): this process;
+// whether process `pid` of this host started at `start` still runs (false
+// only when there is no such process, or its start is another; one that
+// cannot be signalled counts as running); and a stamp of an open file's
+// length and last change, which every write to it changes.
+const LockOwner& this_process();
+bool process_runs(long pid, const std::string& start);
+std::string file_change_stamp(HostFile* f);
+
+// ---- signals (signals_posix.cc, signals_win32.cc) ----
+// Signals are held now (the scope of a HostSignalHold).
+bool signals_held();
+// A signal is pending that would end the program now (not held): a wait
+// for the print command ends at once for it.
+bool signal_ends_program_now();
 
 // ---- the rest ----
 // The run's character set decided from GN_CHARSET's value and the locale's

@@ -53,6 +53,7 @@ constexpr HostTable win32_table() {
   t.budget_left = shared_budget_left;
 
   t.run_command = win32_run_command;
+  t.run_program = win32_run_program;
   t.copy_file = shared_copy_file;
   t.command_program = win32_command_program;
   t.last_command_status = win32_last_command_status;
@@ -81,7 +82,7 @@ void host_install_system() { host = kSystemHost; }
 // exit hooks still run and the console is put back.
 void end_of_process() {
   if (host.exit == kSystemHost.exit) host_run_exit_hooks();
-  if (prn_is_open()) shared_device_close(kDevicePrn);
+  shared_device_end(false);
   console_end_line();
   console_flush();
   console_restore();
@@ -235,7 +236,7 @@ void win32_sleep_ms(int ms) {
 
 void win32_exit(int status) {
   host_run_exit_hooks();
-  if (prn_is_open()) shared_device_close(kDevicePrn);
+  shared_device_end(status_after_signal(status));
   console_end_line();
   console_flush();
   console_restore();

@@ -69,24 +69,31 @@ void win32_release_data_lock(HostFile* f);
 
 // ---- commands (command_win32.cc) ----
 bool win32_run_command(const char* command, const std::vector<std::string>& extra_args);
+bool win32_run_program(const char* dos_program, const char* arguments,
+                       const std::vector<std::string>& extra_args);
 std::string win32_command_program(const char* command);
 int win32_last_command_status();
 // Starts `command_line` (a wide command line; `program` the executable, or
 // empty to let cmd.exe's own line be searched) with standard input from
-// `input` (null: inherited), and gives its process handle, or null.
+// `input` (null: inherited), in the job object `job` when one is given (the
+// process is put in it before it runs, so everything it starts is in it
+// too), and gives its process handle, or null.
 void* start_process(const std::wstring& program, const std::wstring& command_line,
-                    void* input);
+                    void* input, void* job = nullptr);
 // The command interpreter, cmd.exe from the system folder.
 std::wstring cmd_exe();
 
 // ---- signals (signals_win32.cc) ----
-bool signals_held();
 // An event that is set while a signal is pending (waits also wait on it).
 void* signal_event();
 // While a child runs, Ctrl-C and Ctrl-Break are the child's alone.
 void signals_child_running(bool running);
 // The closing steps are done: a handler waiting for them may return.
 void signals_end_done();
+// The job object of the running print command (null: none): a console
+// event that ends the program ends the job's processes at once, so that a
+// write to a command that reads nothing returns.
+void signals_set_print_job(void* job);
 // The console's handler (BOOL WINAPI, an event of CTRL_C_EVENT..), also
 // called by the tests: Wine sends a program neither Ctrl-Break nor the
 // window's closing.

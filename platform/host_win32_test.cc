@@ -5,7 +5,9 @@
 //
 // The test program doubles as the child that the command tests start: with
 // GN_TEST_ARGS_TO set it writes the arguments it was given there (one a
-// line), with GN_TEST_STDIN_TO its standard input, and ends.
+// line), with GN_TEST_STDIN_TO its standard input, and ends; with
+// GN_TEST_HANG_PID_TO it writes its process number there and waits for
+// ever, reading nothing (a print command that hangs).
 #include <windows.h>
 #include <shellapi.h>
 
@@ -14,6 +16,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -23,6 +26,7 @@
 
 #include "platform/host.h"
 #include "platform/host_fake.h"
+#include "platform/host_shared.h"
 #include "platform/host_win32.h"
 #include "testing/console_capture.h"
 #include "testing/scratch_folder.h"
@@ -42,6 +46,11 @@ const bool g_child = [] {
   if (!lock.empty()) {
     int pid;
     ExitProcess(static_cast<UINT>(host.lock_folder(lock.c_str(), &pid)));
+  }
+  std::string hang = environment_value("GN_TEST_HANG_PID_TO");
+  if (!hang.empty()) {
+    std::ofstream(hang) << GetCurrentProcessId() << "\n";
+    Sleep(INFINITE);
   }
   std::string args_to = environment_value("GN_TEST_ARGS_TO");
   std::string stdin_to = environment_value("GN_TEST_STDIN_TO");
@@ -357,6 +366,121 @@ TEST_F(Win32Host, DataLockIsSharedForReadersAndExclusiveForAStore) {
   host.release_data_lock(a);
   host.close(a);
   host.close(b);
+}
+
+// The pending mark: a reader that comes while a store waits is turned away,
+// and gets the lock once the store is done; a store that gives up lets the
+// readers in again.
+TEST_F(Win32Host, AWaitingStoreTurnsAwayTheReadersThatComeAfterIt) {
+  write_file(dir_ / "NOTES2.DAT", std::string(512, 'n'));
+  HostFile* first = host.open(dos("NOTES2.DAT").c_str(), kOpenRead, kBinary);
+  HostFile* store = host.open(dos("NOTES2.DAT").c_str(), kOpenReadWrite, kBinary);
+  HostFile* late = host.open(dos("NOTES2.DAT").c_str(), kOpenRead, kBinary);
+  ASSERT_TRUE(first && store && late);
+  ASSERT_EQ(host.try_data_lock(first, false), kLockTaken);
+  EXPECT_EQ(host.try_data_lock(store, true), kLockBusy);
+  EXPECT_EQ(host.try_data_lock(late, false), kLockBusy);  // behind the store
+  EXPECT_EQ(host.try_data_lock(store, true), kLockBusy);  // the mark kept, not taken twice
+  host.release_data_lock(first);
+  EXPECT_EQ(host.try_data_lock(store, true), kLockTaken);
+  EXPECT_EQ(host.try_data_lock(late, false), kLockBusy);
+  host.release_data_lock(store);
+  EXPECT_EQ(host.try_data_lock(late, false), kLockTaken);
+  EXPECT_FALSE(host_take_data_lock(store, dos(), true, 0, nullptr));  // gives up
+  EXPECT_EQ(host.try_data_lock(first, false), kLockTaken);
+  for (HostFile* f : {first, store, late}) {
+    host.release_data_lock(f);
+    host.close(f);
+  }
+}
+
+// Where the file system gives no locks (the fake's lock entries answer so),
+// lock files stand in, as on Linux: made with this process's number, start
+// and host name, refused to another host, taken over when stale, removed
+// at the end.
+TEST_F(Win32Host, LockFilesStandInWhereTheFileSystemHasNoLocks) {
+  fake_install();
+  fake.no_locks = true;
+  fs::create_directory(dir_ / "data");
+  HostLockHolder holder;
+  ASSERT_EQ(host_lock_folder(dos("data").c_str(), &holder), kLockTaken);
+  const LockOwner& me = this_process();
+  EXPECT_EQ(me.pid, static_cast<long>(GetCurrentProcessId()));
+  EXPECT_EQ(read_file(dir_ / "data" / "GNMEMOS.LCK"), std::to_string(me.pid) + " " + me.start + " " + me.host + "\n");
+  EXPECT_NE(fake.err.find("gives no locks; lock files stand in for them there.\n"), std::string::npos) << fake.err;
+  try {
+    host_exit(0);
+  } catch (const FakeExit&) {
+  }
+  EXPECT_FALSE(fs::exists(dir_ / "data" / "GNMEMOS.LCK"));
+
+  forget_lock_files();
+  write_file(dir_ / "data" / "GNMEMOS.LCK", "17 5 elsewhere\n");
+  EXPECT_EQ(host_lock_folder(dos("data").c_str(), &holder), kLockBusy);
+  EXPECT_EQ(host_lock_holder_text(holder), " (process 17 on host elsewhere)");
+  EXPECT_NE(host_lock_holder_advice(holder).find("GNMEMOS.LCK once host elsewhere is down.\n"), std::string::npos);
+
+  // A process number no process has (Windows numbers are multiples of 4).
+  write_file(dir_ / "data" / "GNMEMOS.LCK", "4294967 5 " + me.host + "\n");
+  fake.err.clear();
+  EXPECT_EQ(host_lock_folder(dos("data").c_str(), &holder), kLockTaken);
+  EXPECT_NE(fake.err.find("of process 4294967, which no longer runs.\n"), std::string::npos) << fake.err;
+  forget_lock_files();
+  fake_uninstall();
+}
+
+// GNVFY's way: the program handed over apart from any command text, from a
+// folder with a blank; one that is not there cannot be started.
+TEST_F(Win32Host, ProgramHandedOverApartRunsFromAFolderWithBlanks) {
+  fs::create_directory(dir_ / "my tools");
+  fs::copy_file(fs::path(wide_from_pc(self())), dir_ / "my tools" / "gnvfy.exe");
+  ScopedEnv to("GN_TEST_ARGS_TO", dos("ARGS.TXT"));
+  ScopedEnv status("GN_TEST_STATUS", "3");
+  ASSERT_TRUE(host.run_program(dos("MY TOOLS\\GNVFY").c_str(), "", {"C:\\FAMILY"})) << host.error_text();
+  EXPECT_EQ(read_file(dir_ / "ARGS.TXT"), "C:\\FAMILY\n");
+  EXPECT_EQ(host.last_command_status(), 3);
+  EXPECT_FALSE(host.run_program(dos("empty\\gnvfy").c_str(), "", {}));
+  EXPECT_EQ(std::string(host.error_text()), std::string(strerror(ENOENT)));
+}
+
+// A print command that hangs, reading nothing, while the program waits for
+// it: Ctrl-C ends the command's process tree, then the program with 130.
+TEST_F(Win32Host, CtrlCEndsAHungPrintCommand) {
+  ScopedEnv prn("GN_PRN", "|" + self());
+  ScopedEnv hang("GN_TEST_HANG_PID_TO", dos("PID.TXT"));
+  host_clear_signal();
+  host.exit = [](int status) {
+    host_run_exit_hooks();
+    throw FakeExit{status};
+  };
+  ConsoleCapture err;
+  ASSERT_TRUE(host.device_write(kDevicePrn, "x\n", 2));
+  std::string pid;
+  for (int i = 0; i < 500 && (pid.empty() || pid.back() != '\n'); ++i) {
+    Sleep(20);
+    pid = read_file(dir_ / "PID.TXT");
+  }
+  ASSERT_FALSE(pid.empty());
+  std::thread ctrl_c([] {
+    Sleep(300);
+    signals_console_event(CTRL_C_EVENT);
+  });
+  int status = 0;
+  try {
+    host.device_close(kDevicePrn);
+  } catch (const FakeExit& e) {
+    status = e.status;
+  }
+  ctrl_c.join();
+  host_clear_signal();
+  EXPECT_EQ(status, 130);
+  EXPECT_NE(ConsoleCapture::text().find("the print command was stopped\n"), std::string::npos)
+      << ConsoleCapture::text();
+  HANDLE child = OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(std::stoul(pid)));
+  if (child != nullptr) {
+    EXPECT_EQ(WaitForSingleObject(child, 5000), WAIT_OBJECT_0);
+    CloseHandle(child);
+  }
 }
 
 TEST_F(Win32Host, FolderLockIsHeldOnceAndFoundInUseByASecondHolder) {

@@ -8,6 +8,10 @@
 // Windows ends the process soon after the handler of a closing returns, so
 // that handler waits until the program's closing steps are done (or the
 // few seconds the system allows have nearly passed).
+//
+// While a print command runs, the handler also ends its process tree (its
+// job object) at once: the main thread may be waiting in a write to a
+// command that reads nothing, and only the command's end frees it.
 #include <windows.h>
 
 #include "platform/host.h"
@@ -20,6 +24,8 @@ const int kSigInt = 2, kSigHup = 1;
 const DWORD kClosingWaitMs = 4500;
 
 volatile LONG g_pending = 0;
+SRWLOCK g_print_job_lock = SRWLOCK_INIT;
+HANDLE g_print_job = nullptr;  // under g_print_job_lock
 volatile LONG g_child_running = 0;
 int g_hold_depth = 0;
 HANDLE g_pending_event = nullptr;  // manual reset: set while a signal is pending
@@ -28,6 +34,9 @@ HANDLE g_done_event = nullptr;     // set once the closing steps are done
 void note(int sig) {
   InterlockedCompareExchange(&g_pending, sig, 0);
   SetEvent(g_pending_event);
+  AcquireSRWLockExclusive(&g_print_job_lock);
+  if (g_print_job != nullptr) TerminateJobObject(g_print_job, 128 + sig);
+  ReleaseSRWLockExclusive(&g_print_job_lock);
 }
 
 }  // namespace
@@ -57,6 +66,12 @@ void signals_start() {
 }
 
 void* signal_event() { return g_pending_event; }
+
+void signals_set_print_job(void* job) {
+  AcquireSRWLockExclusive(&g_print_job_lock);
+  g_print_job = static_cast<HANDLE>(job);
+  ReleaseSRWLockExclusive(&g_print_job_lock);
+}
 
 void signals_child_running(bool running) { InterlockedExchange(&g_child_running, running ? 1 : 0); }
 

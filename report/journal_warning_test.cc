@@ -21,8 +21,11 @@ struct JournalCase {
 void set_up(ReportFixture* fx, bool journal) {
   fx->build_database("person 1 sex=M name=\"Adam /Abel/\"\nfamily 1 husband=1\n");
   fx->write_config(TestConfig{});
-  // Its content does not matter to the report: only GNMEMOS reads it.
-  if (journal) std::ofstream(fx->db_dir + "/NOTES2.JNL") << "torn";
+  // The report reads its head only (it names an import's journal); only
+  // GNMEMOS reads the rest.
+  if (journal) {
+    std::ofstream(fx->db_dir + "/NOTES2.JNL", std::ios::binary) << std::string("GNNOTJNL\x02\0\x01\0torn", 16);
+  }
 }
 
 TEST(JournalWarning, OneLineWhenAJournalIsPending) {
@@ -49,7 +52,7 @@ TEST(JournalWarning, OneLineWhenAJournalIsPending) {
       ASSERT_NE(at, std::string::npos);
       EXPECT_EQ(r.err.substr(0, at).rfind("Memory available = "), r.err.find("Memory available = "));
       EXPECT_EQ(r.err.find(kWarning, at + 1), std::string::npos);  // once
-      EXPECT_EQ(read_whole_file(fx.db_dir + "/NOTES2.JNL"), "torn");  // left for GNMEMOS
+      EXPECT_EQ(read_whole_file(fx.db_dir + "/NOTES2.JNL").size(), 16u);  // left for GNMEMOS
     } else {
       EXPECT_EQ(r.err.find("NOTES2.JNL"), std::string::npos);
     }

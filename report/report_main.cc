@@ -53,11 +53,41 @@ void say_waiting_for_notes() {
   host_puts(kStderr, (std::string(kDataLockWaitText) + "\n").c_str());
 }
 
-void read_lock_notes(bool hold) {
-  if (hold)
-    host_take_data_lock(database.notes.file, false, -1, say_waiting_for_notes);
-  else
-    host_release_data_lock(database.notes.file);
+// The data lock for reading, waited for as long as a store waits; a notes
+// file that stays busy ends the report.
+void read_lock_notes(const std::string& dir) {
+  if (!host_take_data_lock(database.notes.file, dir, false, kDataLockWaitMs, say_waiting_for_notes)) {
+    host_fatal(kStderr, "The notes file stayed busy; nothing was read.\n");
+  }
+}
+
+// The memory copies, under the data lock. Where lock files stand in for it
+// and a store came while the files were copied, they are copied again.
+void copy_database_to_memory(const std::string& dir) {
+  for (;;) {
+    read_lock_notes(dir);
+    copy_files_to_memory();
+    if (host_release_data_lock(database.notes.file)) return;
+    host.budget_release(forget_memory_copies());
+    host_puts(kStderr, "The notes file was written while it was copied; copying it again.\n");
+  }
+}
+
+// The walk reads the files that are not in memory from disk, under the data
+// lock. Where lock files stand in for it, a store that came meanwhile cannot
+// be undone from the pages made: the report says so.
+void walk_under_the_data_lock(const std::string& dir) {
+  bool from_disk = false;
+  for (const DatabaseFile* db : {&database.indiv, &database.marr, &database.name, &database.notes}) {
+    from_disk = from_disk || db->copy == nullptr;
+  }
+  read_lock_notes(dir);
+  walk_descendants();
+  if (!host_release_data_lock(database.notes.file) && from_disk) {
+    host_puts(kStderr,
+              "Warning: the notes file was written while the report read it; run the report again for "
+              "what it holds now.\n");
+  }
 }
 
 }  // namespace
@@ -77,17 +107,13 @@ int report_main(int argc, const char* const* argv) {
   std::string& dir = report_settings.data_dir;
   if (dir.empty() || dir.back() != '\\') dir += "\\";
   open_database_files(dir);
-  read_lock_notes(true);
-  copy_files_to_memory();
-  read_lock_notes(false);
+  copy_database_to_memory(dir);
   warn_of_pending_journal(dir);
   family_walk.current_mrin = choose_starting_family();
   family_walk.generation_limit = ask_generation_count();
   family_walk.current_generation = 1;
   open_page_files();
-  read_lock_notes(true);
-  walk_descendants();
-  read_lock_notes(false);
+  walk_under_the_data_lock(dir);
   sort_index();
   print_index();
   print_odd_or_all_pages();

@@ -145,9 +145,13 @@ void check_headers(CheckFindings* findings) {
 
 void check_notes_file(const std::string& data_dir, CheckFindings* findings) {
   // The findings below may come from the half-made writes of the journal's
-  // run: its repair comes first.
+  // run: its repair comes first. One cut before anything was written is
+  // only a leftover.
   const std::string pending = pending_journal_text(data_dir);
-  if (!pending.empty()) report_finding(findings, kFindingError, pending);
+  if (!pending.empty()) {
+    report_finding(findings, pending_journal(data_dir) == kPendingIncomplete ? kFindingWarning : kFindingError,
+                   pending);
+  }
 
   PointerFindings found;
   if (!find_pointer_errors(note_pointer_finding, findings, &found)) {

@@ -199,12 +199,19 @@ TEST_F(DatabaseCheck, RecordsNoLinkCanNameAreNamedOnce) {
       << line_starting("warning: NOTES2.DAT: records 32768");
 }
 
+// An import's journal (its head names the kind; the rest is cut) is an
+// error; one too short to name its kind is a leftover that wrote nothing.
 TEST_F(DatabaseCheck, PendingJournalIsAnError) {
   build(kSound);
-  std::ofstream(db + "/NOTES2.JNL") << "torn";
+  std::ofstream(db + "/NOTES2.JNL", std::ios::binary) << std::string("GNNOTJNL\x02\0\x01\0torn", 16);
   EXPECT_EQ(check(), 1);
   EXPECT_EQ(finding_lines(), std::vector<std::string>{"error: NOTES2.JNL shows an unfinished notes import; run "
                                                       "GNMEMOS to repair the notes file."});
+  std::ofstream(db + "/NOTES2.JNL", std::ios::binary) << "GNNOT";
+  EXPECT_EQ(check(), 0);
+  EXPECT_EQ(finding_lines(), std::vector<std::string>{"warning: NOTES2.JNL is an incomplete journal, cut before "
+                                                      "anything was written; GNMEMOS or gncheck --fix-notes "
+                                                      "removes it."});
 }
 
 TEST_F(DatabaseCheck, QuietPrintsTheSummaryOnly) {

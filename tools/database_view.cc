@@ -152,15 +152,22 @@ bool open_view_database(const std::string& dir, std::string* error) {
   }
   // Read under the notes file's data lock, as the report reads: a store of
   // GNMEMOS in the middle of its writes is waited for, never shown half made.
-  host_take_data_lock(database.notes.file, false, -1, [] {
-    host_puts(kStderr, (std::string(kDataLockWaitText) + "\n").c_str());
-  });
+  if (!host_take_data_lock(database.notes.file, folder, false, kDataLockWaitMs, [] {
+        host_puts(kStderr, (std::string(kDataLockWaitText) + "\n").c_str());
+      })) {
+    *error = "the notes file stayed busy; nothing was read";
+    close_database_files();
+    return false;
+  }
   return true;
 }
 
-void close_view_database() {
-  host_release_data_lock(database.notes.file);
+bool close_view_database() {
+  // Where lock files stand in for the data lock, a store may have come
+  // while the files were shown: what was shown may mix old and new.
+  bool whole = host_release_data_lock(database.notes.file);
   close_database_files();
+  return whole;
 }
 
 uint16_t individual_records() { return records_of(&database.indiv); }

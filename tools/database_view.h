@@ -14,9 +14,12 @@
 #include <string>
 
 // Opens the four files of `dir` (a folder as the host spells it) for
-// reading; false with *error naming the file that cannot be opened.
+// reading, under the notes file's data lock; false with *error naming the
+// file that cannot be opened (or a notes file that stayed busy).
 bool open_view_database(const std::string& dir, std::string* error);
-void close_view_database();
+// Closes them; false where lock files stand in for the data lock and a
+// store came while they were read (what was shown may mix old and new).
+bool close_view_database();
 
 // The number of individual and family records the files hold (record 0, the
 // header, not counted): the range of Rins and Mrins the views accept.

@@ -1,6 +1,8 @@
 // gncheck's command line and the opening of the database for each mode.
 #include "tools/gncheck_program.h"
 
+#include <string>
+#include <vector>
 
 #include "dbase/record_file.h"
 #include "platform/host.h"
@@ -73,10 +75,6 @@ bool open_file(DatabaseFile* f, const std::string& dir, HostOpenMode mode) {
   return f->file != nullptr;
 }
 
-// A repair waits for a report or a check that is reading the files as long
-// as a store of GNMEMOS does.
-const int kRepairWaitMs = 30000;
-
 void say_waiting() { host_puts(kStderr, (std::string(kDataLockWaitText) + "\n").c_str()); }
 
 // One writer per database: the instance lock that GNMEMOS holds on its data
@@ -85,16 +83,62 @@ void say_waiting() { host_puts(kStderr, (std::string(kDataLockWaitText) + "\n").
 bool lock_data_folder(const std::string& data_dir) {
   std::string folder = data_dir;
   if (folder.size() > 1 && (folder.back() == '\\' || folder.back() == '/')) folder.pop_back();
-  int holder = 0;
-  if (host.lock_folder(folder.c_str(), &holder) != kLockBusy) return true;
-  std::string who = holder > 0 ? " (process " + std::to_string(holder) + ")" : "";
-  host_printf(kStdout, "Another GNMEMOS or gncheck --fix-notes%s is using this database; nothing was changed.\n",
-              who.c_str());
+  HostLockHolder holder;
+  if (host_lock_folder(folder.c_str(), &holder) != kLockBusy) return true;
+  host_printf(kStdout, "Another GNMEMOS or gncheck --fix-notes%s is using this database; nothing was changed.\n%s",
+              host_lock_holder_text(holder).c_str(), host_lock_holder_advice(holder).c_str());
   return false;
 }
 
+// The check's standard output, held back while it runs: where lock files
+// stand in for the data lock, a store may come while the files are read,
+// and then they are read and checked again, and only the last check is
+// shown. Each piece keeps the entry it was written by (program text, or a
+// host path as the host spells it) and its order.
+struct HeldPiece {
+  bool host_text;
+  std::string text;
+};
+struct HeldOutput {
+  std::vector<HeldPiece> pieces;
+  void (*write)(HostStream, const char*, size_t) = nullptr;       // the table's own
+  void (*write_host)(HostStream, const char*, size_t) = nullptr;  // entries
+};
+HeldOutput held;
+
+void hold_text(HostStream s, const char* text, size_t n) {
+  if (s == kStdout)
+    held.pieces.push_back({false, std::string(text, n)});
+  else
+    held.write(s, text, n);
+}
+void hold_host_text(HostStream s, const char* text, size_t n) {
+  if (s == kStdout)
+    held.pieces.push_back({true, std::string(text, n)});
+  else
+    held.write_host(s, text, n);
+}
+
+// Standard output held from now on (true), or written again as it comes.
+void hold_output(bool hold) {
+  if (hold) {
+    held.pieces.clear();
+    held.write = host.console_write;
+    held.write_host = host.console_write_host;
+    host.console_write = hold_text;
+    host.console_write_host = hold_host_text;
+  } else {
+    host.console_write = held.write;
+    host.console_write_host = held.write_host;
+  }
+}
+
+void write_held_output() {
+  for (const HeldPiece& p : held.pieces) (p.host_text ? held.write_host : held.write)(kStdout, p.text.data(), p.text.size());
+  held.pieces.clear();
+}
+
 void close_all() {
-  host_release_data_lock(database.notes.file);
   for (DatabaseFile* f : {&database.indiv, &database.marr, &database.name, &database.notes}) {
     if (f->file) host.close(f->file);
     f->file = nullptr;
@@ -121,13 +165,14 @@ int run_gncheck(const std::vector<std::string>& args) {
       close_all();
       return 1;
     }
-    if (!host_take_data_lock(database.notes.file, true, kRepairWaitMs, say_waiting)) {
+    if (!host_take_data_lock(database.notes.file, o.data_dir, true, kDataLockWaitMs, say_waiting)) {
       host_puts(kStdout, "The notes file stayed busy; nothing was changed.\n");
       close_all();
       return 1;
     }
     host_printf_host_text(kStdout, "Repairing the notes file of the database in %s.\n", folder.c_str());
     int status = repair_notes_file(o.data_dir);
+    host_release_data_lock(database.notes.file);
     close_all();
     return status;
   }
@@ -141,18 +186,30 @@ int run_gncheck(const std::vector<std::string>& args) {
   // Read under the data lock, as the report reads: a store of GNMEMOS in the
   // middle of its writes is waited for, never checked half made. Held while
   // the files are read (the memory copies and the walks).
-  host_take_data_lock(database.notes.file, false, -1, say_waiting);
-  // The files' whole records in memory, so the walks read no disk (the
-  // trailing partial record reads as zeros from it, as from the report's).
-  // A read that comes up short leaves zeros, as it always has here.
-  for (DatabaseFile* f : {&database.indiv, &database.marr, &database.name, &database.notes}) {
-    load_file_to_memory(f);
-  }
-  // The folder, a host path, is named as the host spells it in every line.
-  if (!o.quiet) host_printf_host_text(kStdout, "Checking the database in %s.\n", folder.c_str());
   CheckFindings findings;
-  findings.quiet = o.quiet;
-  check_database(o.data_dir, folder, &findings);
+  for (;;) {
+    if (!host_take_data_lock(database.notes.file, o.data_dir, false, kDataLockWaitMs, say_waiting)) {
+      host_puts(kStderr, "gncheck: the notes file stayed busy; nothing was checked.\n");
+      close_all();
+      return 1;
+    }
+    // The files' whole records in memory, so the walks read no disk (the
+    // trailing partial record reads as zeros from it, as from the report's).
+    // A read that comes up short leaves zeros, as it always has here.
+    for (DatabaseFile* f : {&database.indiv, &database.marr, &database.name, &database.notes}) {
+      load_file_to_memory(f);
+    }
+    hold_output(true);
+    // The folder, a host path, is named as the host spells it in every line.
+    if (!o.quiet) host_printf_host_text(kStdout, "Checking the database in %s.\n", folder.c_str());
+    findings = CheckFindings{};
+    findings.quiet = o.quiet;
+    check_database(o.data_dir, folder, &findings);
+    hold_output(false);
+    if (host_release_data_lock(database.notes.file)) break;
+    forget_memory_copies();
+  }
+  write_held_output();
   close_all();
   return findings.errors > 0 ? 1 : 0;
 }

@@ -52,10 +52,20 @@ bool read_database(const std::string& data_dir) {
   for (DatabaseFile* db : files) {
     if (!open_file(db, data_dir)) return false;
   }
-  host_take_data_lock(database.notes.file, false, -1, say_waiting);
+  // Where lock files stand in for the data lock, a store that came while the
+  // files were read makes them read again.
   bool ok = true;
-  for (DatabaseFile* db : files) ok = ok && load_file(db, data_dir);
-  host_release_data_lock(database.notes.file);
+  bool read_whole = false;
+  while (ok && !read_whole) {
+    if (!host_take_data_lock(database.notes.file, data_dir, false, kDataLockWaitMs, say_waiting)) {
+      tool_message(kTool, "the notes file stayed busy; nothing was read");
+      ok = false;
+      break;
+    }
+    for (DatabaseFile* db : files) ok = ok && load_file(db, data_dir);
+    read_whole = host_release_data_lock(database.notes.file);
+    if (!read_whole) forget_memory_copies();
+  }
   close_database_files();
   return ok;
 }

@@ -97,7 +97,10 @@ int show(const ToolCommandLine& cl) {
   std::string error;
   if (!open_view_database(dir, &error)) return tool_failure(kTool, error);
   int status = run_view(dir, view, operand);
-  close_view_database();
+  if (!close_view_database()) {
+    tool_message(kTool, "the notes file was written while it was shown; show it again for what it holds now");
+    status = 1;
+  }
   host_exit(status);
 }
 

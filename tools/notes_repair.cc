@@ -193,15 +193,16 @@ std::string describe_notes_repair(const NotesRepairPlan& plan) {
 
 int repair_notes_file(const std::string& data_dir) {
   // An import's journal may hold writes to INDIV2.DAT, which this tool never
-  // makes: GNMEMOS repairs it. A repair's own (or a torn one) is repaired here.
-  const uint16_t pending = pending_journal_kind(data_dir);
-  if (pending == kJournalImport) {
+  // makes: GNMEMOS repairs it. A repair's own is repaired here, and one too
+  // short to name its kind (cut before anything was written) is removed.
+  const PendingJournal pending = pending_journal(data_dir);
+  if (pending == kPendingImport) {
     host_puts(kStdout,
               "NOTES2.JNL shows an unfinished notes import: start GNMEMOS to repair it first; nothing was "
               "changed.\n");
     return 1;
   }
-  if (pending != 0) {
+  if (pending != kNoPendingJournal) {
     std::string line;
     JournalRecovery done = recover_notes_journal(data_dir, &line);
     host_puts(kStdout, line.c_str());
@@ -223,14 +224,23 @@ int repair_notes_file(const std::string& data_dir) {
         host_printf(kStdout, "Error writing the notes journal NOTES2.JNL: %s; nothing was changed.\n",
                     host.error_text());
         return 1;
+      case kSequenceRemovalNotConfirmed:
+        // Made and synced; only the folder's record of the removal is not
+        // confirmed.
+        host_printf(kStdout, "The removal of NOTES2.JNL could not be confirmed on disk (%s).\n",
+                    host.error_text());
+        break;
       case kSequenceWriteFailed: {
-        // Undone at once from the journal where the files allow it, else at
-        // the next start of gncheck --fix-notes or GNMEMOS.
+        // Judged at once from the journal: made after all (the failure came
+        // after the bytes), undone where the files allow it, else left for
+        // the next start of gncheck --fix-notes or GNMEMOS. Its line says
+        // which.
         host_printf(kStdout, "Error writing NOTES2.DAT: %s.\n", host.error_text());
         std::string line;
-        recover_notes_journal(data_dir, &line);
+        JournalRecovery done = recover_notes_journal(data_dir, &line);
         host_puts(kStdout, line.c_str());
-        return 1;
+        if (done != kRecoveryFinished) return 1;
+        break;
       }
       case kSequenceNotConfirmed:
         // What the disk holds is unknown after a failed sync: nothing is

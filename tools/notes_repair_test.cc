@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "dbase/notes_journal.h"
 #include "dbase/record_layout.h"
 #include "noteedit/editor_settings.h"
 #include "noteedit/import_recovery.h"
@@ -204,13 +205,50 @@ TEST_F(NotesRepair, ANotesFileShorterThanItsFirstTwoRecordsIsMadeWhole) {
 
 TEST_F(NotesRepair, AnImportsJournalIsLeftToGnmemos) {
   build(kNotes);
-  std::ofstream(journal()) << "torn";
+  // The head of an import's journal, the rest cut.
+  std::ofstream(journal(), std::ios::binary) << std::string("GNNOTJNL\x02\0\x01\0torn", 16);
   const std::vector<uint8_t> notes = file_bytes("NOTES2.DAT");
   EXPECT_EQ(repair(), 1);
   EXPECT_EQ(lines(), std::vector<std::string>{"NOTES2.JNL shows an unfinished notes import: start GNMEMOS to "
                                               "repair it first; nothing was changed."});
   EXPECT_TRUE(fs::exists(journal()));
   EXPECT_EQ(file_bytes("NOTES2.DAT"), notes);
+}
+
+// The repair's journal cut at every length, as by a stop while it was
+// written (so before any write to the notes file): the next repair removes
+// it with the line for an incomplete journal, naming the notes repair once
+// its head says so (12 bytes), and then repairs as if nothing had happened.
+// Before, the report and the check call it what it is.
+TEST_F(NotesRepair, ARepairJournalCutAtEveryLengthIsRemovedByTheNextRepair) {
+  const std::string text = std::string(kNotes) + kCases[0].damage;
+  build(text);
+  ASSERT_EQ(repair(), 0);
+  const Files repaired = files();
+  build(text);
+  fake.stop_at = fake.writes + 1;  // the journal written whole, nothing else
+  ASSERT_TRUE(stopped([this] { repair(); }));
+  power_cut();
+  const std::vector<uint8_t> whole = file_bytes("NOTES2.JNL");
+  ASSERT_GT(whole.size(), 12u);
+  for (size_t cut = 0; cut < whole.size(); ++cut) {
+    SCOPED_TRACE(cut);
+    build(text);
+    std::ofstream(journal(), std::ios::binary).write(reinterpret_cast<const char*>(whole.data()), cut);
+    EXPECT_EQ(pending_journal_text(db + "/"),
+              cut < 12 ? "NOTES2.JNL is an incomplete journal, cut before anything was written; GNMEMOS or "
+                         "gncheck --fix-notes removes it."
+                       : "NOTES2.JNL shows an unfinished notes repair; run gncheck --fix-notes or GNMEMOS to "
+                         "repair the notes file.");
+    EXPECT_EQ(repair(), 0);
+    std::vector<std::string> said = lines();
+    ASSERT_FALSE(said.empty());
+    EXPECT_EQ(said[0], cut < 12 ? "An incomplete NOTES2.JNL was removed: the writer that began it had written "
+                                  "nothing."
+                                : "An incomplete NOTES2.JNL was removed: its notes repair had written nothing.");
+    EXPECT_FALSE(fs::exists(journal()));
+    EXPECT_TRUE(files() == repaired);
+  }
 }
 
 // The repair stopped after its k-th write (the journal is write 1), whole or
@@ -295,6 +333,13 @@ TEST_F(NotesRepair, LocksComeFirstAndABusyDatabaseIsLeftAsItWas) {
   EXPECT_EQ(fake.err, "Waiting for another program to finish with the notes file...\n");
   EXPECT_TRUE(files() == old_files);
   EXPECT_FALSE(fs::exists(journal()));
+  // The check waits as long, and then says it checked nothing.
+  fake.out.clear();
+  fake.err.clear();
+  EXPECT_EQ(run_gncheck({db}), 1);
+  EXPECT_EQ(fake.out, "");
+  EXPECT_EQ(fake.err, "Waiting for another program to finish with the notes file...\n"
+                      "gncheck: the notes file stayed busy; nothing was checked.\n");
 
   fake.data_lock_busy = 0;
   fake.lock_log.clear();

@@ -30,6 +30,22 @@ bool have(const char* program) {
   return std::system((std::string("command -v ") + program + " >/dev/null 2>&1").c_str()) == 0;
 }
 
+std::string host_name() {
+  char name[256] = {};
+  gethostname(name, sizeof name - 1);
+  return name;
+}
+
+// A process number that no process has now: a shell that has ended.
+std::string ended_process() {
+  char line[32] = {};
+  FILE* p = popen("sh -c 'echo $$'", "r");
+  if (p == nullptr || fgets(line, sizeof line, p) == nullptr) line[0] = '\0';
+  if (p != nullptr) pclose(p);
+  std::string pid = line;
+  return pid.substr(0, pid.find('\n'));
+}
+
 // As WordPerfect: /M-gnmmwp51 runs the start-up macro, which leaves the
 // editor's set-up in wp{wp}.set; otherwise it edits NOTES.TXT and notes which
 // set-up it ran with. WP_LONG makes it write an over-long line, WP_DROP
@@ -85,6 +101,15 @@ class GnmemosProcess : public ::testing::Test {
     std::string error;
     EXPECT_TRUE(read_database(root + "/db", &d, &error)) << error;
     return d;
+  }
+
+  // The words that put a run under strace, every call `call` of it and of
+  // the programs it starts failing with `error`, as on a file system whose
+  // locks fail; its trace goes to strace<name>.log. (The sanitizer build's
+  // leak check cannot run under ptrace: it is left out there.)
+  std::string under_strace(const std::string& call, const char* error, const std::string& name) {
+    return "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" strace -f -qq -o '" + root + "/strace" +
+           name + ".log' -e trace=" + call + " -e inject=" + call + ":error=" + error + " ";
   }
 
   ScratchFolder scratch{"gnmemos_proc"};
@@ -172,6 +197,39 @@ TEST_F(GnmemosProcess, RunGnvfyChecksTheRunsDatabaseAtTheEnd) {
   EXPECT_NE(r.out.find("ERRORS FOUND in the database in " + root + "/other.\n", running), std::string::npos)
       << r.out;
   EXPECT_EQ(r.err, "");
+}
+
+// GNVFY's folder (line 4) is handed to the command layer apart from any
+// command text: a folder with a blank or a quote names the program as it is.
+// One without a gnvfy cannot start it: the message, a key, status 1.
+TEST_F(GnmemosProcess, GnvfyInAFolderWithBlanksOrQuotes) {
+  build("person 1 sex=M name=\"Adam /Abel/\"\n");
+  struct Case {
+    const char* folder;
+    bool present;
+  } cases[] = {{"GNVFY tools", true}, {"ann's tools", true}, {"it's \"here\" $(x) `y`", true}, {"empty", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.folder);
+    const std::string folder = root + "/" + c.folder;
+    fs::create_directories(folder);
+    if (c.present) fs::create_symlink(GNCHECK_PATH, folder + "/gnvfy");
+    write_text(root + "/prog/GNMEMOS.CFG",
+               "Word processor: EDIT\r\nData directory: " + root + "/db\r\n-: -\r\nGNVFY directory: " + folder +
+                   "\r\n-: -\r\nEdit directory: " + root + "/edit\r\n-: -\r\nOptions: \r\nCheck pointers: N\r\n" +
+                   "Run GNVFY: Y\r\nCommand: true\r\n");
+    ShellRun r = run("Q\n");
+    if (c.present) {
+      EXPECT_EQ(r.status, 0) << r.out << r.err;
+      EXPECT_NE(r.out.find("Checking the database in " + root + "/db.\n", r.out.find("RUNNING GNVFY\n")),
+                std::string::npos)
+          << r.out << r.err;
+      EXPECT_EQ(r.err, "");
+    } else {
+      EXPECT_EQ(r.status, 1);
+      EXPECT_EQ(r.err, "Error calling COMMAND.COM or the gnvfy.exe.: No such file or directory\n");
+      EXPECT_NE(r.out.find("\nHit any key to terminate program.\n"), std::string::npos) << r.out;
+    }
+  }
 }
 
 TEST_F(GnmemosProcess, OverLongLineLeavesBothFilesAsTheyWere) {
@@ -335,6 +393,121 @@ TEST_F(GnmemosProcess, SecondRunOnTheSameDatabaseOrEditFolderIsRefused) {
   EXPECT_EQ(decoded().notes_of[12].lines.size(), 2u);
 }
 
+// The same where flock fails (ENOLCK, as NFS without its lock daemon
+// answers): the lock files GNMEMOS.LCK in the data and edit folders stand
+// in, so the second run is refused as before and told so, and the first
+// removes both files at its end.
+TEST_F(GnmemosProcess, SecondRunIsRefusedWhereTheFileSystemHasNoFolderLocks) {
+  if (!have("strace")) GTEST_SKIP() << "strace is not installed";
+  build(std::string(kExample) + "reuse 20,21\n");
+  fs::copy(root + "/db", root + "/db2");
+  write_text(root + "/wp/editor", kWaitingEditor, true);
+  configure("EDIT", root + "/wp/editor");
+  write_text(root + "/text", edited_text(1));
+  const std::string env = "GNM_DIR='" + root + "' GNM_TEXT='" + root + "/text'";
+  ShellRun a;
+  std::thread first([&] { a = run("12\nq\n", "", env + " " + under_strace("flock", "ENOLCK", "_a"), "_a"); });
+  ASSERT_TRUE(wait_for([&] { return fs::exists(root + "/editing"); })) << read_whole_file(root + "/err_a");
+  EXPECT_TRUE(fs::exists(root + "/db/GNMEMOS.LCK"));
+  EXPECT_TRUE(fs::exists(root + "/edit/GNMEMOS.LCK"));
+  const std::string indiv = read_whole_file(root + "/db/INDIV2.DAT"), notes = read_whole_file(root + "/db/NOTES2.DAT");
+
+  ShellRun same_db = run("4\nq\n", "", env + " " + under_strace("flock", "ENOLCK", "_b"), "_b");
+  EXPECT_EQ(same_db.status, 1);
+  EXPECT_NE(same_db.out.find(" is using this database; nothing was changed.\n"), std::string::npos) << same_db.out;
+  EXPECT_TRUE(names_a_running_gnmemos(same_db.out)) << same_db.out;
+  EXPECT_EQ(same_db.err, "The file system of " + root + "/db gives no locks; lock files stand in for them there.\n");
+  ShellRun same_edit = run("4\nq\n", root + "/db2", env + " " + under_strace("flock", "ENOLCK", "_c"), "_c");
+  EXPECT_EQ(same_edit.status, 1);
+  EXPECT_NE(same_edit.out.find(" is using this edit folder; nothing was changed.\n"), std::string::npos)
+      << same_edit.out;
+  EXPECT_TRUE(names_a_running_gnmemos(same_edit.out)) << same_edit.out;
+  EXPECT_EQ(read_whole_file(root + "/db/INDIV2.DAT"), indiv);
+  EXPECT_EQ(read_whole_file(root + "/db/NOTES2.DAT"), notes);
+  EXPECT_FALSE(fs::exists(root + "/db2/GNMEMOS.LCK"));  // the refused run removed its own
+
+  write_text(root + "/go", "");
+  first.join();
+  EXPECT_EQ(a.status, 0) << a.out << a.err;
+  EXPECT_EQ(decoded().notes_of[12].lines.size(), 2u);
+  EXPECT_FALSE(fs::exists(root + "/db/GNMEMOS.LCK"));
+  EXPECT_FALSE(fs::exists(root + "/edit/GNMEMOS.LCK"));
+}
+
+// Lock files found at the start where flock fails: one of a process that no
+// longer runs (a crash) is taken over with one line and the run goes on;
+// one of another host is refused, naming the file to remove once that host
+// is down, and nothing changes.
+TEST_F(GnmemosProcess, StaleLockFilesAreTakenOverAndAnotherHostsRefused) {
+  if (!have("strace")) GTEST_SKIP() << "strace is not installed";
+  build(std::string(kExample) + "reuse 20,21\n");
+  write_text(root + "/wp/copy_editor", kCopyEditor, true);
+  configure("EDIT", root + "/wp/copy_editor");
+  write_text(root + "/text", edited_text(4));
+  const std::string lock = root + "/db/GNMEMOS.LCK";
+  const std::string gone = ended_process();
+  write_text(lock, gone + " 1.1 " + host_name() + "\n");
+  ShellRun r = run("12\nq\n", "", "GNM_TEXT='" + root + "/text' " + under_strace("flock", "ENOLCK", ""));
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_NE(r.err.find("Took over the lock file " + lock + " of process " + gone + ", which no longer runs.\n"),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(decoded().notes_of[12].records, (std::vector<uint16_t>{7, 9}));
+  EXPECT_FALSE(fs::exists(lock));
+
+  write_text(lock, "4242 99 elsewhere\n");
+  const std::string notes = read_whole_file(root + "/db/NOTES2.DAT");
+  r = run("12\nq\n", "", "GNM_TEXT='" + root + "/text' " + under_strace("flock", "ENOLCK", ""));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.out.find("Another GNMEMOS (process 4242 on host elsewhere) is using this database; nothing was "
+                       "changed.\nRemove " + lock + " once host elsewhere is down.\n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_EQ(read_whole_file(lock), "4242 99 elsewhere\n");
+  EXPECT_EQ(read_whole_file(root + "/db/NOTES2.DAT"), notes);
+}
+
+// Where the notes file's lock calls fail (EINVAL), a store makes NOTES2.LCK
+// while it writes: a reader waits while it exists (here the stand-in holds
+// it for as long as the test says) and reads once it is gone; a store of
+// GNMEMOS itself leaves no lock file behind.
+TEST_F(GnmemosProcess, ReaderWaitsForAStoreWhereTheFileSystemHasNoDataLocks) {
+  if (!have("strace")) GTEST_SKIP() << "strace is not installed";
+  build(std::string(kExample) + "reuse 20,21\n");
+  const std::string ready = root + "/ready", go = root + "/go";
+  ASSERT_EQ(std::system((under_strace("fcntl", "EINVAL", "_holder") + "'" GN_LOCK_HOLDER "' '" + root +
+                         "/db/NOTES2.DAT' write '" + ready + "' '" + go + "' &")
+                            .c_str()),
+            0);
+  ASSERT_TRUE(wait_for([&] { return fs::exists(ready); }));
+  EXPECT_TRUE(fs::exists(root + "/db/NOTES2.LCK"));
+  const std::string gncheck = std::string("GN_CHARSET=cp437 ") + under_strace("fcntl", "EINVAL", "_check") + "'" +
+                              GNCHECK_PATH + "' ";
+  std::thread check([&] {
+    std::system((gncheck + "--quiet '" + root + "/db' >'" + root + "/check.out' 2>'" + root + "/check.err'").c_str());
+  });
+  EXPECT_TRUE(wait_for([&] {
+    return read_whole_file(root + "/check.err").find("Waiting for another program to finish with the notes file...\n") !=
+           std::string::npos;
+  })) << read_whole_file(root + "/check.err");
+  EXPECT_EQ(read_whole_file(root + "/check.out"), "");  // nothing read while the store writes
+  write_text(go, "");
+  check.join();
+  EXPECT_NE(read_whole_file(root + "/check.out").find("Findings: "), std::string::npos);
+  EXPECT_FALSE(fs::exists(root + "/db/NOTES2.LCK"));
+
+  // GNMEMOS storing by its lock file. The word processor is cp, started
+  // without a shell script (the injected failure would stop the shell's own
+  // calls of fcntl).
+  write_text(root + "/edit/TEXT.TXT", edited_text(4));
+  configure("EDIT", "cp TEXT.TXT NOTES.TXT");
+  ShellRun r = run("12\nq\n", "", under_strace("fcntl", "EINVAL", "_store"));
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_EQ(r.err, "The file system of " + root + "/db gives no locks; lock files stand in for them there.\n");
+  EXPECT_EQ(decoded().notes_of[12].records, (std::vector<uint16_t>{7, 9}));
+  EXPECT_FALSE(fs::exists(root + "/db/NOTES2.LCK"));
+}
+
 // While a report reads the notes file (a stand-in that takes the same lock
 // for reading), a store waits, says so after a second, and stores once the
 // report is done.
@@ -409,12 +582,16 @@ TEST_F(GnmemosProcess, AnEditorThatCannotBeFoundOrRunStoresNothing) {
   // An editor that is there but cannot be run: its interpreter is no program.
   write_text(root + "/wp/not-a-program", "text\n");
   write_text(root + "/wp/notes-editor", "#!" + root + "/wp/not-a-program\n", true);
+  // One that may not be run at all (no x bit); the command names it in
+  // capitals, as GNMEMOS.CFG's values are, so it is found case-blind.
+  write_text(root + "/wp/plain-editor", "#!/bin/sh\n");
   struct Case {
     std::string command, system_text;
   } cases[] = {
       {"VMI NOTES.TXT", "No such file or directory"},
       {root + "/wp/no-such-editor NOTES.TXT", "No such file or directory"},
       {root + "/wp/notes-editor NOTES.TXT", "Permission denied"},
+      {root + "/wp/plain-editor NOTES.TXT", "Permission denied"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command);

@@ -2,6 +2,7 @@
 // reference of a spouse line names the page that holds that family.
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "testing/trees_process.h"
+#include "testing/wait_for.h"
 #include "tools/db_builder.h"
 #include "tools/db_generator.h"
 
@@ -131,6 +133,45 @@ TEST(GnTreesLongReport, PipeClosedByItsReaderEndsTheReportQuietly) {
   // that a finished run writes when it closes the file.
   const std::string kept = f.file("GN_TREE1.TMP");
   EXPECT_TRUE(kept + "\x1b" "E\r\n" == pages) << kept.size() << " of " << pages.size();
+}
+
+// A print command that reads nothing, given more than its pipe holds: the
+// report waits in its write to the command, and SIGTERM there ends the
+// command and the report (143), the page file whole.
+TEST(GnTreesLongReport, SigtermWhileTheWriteToAHungPrintCommandWaits) {
+  TreesFolder f;
+  build_long_report_database(&f);
+  f.write_config(false, true);
+  write_whole_file(f.dir + "/input", "M1\n20\n");
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(f.dir.c_str()) != 0) _exit(99);
+    int in = open("input", O_RDONLY), out = open("out", O_WRONLY | O_CREAT | O_TRUNC, 0644),
+        err = open("err", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(in, 0);
+    dup2(out, 1);
+    dup2(err, 2);
+    setenv("GN_TODAY", "2024-03-05", 1);
+    setenv("GN_CHARSET", "cp437", 1);
+    setenv("GN_PRN", "|echo $$ > pid; exec sleep 100", 1);
+    execl("bin/GN_TREES", "GN_TREES", static_cast<char*>(nullptr));
+    _exit(98);
+  }
+  std::string group;
+  ASSERT_TRUE(wait_for([&] {
+    group = read_whole_file(f.dir + "/pid");
+    return !group.empty() && group.back() == '\n';
+  }));
+  // The report writes its pages to the pipe until the pipe is full.
+  usleep(500000);
+  kill(pid, SIGTERM);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 143);
+  EXPECT_TRUE(wait_for([&] { return kill(-std::stoi(group), 0) != 0; }));
+  EXPECT_NE(read_whole_file(f.dir + "/err").find("the print command was stopped\n"), std::string::npos);
+  EXPECT_GT(f.file("GN_TREE1.TMP").size(), 1000000u);
 }
 
 }  // namespace

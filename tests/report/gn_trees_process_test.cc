@@ -3,6 +3,8 @@
 // are compared byte for byte with reviewed copies under expected/; what
 // reaches the printer is the preamble and those same pages.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 
 #include <unistd.h>
@@ -120,6 +122,71 @@ TEST(GnTreesProcess, PrinterFailureKeepsThePageFiles) {
   int rc = std::system(cmd.c_str());
   EXPECT_EQ(WEXITSTATUS(rc), 1);
   EXPECT_EQ(f.file("GN_TREE1.TMP"), expected("all_pages.TMP"));
+}
+
+// GN_TREES started in `f` with GN_PRN set to `prn`, its input the report's;
+// its process number.
+pid_t start_report(const TreesFolder& f, const std::string& prn) {
+  write_whole_file(f.dir + "/input", kInput);
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(f.dir.c_str()) != 0) _exit(99);
+    int in = open("input", O_RDONLY), out = open("out", O_WRONLY | O_CREAT | O_TRUNC, 0644),
+        err = open("err", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(in, 0);
+    dup2(out, 1);
+    dup2(err, 2);
+    setenv("GN_TODAY", "2024-03-05", 1);
+    setenv("GN_CHARSET", "cp437", 1);
+    setenv("GN_PRN", prn.c_str(), 1);
+    execl("bin/GN_TREES", "GN_TREES", static_cast<char*>(nullptr));
+    _exit(98);
+  }
+  return pid;
+}
+
+// A print command that hangs (it reads nothing and never ends) while
+// GN_TREES waits for it: a termination signal, Ctrl-C or a hang-up ends the
+// command's whole process group (SIGTERM, and SIGKILL after 5 seconds for
+// one that ignores SIGTERM), then the report with 128 + the signal, its
+// line on standard error, the page file kept.
+TEST(GnTreesProcess, AHungPrintCommandIsEndedWithTheReportBySignals) {
+  struct Case {
+    const char* what;
+    int signal;
+    const char* command;  // writes its shell's process number (its group) to pid
+  } cases[] = {
+      {"SIGTERM", SIGTERM, "|echo $$ > pid; exec sleep 100"},
+      {"SIGINT", SIGINT, "|echo $$ > pid; exec sleep 100"},
+      {"SIGHUP", SIGHUP, "|echo $$ > pid; exec sleep 100"},
+      {"SIGTERM, ignored by the command", SIGTERM, "|trap '' TERM; echo $$ > pid; sleep 100; sleep 100"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TreesFolder f;
+    f.write_config(false, true);
+    pid_t report = start_report(f, c.command);
+    std::string group;
+    ASSERT_TRUE(wait_for([&] {
+      group = read_whole_file(f.dir + "/pid");
+      return !group.empty() && group.back() == '\n';
+    }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    kill(report, c.signal);
+    int status = 0;
+    waitpid(report, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 128 + c.signal);
+    // Nothing of the command runs (what SIGKILL ended is reaped at once).
+    EXPECT_TRUE(wait_for([&] { return kill(-std::stoi(group), 0) != 0; }));
+    EXPECT_NE(read_whole_file(f.dir + "/err").find("Printer error (" + std::string(c.command) +
+                                                   "): the print command was stopped\n"),
+              std::string::npos)
+        << read_whole_file(f.dir + "/err");
+    // The page file as the printing found it (the closing reset of a
+    // finished run is not written).
+    EXPECT_TRUE(f.file("GN_TREE1.TMP") + kResetLine == expected("all_pages.TMP"));
+  }
 }
 
 // Started with standard output closed, the report shown on the console must
