@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
 
 #include <string>
 #include <vector>
@@ -164,8 +165,9 @@ TEST_F(CommandTest, InternalCopy) {
 }
 
 // The destination is replaced whole or not at all: a write that fails (a
-// full disk) leaves it as it was and no other file; a link there is
-// replaced itself, its target untouched; a replaced file keeps its mode.
+// full disk) leaves it as it was and no other file; a link there (a name
+// the user gave) is followed, the file it names replaced whole and the
+// link kept; a replaced file keeps its mode.
 bool g_writes_fail = false;
 bool failing_write(HostFile* f, const void* buf, size_t n) {
   if (!g_writes_fail) return kSystemHost.write(f, buf, n);
@@ -187,7 +189,7 @@ TEST_F(CommandTest, InternalCopyNeverLeavesACutDestination) {
     EXPECT_EQ(ConsoleCapture::text(), "Insufficient disk space\n");
   }
   EXPECT_EQ(read_whole_file(at("dest.set")), "old");
-  EXPECT_FALSE(host.exists("dest.set.$$$"));
+  for (const auto& e : std::filesystem::directory_iterator(".")) EXPECT_NE(e.path().filename(), "dest.set.~gn0");
   g_writes_fail = false;
   EXPECT_TRUE(host.copy_file("src.set", "dest.set"));
   EXPECT_EQ(read_whole_file(at("dest.set")), big);
@@ -198,8 +200,8 @@ TEST_F(CommandTest, InternalCopyNeverLeavesACutDestination) {
   write_file("target.set", "target");
   ASSERT_EQ(symlink(at("target.set").c_str(), at("link.set").c_str()), 0);
   EXPECT_TRUE(host.copy_file("src.set", "link.set"));
-  EXPECT_EQ(read_whole_file(at("target.set")), "target");
-  EXPECT_EQ(read_whole_file(at("link.set")), big);
+  EXPECT_EQ(read_whole_file(at("target.set")), big);
+  EXPECT_TRUE(std::filesystem::is_symlink(at("link.set")));
   host_install_system();
 }
 

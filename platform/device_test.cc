@@ -97,7 +97,7 @@ TEST_F(DeviceTest, FailuresAreReportedInOneLineAndReturned) {
     bool writes_fail;  // else only the close fails
     std::string message_part;
   } cases[] = {
-      {"no/such/folder/prn.txt", true, "cannot open"},
+      {"no/such/folder/prn.txt", true, "cannot write no/such/folder/prn.txt: No such file or directory"},
       {"|cat > /dev/null; exit 3", false, "status 3"},
       // a command that reads nothing: the pipe breaks, the program goes on
       {"|exec 0<&-; sleep 0", true, "Broken pipe"},
