@@ -1,6 +1,8 @@
 // gnpdf: renders the printer stream of GN_TREES (what it sends to PRN) as a
 // PDF, to a file, standard output or the print spooler.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -37,13 +39,30 @@ bool read_all(FILE* in, std::string* data) {
   return !std::ferror(in);
 }
 
-bool write_all(const std::string& path, const std::string& pdf) {
-  FILE* out = path == "-" ? stdout : std::fopen(path.c_str(), "wb");
-  if (out == nullptr) return false;
-  bool ok = std::fwrite(pdf.data(), 1, pdf.size(), out) == pdf.size();
-  ok = (out == stdout ? std::fflush(out) == 0 : std::fclose(out) == 0) && ok;
-  if (!ok && out != stdout) std::remove(path.c_str());
+// The PDF to standard output, or to `path` through the host layer's one
+// writer: replaced whole or left as it was (a device or a pipe written in
+// place, never removed). False with *error naming the failure.
+bool write_all(const std::string& path, const std::string& pdf, std::string* error) {
+  error->clear();
+  if (path != "-") return host_write_file(path, kNameGiven, pdf.data(), pdf.size(), error);
+  if (host_standard_output_was_closed()) {
+    *error = "standard output is closed";
+    return false;
+  }
+  errno = 0;
+  bool ok = std::fwrite(pdf.data(), 1, pdf.size(), stdout) == pdf.size();
+  ok = std::fflush(stdout) == 0 && ok;
+  if (!ok) *error = std::string("cannot write standard output: ") + std::strerror(errno ? errno : EIO);
   return ok;
+}
+
+// The usage on standard output; 1 when it cannot be written there.
+int help() {
+  if (host_standard_output_was_closed()) return fail("standard output is closed");
+  errno = 0;
+  bool ok = std::fputs(kUsage, stdout) >= 0;
+  ok = std::fflush(stdout) == 0 && ok;
+  return ok ? 0 : fail(std::string("cannot write standard output: ") + std::strerror(errno ? errno : EIO));
 }
 
 }  // namespace
@@ -59,8 +78,7 @@ int main(int argc, char** argv) {
     std::string a = argv[i];
     bool has_value = i + 1 < argc;
     if (a == "--help" || a == "-h") {
-      std::fputs(kUsage, stdout);
-      return 0;
+      return help();
     } else if (a == "--lp") {
       lp = true;
       lp_options.assign(argv + i + 1, argv + argc);
@@ -96,6 +114,7 @@ int main(int argc, char** argv) {
     if (!hand_to_lp(lp_options, pdf, &error)) return fail(error);
     return 0;
   }
-  if (!write_all(output, pdf)) return fail("cannot write " + (output == "-" ? "standard output" : output));
+  if (!write_all(output, pdf, &error)) return fail(error);
+  if (!error.empty()) std::fprintf(stderr, "gnpdf: %s\n", error.c_str());  // the writer's notice
   return 0;
 }

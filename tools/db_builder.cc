@@ -6,7 +6,6 @@
 #include <array>
 #include <cctype>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
@@ -14,6 +13,7 @@
 
 #include "dbase/note_writer.h"
 #include "dbase/record_layout.h"
+#include "platform/host.h"
 #include "tools/description_line.h"
 
 namespace {
@@ -810,19 +810,37 @@ std::string lay_out(Description* d, Images* img) {
   return "";
 }
 
+// The four files through the host layer's one writer (names of the
+// builder's own in the folder the user gave): each is written whole to a
+// temporary file beside its name first, and only when all four are, each
+// is renamed into place, so a failure (a full disk) leaves the folder's old
+// database as it was, never a mixture of old and new files.
 std::string write_images(const Images& img, const std::string& dir) {
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
   if (ec) return "cannot create folder " + dir + ": " + ec.message();
-  for (int f = 0; f < kFileCount; ++f) {
+  HostOutput* out[kFileCount] = {};
+  std::string error;
+  for (int f = 0; f < kFileCount && error.empty(); ++f) {
     std::string path = (std::filesystem::path(dir) / kFileNames[f]).string();
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(img.file[f].data()),
-              static_cast<std::streamsize>(img.file[f].size()));
-    out.close();
-    if (!out) return "cannot write " + path;
+    out[f] = host_output_open(path, kNameOwnInHost, kBinary, &error);
+    if (out[f] != nullptr && !host.write(host_output_file(out[f]), img.file[f].data(), img.file[f].size())) {
+      host_output_abandon(out[f], &error);
+      out[f] = nullptr;
+    }
+    if (out[f] != nullptr) error.clear();  // a notice only (other hard links)
+    else if (error.empty()) error = "cannot write " + path;
   }
-  return "";
+  for (int f = 0; f < kFileCount; ++f) {
+    if (out[f] == nullptr) continue;
+    if (!error.empty()) {
+      host_output_abandon(out[f], nullptr);
+    } else if (!host_output_finish(out[f], &error)) {
+      for (int g = f + 1; g < kFileCount; ++g) host_output_abandon(out[g], nullptr);
+      break;
+    }
+  }
+  return error;
 }
 
 }  // namespace
