@@ -5,14 +5,17 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/host.h"
 #include "platform/host_posix.h"
 #include "testing/host_fixture.h"
+#include "testing/special_files.h"
 
 namespace {
 
@@ -203,6 +206,42 @@ TEST_F(CommandTest, InternalCopyNeverLeavesACutDestination) {
   EXPECT_EQ(read_whole_file(at("target.set")), big);
   EXPECT_TRUE(std::filesystem::is_symlink(at("link.set")));
   host_install_system();
+}
+
+// The copy writes a pipe or a device in place (never replacing it with a
+// file), and refuses a file of the database in use.
+TEST_F(CommandTest, InternalCopyOntoAPipeOrADeviceWritesInPlace) {
+  write_file("src.set", "set-up");
+  ASSERT_TRUE(make_named_pipe(at("pipe")));
+  std::string got;
+  std::thread reader([&] { got = read_whole_file(at("pipe")); });
+  EXPECT_TRUE(host.copy_file("src.set", "pipe"));
+  reader.join();
+  EXPECT_EQ(got, "set-up");
+  EXPECT_TRUE(is_named_pipe(at("pipe")));
+
+  write_file("db/INDIV2.DAT", "indiv");
+  host_guard_database("db/", {"INDIV2.DAT"});
+  {
+    ConsoleCapture err;
+    EXPECT_FALSE(host.copy_file("src.set", "DB/indiv2.dat"));
+    EXPECT_EQ(ConsoleCapture::text(), "DB/indiv2.dat is a file of the database in db; nothing was written.\n");
+  }
+  host_unguard_databases();
+  EXPECT_EQ(read_whole_file(at("db/INDIV2.DAT")), "indiv");
+
+  if (!make_device_node(at("null"), kNullDeviceNode) || !make_device_node(at("full"), kFullDeviceNode)) {
+    std::printf("skipped: device nodes need root\n");
+    return;
+  }
+  EXPECT_TRUE(host.copy_file("src.set", "null"));
+  {
+    ConsoleCapture err;
+    EXPECT_FALSE(host.copy_file("src.set", "full"));
+    EXPECT_EQ(ConsoleCapture::text(), "Insufficient disk space\n");
+  }
+  EXPECT_TRUE(is_character_device(at("null")));
+  EXPECT_TRUE(is_character_device(at("full")));
 }
 
 }  // namespace
