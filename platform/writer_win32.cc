@@ -1,8 +1,11 @@
 // What the one writer (file_writer.cc) needs from Windows: entries looked
 // at with or without their reparse points (links, junctions), links
-// followed, files made by exclusive create, the destination replaced with
-// ReplaceFile (its attributes and permissions kept) or MoveFileEx, and the
-// device names the system keeps in every folder.
+// followed, files made by exclusive create, the destination replaced by
+// MoveFileEx (its attributes given to the new file first), and the device
+// names the system keeps in every folder. (ReplaceFile would keep the old
+// file's permissions too, but leaves files of its own beside the
+// destination when it fails, as Wine's does for a destination held open;
+// the new file has the folder's permissions, as every new file there.)
 #include <windows.h>
 
 #include <cerrno>
@@ -32,7 +35,7 @@ bool missing(DWORD err) {
 
 bool held_open_error(DWORD err) {
   return err == ERROR_SHARING_VIOLATION || err == ERROR_LOCK_VIOLATION || err == ERROR_ACCESS_DENIED ||
-         err == ERROR_USER_MAPPED_FILE || err == ERROR_UNABLE_TO_REMOVE_REPLACED;
+         err == ERROR_USER_MAPPED_FILE;
 }
 
 }  // namespace
@@ -88,6 +91,7 @@ bool writer_look(const std::string& host_path, bool follow_links, WriterEntry* e
   if (known) attributes = info.dwFileAttributes;
   e->kind = (attributes & FILE_ATTRIBUTE_DIRECTORY) ? kEntryFolder : kEntryRegular;
   e->writable = !(attributes & FILE_ATTRIBUTE_READONLY);
+  e->mode = attributes;
   if (known) {
     e->links = info.nNumberOfLinks;
     e->device = info.dwVolumeSerialNumber;
@@ -153,23 +157,26 @@ HostFile* writer_open(const std::string& host_path, HostOpenMode mode, HostFileK
   return win32_open_host_path(host_path, mode, kind);
 }
 
-// ReplaceFile gives the new file the old one's attributes and permissions;
-// nothing more is to be done here.
-void writer_keep_mode(HostFile*, const WriterEntry&) {}
+// The replaced file's attributes that a user sets (hidden, system, archive,
+// not indexed) given to its replacement.
+void writer_keep_mode(HostFile* f, const WriterEntry& was) {
+  const DWORD kept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
+                     FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+  FILE_BASIC_INFO info{};
+  HANDLE h = static_cast<HANDLE>(win32_file_handle(f));
+  if (!GetFileInformationByHandleEx(h, FileBasicInfo, &info, sizeof info)) return;
+  DWORD attributes = (info.FileAttributes & ~kept) | (was.mode & kept);
+  info.FileAttributes = attributes == 0 ? FILE_ATTRIBUTE_NORMAL : attributes;
+  SetFileInformationByHandle(h, FileBasicInfo, &info, sizeof info);
+}
 
-bool writer_replace(const std::string& from, const std::string& to, bool existed, bool* held_open) {
+bool writer_replace(const std::string& from, const std::string& to, bool, bool* held_open) {
   *held_open = false;
   std::wstring source = system_name(from), target = system_name(to);
   DWORD err = 0;
   for (int attempt = 0; attempt < kHeldOpenTries; ++attempt) {
     if (attempt > 0) Sleep(kHeldOpenPauseMs);
-    if (existed && ReplaceFileW(target.c_str(), source.c_str(), nullptr,
-                                REPLACEFILE_IGNORE_MERGE_ERRORS | REPLACEFILE_IGNORE_ACL_ERRORS, nullptr,
-                                nullptr)) {
-      return true;
-    }
-    // A new name, a link replaced itself, or a file system where ReplaceFile
-    // does not work: the plain rename over the destination.
+    // A link (reparse point) at `to` is replaced itself.
     if (MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
       return true;
     }

@@ -279,6 +279,25 @@ TEST(GnTreesProcess, APrinterCommandOfNothingFailsAndKeepsThePageFiles) {
   }
 }
 
+// GN_PRN naming a file of the database being reported (here through a
+// link): refused before a byte is written, the database as it was, the
+// page files kept.
+TEST(GnTreesProcess, APrinterFileThatIsADatabaseFileIsRefused) {
+  TreesFolder f;
+  std::filesystem::copy(GN_SAMPLE_DIR, f.dir + "/db");
+  f.data_dir = f.dir + "/db";
+  f.write_config(false, true);
+  const std::string before = read_whole_file(f.dir + "/db/NOTES2.DAT");
+  std::filesystem::create_symlink(f.dir + "/db/NOTES2.DAT", f.dir + "/printer");
+  ProcessRun r = f.run(kInput, "", "GN_PRN='" + f.dir + "/printer'");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find(f.dir + "/printer is a file of the database in " + f.dir + "/db; nothing was written."),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(read_whole_file(f.dir + "/db/NOTES2.DAT"), before);
+  EXPECT_EQ(f.file("GN_TREE1.TMP"), expected("all_pages.TMP"));
+}
+
 // An empty page folder line would put the page files at the root of the
 // file system: the run ends first, before the dialogue or any file.
 TEST(GnTreesProcess, AnEmptyPageFolderIsRefusedBeforeAnythingIsWritten) {
