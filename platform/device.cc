@@ -46,6 +46,14 @@ bool names_no_command(const std::string& target) {
   return target[0] == '|' && target.find_first_not_of(" \t", 1) == std::string::npos;
 }
 
+void abandon_printer_file() {
+  if (printer.file == nullptr) return;
+  host_output_abandon(printer.file, nullptr);
+  printer.file = nullptr;
+  printer.open = false;
+  printer.failed = false;
+}
+
 bool open_printer() {
   printer_target();
   printer.failed = false;
@@ -61,6 +69,10 @@ bool open_printer() {
       return false;
     }
     if (!message.empty()) host_puts(kStderr, (message + "\n").c_str());
+    // A program that ends before the device is closed (a fatal message, a
+    // signal) leaves the file as it was: this hook, armed after the
+    // writer's own, lets go of it first.
+    host_at_exit(abandon_printer_file);
   } else {
     std::string failure = printer_open(printer.target);
     if (!failure.empty()) {

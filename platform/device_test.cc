@@ -116,6 +116,23 @@ TEST_F(DeviceTest, FailuresAreReportedInOneLineAndReturned) {
   }
 }
 
+// PRN as a file is written whole at its close, or not at all: a program
+// that ends before the close (its exit hooks run, then the layer closes
+// what is open) leaves the file as it was and nothing beside it.
+TEST_F(DeviceTest, APrinterFileIsReplacedAtItsCloseOrLeftAsItWas) {
+  write_file("prn.txt", "the last print");
+  ScopedEnv prn("GN_PRN", "prn.txt");
+  ASSERT_TRUE(print("half a print\n"));
+  EXPECT_EQ(read_whole_file(at("prn.txt")), "the last print");
+  host_run_exit_hooks();
+  EXPECT_TRUE(host.device_close(kDevicePrn));  // nothing open any more
+  EXPECT_EQ(read_whole_file(at("prn.txt")), "the last print");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), std::filesystem::directory_iterator()), 1);
+  ASSERT_TRUE(print("a whole print\n"));
+  EXPECT_TRUE(host.device_close(kDevicePrn));
+  EXPECT_EQ(read_whole_file(at("prn.txt")), "a whole print\r\n");
+}
+
 TEST_F(DeviceTest, ConIsStandardOutputWithLfLineEnds) {
   ConsoleCapture out;
   EXPECT_TRUE(host.device_write(kDeviceCon, "a\nb\n", 4));
