@@ -4,21 +4,36 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 PREFIX ?= /usr/local
 
-.PHONY: all deps configure build demo test test-sanitize bench windows test-windows install clean
+.PHONY: all deps deps-demo deps-package configure configure-demo configure-package build programs demo test test-sanitize bench windows test-windows install package clean
 
 all: build
 
+# Everything the tests use (and the package, and the Windows build); the
+# demo's own set is smaller.
 deps:
 	@scripts/install-deps
 
+deps-demo:
+	@scripts/install-deps demo
+
+deps-package:
+	@scripts/install-deps package
+
 configure: deps
+	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
+
+configure-demo: deps-demo
+	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
+
+configure-package: deps-package
 	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
 
 build: configure
 	@MAKEFLAGS= cmake --build $(BUILD) -j $(JOBS) -- --no-print-directory
 
-# Builds only what the demo runs (scripts/demo names the targets).
-demo: configure
+# Installs only what the demo builds with, and builds only what it runs
+# (scripts/demo names the targets).
+demo: configure-demo
 	@JOBS=$(JOBS) scripts/demo $(BUILD)
 
 test: build
@@ -41,9 +56,21 @@ test-windows: build windows
 bench: build
 	@bench/run $(BUILD)
 
-# The programs and tools into $(PREFIX)/bin (e.g. make install PREFIX=$$HOME/.local).
-install: build
+# The programs and tools into $(PREFIX)/bin, their manual pages and the
+# guides (e.g. make install PREFIX=$$HOME/.local): only what is installed is
+# built, with the demo's set of packages.
+install: configure-demo
+	@MAKEFLAGS= cmake --build $(BUILD) -j $(JOBS) --target install_set -- --no-print-directory
 	@cmake --install $(BUILD) --prefix $(PREFIX)
+
+# The Debian package of the same set, gn-trees_VERSION_ARCH.deb, here
+# (apt install ./gn-trees_*.deb).
+package: configure-package
+	@MAKEFLAGS= cmake --build $(BUILD) -j $(JOBS) --target install_set -- --no-print-directory
+	@rm -rf $(BUILD)/package
+	@cpack --config $(BUILD)/CPackConfig.cmake -B $(BUILD)/package >/dev/null
+	@cp $(BUILD)/package/gn-trees_*.deb .
+	@ls gn-trees_*.deb
 
 clean:
 	rm -rf $(BUILD) $(WINDOWS_BUILD)

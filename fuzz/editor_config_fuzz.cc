@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<std::string> args = start_configuration_run(data, size, "GNMEMOS").args;
   reset_editor_state();
   try {
-    read_editor_configuration(host.program_path());
+    read_editor_configuration();
     read_editor_command_line(args);
   } catch (const FakeExit& e) {
     FUZZ_CHECK(e.status == 1, "a fatal end with status " + std::to_string(e.status));

@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const std::string& a : in.args) argv.push_back(a.c_str());
   bool configured = false;
   try {
-    read_configuration(host.program_path());
+    read_configuration();
     configured = true;
     parse_command_line(static_cast<int>(argv.size()), argv.data());
   } catch (const FakeExit& e) {

@@ -1,6 +1,7 @@
 // GNMEMOS.CFG and the command line of GNMEMOS.
 //
-// GNMEMOS.CFG: a text file beside the program, read by line position. Each
+// GNMEMOS.CFG: a text file beside the program (or in the other folders of
+// the configuration search, host_open_config), read by line position. Each
 // line is "label: value": the label runs to the first colon and is not read;
 // the blanks after the colon are skipped; the value is the rest of the line,
 // trailing blanks included, upper-cased. Lines after the eleventh are not read.
@@ -116,16 +117,17 @@ int apply_editor_configuration_lines(const std::vector<std::string>& lines) {
   return warnings;
 }
 
-int read_editor_configuration(const std::string& program_path) {
-  // The folder is used as the host spells it; only the file name is looked
-  // up case-blind (by the path layer).
-  size_t slash = program_path.rfind('/');
-  std::string folder = slash == std::string::npos ? "" : program_path.substr(0, slash + 1);
-  std::string path = folder + "gnmemos.CFG";
-  HostFile* f = host.open(path.c_str(), kOpenRead, kText);
+int read_editor_configuration() {
+  // Beside the executable (its folder as the host spells it), or where the
+  // host keeps configurations (host_open_config); only the file name is
+  // looked up case-blind. The message keeps its words; the line after it
+  // says where the file was looked for.
+  std::string looked_in;
+  HostFile* f = host_open_config("gnmemos.CFG", &looked_in);
   if (!f) {
     host_puts(kStdout, "Unable to open file GNMEMOS.CFG, terminating program\n.");
-    host_fatal(kStdout, "GNMEMOS.CFG must be in the same subdirectory as GNMEMOS.EXE");
+    std::string text = "GNMEMOS.CFG must be in the same subdirectory as GNMEMOS.EXE\n" + looked_in + "\n";
+    host_fatal(kStdout, text.c_str());
   }
   std::vector<std::string> lines;
   std::string line;

@@ -5,12 +5,13 @@
 #include <string>
 #include <vector>
 
-// Fills editor_settings from GNMEMOS.CFG in the folder of `program_path` (a
-// host path, used as spelled; the file name is found case-blind). Ends the
-// program with its message when the file cannot be opened (or is a folder).
+// Fills editor_settings from GNMEMOS.CFG, found by the configuration search
+// (host_open_config: beside the executable first; the file name is found
+// case-blind). Ends the program with its message, and a line naming where
+// the file was looked for, when it cannot be opened (or is a folder).
 // Returns the number of warnings written on the error stream (a short file,
 // lines without a colon); the run goes on after them.
-int read_editor_configuration(const std::string& program_path);
+int read_editor_configuration();
 
 // The configuration's text itself, line by line (for tests and the reader);
 // returns the number of warnings, as above.

@@ -30,6 +30,12 @@ std::vector<std::string> config(const std::string& wp_name, const std::string& w
   };
 }
 
+// GNMEMOS.CFG read as a GNMEMOS in `folder` reads it.
+int read_beside(const std::string& folder) {
+  fake.program_path = folder + "/GNMEMOS";
+  return read_editor_configuration();
+}
+
 using ConfigurationTest = EditorTest;
 
 TEST_F(ConfigurationTest, ValuesAreUpperCasedAndDirectoriesEndInOneBackslash) {
@@ -95,16 +101,19 @@ TEST_F(ConfigurationTest, WpDirWithoutBackslashIsTheFoundProgramsFolder) {
 
 TEST_F(ConfigurationTest, FileBesideTheProgramIsFoundCaseBlind) {
   std::ofstream(folder + "/GnMemos.cfg", std::ios::binary) << "a: edit\r\nb: c:\\data\r\n";
-  read_editor_configuration(folder + "/GNMEMOS");
+  read_beside(folder);
   EXPECT_EQ(editor_settings.wp_name, "EDIT");
   EXPECT_EQ(editor_settings.data_dir, "C:\\DATA\\");
 }
 
 TEST_F(ConfigurationTest, MissingFileEndsWithItsMessage) {
-  EXPECT_EQ(exit_status_of([&] { read_editor_configuration(folder + "/GNMEMOS"); }), 1);
-  EXPECT_EQ(fake.out,
-            "Unable to open file GNMEMOS.CFG, terminating program\n."
-            "GNMEMOS.CFG must be in the same subdirectory as GNMEMOS.EXE");
+  EXPECT_EQ(exit_status_of([&] { read_beside(folder); }), 1);
+  // The words as they were, then one line naming the places looked in.
+  EXPECT_EQ(fake.out.find("Unable to open file GNMEMOS.CFG, terminating program\n."
+                          "GNMEMOS.CFG must be in the same subdirectory as GNMEMOS.EXE\n"
+                          "Looked in: " + folder + ", "),
+            0u) << fake.out;
+  EXPECT_EQ(fake.out.find('\n', fake.out.find("Looked in: ")), fake.out.size() - 1);
 }
 
 TEST_F(ConfigurationTest, CommandLineOptions) {
@@ -221,7 +230,7 @@ TEST_F(ConfigurationTest, MalformedFilesAndArguments) {
       std::ofstream(folder + "/GNMEMOS.CFG", std::ios::binary) << c.file;
     }
     int status = exit_status_of([&] {
-      read_editor_configuration(folder + "/GNMEMOS");
+      read_beside(folder);
       read_editor_command_line(c.args);
     });
     EXPECT_EQ(status, c.status);

@@ -106,9 +106,13 @@ void run_gnmemos(const std::vector<std::string>& args) {
     print_editor_usage();
     host_exit(0);
   }
+  if (asks_for_version(args)) {
+    print_editor_version();
+    host_exit(0);
+  }
   EditorSettings& s = editor_settings;
   s.start_dir = host.current_dir();
-  if (read_editor_configuration(host.program_path()) > 0 && host_is_terminal()) {
+  if (read_editor_configuration() > 0 && host_is_terminal()) {
     // The first screen is cleared at once: at a terminal the warnings wait
     // for a key. From a pipe or a file nothing is read for them.
     host_puts(kStdout, "Hit any key to continue.\n");

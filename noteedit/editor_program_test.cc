@@ -127,11 +127,17 @@ TEST_F(ProgramTest, HelpComesBeforeAnythingElse) {
     fake.out.clear();
     EXPECT_EQ(run({ask, "C"}), 0);
     EXPECT_EQ(fake.out.find("usage: GNMEMOS [DATADIR] [S|H|C ...]"), 0u) << fake.out;
-    EXPECT_NE(fake.out.find("GNMEMOS.CFG beside the program, in " + folder + "/prog/\n"),
+    EXPECT_NE(fake.out.find("GNMEMOS.CFG is read from the first of these folders that holds it\n"
+                            "(GN_CONFIG_DIR, when set, names the only one):\n  " + folder + "/prog, "),
               std::string::npos) << fake.out;
+    EXPECT_EQ(fake.out.substr(fake.out.rfind('\n', fake.out.size() - 2) + 1), "More: man GNMEMOS\n");
     EXPECT_EQ(fake.err, "");
     EXPECT_TRUE(fake.commands.empty());
   }
+  fake.out.clear();
+  EXPECT_EQ(run({"--version", "C"}), 0);
+  EXPECT_EQ(fake.out, "GNMEMOS " GN_PROJECT_VERSION "\n");
+  EXPECT_TRUE(fake.commands.empty());
   // A data folder of such a name is given with its path.
   configure("N");
   fs::rename(db, folder + "/-h");

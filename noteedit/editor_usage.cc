@@ -1,4 +1,5 @@
-// The usage of GNMEMOS, for --help, -h or /? as the first argument.
+// The usage of GNMEMOS, for --help, -h or /? as the first argument, and
+// its version, for --version.
 #include "noteedit/editor_usage.h"
 
 #include "platform/host.h"
@@ -18,7 +19,8 @@ const char kUsage[] =
     "  S  replace the last character of the editor command by S\n"
     "  H  replace the last character of the editor command by H\n"
     "\n"
-    "At the prompt type a Rin, or Q to quit.\n"
+    "At the prompt type a Rin, or Q to quit. --version as the first argument\n"
+    "prints the version.\n"
     "\n";
 
 }  // namespace
@@ -27,13 +29,15 @@ bool asks_for_usage(const std::vector<std::string>& args) {
   return !args.empty() && (args[0] == "--help" || args[0] == "-h" || args[0] == "/?");
 }
 
-void print_editor_usage() {
-  std::string path = host.program_path();
-  size_t slash = path.find_last_of('/');
-  std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-  host_puts(kStdout, kUsage);
-  host_printf(kStdout,
-              "The configuration is GNMEMOS.CFG beside the program, in %s\n"
-              "More: docs/gnmemos.md; status 0 done or quit, 1 a message that stopped it.\n",
-              folder.c_str());
+bool asks_for_version(const std::vector<std::string>& args) {
+  return !args.empty() && args[0] == "--version";
 }
+
+void print_editor_usage() {
+  host_puts(kStdout, kUsage);
+  host_puts(kStdout, "Status: 0 done or quit, 1 a message that stopped it.\n");
+  host_puts(kStdout, host_config_search_text("GNMEMOS.CFG").c_str());
+  host_puts(kStdout, "More: man GNMEMOS\n");
+}
+
+void print_editor_version() { host_puts(kStdout, "GNMEMOS " GN_PROJECT_VERSION "\n"); }

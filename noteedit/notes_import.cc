@@ -341,6 +341,15 @@ ImportOutcome ask_to_edit_again(const std::string& message) {
   return key == 'Q' || key == 'q' || key == kKeyEnd ? kImportNotStored : kImportEditAgain;
 }
 
+// The over-long line's words end the run as if the text were lost; it is
+// in the edit folder (the current folder), as the user wrote it.
+void say_where_the_text_is_kept() {
+  std::string dir = host.current_dir();
+  std::string path = dir.empty() || dir.back() == '/' ? dir + "NOTES.TXT" : dir + "/NOTES.TXT";
+  host_printf_host_text(kStdout, "Your text is kept in %s; shorten the line and store it again.\n",
+                        path.c_str());
+}
+
 }  // namespace
 
 ImportOutcome import_notes(uint16_t rin) {
@@ -370,6 +379,7 @@ ImportOutcome import_notes(uint16_t rin) {
               "Word processor margins and type size must be selected to limit\n"
               "line length to 79 text characters. Set values in startup macro.\n"
               "\a\a\a\a");
+    say_where_the_text_is_kept();
     host_exit(254);
   }
   // The store holds the data lock for writing from its checks to its last

@@ -161,7 +161,8 @@ TEST_F(ImportTest, RefusedTextsWriteNothing) {
        254,
        "Edited line greater than 79 text characters, program terminated.\n"
        "Word processor margins and type size must be selected to limit\n"
-       "line length to 79 text characters. Set values in startup macro.\n\a\a\a\a"},
+       "line length to 79 text characters. Set values in startup macro.\n\a\a\a\a"
+       "Your text is kept in " + host.current_dir() + "/NOTES.TXT; shorten the line and store it again.\n"},
       {"80 blanks", kExample, 12, {"", "t", std::string(80, ' ')}, 254, ""},
       {"no title", kExample, 12, {"", "", ""}, 1,
        "Edited note file ended with out a none blank line."},

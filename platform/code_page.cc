@@ -86,6 +86,17 @@ int unicode_to_cp437(uint32_t cp) {
   return it->second;
 }
 
+unsigned char cp437_capital(unsigned char b) {
+  if (b >= 'a' && b <= 'z') return static_cast<unsigned char>(b - 'a' + 'A');
+  if (b < 0x80) return b;
+  // A small Latin letter of U+00E0..U+00FE (the division sign aside) has
+  // its capital 0x20 below; the pairs are those whose capital the set has.
+  uint32_t cp = kUpperHalf[b - 0x80];
+  if (cp < 0x00E0 || cp > 0x00FE || cp == 0x00F7) return b;
+  int capital = unicode_to_cp437(cp - 0x20);
+  return capital < 0 ? b : static_cast<unsigned char>(capital);
+}
+
 void append_utf8(std::string* out, uint32_t cp) {
   if (cp < 0x80) {
     out->push_back(static_cast<char>(cp));

@@ -22,6 +22,17 @@ uint32_t cp437_to_unicode(unsigned char b);
 // uses either form.
 int unicode_to_cp437(uint32_t cp);
 
+// The capital of PC byte `b` where the PC set holds both forms of the
+// letter, for comparing names case-blind; every other byte is its own. The
+// pairs are a to z and the eight Latin letters whose capital is in the set:
+//   0x81/0x9A u diaeresis   0x82/0x90 e acute      0x84/0x8E a diaeresis
+//   0x86/0x8F a ring        0x87/0x80 c cedilla    0x91/0x92 ae
+//   0x94/0x99 o diaeresis   0xA4/0xA5 n tilde
+// No accent is dropped (e acute never matches e), and a letter whose other
+// form the set lacks (a grave, the sharp s) stays as it is. The Greek sigma
+// and phi, in the set as signs of mathematics, are not folded.
+unsigned char cp437_capital(unsigned char b);
+
 // Appends the UTF-8 form of `cp` to `out`.
 void append_utf8(std::string* out, uint32_t cp);
 

@@ -6,6 +6,7 @@
 
 #include <set>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -51,6 +52,32 @@ TEST(CodePageTest, KnownLettersControlsAndAlternates) {
   EXPECT_EQ(unicode_to_cp437(0x20AC), -1);    // euro sign: not in the PC set
   EXPECT_EQ(unicode_to_cp437(0x1F600), -1);
   EXPECT_EQ(cp437_to_utf8("J\x81rgen M\x81LLER"), "J\xC3\xBCrgen M\xC3\xBCLLER");
+}
+
+// The case-blind capitals: a to z and the eight accented pairs of the PC
+// set; every other byte (an accented letter without its capital in the set,
+// a capital, a sign) is its own, so no accent is ever dropped.
+TEST(CodePageTest, CapitalsOfTheLettersWhoseBothFormsThePcSetHolds) {
+  const std::pair<unsigned char, unsigned char> kPairs[] = {
+      {0x81, 0x9A},  // u diaeresis
+      {0x82, 0x90},  // e acute
+      {0x84, 0x8E},  // a diaeresis
+      {0x86, 0x8F},  // a ring
+      {0x87, 0x80},  // c cedilla
+      {0x91, 0x92},  // ae
+      {0x94, 0x99},  // o diaeresis
+      {0xA4, 0xA5},  // n tilde
+  };
+  unsigned char expected[256];
+  for (int b = 0; b < 256; ++b) expected[b] = static_cast<unsigned char>(b);
+  for (int b = 'a'; b <= 'z'; ++b) expected[b] = static_cast<unsigned char>(b - 'a' + 'A');
+  for (const auto& pair : kPairs) expected[pair.first] = pair.second;
+  for (int b = 0; b < 256; ++b) {
+    EXPECT_EQ(cp437_capital(static_cast<unsigned char>(b)), expected[b]) << "byte " << b;
+  }
+  EXPECT_EQ(cp437_capital(0x85), 0x85);  // a grave: no capital in the set
+  EXPECT_EQ(cp437_capital(0xE1), 0xE1);  // the sharp s
+  EXPECT_EQ(cp437_capital(0xE5), 0xE5);  // sigma, a sign here
 }
 
 TEST(CodePageTest, StrictUtf8RefusesWhatIsNotUtf8) {

@@ -45,7 +45,8 @@ void detect() {
   if (console.detected) return;
   console.detected = true;
   // The screen's text is kept, so that the screen can be shown again after
-  // the process was stopped (Ctrl-Z) and the shell wrote over it.
+  // the process was stopped (Ctrl-Z) and the shell wrote over it, and a
+  // line of its own starts below it.
   console_screen.keep_rows = true;
   console_screen.input_terminal = isatty(0) == 1;
   console_screen.output_terminal[kStdout] = isatty(1) == 1;
@@ -318,6 +319,25 @@ void posix_console_write(HostStream s, const char* text, size_t n) {
   // tracked over the PC bytes: one byte is one character on the screen in
   // either character set.
   if (console_screen.output_terminal[s] && !console.replaying) track(text, n);
+}
+
+void posix_console_write_host(HostStream s, const char* text, size_t n) {
+  detect();
+  console_write_bytes(s, text, n);
+  if (!console_screen.output_terminal[s] || console.replaying) return;
+  // A utf-8 terminal shows each character in one column; any other shows a
+  // column a byte, as it shows the host's names anywhere.
+  if (host_charset() == kCharsetUtf8) {
+    std::string shown = utf8_shown_as_cp437(text, n);
+    track(shown.data(), shown.size());
+  } else {
+    track(text, n);
+  }
+}
+
+std::string host_text_from_pc(const std::string& pc) {
+  if (host_charset() != kCharsetUtf8) return pc;
+  return cp437_to_utf8(pc);
 }
 
 void posix_clear_screen(HostStream s) {

@@ -1,8 +1,8 @@
 // The console's bookkeeping, the same in both builds: which streams are the
 // screen, program text in the run's character set, the tracked cursor and
-// what stands on the screen, the reading of keys and lines from a pipe or a
-// file (a key is a byte, a line is bytes up to LF, nothing read ahead), and
-// where a bad GN_CHARSET's warning goes.
+// what stands on the screen, a line of its own below it, the reading of keys
+// and lines from a pipe or a file (a key is a byte, a line is bytes up to LF,
+// nothing read ahead), and where a bad GN_CHARSET's warning goes.
 #include <string>
 #include <vector>
 
@@ -99,6 +99,18 @@ void screen_clear_to_eol(ConsoleScreen* s) {
   if (row.size() >= static_cast<size_t>(s->column)) row.resize(static_cast<size_t>(s->column - 1));
 }
 
+std::string screen_own_line(const ConsoleScreen& s) {
+  // The lowest row that shows anything but blanks (the dialogue's own rows
+  // below the cursor, a message left on a lower row).
+  int lowest = 0;
+  for (int row = s.height; row >= 1 && lowest == 0; --row) {
+    if (row_text(s, row).find_first_not_of(' ') != std::string::npos) lowest = row;
+  }
+  if (s.column == 1 && lowest < s.row) return "";
+  int below = (lowest > s.row ? lowest : s.row) + 1;
+  return "\r" + std::string(static_cast<size_t>(below - s.row), '\n');
+}
+
 std::string cursor_sequence(int column, int row) {
   return "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
 }
@@ -187,6 +199,24 @@ void shared_console_write_utf8(HostStream s, const char* text, size_t n) {
 void shared_cursor(int* column, int* row) {
   console_start();
   screen_cursor(console_screen, column, row);
+}
+
+void shared_start_own_line(HostStream s) {
+  console_start();
+  if (!console_screen.output_terminal[s]) return;
+  std::string text = screen_own_line(console_screen);
+  console_write_bytes(s, text.data(), text.size());
+  screen_track(&console_screen, text.data(), text.size());
+  console_flush();
+}
+
+void console_end_line() {
+  console_start();
+  if (console_screen.output_terminal[kStdout]) {
+    shared_start_own_line(kStdout);
+  } else if (console_screen.output_terminal[kStderr]) {
+    shared_start_own_line(kStderr);
+  }
 }
 
 // Shown before the console is handed over (to a child, at the end), the same

@@ -235,6 +235,87 @@ TEST_F(ConsoleTest, TextThatIsUtf8AlreadyIsWrittenAsItIsOrAsPcBytes) {
   }
 }
 
+// A host path ("FAM" and an E acute in UTF-8, then a byte that is no
+// UTF-8) goes out as the host gave it in either character set, never taken
+// for PC bytes; database text put beside it is in the run's character set.
+TEST_F(ConsoleTest, HostTextIsWrittenAsTheHostGaveIt) {
+  host_set_terminal(true);
+  const std::string path = "/d/FAM\xC3\x89/\xE9";
+  for (HostCharset charset : {kCharsetUtf8, kCharsetCp437}) {
+    host_set_charset(charset);
+    std::string out = capture_output([&] {
+      host.move_cursor(kStdout, 1, 1);
+      host_printf_host_text(kStdout, "in %s.", path.c_str());
+    });
+    EXPECT_EQ(out, "\x1b[1;1Hin " + path + ".");
+    int column, row;
+    host.cursor(&column, &row);
+    // One column a character at a utf-8 terminal, a byte at any other.
+    EXPECT_EQ(column, charset == kCharsetUtf8 ? 14 : 15);
+    EXPECT_EQ(host_text_from_pc("M\x81LLER"), charset == kCharsetUtf8 ? "M\xC3\xBCLLER" : "M\x81LLER");
+  }
+}
+
+// start_own_line at a terminal: the line ended and the rows that hold text
+// below the cursor passed; nothing where the cursor starts a row of its own
+// already, and nothing ever to a pipe.
+TEST_F(ConsoleTest, ALineOfItsOwnStartsBelowEveryRowThatHoldsText) {
+  struct Case {
+    const char* what;
+    std::function<void()> screen;
+    std::string written;
+    int row;
+  } cases[] = {
+      {"after text", [] { host_puts(kStdout, "abc"); }, "\r\n", 2},
+      {"after a line end", [] { host_puts(kStdout, "abc\n"); }, "", 2},
+      {"the dialogue's rows below",
+       [] {
+         host.move_cursor(kStdout, 10, 11);
+         host_puts(kStdout, "Hit any key");
+         host.move_cursor(kStdout, 10, 9);
+         host_puts(kStdout, "message");
+         host.move_cursor(kStderr, 18, 7);
+         host_puts(kStderr, "SORTING INDEX");
+       },
+       "\r\n\n\n\n\n", 12},
+      {"a row cleared below",
+       [] {
+         host.move_cursor(kStdout, 10, 9);
+         host_puts(kStdout, "message");
+         host.move_cursor(kStdout, 1, 9);
+         host.clear_to_eol(kStdout);
+         host.move_cursor(kStdout, 10, 7);
+         host_puts(kStdout, "question");
+       },
+       "\r\n", 8},
+      {"column 1 above text",
+       [] {
+         host.move_cursor(kStdout, 1, 5);
+         host_puts(kStdout, "x");
+         host.move_cursor(kStdout, 1, 3);
+       },
+       "\r\n\n\n", 6},
+      {"the bottom row", [] { host.move_cursor(kStdout, 1, 25); host_puts(kStdout, "x"); }, "\r\n", 25},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (bool terminal : {true, false}) {
+      host_set_terminal(terminal);
+      capture_output([&] {
+        host.clear_screen(kStdout);
+        c.screen();
+      });
+      std::string out = capture_output([] { host.start_own_line(kStdout); });
+      EXPECT_EQ(out, terminal ? c.written : "");
+      if (!terminal) continue;
+      int column, row;
+      host.cursor(&column, &row);
+      EXPECT_EQ(column, 1);
+      EXPECT_EQ(row, c.row);
+    }
+  }
+}
+
 TEST_F(ConsoleTest, ABadSettingIsShownOnceAfterTheFirstClearOnARowOfItsOwn) {
   const std::string warning = "GN_CHARSET=latin1 is not cp437 or utf-8; cp437 is used.";
   ScopedEnv bad("GN_CHARSET", "latin1");

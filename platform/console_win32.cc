@@ -44,6 +44,9 @@ UINT run_code_page() { return host_charset() == kCharsetUtf8 ? CP_UTF8 : kPcCode
 void detect() {
   if (console.detected) return;
   console.detected = true;
+  // What stands on the screen is kept, so that a line of its own starts
+  // below it.
+  console_screen.keep_rows = true;
   console.in = GetStdHandle(STD_INPUT_HANDLE);
   console.out[kStdout] = GetStdHandle(STD_OUTPUT_HANDLE);
   console.out[kStderr] = GetStdHandle(STD_ERROR_HANDLE);
@@ -269,6 +272,10 @@ void win32_console_write(HostStream s, const char* text, size_t n) {
   console_write_text(s, text, n);
   if (console_screen.output_terminal[s]) track(text, n);
 }
+
+// The layer's host text is PC text here (paths are PC text, turned into the
+// system's wide names at each call).
+std::string host_text_from_pc(const std::string& pc) { return pc; }
 
 void win32_clear_screen(HostStream s) {
   detect();

@@ -91,10 +91,19 @@ struct HostTable {
   // a message): in utf-8 mode as it is, in cp437 mode each character as its
   // PC byte or '?'. The cursor moves one column a character.
   void (*console_write_utf8)(HostStream s, const char* text, size_t n);
+  // Writes text the host gave (a host path) as the host gave it, never taken
+  // for PC bytes: on Linux its bytes unchanged, in either character set; on
+  // Windows, where the layer holds paths as PC text, as console_write does.
+  void (*console_write_host)(HostStream s, const char* text, size_t n);
   void (*clear_screen)(HostStream s);
   void (*move_cursor)(HostStream s, int column, int row);  // both from 1
   void (*clear_to_eol)(HostStream s);
   void (*cursor)(int* column, int* row);                     // as tracked
+  // At a terminal: the line the cursor is on is ended, and the rows below it
+  // that hold text are passed, so what follows starts a row of its own below
+  // everything on the screen (the screen scrolls at the bottom). Anything
+  // else (a pipe, a file) gets nothing: its bytes stay as they always were.
+  void (*start_own_line)(HostStream s);
   int (*read_key)();        // without echo; byte, kKeyFunction or kKeyEnd
   void (*discard_typeahead)();
   HostLineResult (*read_line)(std::string* line);  // with the system's editing
@@ -181,6 +190,16 @@ void host_vprintf(HostStream s, const char* fmt, va_list ap);
 bool host_fprintf(HostFile* f, const char* fmt, ...)
     __attribute__((format(printf, 2, 3)));
 void host_puts(HostStream s, const char* text);
+// printf to a console stream of a line that names host paths: the format's
+// own text is ASCII, and the whole is written by console_write_host.
+void host_printf_host_text(HostStream s, const char* fmt, ...)
+    __attribute__((format(printf, 2, 3)));
+// PC text (a name, a note line, a place of the database) made ready to stand
+// in a message of host text, beside host paths written as the host gives
+// them (the tools' messages on standard error): on Linux in the run's
+// character set, so a utf-8 terminal shows byte 0x81 as U+00FC; on Windows,
+// where the layer's host text is PC text, as it is.
+std::string host_text_from_pc(const std::string& pc);
 
 // Reads one text line of a text-mode file: CR LF or LF ends it; a last line
 // without a line end is a line. Ctrl-Z (26) ends the file only where nothing
@@ -359,6 +378,31 @@ bool host_standard_output_was_closed();
 // DOS path is native: only GN_DRIVE_X moves a drive (dos_path_win32.cc).
 std::string host_resolve(const char* dos_path);
 
+// ---- the configuration files (config_search.cc) ----
+// The folders where a program's configuration file is looked for, in order:
+// GN_CONFIG_DIR alone when it is set and not empty; else the executable's
+// folder, then the user's (host_user_config_folder, when there is one),
+// then the system's (/etc/gn on Linux; none on Windows).
+std::vector<std::string> host_config_folders();
+// Those folders for a message, in order and separated by ", "; "
+// (GN_CONFIG_DIR)" follows the one folder that variable names.
+std::string host_config_folder_list();
+// The lines of a program's usage that say where the file `name` is looked
+// for: the rule, then the folders of host_config_folder_list.
+std::string host_config_search_text(const char* name);
+// The configuration file `name` (its name found case-blind) opened for
+// reading as text from the first folder that holds it; null when no folder
+// holds it or the one that does cannot open it (a folder of that name).
+// *looked_in gets the line that names where it was looked for: "Looked in:
+// " and the folders searched, up to the one that held it.
+HostFile* host_open_config(const char* name, std::string* looked_in);
+// The path of the file `name` that host_open_config would open, or "".
+std::string host_config_file_found(const char* name);
+// The user's folder of configurations: $XDG_CONFIG_HOME/gn when that is an
+// absolute path, else $HOME/.config/gn when HOME is set (Windows:
+// %APPDATA%\gn); "" when there is none.
+std::string host_user_config_folder();
+
 // ---- settings read once at start, which tests may set ----
 
 // Standard input and output are taken as a terminal or not once, at start;
@@ -377,8 +421,10 @@ void host_budget_reset();
 // page files and PRN keep their PC bytes in both.
 enum HostCharset { kCharsetCp437, kCharsetUtf8 };
 
-// Decided once at start (charset_posix.cc, charset_win32.cc); the fake and
-// tests set it.
+// Decided once at start (charset_setting.cc, from each build's
+// charset_start), or at the first use in a program that starts no console
+// (gnbuild, gngen: the database text in their messages); the fake and tests
+// set it.
 HostCharset host_charset();
 void host_set_charset(HostCharset charset);
 

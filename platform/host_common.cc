@@ -57,6 +57,14 @@ bool host_fprintf(HostFile* f, const char* fmt, ...) {
 
 void host_puts(HostStream s, const char* text) { host.console_write(s, text, std::strlen(text)); }
 
+void host_printf_host_text(HostStream s, const char* fmt, ...) {
+  va_list ap;
+  va_start(ap, fmt);
+  std::string text = format(fmt, ap);
+  va_end(ap);
+  host.console_write_host(s, text.data(), text.size());
+}
+
 void host_exit(int status) {
   host.exit(status);
   // An exit entry returns only when a test's fake is broken.

@@ -104,6 +104,26 @@ void fake_clear_to_eol(HostStream) {
   if (line.size() >= static_cast<size_t>(fake.column)) line.resize(fake.column - 1);
 }
 
+// The cursor as a terminal's start_own_line leaves it; the streams, taken
+// for no terminal, get nothing.
+void fake_start_own_line(HostStream) {
+  int lowest = 0;
+  for (int r = kRows; r >= 1 && lowest == 0; --r) {
+    if (fake.screen[r - 1].find_first_not_of(' ') != std::string::npos) lowest = r;
+  }
+  if (fake.column == 1 && !fake.wrap_pending && lowest < fake.row) return;
+  int below = (lowest > fake.row ? lowest : fake.row) + 1;
+  fake.wrap_pending = false;
+  fake.column = 1;
+  while (fake.row < below) {
+    if (fake.row == kRows) {
+      scroll();
+      break;
+    }
+    ++fake.row;
+  }
+}
+
 void fake_cursor(int* column, int* row) {
   *column = fake.column;
   *row = fake.row;
@@ -281,10 +301,12 @@ void fake_install() {
   host.last_command_status = fake_last_command_status;
   host.console_write = fake_console_write;
   host.console_write_utf8 = fake_console_write_utf8;
+  host.console_write_host = fake_console_write_utf8;  // a host path: as it is
   host.clear_screen = fake_clear_screen;
   host.move_cursor = fake_move_cursor;
   host.clear_to_eol = fake_clear_to_eol;
   host.cursor = fake_cursor;
+  host.start_own_line = fake_start_own_line;
   host.read_key = fake_read_key;
   host.discard_typeahead = fake_discard_typeahead;
   host.read_line = fake_read_line;

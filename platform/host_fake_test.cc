@@ -57,6 +57,23 @@ TEST_F(FakeTest, TheScreenModelPlacesTextLikeATerminal) {
   EXPECT_EQ(fake_screen_row(24), "row 26");
   host.cursor(&column, &row);
   EXPECT_EQ(row, 25);
+
+  // A row of its own below the text: the cursor moves, the streams (no
+  // terminal) get nothing.
+  host.clear_screen(kStdout);
+  host.move_cursor(kStdout, 5, 9);
+  host_puts(kStdout, "lower");
+  host.move_cursor(kStdout, 5, 7);
+  host_puts(kStdout, "upper");
+  std::string out = fake.out;
+  host.start_own_line(kStdout);
+  host.cursor(&column, &row);
+  EXPECT_EQ(column, 1);
+  EXPECT_EQ(row, 10);
+  host.start_own_line(kStdout);  // there already
+  host.cursor(&column, &row);
+  EXPECT_EQ(row, 10);
+  EXPECT_EQ(fake.out, out);
 }
 
 TEST_F(FakeTest, KeysAndLinesComeFromTheScriptAndLinesAreEchoed) {

@@ -37,10 +37,12 @@ constexpr HostTable posix_table() {
 
   t.console_write = posix_console_write;
   t.console_write_utf8 = shared_console_write_utf8;
+  t.console_write_host = posix_console_write_host;
   t.clear_screen = posix_clear_screen;
   t.move_cursor = console_move_cursor;
   t.clear_to_eol = posix_clear_to_eol;
   t.cursor = shared_cursor;
+  t.start_own_line = shared_start_own_line;
   t.read_key = posix_read_key;
   t.discard_typeahead = posix_discard_typeahead;
   t.read_line = posix_read_line;
@@ -88,6 +90,7 @@ int g_last_error = 0;
 void end_of_process() {
   if (host.exit == kSystemHost.exit) host_run_exit_hooks();
   if (prn_is_open()) shared_device_close(kDevicePrn);
+  console_end_line();
   console_show_charset_warning(false);
   console_ending();
   console_flush();
@@ -104,6 +107,19 @@ const char* posix_error_text() { return strerror(g_last_error); }
 const char* system_error_text() { return posix_error_text(); }
 
 const char* posix_getenv(const char* name) { return std::getenv(name); }
+
+// The configuration folders of a Linux user and of the system, as the XDG
+// base directories name them: XDG_CONFIG_HOME counts only as an absolute
+// path (a relative one would depend on the current folder).
+std::string host_user_config_folder() {
+  const char* xdg = host.getenv("XDG_CONFIG_HOME");
+  if (xdg != nullptr && xdg[0] == '/') return std::string(xdg) + "/gn";
+  const char* home = host.getenv("HOME");
+  if (home != nullptr && home[0] != '\0') return std::string(home) + "/.config/gn";
+  return "";
+}
+
+std::string system_config_folder() { return "/etc/gn"; }
 
 std::string posix_program_path() {
   char buf[PATH_MAX];
@@ -156,6 +172,7 @@ void posix_sleep_ms(int ms) {
 void posix_exit(int status) {
   host_run_exit_hooks();
   if (prn_is_open()) shared_device_close(kDevicePrn);
+  console_end_line();
   console_show_charset_warning(false);
   console_ending();
   console_flush();

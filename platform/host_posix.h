@@ -54,6 +54,7 @@ std::string join_host_path(const std::string& dir, const std::string& name);
 void posix_console_write(HostStream s, const char* text, size_t n);
 void posix_clear_screen(HostStream s);
 void posix_clear_to_eol(HostStream s);
+void posix_console_write_host(HostStream s, const char* text, size_t n);
 int posix_read_key();
 void posix_discard_typeahead();
 HostLineResult posix_read_line(std::string* line);

@@ -41,8 +41,9 @@ bool printer_wait_command(int* status);
 
 // ---- the console's screen (console_screen.cc) ----
 // The tracked cursor (column width + 1: the next character wraps first, as
-// a terminal does after writing into the last column), and on request what
-// stands on the screen (POSIX shows it again after a stop).
+// a terminal does after writing into the last column), and what stands on
+// the screen (POSIX shows it again after a stop; both builds pass the rows
+// that hold text before a line of its own).
 struct ConsoleScreen {
   bool input_terminal = false;               // standard input is the keyboard
   bool output_terminal[2] = {false, false};  // kStdout, kStderr are the screen
@@ -56,6 +57,11 @@ extern ConsoleScreen console_screen;
 // The entries of both tables: UTF-8 text written, the cursor.
 void shared_console_write_utf8(HostStream s, const char* text, size_t n);
 void shared_cursor(int* column, int* row);
+void shared_start_own_line(HostStream s);
+// The end of a program at a terminal: the line the cursor is on is ended
+// (start_own_line on standard output, else on standard error, whichever is
+// the screen), so the shell's prompt never lands beside the last text.
+void console_end_line();
 // A bad GN_CHARSET's warning, if one is still pending: after the first
 // screen clear on the bottom row (the programs' own rows stay as they are),
 // else, at the end, on a row of its own.
@@ -80,6 +86,10 @@ void screen_place(ConsoleScreen* s, int* column, int* row);
 void screen_cursor(const ConsoleScreen& s, int* column, int* row);
 // The row's text from the cursor on is gone.
 void screen_clear_to_eol(ConsoleScreen* s);
+// What takes the cursor to the start of a row of its own below every row
+// that holds text: "" when it stands there already, else "\r" and a "\n"
+// for each row to go down (the last may scroll the screen).
+std::string screen_own_line(const ConsoleScreen& s);
 // The terminal's sequence that moves the cursor to column, row.
 std::string cursor_sequence(int column, int row);
 // A kept row's text (1 = top).
@@ -199,8 +209,11 @@ bool files_write_through();
 void flush_all_files();
 
 // ---- the rest ----
-// The pending warning of a bad GN_CHARSET, "" if none (charset_posix.cc,
-// charset_win32.cc), in the words of charset_warning (charset_setting.cc).
+// The run's character set decided from GN_CHARSET's value and the locale's
+// character set name (charset_setting.cc; each build's charset_start calls
+// it), and the pending warning of a bad GN_CHARSET, "" if none, in the words
+// of charset_warning.
+void charset_decide(const char* gn_charset, const char* locale_codeset);
 std::string charset_take_warning();
 std::string charset_warning(const char* bad_value);
 // Standard output and error handed to the system (console_posix.cc,
@@ -212,5 +225,10 @@ const char* system_error_text();
 void note_error(int err);
 // GN_TODAY's date when it holds a valid YYYY-MM-DD (today_setting.cc).
 bool today_from_setting(const char* given, int* year, int* month, int* day);
+
+// The system's folder of configurations, searched after the user's (the
+// host_config_folders rule): /etc/gn (host_posix.cc); none, "", on Windows
+// (host_win32.cc).
+std::string system_config_folder();
 
 #endif  // GN_PLATFORM_HOST_SHARED_H_

@@ -35,10 +35,12 @@ constexpr HostTable win32_table() {
 
   t.console_write = win32_console_write;
   t.console_write_utf8 = shared_console_write_utf8;
+  t.console_write_host = win32_console_write;
   t.clear_screen = win32_clear_screen;
   t.move_cursor = console_move_cursor;
   t.clear_to_eol = win32_clear_to_eol;
   t.cursor = shared_cursor;
+  t.start_own_line = shared_start_own_line;
   t.read_key = win32_read_key;
   t.discard_typeahead = win32_discard_typeahead;
   t.read_line = win32_read_line;
@@ -80,6 +82,7 @@ void host_install_system() { host = kSystemHost; }
 void end_of_process() {
   if (host.exit == kSystemHost.exit) host_run_exit_hooks();
   if (prn_is_open()) shared_device_close(kDevicePrn);
+  console_end_line();
   console_flush();
   console_restore();
   signals_end_done();
@@ -171,6 +174,16 @@ const char* system_error_text() { return win32_error_text(); }
 
 const char* win32_getenv(const char* name) { return std::getenv(name); }
 
+// A Windows user's configuration folder is in the roaming application data;
+// the system has none (the executable's folder serves every user).
+std::string host_user_config_folder() {
+  const char* appdata = host.getenv("APPDATA");
+  if (appdata == nullptr || appdata[0] == '\0') return "";
+  return std::string(appdata) + "\\gn";
+}
+
+std::string system_config_folder() { return ""; }
+
 std::string win32_program_path() {
   std::wstring buf(MAX_PATH, L'\0');
   for (;;) {
@@ -225,6 +238,7 @@ void win32_sleep_ms(int ms) {
 void win32_exit(int status) {
   host_run_exit_hooks();
   if (prn_is_open()) shared_device_close(kDevicePrn);
+  console_end_line();
   console_flush();
   console_restore();
   signals_end_done();

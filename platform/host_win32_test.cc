@@ -111,6 +111,35 @@ class Win32Host : public ::testing::Test {
   fs::path old_;
 };
 
+// The configuration beside the program, then in the roaming application
+// data; GN_CONFIG_DIR alone when set.
+TEST_F(Win32Host, ConfigurationIsBesideTheProgramThenInTheUsersAppData) {
+  ScopedEnv none("GN_CONFIG_DIR", "");
+  ScopedEnv appdata("APPDATA", dos("roaming"));
+  std::string program = self();
+  std::string beside = program.substr(0, program.find_last_of("/\\"));
+  std::vector<std::string> expected = {beside, dos("roaming") + "\\gn"};
+  EXPECT_EQ(host_config_folders(), expected);
+  EXPECT_EQ(host_user_config_folder(), dos("roaming") + "\\gn");
+  write_file(dir_ / "roaming" / "gn" / "gn_trees.cfg", "from the roaming folder\r\n");
+  std::string looked_in;
+  HostFile* f = host_open_config("GN_TREES.CFG", &looked_in);
+  ASSERT_NE(f, nullptr) << looked_in;
+  std::string line;
+  host_read_line(f, &line);
+  host.close(f);
+  EXPECT_EQ(line, "from the roaming folder");
+  EXPECT_EQ(looked_in, "Looked in: " + beside + ", " + dos("roaming") + "\\gn");
+  {
+    ScopedEnv only("GN_CONFIG_DIR", dos("only"));
+    EXPECT_EQ(host_config_folders(), std::vector<std::string>{dos("only")});
+    EXPECT_EQ(host_open_config("GN_TREES.CFG", &looked_in), nullptr);
+    EXPECT_EQ(looked_in, "Looked in: " + dos("only") + " (GN_CONFIG_DIR)");
+  }
+  ScopedEnv no_appdata("APPDATA", "");
+  EXPECT_EQ(host_config_folders(), std::vector<std::string>{beside});
+}
+
 TEST_F(Win32Host, DrivesMoveOnlyWhenTheirVariableIsSet) {
   struct Case {
     const char* drive_x;  // GN_DRIVE_X, "" unset

@@ -1,7 +1,7 @@
 // One run in a real terminal (tmux): a key read without echo, a function key
 // as one key, the cursor placed and tracked across a typed line, Ctrl-D at a
 // line and at a key, and the terminal back in its mode after Ctrl-C ends the
-// program with status 130.
+// program with status 130, its last line ended.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -88,7 +88,7 @@ TEST_F(TerminalTest, KeysCursorAndRestoreAfterCtrlC) {
              "trap 'true' INT\n"
              "stty -g > before.txt\n"
              "GN_CHARSET=cp437 '" GN_TERM_PROBE "' '" + at("hook.txt") + "'\n"
-             "echo $? > status.tmp; stty -g > after.txt; mv status.tmp status.txt\n"
+             "echo $? > status.tmp; stty -g > after.txt; echo ENDED; mv status.tmp status.txt\n"
              "sleep 30\n");
   ASSERT_EQ(tmux("new-session -d -x 80 -y 25 -c '" + dir_ + "' 'sh ./run.sh'"), 0);
 
@@ -114,6 +114,11 @@ TEST_F(TerminalTest, KeysCursorAndRestoreAfterCtrlC) {
   tmux("send-keys C-c");
   ASSERT_TRUE(wait_for_file(at("status.txt")));
   EXPECT_EQ(read_whole_file(at("status.txt")), "130\n");
+  // The line the program left (on standard error) was ended at its end: the
+  // shell writes on the next row, not after "WAIT".
+  rows = wait_for(21, "ENDED");
+  EXPECT_EQ(rows[19], "WAIT");
+  EXPECT_EQ(rows[20], "ENDED");
   EXPECT_EQ(read_whole_file(at("hook.txt")), "hook ran\n");
   EXPECT_EQ(read_whole_file(at("after.txt")), read_whole_file(at("before.txt")));
   EXPECT_NE(read_whole_file(at("before.txt")), "");

@@ -20,7 +20,8 @@ const char kUsage[] =
     "  --printer  the printer language of the stream (default: PCL when it holds\n"
     "             PCL's parameterised sequences, else ESC/P)\n"
     "  --paper    the paper size (default: /etc/papersize, else letter)\n"
-    "Status: 0 done, 1 the rendering, the output or lp failed, 2 bad usage.\n";
+    "Status: 0 done, 1 the rendering, the output or lp failed, 2 bad usage.\n"
+    "More: man gnpdf\n";
 
 int usage_error(const std::string& what) {
   std::fprintf(stderr, "gnpdf: %s\n%s", what.c_str(), kUsage);
@@ -56,11 +57,12 @@ bool write_all(const std::string& path, const std::string& pdf, std::string* err
   return ok;
 }
 
-// The usage on standard output; 1 when it cannot be written there.
-int help() {
+// The usage or the version on standard output; 1 when it cannot be
+// written there.
+int say(const char* text) {
   if (host_standard_output_was_closed()) return fail("standard output is closed");
   errno = 0;
-  bool ok = std::fputs(kUsage, stdout) >= 0;
+  bool ok = std::fputs(text, stdout) >= 0;
   ok = std::fflush(stdout) == 0 && ok;
   return ok ? 0 : fail(std::string("cannot write standard output: ") + std::strerror(errno ? errno : EIO));
 }
@@ -76,9 +78,13 @@ int main(int argc, char** argv) {
   std::vector<std::string> lp_options;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
-    bool has_value = i + 1 < argc;
-    if (a == "--help" || a == "-h") {
-      return help();
+    // "/?" is help, as for every tool: never a file name nor a value.
+    bool has_value = i + 1 < argc && std::string(argv[i + 1]) != "/?";
+    if (a == "--help" || a == "-h" || a == "/?") {
+      return say(kUsage);
+    }
+    if (a == "--version") {
+      return say("gnpdf " GN_PROJECT_VERSION "\n");
     } else if (a == "--lp") {
       lp = true;
       lp_options.assign(argv + i + 1, argv + argc);

@@ -1,4 +1,5 @@
-// GN_TREES.CFG, read by line position.
+// GN_TREES.CFG, read by line position, from the first folder of the
+// configuration search that holds it (host.h, host_open_config).
 //
 // File format (text, CR LF or LF line ends; each line "label: value", the
 // label ignored up to the first colon; at most 83 characters a line):
@@ -39,7 +40,8 @@
 //   bytes 128-255)
 //   a value beyond the old    kept whole (the line limit of 83 still holds)
 //   capacity of its setting
-//   GN_TREES.CFG a folder     "Unable to open file GN_TREES.CFG, ..."
+//   GN_TREES.CFG a folder     "Unable to open file GN_TREES.CFG, ..." (the
+//                             first folder holding the name is the one read)
 #include "report/configuration.h"
 
 #include "platform/host.h"
@@ -93,16 +95,16 @@ std::string decode_config_value(const std::string& line, bool literal) {
   return value;
 }
 
-void read_configuration(const std::string& program_path) {
-  // The folder of the executable as the host spells it; the file name itself
-  // is found case-blind by the host layer. A path without any separator
-  // (not produced by the host) means the current folder.
-  size_t slash = program_path.find_last_of("/\\");
-  std::string dir = slash == std::string::npos ? std::string() : program_path.substr(0, slash + 1);
-  std::string path = dir + "GN_TREES.CFG";
-  HostFile* file = host.open(path.c_str(), kOpenRead, kText);
+void read_configuration() {
+  // Beside the executable (as the host spells its folder), or where the
+  // host keeps configurations (host_open_config); the file name itself is
+  // found case-blind. The message keeps its words; the line after it says
+  // where the file was looked for.
+  std::string looked_in;
+  HostFile* file = host_open_config("GN_TREES.CFG", &looked_in);
   if (file == nullptr) {
-    host_fatal(kStdout, "Unable to open file GN_TREES.CFG, terminating program.");
+    std::string text = "Unable to open file GN_TREES.CFG, terminating program.\n" + looked_in + "\n";
+    host_fatal(kStdout, text.c_str());
   }
   ReportSettings& s = report_settings;
   for (int n = 1; n <= kConfigLines; ++n) {

@@ -1,4 +1,5 @@
-// GN_TREES.CFG: the seventeen configuration lines read beside the program.
+// GN_TREES.CFG: the seventeen configuration lines, read beside the program
+// or where the host keeps configurations.
 #ifndef GN_REPORT_CONFIGURATION_H_
 #define GN_REPORT_CONFIGURATION_H_
 
@@ -12,9 +13,10 @@ enum { kConfigLineMax = 83 };
 // value) unless `literal` (the two path lines), where only blanks go.
 std::string decode_config_value(const std::string& line, bool literal);
 
-// Fills report_settings from GN_TREES.CFG in the folder of `program_path`
-// (a host path). Ends the program with its fixed message when the file is
-// missing, short, or holds a line that is too long.
-void read_configuration(const std::string& program_path);
+// Fills report_settings from GN_TREES.CFG, found by the configuration search
+// (host_open_config: beside the executable first). Ends the program with its
+// fixed message when the file is missing (a line naming where it was looked
+// for follows), short, or holds a line that is too long.
+void read_configuration();
 
 #endif  // GN_REPORT_CONFIGURATION_H_

@@ -42,7 +42,7 @@ class Configuration : public ::testing::Test {
   // Runs read_configuration; returns the exit status, or -1 when it returned.
   int read() {
     try {
-      read_configuration(fake.program_path);
+      read_configuration();
     } catch (const FakeExit& e) {
       return e.status;
     }
@@ -91,7 +91,12 @@ TEST_F(Configuration, LineLengthLimitIs83Characters) {
 
 TEST_F(Configuration, MissingOrShortFileEndsTheProgram) {
   EXPECT_EQ(read(), 1);
-  EXPECT_EQ(fake.out, "Unable to open file GN_TREES.CFG, terminating program.");
+  // The message keeps its words; one line after it names the places looked
+  // in, from the program's own folder on (platform/config_search_test.cc).
+  EXPECT_EQ(fake.out.find("Unable to open file GN_TREES.CFG, terminating program.\nLooked in: " + fx.dir + "/bin, "),
+            0u) << fake.out;
+  EXPECT_EQ(fake.out.back(), '\n');
+  EXPECT_EQ(fake.out.find('\n', fake.out.find("Looked in: ")), fake.out.size() - 1);
 
   std::vector<std::string> l = lines();
   l.resize(16);

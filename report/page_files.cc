@@ -164,6 +164,10 @@ void print_odd_or_all_pages() {
     device_out(true, compose_preamble());
     copy_page_file(page_files.tree1, true);
   } else {
+    // At a terminal the pages start on a row of their own below the
+    // dialogue, not beside "SORTING INDEX"; a pipe or a file gets the pages'
+    // bytes alone, as always.
+    host.start_own_line(kStdout);
     copy_page_file(page_files.tree1, false);
   }
 }

@@ -68,8 +68,12 @@ int report_main(int argc, const char* const* argv) {
     print_report_usage();
     return 0;
   }
+  if (asks_for_version(argc, argv)) {
+    print_report_version();
+    return 0;
+  }
   host.clear_screen(kStdout);
-  read_configuration(host.program_path());
+  read_configuration();
   parse_command_line(argc, argv);
   refuse_an_empty_page_folder();
   std::string& dir = report_settings.data_dir;

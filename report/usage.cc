@@ -1,4 +1,5 @@
-// The usage of GN_TREES, for --help, -h or /? as the first argument.
+// The usage of GN_TREES, for --help, -h or /? as the first argument, and
+// its version, for --version.
 #include "report/usage.h"
 
 #include <string>
@@ -23,14 +24,8 @@ const char kUsage[] =
     "\n"
     "It asks for the starting family (M and a Mrin, or R and a Rin) and the\n"
     "number of generations; input may come from a pipe: printf 'M1\\n5\\n' | GN_TREES\n"
+    "--version as the first argument prints the version.\n"
     "\n";
-
-// The folder of the running executable, where GN_TREES.CFG is looked for.
-std::string program_folder() {
-  std::string path = host.program_path();
-  size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? "." : path.substr(0, slash + 1);
-}
 
 }  // namespace
 
@@ -40,10 +35,15 @@ bool asks_for_usage(int argc, const char* const* argv) {
   return first == "--help" || first == "-h" || first == "/?";
 }
 
+bool asks_for_version(int argc, const char* const* argv) {
+  return argc >= 2 && std::string(argv[1]) == "--version";
+}
+
 void print_report_usage() {
   host_puts(kStdout, kUsage);
-  host_printf(kStdout,
-              "The configuration is GN_TREES.CFG beside the program, in %s\n"
-              "More: docs/gn_trees.md; status 0 done or quit, 1 a message that stopped it.\n",
-              program_folder().c_str());
+  host_puts(kStdout, "Status: 0 done or quit, 1 a message that stopped it.\n");
+  host_puts(kStdout, host_config_search_text("GN_TREES.CFG").c_str());
+  host_puts(kStdout, "More: man GN_TREES\n");
 }
+
+void print_report_version() { host_puts(kStdout, "GN_TREES " GN_PROJECT_VERSION "\n"); }

@@ -15,10 +15,22 @@ TEST(Usage, HelpComesBeforeAnythingElse) {
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out.find("usage: GN_TREES [DATADIR] [b_s=0|1] [p_n=0|1] [s_b=0|1] [t_p=0|1]\n"), 0u)
         << r.out;
-    EXPECT_NE(r.out.find("GN_TREES.CFG beside the program, in " + fx.dir + "/bin/\n"),
+    // Where the configuration is looked for, the program's folder first,
+    // and on the last line the manual page.
+    EXPECT_NE(r.out.find("GN_TREES.CFG is read from the first of these folders that holds it\n"
+                         "(GN_CONFIG_DIR, when set, names the only one):\n  " + fx.dir + "/bin, "),
               std::string::npos) << r.out;
+    EXPECT_EQ(r.out.substr(r.out.rfind('\n', r.out.size() - 2) + 1), "More: man GN_TREES\n");
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.page1, "");
+  }
+  // --version as well, before anything else.
+  {
+    ReportFixture fx;
+    ReportRun r = fx.run("", {"--version", "t_p=1"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "GN_TREES " GN_PROJECT_VERSION "\n");
+    EXPECT_EQ(r.err, "");
   }
   // Anywhere but first it is a wrong word, reported as such.
   ReportFixture fx;

@@ -188,8 +188,8 @@ void check_database(const std::string& data_dir, const std::string& folder, Chec
   host_printf(kStdout, "Findings: %d %s, %d %s.\n", findings->errors, findings->errors == 1 ? "error" : "errors",
               findings->warnings, findings->warnings == 1 ? "warning" : "warnings");
   if (findings->errors > 0) {
-    host_printf(kStdout, "ERRORS FOUND in the database in %s.\n", folder.c_str());
+    host_printf_host_text(kStdout, "ERRORS FOUND in the database in %s.\n", folder.c_str());
   } else {
-    host_printf(kStdout, "No errors found in the database in %s.\n", folder.c_str());
+    host_printf_host_text(kStdout, "No errors found in the database in %s.\n", folder.c_str());
   }
 }

@@ -10,6 +10,7 @@
 #include "dbase/record_file.h"
 #include "dbase/record_layout.h"
 #include "dbase/visited_records.h"
+#include "platform/code_page.h"
 #include "platform/host.h"
 
 namespace {
@@ -129,10 +130,11 @@ Chain marriages_of(uint16_t rin, const IndividualRecord& r) {
   });
 }
 
-std::string upper_ascii(std::string text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
+// The text case-blind: a to z and the accented letters whose two forms
+// the PC set holds, as their capitals ("M\x81LLER" and "M\x9ALLER" alike);
+// no accent is dropped.
+std::string capitals(std::string text) {
+  for (char& c : text) c = static_cast<char>(cp437_capital(static_cast<unsigned char>(c)));
   return text;
 }
 
@@ -165,7 +167,8 @@ uint16_t individual_records() { return records_of(&database.indiv); }
 uint16_t family_records() { return records_of(&database.marr); }
 
 void show_summary(const std::string& dir) {
-  print_field("folder", dir);
+  // The folder as the host spells it, never taken for PC bytes.
+  host_printf_host_text(kStdout, "folder: %s\n", dir.c_str());
   host_printf(kStdout, "%-10s %6s %8s %10s\n", "file", "header", "records", "bytes");
   for (DatabaseFile* db : {&database.indiv, &database.marr, &database.name, &database.notes}) {
     int64_t bytes = host.length(db->file);
@@ -268,7 +271,7 @@ void show_note_records(uint16_t rin) {
 }
 
 int show_names_holding(const std::string& text) {
-  std::string wanted = upper_ascii(text);
+  std::string wanted = capitals(text);
   int found = 0;
   for (uint32_t rin = 1; rin <= individual_records(); ++rin) {
     IndividualRecord r = individual(static_cast<uint16_t>(rin));
@@ -276,7 +279,7 @@ int show_names_holding(const std::string& text) {
     // The name without the "-Rin" the name form ends with, so a number
     // searched for is not found in every Rin that holds its digits.
     std::string words = name.substr(0, name.size() - 1 - std::to_string(rin).size());
-    if (upper_ascii(words).find(wanted) == std::string::npos) continue;
+    if (capitals(words).find(wanted) == std::string::npos) continue;
     host_printf(kStdout, "Rin %u, %s%s\n", rin, name.c_str(), individual_deleted(r) ? " (deleted)" : "");
     ++found;
   }

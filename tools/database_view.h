@@ -27,8 +27,9 @@ void show_summary(const std::string& dir);
 void show_individual(uint16_t rin);
 void show_family(uint16_t mrin);
 void show_note_records(uint16_t rin);
-// Every individual record whose full name holds `text` (PC bytes), a to z
-// taken as their capitals; returns the number found.
+// Every individual record whose full name holds `text` (PC bytes),
+// case-blind (cp437_capital: a to z and the accented pairs of the PC set);
+// returns the number found.
 int show_names_holding(const std::string& text);
 
 #endif  // GN_TOOLS_DATABASE_VIEW_H_

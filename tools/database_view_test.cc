@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "testing/scratch_folder.h"
 #include "testing/tool_run.h"
@@ -147,6 +148,46 @@ TEST_F(GnshowTest, FindTakesTheTextInTheConsolesCharacterSet) {
     EXPECT_EQ(s.status, c.status) << s.err;
     EXPECT_EQ(s.out, c.out);
   }
+}
+
+// find is case-blind for a to z and the accented pairs of the PC set, both
+// ways, and drops no accent (cp437 mode: the texts are PC bytes).
+TEST_F(GnshowTest, FindFoldsThePcSetsPairsAndKeepsAccents) {
+  build("person 1 name=\"\xC3\x89lodie /M\xC3\xBCller/\"\n"        // Elodie Mueller, accented
+        "person 2 name=\"Elodie /Muller/\"\n"
+        "person 3 name=\"\xC3\x91u\xC3\xB1o /\xC3\x87" "elik/\"\n"  // N tilde, C cedilla
+        "person 4 name=\"\xC3\x85sa /\xC3\x86rlig/\"\n"            // A ring, AE
+        "person 5 name=\"J\xC3\xB6rg /B\xC3\xA4" "ck/\"\n");        // o and a diaeresis
+  const std::string names[] = {"", "\x90lodie M\x81LLER-1", "Elodie MULLER-2", "\xA5u\xA4o \x80" "ELIK-3",
+                               "\x8Fsa \x92RLIG-4", "J\x94rg B\x84" "CK-5"};
+  struct Case {
+    std::string text;
+    std::vector<int> rins;
+  } cases[] = {
+      {"\x82LODIE", {1}},          // e acute finds E acute
+      {"\x90lodie", {1}},
+      {"M\x9A" "LLER", {1}},      // U diaeresis finds the printed u diaeresis
+      {"m\x81ller", {1}},
+      {"muller", {2}},             // no accent dropped, either way
+      {"elodie", {2}},
+      {"\xA4u\xA5o", {3}},         // n tilde
+      {"\x87" "elik", {3}},        // c cedilla
+      {"\x86sa \x91rlig", {4}},    // a ring, ae
+      {"j\x99rg b\x8E" "ck", {5}},  // o and a diaeresis
+      {"\x85", {}},                // a grave: in no name
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::string out;
+    for (int rin : c.rins) out += "Rin " + std::to_string(rin) + ", " + names[rin] + "\n";
+    ToolRun s = show("find '" + c.text + "'");
+    EXPECT_EQ(s.status, c.rins.empty() ? 1 : 0);
+    EXPECT_EQ(s.out, out);
+  }
+  // In utf-8 mode the same: the text typed in UTF-8, the name shown in it.
+  ToolRun s = run_in_folder(dir, "GN_CHARSET=utf-8 " + tool_path("gnshow") + " db find 'M\xC3\x9CLLER'");
+  EXPECT_EQ(s.status, 0);
+  EXPECT_EQ(s.out, "Rin 1, \xC3\x89lodie M\xC3\xBCLLER-1\n");
 }
 
 TEST_F(GnshowTest, Statuses) {

@@ -116,13 +116,27 @@ struct Parser {
     return false;
   }
 
-  bool number(const std::string& text, int64_t min, int64_t max, const std::string& what,
-              int64_t* v) {
+  // A message quotes a word of the line as written (UTF-8, as the
+  // description is), but a value (PC text once read, as the database will
+  // hold it) through shown(): in the run's character set, so a utf-8
+  // terminal shows a u diaeresis, never the lone byte 0x81.
+  static std::string shown(const std::string& pc) { return host_text_from_pc(pc); }
+
+  bool number_shown_as(const std::string& text, const std::string& quoted, int64_t min, int64_t max,
+                       const std::string& what, int64_t* v) {
     if (!parse_number(text, min, max, v)) {
-      return fail("bad " + what + " '" + text + "' (" + std::to_string(min) + ".." +
+      return fail("bad " + what + " '" + quoted + "' (" + std::to_string(min) + ".." +
                   std::to_string(max) + ")");
     }
     return true;
+  }
+  // A number that is a word of the line, and one that is a key's value.
+  bool number(const std::string& word, int64_t min, int64_t max, const std::string& what, int64_t* v) {
+    return number_shown_as(word, word, min, max, what, v);
+  }
+  bool value_number(const std::string& value, int64_t min, int64_t max, const std::string& what,
+                    int64_t* v) {
+    return number_shown_as(value, shown(value), min, max, what, v);
   }
 
   // A key=value word of a line; a bare key fails.
@@ -169,7 +183,7 @@ struct Parser {
       return true;
     }
     if (text.size() > kNameTextSize) {
-      return fail("name or place text '" + text + "' is longer than 19 characters");
+      return fail("name or place text '" + shown(text) + "' is longer than 19 characters");
     }
     auto it = d->name_number.find(text);
     if (it != d->name_number.end()) {
@@ -201,7 +215,7 @@ struct Parser {
       return true;
     }
     int64_t v;
-    if (!number(text, 0, 255, what, &v)) return false;
+    if (!value_number(text, 0, 255, what, &v)) return false;
     *out = static_cast<uint8_t>(v);
     return true;
   }
@@ -257,7 +271,7 @@ struct Parser {
         if (!intern(word.value, &n)) return false;
         put_u16(p.rec.data(), off, n);
       } else if (k == "parents" || k == "own" || k == "sibling" || k == "first_note") {
-        if (!number(word.value, 0, kMaxRecord, k, &v)) return false;
+        if (!value_number(word.value, 0, kMaxRecord, k, &v)) return false;
         size_t off = k == "parents" ? kIndParentsMrin
                      : k == "own"   ? kIndOwnMrin
                      : k == "sibling" ? kIndNextSibling
@@ -285,7 +299,7 @@ struct Parser {
       if (!valued(word)) return false;
       int64_t v;
       if (k == "husband" || k == "wife" || k == "husband_next" || k == "wife_next") {
-        if (!number(word.value, 0, kMaxRecord, k, &v)) return false;
+        if (!value_number(word.value, 0, kMaxRecord, k, &v)) return false;
         size_t off = k == "husband"        ? kMarHusband
                      : k == "wife"         ? kMarWife
                      : k == "husband_next" ? kMarHusbandNextMrin
@@ -294,7 +308,7 @@ struct Parser {
       } else if (k == "children") {
         std::vector<int64_t> list;
         if (!parse_number_list(word.value, 1, kMaxRecord, &list)) {
-          return fail("bad children list '" + word.value + "' (Rins 1..65535, comma-separated)");
+          return fail("bad children list '" + shown(word.value) + "' (Rins 1..65535, comma-separated)");
         }
         for (int64_t c : list) f.children.push_back(static_cast<uint16_t>(c));
       } else if (k == "status") {
@@ -333,7 +347,8 @@ struct Parser {
     size_t at = rest.find('@');
     std::string date_text = trim_blanks(rest.substr(0, at));
     std::string date_error;
-    if (!parse_date_text(date_text, event + kEvtDate, &date_error)) return fail(date_error);
+    // (The date's message quotes the date, PC text as the event's line is.)
+    if (!parse_date_text(date_text, event + kEvtDate, &date_error)) return fail(shown(date_error));
     if (at == std::string::npos) return true;
     std::vector<std::string> levels;
     std::string place = rest.substr(at + 1);
@@ -415,7 +430,7 @@ struct Parser {
       if (!valued(word)) return false;
       if (word.key == "next") {
         int64_t v;
-        if (!number(word.value, 0, kMaxRecord, "next", &v)) return false;
+        if (!value_number(word.value, 0, kMaxRecord, "next", &v)) return false;
         r.has_next = true;
         r.next = static_cast<uint16_t>(v);
       } else if (word.key == "body") {
@@ -530,14 +545,14 @@ struct Parser {
     const std::string& k = w[4].key;
     int64_t v;
     if (k == "u16") {
-      if (!number(w[4].value, 0, 65535, "u16 value", &v)) return false;
+      if (!value_number(w[4].value, 0, 65535, "u16 value", &v)) return false;
       r.bytes = {static_cast<uint8_t>(v & 0xFF), static_cast<uint8_t>(v >> 8)};
     } else if (k == "u8") {
       uint8_t b;
       if (!byte_value(w[4].value, "u8 value", &b)) return false;
       r.bytes = {b};
     } else if (k == "bytes") {
-      if (!parse_hex_bytes(w[4].value, &r.bytes)) return fail("bad hex bytes '" + w[4].value + "'");
+      if (!parse_hex_bytes(w[4].value, &r.bytes)) return fail("bad hex bytes '" + shown(w[4].value) + "'");
     } else if (k == "text") {
       r.bytes.assign(w[4].value.begin(), w[4].value.end());
     } else {

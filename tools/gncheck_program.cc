@@ -23,7 +23,8 @@ const char kUsage[] =
     "2 bad usage. See docs/gncheck.md.\n";
 
 const ToolOption kOptions[] = {{"--quiet", false}, {"--fix-notes", false}};
-// Up to three operands: the folder, and "/F" or "/?" in the DOS manner.
+// Up to three operands: the folder and "/F" in the DOS manner ("/?" is
+// help for every tool, before any operand is looked at).
 const ToolDefinition kTool = {"gncheck", kUsage, kOptions, 2, 1, 3};
 
 struct Options {
@@ -46,11 +47,6 @@ int parse(const std::vector<std::string>& args, Options* o) {
   o->fix_notes = cl.has("--fix-notes");
   std::vector<std::string> folders;
   for (const std::string& a : cl.operands) {
-    if (a == "/?") {
-      if (!tool_standard_output_open(kTool)) return 1;
-      host_puts(kStdout, kUsage);
-      return -1;
-    }
     if (a == "/F" || a == "/f") {
       o->fix_notes = true;  // GNVFY/F
     } else if (is_standard_stream(a)) {
@@ -71,8 +67,8 @@ bool open_file(DatabaseFile* f, const std::string& dir, HostOpenMode mode) {
   std::string path = dir + f->name;
   f->file = host.open(path.c_str(), mode, kBinary);
   if (f->file == nullptr) {
-    host_printf(kStderr, "gncheck: %s cannot be opened: %s.\n", host_resolve(path.c_str()).c_str(),
-                host.error_text());
+    host_printf_host_text(kStderr, "gncheck: %s cannot be opened: %s.\n", host_resolve(path.c_str()).c_str(),
+                          host.error_text());
   }
   return f->file != nullptr;
 }
@@ -131,7 +127,7 @@ int run_gncheck(const std::vector<std::string>& args) {
       close_all();
       return 1;
     }
-    host_printf(kStdout, "Repairing the notes file of the database in %s.\n", folder.c_str());
+    host_printf_host_text(kStdout, "Repairing the notes file of the database in %s.\n", folder.c_str());
     int status = repair_notes_file(o.data_dir);
     close_all();
     return status;
@@ -153,7 +149,8 @@ int run_gncheck(const std::vector<std::string>& args) {
   for (DatabaseFile* f : {&database.indiv, &database.marr, &database.name, &database.notes}) {
     load_file_to_memory(f);
   }
-  if (!o.quiet) host_printf(kStdout, "Checking the database in %s.\n", folder.c_str());
+  // The folder, a host path, is named as the host spells it in every line.
+  if (!o.quiet) host_printf_host_text(kStdout, "Checking the database in %s.\n", folder.c_str());
   CheckFindings findings;
   findings.quiet = o.quiet;
   check_database(o.data_dir, folder, &findings);

@@ -19,7 +19,7 @@ const char kUsage[] =
     "       gnshow DIR mrin N          family N whole: the couple, marriage, children\n"
     "       gnshow DIR notes N         the note chain of individual N, record by record\n"
     "       gnshow DIR find TEXT       the individuals whose full name holds TEXT\n"
-    "                                  (a to z as their capitals)\n"
+    "                                  (case-blind; an accent is never dropped)\n"
     "DIR is the folder of INDIV2.DAT, MARR2.DAT, NAME2.DAT and NOTES2.DAT.\n"
     "Status 0 done, 1 a file that cannot be opened, a number out of range or no\n"
     "name found, 2 bad usage. More: docs/database-builder.md.\n";

@@ -10,7 +10,10 @@
 
 namespace {
 
-bool is_help(const std::string& arg) { return arg == "--help" || arg == "-h"; }
+// "/?" too, as for the programs and on DOS: never a file name.
+bool is_help(const std::string& arg) { return arg == "--help" || arg == "-h" || arg == "/?"; }
+
+bool is_version(const std::string& arg) { return arg == "--version"; }
 
 bool looks_like_option(const std::string& arg) { return arg.size() > 1 && arg[0] == '-'; }
 
@@ -37,12 +40,13 @@ std::FILE* open_operand(const std::string& operand, const char* mode, std::FILE*
   return f;
 }
 
-// The usage on standard output, as every other output: a closed or full
-// standard output is a failure (status 1), never a silent success.
-int write_usage(const ToolDefinition& tool) {
+// The usage or the version on standard output, as every other output: a
+// closed or full standard output is a failure (status 1), never a silent
+// success.
+int write_standard_output(const ToolDefinition& tool, const std::string& text) {
   if (!tool_standard_output_open(tool)) return kToolFailed;
   errno = 0;
-  bool ok = std::fputs(tool.usage, stdout) >= 0;
+  bool ok = std::fputs(text.c_str(), stdout) >= 0;
   ok = std::fflush(stdout) == 0 && ok;
   if (ok) return kToolDone;
   tool_message(tool, "cannot write standard output: " + system_text(errno ? errno : EIO));
@@ -93,7 +97,11 @@ bool parse_tool_args(int argc, const char* const* argv, const ToolDefinition& to
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     if (is_help(arg)) {
-      *status = write_usage(tool);
+      *status = write_standard_output(tool, std::string(tool.usage) + "More: man " + tool.name + "\n");
+      return false;
+    }
+    if (is_version(arg)) {
+      *status = write_standard_output(tool, std::string(tool.name) + " " + GN_PROJECT_VERSION + "\n");
       return false;
     }
     if (!looks_like_option(arg)) {
@@ -118,7 +126,7 @@ bool parse_tool_args(int argc, const char* const* argv, const ToolDefinition& to
     std::string value;
     if (eq != std::string::npos) {
       value = arg.substr(eq + 1);
-    } else if (i + 1 < argc && !looks_like_option(argv[i + 1])) {
+    } else if (i + 1 < argc && !looks_like_option(argv[i + 1]) && !is_help(argv[i + 1])) {
       value = argv[++i];
     } else {
       // The next word is another option (or there is none): it is never

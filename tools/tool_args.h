@@ -2,8 +2,11 @@
 // tool added later; not GN_TREES and GNMEMOS, whose command lines are their
 // own). One parser, so every tool answers the same way:
 //
-//   --help (or -h)        the tool's usage on standard output, status 0 (1
-//                         when standard output is closed or the write fails)
+//   --help (or -h, /?)    the tool's usage on standard output, then "More:
+//                         man TOOL", status 0
+//   --version             "TOOL VERSION" (the project's version) on
+//                         standard output, status 0 (either: 1 when standard
+//                         output is closed or the write fails)
 //   --NAME VALUE          an option with a value (also --NAME=VALUE)
 //   --NAME                an option without a value
 //   -N VALUE, -N          a short option, where the tool defines one by that
@@ -13,9 +16,10 @@
 //   -x, --unknown         "TOOL: unknown option '-x'" and the usage on
 //                         standard error, status 2
 //
-// No argument that begins with '-' (other than a lone '-') is ever taken as an
-// operand or as an option's value, so `gngen -h` never writes a file named
-// "-h": a file or folder of such a name is given as ./-h. Statuses: 0 done (a
+// No argument that begins with '-' (other than a lone '-'), nor "/?", is ever
+// taken as an operand or as an option's value, so `gngen -h` and `gngen /?`
+// never write a file of that name: such a file or folder is given as ./-h
+// (and "/?" as "/./?"). Statuses: 0 done (a
 // checker: nothing wrong found), 1 the job failed (a checker: something
 // wrong found), 2 bad usage.
 //
@@ -70,7 +74,11 @@ struct ToolCommandLine {
 
 // Parses argv[1..argc-1] by the rules above. Returns true when the tool
 // should run; false when it should end at once with *status: 0 after the
-// usage was printed for --help (1 when it could not be), 2 after a usage
+//   --help (or -h, /?)    the tool's usage on standard output, then "More:
+//                         man TOOL", status 0
+//   --version             "TOOL VERSION" (the project's version) on
+//                         standard output, status 0 (either: 1 when standard
+//                         output is closed or the write fails)
 // error was reported (an unknown option, a missing value, too few or too
 // many operands).
 bool parse_tool_args(int argc, const char* const* argv, const ToolDefinition& tool,

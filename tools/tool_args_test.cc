@@ -81,11 +81,16 @@ TEST(ToolArgs, CommandLinesAndWhatTheyGive) {
       {{"./-h"}, 0, "./-h", "", ""},  // a file of such a name
       {{"--help"}, 0, "", "", ""},
       {{"-h"}, 0, "", "", ""},
+      {{"--version", "in"}, 0, "", "", ""},
+      {{"in", "--version"}, 0, "", "", ""},
+      {{"/?"}, 0, "", "", ""},  // as for the programs: help, never a file name
+      {{"in", "/?", "--bogus"}, 0, "", "", ""},
       {{"in", "--bogus", "--help"}, 2, "", "", "gnx: unknown option '--bogus'"},
       {{"in", "--help", "--bogus"}, 0, "", "", ""},
       {{"-x"}, 2, "", "", "gnx: unknown option '-x'"},
       {{"--build"}, 2, "", "", "gnx: --build needs a value"},
       {{"--build", "-h"}, 2, "", "", "gnx: --build needs a value"},  // never a file name
+      {{"--build", "/?", "in"}, 2, "", "", "gnx: --build needs a value"},
       {{"--build", "--quiet", "in"}, 2, "", "", "gnx: --build needs a value"},
       {{"--quiet=1", "in"}, 2, "", "", "gnx: --quiet takes no value"},
       {{}, 2, "", "", "gnx: missing argument"},
@@ -99,7 +104,10 @@ TEST(ToolArgs, CommandLinesAndWhatTheyGive) {
     EXPECT_EQ(p.status, c.status);
     bool help = c.status == 0 && c.operands.empty();
     EXPECT_EQ(p.run, c.status == 0 && !help);
-    EXPECT_EQ(p.out, help ? kTool.usage : "");
+    bool version = shown.find("--version") != std::string::npos;
+    EXPECT_EQ(p.out, !help          ? ""
+                     : version      ? "gnx " GN_PROJECT_VERSION "\n"
+                                    : std::string(kTool.usage) + "More: man gnx\n");
     if (c.message.empty()) {
       EXPECT_EQ(p.err, "");
     } else {
@@ -182,7 +190,11 @@ TEST(ToolArgs, EveryToolAnswersHelpAndWrongOptionsAlike) {
       std::string out_begins, err_begins;
     } cases[] = {
         {"--help", 0, "usage: " + std::string(tool), ""},
+        {"--version", 0, std::string(tool) + " " GN_PROJECT_VERSION "\n", ""},
         {"-h", 0, "usage: " + std::string(tool), ""},
+        // Help wherever it stands, the rest unread (a plain "/?" once made
+        // gngen write a file of that name at the root).
+        {"'/?' --no-such-option", 0, "usage: " + std::string(tool), ""},
         {"-x", 2, "", std::string(tool) + ": unknown option '-x'\nusage: "},
         {"--no-such-option x", 2, "", std::string(tool) + ": unknown option '--no-such-option'"},
     };
@@ -195,8 +207,12 @@ TEST(ToolArgs, EveryToolAnswersHelpAndWrongOptionsAlike) {
       if (c.err_begins.empty()) {
         EXPECT_EQ(r.err, "");
       }
+      if (c.args == "--help") {
+        std::string last = "More: man " + std::string(tool) + "\n";  // the manual page, last
+        EXPECT_EQ(r.out.substr(r.out.size() - std::min(r.out.size(), last.size())), last);
+      }
     }
-    // Nothing was made from an argument that begins with '-'.
+    // Nothing was made from an argument that begins with '-', nor from "/?".
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir),
                             std::filesystem::directory_iterator()),
               0);

@@ -136,7 +136,7 @@ TEST_F(ToolOutputs, TheExportNeverWritesOntoTheDatabaseItReads) {
     }
   }
   // The journal, which is not there, under another case too.
-  for (const std::string& dest : {"db/NOTES2.JNL", "db/notes2.jnl"}) {
+  for (const std::string dest : {"db/NOTES2.JNL", "db/notes2.jnl"}) {
     EXPECT_EQ(run_in_folder(dir(), tool_path("gnged") + " db -o " + dest).status, 1);
     EXPECT_FALSE(fs::exists(at(dest)));
   }
@@ -174,6 +174,7 @@ TEST_F(ToolOutputs, AClosedOrFullStandardOutputIsAFailure) {
       {"gnshow", "db", true},
       {"gncheck", "db", true},
       {"gnged", "db", true},
+      {"gnsetup", "", false},  // (its run asks questions: --help and --version only)
 #ifdef GN_WITH_GNPDF
       {"gnpdf", "stream.prn", true},
 #endif
@@ -182,14 +183,18 @@ TEST_F(ToolOutputs, AClosedOrFullStandardOutputIsAFailure) {
     SCOPED_TRACE(c.tool);
     const std::string tool = tool_path(c.tool);
     const std::string closed_text = std::string(c.tool) + ": standard output is closed\n";
-    ToolRun help_closed = run_in_folder(dir(), tool + " --help >&-");
-    EXPECT_EQ(help_closed.status, 1);
-    EXPECT_EQ(help_closed.err, closed_text);
-    ToolRun help_full = run_in_folder(dir(), tool + " --help >/dev/full");
-    EXPECT_EQ(help_full.status, 1);
-    EXPECT_NE(help_full.err.find(std::string(c.tool) + ": cannot write standard output: No space left on device"),
-              std::string::npos)
-        << help_full.err;
+    for (const char* asked : {" --help", " --version"}) {
+      SCOPED_TRACE(asked);
+      ToolRun closed = run_in_folder(dir(), tool + asked + " >&-");
+      EXPECT_EQ(closed.status, 1);
+      EXPECT_EQ(closed.err, closed_text);
+      ToolRun full = run_in_folder(dir(), tool + asked + " >/dev/full");
+      EXPECT_EQ(full.status, 1);
+      EXPECT_NE(full.err.find(std::string(c.tool) + ": cannot write standard output: No space left on device"),
+                std::string::npos)
+          << full.err;
+    }
+    if (c.run.empty()) continue;
     ToolRun run_closed = run_in_folder(dir(), tool + " " + c.run + " >&-");
     if (c.writes_stdout) {
       EXPECT_EQ(run_closed.status, 1);

@@ -184,6 +184,12 @@ TEST_F(GnmemosProcess, OverLongLineLeavesBothFilesAsTheyWere) {
   EXPECT_EQ(r.status, 254);
   EXPECT_NE(r.out.find("Edited line greater than 79 text characters, program terminated.\n"),
             std::string::npos);
+  // After the bells, where the text is: it is not lost.
+  EXPECT_NE(r.out.find("\a\a\a\aYour text is kept in " + root +
+                       "/edit/NOTES.TXT; shorten the line and store it again.\n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_EQ(read_whole_file(root + "/edit/NOTES.TXT"), read_whole_file(root + "/text"));
   EXPECT_EQ(read_whole_file(root + "/db/INDIV2.DAT"), indiv);
   EXPECT_EQ(read_whole_file(root + "/db/NOTES2.DAT"), notes);
 }

@@ -182,6 +182,7 @@ TEST(GnpdfProcess, UsageAndStatuses) {
     int status;
   } cases[] = {
       {g + "--help", 0},
+      {g + "'/?'", 0},  // help, as for every tool: no stream of that name
       {g + f.dir + "/page.prn -o " + f.dir + "/a.pdf", 0},
       {"cat " + f.dir + "/page.prn | " + g + "- > " + f.dir + "/b.pdf", 0},
       {g + "--bogus", 2},

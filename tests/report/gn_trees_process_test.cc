@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
@@ -188,9 +189,47 @@ TEST(GnTreesProcess, QuitAtTheFirstQuestionWritesNothing) {
 
 TEST(GnTreesProcess, MissingConfigurationFile) {
   TreesFolder f;
+  // (The tests' user folder is one that does not exist: testing/test_main.cc.)
   ProcessRun r = f.run("");
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.out, "Unable to open file GN_TREES.CFG, terminating program.");
+  EXPECT_EQ(r.out, "Unable to open file GN_TREES.CFG, terminating program.\n"
+                   "Looked in: " + f.dir + "/bin, /nonexistent/config/gn, /etc/gn\n");
+  r = f.run("", "", "GN_CONFIG_DIR='" + f.dir + "/cfg'");
+  EXPECT_EQ(r.out, "Unable to open file GN_TREES.CFG, terminating program.\n"
+                   "Looked in: " + f.dir + "/cfg (GN_CONFIG_DIR)\n");
+}
+
+// The configuration where Linux keeps it: the user's folder (by
+// XDG_CONFIG_HOME, else HOME) when none lies beside the program, and the
+// folder GN_CONFIG_DIR names in place of every other.
+TEST(GnTreesProcess, ConfigurationFromTheUsersFolderOrGnConfigDir) {
+  TreesFolder f;
+  f.write_config(false, false);
+  std::string config = read_whole_file(f.dir + "/bin/GN_TREES.CFG");
+  std::remove((f.dir + "/bin/GN_TREES.CFG").c_str());
+  struct Case {
+    const char* folder;  // below f.dir
+    std::string env;
+  } cases[] = {
+      {"xdg/gn", "XDG_CONFIG_HOME='" + f.dir + "/xdg'"},
+      {"home/.config/gn", "HOME='" + f.dir + "/home' XDG_CONFIG_HOME="},
+      {"only", "GN_CONFIG_DIR='" + f.dir + "/only'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.folder);
+    std::string folder = f.dir + "/" + c.folder;
+    ASSERT_EQ(std::system(("mkdir -p '" + folder + "'").c_str()), 0);
+    write_whole_file(folder + "/GN_TREES.CFG", config);
+    ProcessRun r = f.run("M1\n1\n", "p_n=0", c.env);
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("Descendants of"), std::string::npos) << r.out;
+    std::remove((folder + "/GN_TREES.CFG").c_str());
+  }
+  // GN_CONFIG_DIR alone: a file beside the program is not read then.
+  write_whole_file(f.dir + "/bin/GN_TREES.CFG", config);
+  ProcessRun r = f.run("M1\n1\n", "", "GN_CONFIG_DIR='" + f.dir + "/only'");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out.find("Unable to open file GN_TREES.CFG"), 0u) << r.out;
 }
 
 // Names and notes with PC letters (0x81, 0x82, 0x94, 0xE1) and a box-drawing

@@ -23,8 +23,15 @@ class Tmux {
     return run_shell("tmux -L " + socket_ + " -f /dev/null " + args, dir_ + "/tmux.out", dir_ + "/tmux.err").out;
   }
   std::vector<std::string> screen() {
+    std::vector<std::string> rows = lines("capture-pane -p -t gn");
+    rows.resize(25);
+    return rows;
+  }
+  // Every row written, the ones scrolled off the top included.
+  std::vector<std::string> history() { return lines("capture-pane -p -S - -t gn"); }
+  std::vector<std::string> lines(const std::string& capture) {
     std::vector<std::string> rows;
-    std::string text = tmux("capture-pane -p -t gn");
+    std::string text = tmux(capture);
     size_t start = 0;
     while (start <= text.size()) {
       size_t end = text.find('\n', start);
@@ -32,7 +39,6 @@ class Tmux {
       rows.push_back(text.substr(start, end - start));
       start = end + 1;
     }
-    rows.resize(25);
     return rows;
   }
   // Row `row` (from 1) once it holds `text`; "" on time-out.
@@ -84,6 +90,106 @@ TEST(GnTreesTerminal, PromptsMessagesBellAndQuit) {
   EXPECT_TRUE(t.wait_file(f.dir + "/status", "\n"));
   EXPECT_EQ(read_whole_file(f.dir + "/status"), "0\n");
   EXPECT_FALSE(f.exists("GN_TREE1.TMP"));
+}
+
+// GN_TREES started in the pane with the folder's configuration; the shell
+// says "ended STATUS" when it is over, wherever the cursor was left.
+void start_trees(Tmux* t, const TreesFolder& f, const std::string& env = "") {
+  t->tmux("new-session -d -s gn -x 80 -y 25 \"cd '" + f.dir +
+          "' && GN_CHARSET=cp437 GN_TODAY=2024-03-05 GN_FREE_MEMORY=600000 GN_PRN='" + f.dir +
+          "/prn.txt' " + env + " bin/GN_TREES; echo ended \\$?; sleep 30\"");
+}
+
+// The configuration without printer strings: on a terminal ESC E would move
+// the cursor itself and hide where the pages start.
+void write_plain_config(TreesFolder* f, bool t_p) {
+  f->write_config(false, t_p);
+  std::string cfg = read_whole_file(f->dir + "/bin/GN_TREES.CFG"), plain;
+  size_t start = 0;
+  while (start < cfg.size()) {
+    size_t end = cfg.find("\r\n", start);
+    std::string line = cfg.substr(start, end - start);
+    size_t colon = line.find(':');
+    if (line.rfind("Printer", 0) == 0 || line.rfind("Normal", 0) == 0 || line.rfind("Notes print", 0) == 0)
+      line = line.substr(0, colon + 1);
+    plain += line + "\r\n";
+    start = end + 2;
+  }
+  write_whole_file(f->dir + "/bin/GN_TREES.CFG", plain);
+}
+
+const std::string kQuestion = std::string(9, ' ') + "Start with Mrin, Rin, or Quit?  M/R/Q :";
+
+// Family 1 and `generations`, each answer once its prompt shows (a line's
+// type-ahead is dropped).
+void answer_dialogue(Tmux* t, const char* generations) {
+  t->keys("M");
+  t->wait_row(7, "Enter starting Mrin");
+  t->keys("1 Enter");
+  t->wait_row(7, "generations");
+  t->keys(std::string(generations) + " Enter");
+}
+
+// Every end at a terminal leaves the shell a row of its own: the last text
+// of the program keeps its row, and the shell's line starts the next one.
+TEST(GnTreesTerminal, EveryEndLeavesTheShellARowOfItsOwn) {
+  if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
+  struct Case {
+    const char* what;
+    const char* keys;  // sent once the question shows, "" for none; "dialogue":
+                       // family 1 and one generation answered
+    bool missing_database, to_printer;
+    int row;           // of the program's last text
+    std::string last;  // that row
+    std::string ended;
+  } cases[] = {
+      {"Q at the question", "Q", false, false, 7, kQuestion, "ended 0"},
+      {"Ctrl-C at the question", "C-c", false, false, 7, kQuestion, "ended 130"},
+      {"a fatal message", "", true, false, 1, "Open of INDIV2.DAT failed.", "ended 1"},
+      {"the pages printed", "dialogue", false, true, 7,
+       std::string(9, ' ') + "Printing all pages in numerical order", "ended 0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TreesFolder f;
+    if (c.missing_database) f.data_dir = f.dir + "/no-database";
+    f.write_config(false, c.to_printer);
+    Tmux t(f.dir);
+    start_trees(&t, f);
+    if (*c.keys) {
+      ASSERT_EQ(t.wait_row(7, "M/R/Q :"), kQuestion);
+      if (std::string(c.keys) == "dialogue") {
+        answer_dialogue(&t, "1");
+      } else {
+        t.keys(c.keys);
+      }
+    }
+    EXPECT_EQ(t.wait_row(c.row + 1, "ended"), c.ended);
+    EXPECT_EQ(t.screen()[static_cast<size_t>(c.row - 1)], c.last);
+  }
+}
+
+// The pages shown on the console start on a row of their own below the
+// dialogue, their heading whole, never after "SORTING INDEX".
+TEST(GnTreesTerminal, ThePagesStartOnARowOfTheirOwn) {
+  if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
+  TreesFolder f;
+  write_plain_config(&f, false);
+  Tmux t(f.dir);
+  start_trees(&t, f);
+  ASSERT_EQ(t.wait_row(7, "M/R/Q :"), kQuestion);
+  answer_dialogue(&t, "2");
+  ASSERT_TRUE(wait_for([&] {
+    for (const std::string& row : t.screen())
+      if (row == "ended 0") return true;
+    return false;
+  }));
+  std::vector<std::string> rows = t.history();
+  size_t sorting = 0;
+  while (sorting < rows.size() && rows[sorting].find("SORTING INDEX") == std::string::npos) ++sorting;
+  ASSERT_LT(sorting + 1, rows.size());
+  EXPECT_EQ(rows[sorting], std::string(17, ' ') + "SORTING INDEX");
+  EXPECT_EQ(rows[sorting + 1], std::string(18, ' ') + "Descendants of Aldwin Corvanne QUENSTAD-1");
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
-// The docs as a newcomer follows them: every command of docs/walkthrough.md,
+// The docs as a newcomer follows them: every command of docs/walkthrough.md
+// (the install into the home folder, gnsetup, the programs from there),
 // then the README's examples and the example of docs/gn_trees.md, run as
 // written ("    $ " lines) by bash in a stand-in for a fresh clone, with a
 // home folder of its own and a stand-in for the editor; and the synopses of
@@ -34,8 +35,10 @@ std::vector<std::string> commands_of(const std::string& doc) {
 // What the user types at each program's questions, as the walkthrough says:
 // GN_TREES: M, Mrin 1, five generations. GNMEMOS: a key after the pointer
 // check, Rin 12, then Q (the end of input is the key after the second check).
+// gnsetup: Enter at every question.
 std::string keys_for(const std::string& command) {
-  if (command.find("--help") != std::string::npos) return "";
+  if (command.find("--help") != std::string::npos || command.find("--version") != std::string::npos) return "";
+  if (command == "gnsetup") return std::string(8, '\n');
   if (command.find("GNMEMOS") != std::string::npos) return "\n12\nq\n";
   if (command.find("GN_TREES") != std::string::npos) return "M1\n5\n";
   return "";
@@ -62,7 +65,11 @@ class Walkthrough : public ::testing::Test {
     home = root + "/home";
     fs::create_directories(home);
     setenv("HOME", home.c_str(), 1);
-    std::string path = root + "/stand-in:" + (getenv("PATH") ? getenv("PATH") : "/usr/bin:/bin");
+    // The user's configuration folder is the home folder's (~/.config/gn),
+    // the editor the default one; ~/.local/bin is on PATH, as Debian's
+    // login puts it once the folder exists.
+    for (const char* name : {"XDG_CONFIG_HOME", "GN_CONFIG_DIR", "VISUAL", "EDITOR"}) unsetenv(name);
+    std::string path = root + "/stand-in:" + home + "/.local/bin:" + (getenv("PATH") ? getenv("PATH") : "/usr/bin:/bin");
     setenv("PATH", path.c_str(), 1);
     setenv("GN_CHARSET", "cp437", 1);  // console bytes as the PC set holds them
     setenv("GN_TODAY", "2026-12-22", 1);
@@ -78,13 +85,22 @@ class Walkthrough : public ::testing::Test {
   }
 
   // Runs the commands of `doc` in order; the build itself ("make ...") is
-  // the tree this test stands on. Returns each command's output by command.
+  // the tree this test stands on, and its install ("make install
+  // PREFIX=...") that tree's install. Returns each command's output by
+  // command.
   std::vector<std::pair<std::string, ShellRun>> run_doc(const std::string& doc) {
     std::vector<std::pair<std::string, ShellRun>> runs;
+    const std::string install = "make install PREFIX=";
     for (const std::string& command : commands_of(doc)) {
-      if (command.compare(0, 5, "make ") == 0) continue;
       SCOPED_TRACE(doc + ": " + command);
-      ShellRun r = run(command);
+      ShellRun r;
+      if (command.compare(0, install.size(), install) == 0) {
+        r = run("cmake --install build --prefix " + command.substr(install.size()));
+      } else if (command.compare(0, 5, "make ") == 0) {
+        continue;
+      } else {
+        r = run(command);
+      }
       EXPECT_EQ(r.status, 0) << r.out << r.err;
       runs.emplace_back(command, r);
     }
@@ -108,23 +124,27 @@ class Walkthrough : public ::testing::Test {
 
 TEST_F(Walkthrough, TheWalkthroughThenTheReadmeAsWritten) {
   auto runs = run_doc("docs/walkthrough.md");
-  ASSERT_GE(runs.size(), 10u);
-  EXPECT_NE(out_of(runs, "~/gn/gnshow ~/family find quenstad").find("Rin 12, Rowan QUENSTAD-12\n"),
+  ASSERT_GE(runs.size(), 11u);
+  EXPECT_EQ(out_of(runs, "GN_TREES --version"), "GN_TREES " GN_PROJECT_VERSION "\n");
+  EXPECT_NE(out_of(runs, "man GN_TREES").find("GN_TREES - print the descendants report"), std::string::npos);
+  // gnsetup built the sample in ~/family and wrote both configurations.
+  EXPECT_NE(out_of(runs, "gnsetup").find("Build the sample database there? [y]"), std::string::npos);
+  EXPECT_NE(read_whole_file(home + "/.config/gn/GNMEMOS.CFG").find("GNVFY directory: " + home + "/.local/bin\n"),
             std::string::npos);
-  EXPECT_NE(out_of(runs, "~/gn/GN_TREES").find("Descendants of Aldwin Corvanne QUENSTAD-1\n"),
-            std::string::npos);
-  std::string report = read_whole_file(home + "/gn/report.txt");
+  EXPECT_NE(out_of(runs, "gnshow ~/family find quenstad").find("Rin 12, Rowan QUENSTAD-12\n"), std::string::npos);
+  EXPECT_NE(out_of(runs, "GN_TREES").find("Descendants of Aldwin Corvanne QUENSTAD-1\n"), std::string::npos);
+  std::string report = read_whole_file(home + "/report.txt");
   EXPECT_NE(report.find("Descendants of Aldwin Corvanne QUENSTAD-1\r\n"), std::string::npos);
   EXPECT_NE(report.find("CHILD PARENT RIN"), std::string::npos);  // the index came too
   // The note just stored by GNMEMOS, as gnshow shows it.
-  std::string shown = out_of(runs, "~/gn/gnshow ~/family rin 12");
+  std::string shown = out_of(runs, "gnshow ~/family rin 12");
   EXPECT_NE(shown.find("name: Rowan QUENSTAD-12\n"), std::string::npos) << shown;
   EXPECT_NE(shown.find("notes:\n|\n| Edited in the walkthrough.\n"), std::string::npos) << shown;
   EXPECT_FALSE(fs::exists(root + "/unexpected-print.txt"));
 
   auto readme = run_doc("README.md");
   ASSERT_GE(readme.size(), 3u);
-  EXPECT_NE(out_of(readme, "~/gn/gnshow ~/family rin 12       # Rin 12 as it is stored now")
+  EXPECT_NE(out_of(readme, "gnshow ~/family rin 12       # Rin 12 as it is stored now")
                 .find("| Edited in the walkthrough.\n"),
             std::string::npos);
   auto example = run_doc("docs/gn_trees.md");
@@ -143,6 +163,7 @@ TEST_F(Walkthrough, TheDocsSynopsesAreTheProgramsOwn) {
       {"GN_TREES", {"README.md", "docs/gn_trees.md"}},
       {"GNMEMOS", {"README.md", "docs/gnmemos.md"}},
       {"gnbuild", {"README.md", "docs/database-builder.md"}},
+      {"gnsetup", {"README.md"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.program);
