@@ -229,7 +229,10 @@ JournalDecode decode_notes_journal(const std::vector<uint8_t>& bytes, NotesJourn
 JournalWrite write_notes_journal(const std::string& data_dir, const NotesJournal& j) {
   std::string path = notes_journal_path(data_dir);
   std::vector<uint8_t> bytes = encode_notes_journal(j);
-  HostFile* f = host.open(path.c_str(), kOpenCreate, kBinary);
+  // The journal's own name, made exactly as spelled in the data folder, never
+  // through a link (one there is replaced, its target untouched); it is
+  // written in place by the journal's own rules.
+  HostFile* f = host_open_own(path, kOpenCreate, kBinary);
   if (f == nullptr) return kJournalNotWritten;
   // One write, so that a stop can tear the journal only in one place.
   if (!host.write(f, bytes.data(), bytes.size())) {

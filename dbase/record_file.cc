@@ -9,6 +9,8 @@
 #include <new>
 #include <vector>
 
+#include "dbase/notes_journal.h"
+
 Database database;
 
 namespace {
@@ -140,6 +142,11 @@ void open_database_file(DatabaseFile* db, const std::string& dir, HostOpenMode m
     std::string message = std::string("Open of ") + db->name + " failed.";
     host_fatal(kStdout, message.c_str());
   }
+}
+
+void guard_database_files(const std::string& data_dir) {
+  host_guard_database(data_dir, {database.indiv.name, database.marr.name, database.name.name,
+                                 database.notes.name, kNotesJournalName});
 }
 
 void open_database_files(const std::string& data_dir) {

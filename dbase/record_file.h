@@ -65,6 +65,12 @@ uint32_t file_record_total(DatabaseFile* db);
 // the program with status 1.
 void open_database_file(DatabaseFile* db, const std::string& dir, HostOpenMode mode);
 
+// The database in `data_dir` (as its files are opened) guarded from now on:
+// the one writer refuses its four files and its journal NOTES2.JNL under
+// any name that reaches them. Every program that writes a file while it
+// uses a database calls this before its first write.
+void guard_database_files(const std::string& data_dir);
+
 // The report's opening: all four, read only, in the order INDIV2, MARR2,
 // NAME2, NOTES2.
 void open_database_files(const std::string& data_dir);

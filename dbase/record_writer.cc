@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "dbase/record_file.h"
+#include "platform/host.h"
+
 void compose_header(uint64_t count, uint8_t* record, size_t record_size) {
   std::fill(record, record + record_size, 0);
   char digits[24];
@@ -68,4 +71,30 @@ std::vector<uint8_t> record_file_image(size_t record_size, uint32_t records) {
   std::vector<uint8_t> image(static_cast<size_t>(records) * record_size, 0);
   if (records > 0) compose_header(header_count_for(record_size, records), image.data(), record_size);
   return image;
+}
+
+std::string write_database_images(const std::string& host_dir, const std::vector<uint8_t> files[4]) {
+  const char* const names[4] = {database.indiv.name, database.marr.name, database.name.name, database.notes.name};
+  HostOutput* out[4] = {};
+  std::string error;
+  for (int f = 0; f < 4 && error.empty(); ++f) {
+    std::string path = host_dir + "/" + names[f];
+    out[f] = host_output_open(path, kNameOwnInHost, kBinary, &error);
+    if (out[f] != nullptr && !host.write(host_output_file(out[f]), files[f].data(), files[f].size())) {
+      host_output_abandon(out[f], &error);
+      out[f] = nullptr;
+    }
+    if (out[f] != nullptr) error.clear();  // a notice only (other hard links)
+    else if (error.empty()) error = "cannot write " + path;
+  }
+  for (int f = 0; f < 4; ++f) {
+    if (out[f] == nullptr) continue;
+    if (!error.empty()) {
+      host_output_abandon(out[f], nullptr);
+    } else if (!host_output_finish(out[f], &error)) {
+      for (int g = f + 1; g < 4; ++g) host_output_abandon(out[g], nullptr);
+      break;
+    }
+  }
+  return error;
 }

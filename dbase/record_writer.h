@@ -75,4 +75,12 @@ inline uint8_t* record_at(std::vector<uint8_t>* image, size_t record_size, uint3
   return image->data() + static_cast<size_t>(n) * record_size;
 }
 
+// The four files of a new or rebuilt database, their bytes in the order
+// INDIV2.DAT, MARR2.DAT, NAME2.DAT, NOTES2.DAT, written into the existing
+// folder `host_dir` (a host path) through the host layer's one writer: each
+// to a temporary file first, and only when all four are written whole are
+// they put in place, so a failure leaves the folder as it was. "" when
+// done, else the failure (the writer's message).
+std::string write_database_images(const std::string& host_dir, const std::vector<uint8_t> files[4]);
+
 #endif  // GN_DBASE_RECORD_WRITER_H_

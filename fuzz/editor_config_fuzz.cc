@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   const EditorSettings& s = editor_settings;
   FUZZ_CHECK(ends_in_backslash(s.data_dir), "data_dir");
-  FUZZ_CHECK(ends_in_backslash(s.edit_dir), "edit_dir");
+  FUZZ_CHECK(s.edit_dir.empty() || ends_in_backslash(s.edit_dir), "edit_dir");
   FUZZ_CHECK(s.gnvfy_command.size() >= 6 &&
                  s.gnvfy_command.compare(s.gnvfy_command.size() - 6, 6, "\\gnvfy") == 0,
              "gnvfy_command");

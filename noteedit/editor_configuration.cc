@@ -11,7 +11,8 @@
 //   3     -               ignored
 //   4     gnvfy_command   '\' appended unless it ends in one, then "gnvfy"
 //   5     -               ignored
-//   6     edit_dir        '\' appended unless it ends in one
+//   6     edit_dir        '\' appended unless it ends in one; empty stays
+//                         empty (a run refuses it: editor_program.cc)
 //   7     -               ignored
 //   8     wp_options      as is
 //   9     check_pointers  set when the value starts with Y
@@ -53,6 +54,21 @@ bool starts_with_y(const std::string& value) {
   return !value.empty() && value[0] == 'Y';
 }
 
+// The settings of the lines a short file lacks (lines 3, 5 and 7 are not
+// read), for the warning that names them: " line 6 (the edit folder), ...".
+std::string missing_settings(size_t lines_read) {
+  static const char* const kSettings[kConfigurationLines] = {
+      "the word processor's name", "the data folder", nullptr, "GNVFY's folder", nullptr,
+      "the edit folder", nullptr, "the word processor's options", "the pointer check",
+      "running GNVFY", "the word processor's command"};
+  std::string text;
+  for (size_t i = lines_read; i < kConfigurationLines; ++i) {
+    if (kSettings[i] == nullptr) continue;
+    text += std::string(text.empty() ? " " : ", ") + "line " + std::to_string(i + 1) + " (" + kSettings[i] + ")";
+  }
+  return text;
+}
+
 }  // namespace
 
 std::string wp_dir_of(const std::string& wp_command) {
@@ -81,15 +97,15 @@ int apply_editor_configuration_lines(const std::vector<std::string>& lines) {
     value[i + 1] = config_value(lines[i]);
   }
   if (lines.size() < kConfigurationLines) {
-    host_printf(kStderr, "GNMEMOS.CFG has %d of its 11 lines; the missing values are taken as empty.\n",
-                static_cast<int>(lines.size()));
+    host_printf(kStderr, "GNMEMOS.CFG has %d of its 11 lines; the missing values are taken as empty:%s.\n",
+                static_cast<int>(lines.size()), missing_settings(lines.size()).c_str());
     ++warnings;
   }
 
   s.wp_name = value[1];
   s.data_dir = with_final_backslash(value[2]);
   s.gnvfy_command = with_final_backslash(value[4]) + "gnvfy";
-  s.edit_dir = with_final_backslash(value[6]);
+  s.edit_dir = value[6].empty() ? "" : with_final_backslash(value[6]);
   s.wp_options = value[8];
   s.check_pointers = starts_with_y(value[9]);
   s.run_gnvfy = starts_with_y(value[10]);

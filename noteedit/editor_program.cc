@@ -50,14 +50,30 @@ void check_with_gnvfy(const EditorSettings& s) {
 
 // The edit folder made current: NOTES.TXT is written and read there.
 // Written where the run started instead, the edit file would replace a file
-// of that name in the start folder, so a folder that cannot be made current
-// ends the run before anything is written.
+// of that name in the start folder, so a folder that cannot be made current,
+// and an empty line 6 (which names none), end the run before anything is
+// written.
 void enter_edit_folder(const std::string& configured) {
+  if (configured.empty()) host_fatal(kStdout, "The edit folder cannot be used: it is empty.\n");
   std::string edit_dir = configured;
-  if (!edit_dir.empty() && edit_dir.back() == '\\') edit_dir.pop_back();
-  if (configured.empty() || host.change_dir(edit_dir.c_str())) return;
+  if (edit_dir.size() > 1 && edit_dir.back() == '\\') edit_dir.pop_back();
+  if (host.change_dir(edit_dir.c_str())) return;
   std::string text = "The edit folder " + edit_dir + " cannot be used: " + host.error_text() + ".\n";
   host_fatal(kStdout, text.c_str());
+}
+
+// NOTES.TXT is the one edit file, exactly as spelled: an entry of the same
+// name in another case (a notes.txt of a folder copied from DOS) is left as
+// it is, and said once, so the user knows which file is edited.
+void name_a_differently_cased_edit_file() {
+  std::string twin = host_case_twin("NOTES.TXT");
+  if (twin.empty()) return;
+  host_printf(kStderr, "The edit folder holds %s; it is left as it is: the notes are edited in NOTES.TXT.\n",
+              twin.c_str());
+  if (host_is_terminal()) {
+    host_puts(kStdout, "Hit any key to continue.\n");
+    host.read_key();
+  }
 }
 
 // One writer per database and per edit folder: the instance lock on the data
@@ -117,6 +133,8 @@ void run_gnmemos(const std::vector<std::string>& args) {
   read_editor_command_line(args);
   enter_edit_folder(s.edit_dir);
   lock_database_and_edit_folder(s.data_dir);
+  guard_database_files(s.data_dir);
+  name_a_differently_cased_edit_file();
   if (wants_setup_swap(s.wp_name)) prepare_word_processor(s.wp_dir, s.wp_name);
   host_check_signal();
 

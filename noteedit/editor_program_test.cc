@@ -63,6 +63,9 @@ class ProgramTest : public EditorTest {
 };
 
 std::string ProgramTest::build_database(const std::string& text) {
+  // Between runs the test is no program using the database: the guard a
+  // run left is let go.
+  host_unguard_databases();
   return build_database_from_text(text, db);
 }
 

@@ -3,6 +3,7 @@
 
 #include "noteedit/notes_export.h"
 #include "noteedit/word_processor_setup.h"
+#include "platform/host.h"
 
 EditorSettings editor_settings;
 
@@ -10,6 +11,7 @@ void reset_editor_state() {
   editor_settings = EditorSettings();
   clear_edit_lines();
   disarm_word_processor_restore();
+  host_unguard_databases();
 }
 
 std::string to_upper_ascii(const std::string& text) {

@@ -9,7 +9,7 @@ struct EditorSettings {
   std::string wp_name;        // line 1; "WP51" / "WP50" start the set-up swap
   std::string data_dir;       // line 2 or the first argument; ends in '\'
   std::string gnvfy_command;  // line 4 + '\' + "gnvfy"
-  std::string edit_dir;       // line 6; ends in '\'
+  std::string edit_dir;       // line 6; ends in '\', or "" when line 6 is empty
   std::string wp_options;     // line 8
   bool check_pointers = false;  // line 9, option C
   bool run_gnvfy = false;       // line 10, option C

@@ -24,12 +24,6 @@ EditLines edit_lines;
 
 namespace {
 void decoder_sink(const std::string& line, void*) { save_line(line); }
-
-// NOTES.TXT is written under this name first, created new (so nothing is
-// written through a link of that name), and then renamed over NOTES.TXT: a
-// NOTES.TXT that is a link is replaced itself, its target left as it was,
-// and a write that fails leaves no cut edit file behind.
-const char kEditTemporary[] = "NOTES.$$$";
 }  // namespace
 
 void save_line(const std::string& text) {
@@ -60,30 +54,34 @@ void export_notes(uint16_t rin) {
 
   // An edit file that cannot be written whole ends the run before the word
   // processor: importing a stale or cut-off NOTES.TXT would store another
-  // individual's text, or part of this one's, as these notes.
-  host.remove(kEditTemporary);  // left by a run that was stopped here
-  HostFile* f = host.open(kEditTemporary, kOpenCreateNew, kText);
-  if (!f) {
+  // individual's text, or part of this one's, as these notes. NOTES.TXT is
+  // the program's own name, written by the one writer exactly as spelled
+  // (never through a link, never onto a notes.txt of another case, which
+  // the editor would not be given), whole or not at all.
+  std::string message;
+  HostOutput* out = host_output_open("NOTES.TXT", kNameOwn, kText, &message);
+  if (!out) {
     clear_edit_lines();
     report_error("Unable to create the edit file NOTES.TXT, terminating");
+    host_printf(kStderr, "%s\n", message.c_str());
     host_exit(1);
   }
+  if (!message.empty()) host_printf(kStderr, "%s\n", message.c_str());
   bool ok = true;
   const bool utf8 = edit_file_in_utf8();
   for (const std::string& line : edit_lines.lines) {
     std::string text = (utf8 ? cp437_to_utf8(line) : line) + "\n";
-    if (ok) ok = host.write(f, text.data(), text.size());
+    if (ok) ok = host.write(host_output_file(out), text.data(), text.size());
   }
   clear_edit_lines();
-  ok = host.close(f) && ok;
+  if (!ok) {
+    host_output_abandon(out, &message);
+  } else {
+    ok = host_output_finish(out, &message);
+  }
   if (!ok) {
     report_error("Unable to write the edit file NOTES.TXT, terminating");
-    host.remove(kEditTemporary);
-    host_exit(1);
-  }
-  if (!host.rename(kEditTemporary, "NOTES.TXT")) {
-    report_error("Unable to create the edit file NOTES.TXT, terminating");
-    host.remove(kEditTemporary);
+    host_printf(kStderr, "%s\n", message.c_str());
     host_exit(1);
   }
 }

@@ -128,8 +128,10 @@ void release_note_chain(const std::vector<uint16_t>& chain, uint16_t reuse_head,
 EditedText read_edited_text(EditedFile* file) {
   file->lines.clear();
   file->first_line = 0;
-  // Opened for reading only: nothing is written to the edit file.
-  HostFile* f = host.open("NOTES.TXT", kOpenRead, kText);
+  // Opened for reading only: nothing is written to the edit file. The file
+  // the export wrote and the editor was given, exactly as spelled: never a
+  // notes.txt of another case.
+  HostFile* f = host_open_own("NOTES.TXT", kOpenRead, kText);
   if (!f) return kTextNoFile;
   const bool utf8 = edit_file_in_utf8();
   std::string line;

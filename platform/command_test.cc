@@ -5,13 +5,17 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <filesystem>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/host.h"
 #include "platform/host_posix.h"
 #include "testing/host_fixture.h"
+#include "testing/special_files.h"
 
 namespace {
 
@@ -164,8 +168,9 @@ TEST_F(CommandTest, InternalCopy) {
 }
 
 // The destination is replaced whole or not at all: a write that fails (a
-// full disk) leaves it as it was and no other file; a link there is
-// replaced itself, its target untouched; a replaced file keeps its mode.
+// full disk) leaves it as it was and no other file; a link there (a name
+// the user gave) is followed, the file it names replaced whole and the
+// link kept; a replaced file keeps its mode.
 bool g_writes_fail = false;
 bool failing_write(HostFile* f, const void* buf, size_t n) {
   if (!g_writes_fail) return kSystemHost.write(f, buf, n);
@@ -187,7 +192,7 @@ TEST_F(CommandTest, InternalCopyNeverLeavesACutDestination) {
     EXPECT_EQ(ConsoleCapture::text(), "Insufficient disk space\n");
   }
   EXPECT_EQ(read_whole_file(at("dest.set")), "old");
-  EXPECT_FALSE(host.exists("dest.set.$$$"));
+  for (const auto& e : std::filesystem::directory_iterator(".")) EXPECT_NE(e.path().filename(), "dest.set.~gn0");
   g_writes_fail = false;
   EXPECT_TRUE(host.copy_file("src.set", "dest.set"));
   EXPECT_EQ(read_whole_file(at("dest.set")), big);
@@ -198,9 +203,45 @@ TEST_F(CommandTest, InternalCopyNeverLeavesACutDestination) {
   write_file("target.set", "target");
   ASSERT_EQ(symlink(at("target.set").c_str(), at("link.set").c_str()), 0);
   EXPECT_TRUE(host.copy_file("src.set", "link.set"));
-  EXPECT_EQ(read_whole_file(at("target.set")), "target");
-  EXPECT_EQ(read_whole_file(at("link.set")), big);
+  EXPECT_EQ(read_whole_file(at("target.set")), big);
+  EXPECT_TRUE(std::filesystem::is_symlink(at("link.set")));
   host_install_system();
+}
+
+// The copy writes a pipe or a device in place (never replacing it with a
+// file), and refuses a file of the database in use.
+TEST_F(CommandTest, InternalCopyOntoAPipeOrADeviceWritesInPlace) {
+  write_file("src.set", "set-up");
+  ASSERT_TRUE(make_named_pipe(at("pipe")));
+  std::string got;
+  std::thread reader([&] { got = read_whole_file(at("pipe")); });
+  EXPECT_TRUE(host.copy_file("src.set", "pipe"));
+  reader.join();
+  EXPECT_EQ(got, "set-up");
+  EXPECT_TRUE(is_named_pipe(at("pipe")));
+
+  write_file("db/INDIV2.DAT", "indiv");
+  host_guard_database("db/", {"INDIV2.DAT"});
+  {
+    ConsoleCapture err;
+    EXPECT_FALSE(host.copy_file("src.set", "DB/indiv2.dat"));
+    EXPECT_EQ(ConsoleCapture::text(), "DB/indiv2.dat is a file of the database in db; nothing was written.\n");
+  }
+  host_unguard_databases();
+  EXPECT_EQ(read_whole_file(at("db/INDIV2.DAT")), "indiv");
+
+  if (!make_device_node(at("null"), kNullDeviceNode) || !make_device_node(at("full"), kFullDeviceNode)) {
+    std::printf("skipped: device nodes need root\n");
+    return;
+  }
+  EXPECT_TRUE(host.copy_file("src.set", "null"));
+  {
+    ConsoleCapture err;
+    EXPECT_FALSE(host.copy_file("src.set", "full"));
+    EXPECT_EQ(ConsoleCapture::text(), "Insufficient disk space\n");
+  }
+  EXPECT_TRUE(is_character_device(at("null")));
+  EXPECT_TRUE(is_character_device(at("full")));
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The devices PRN and CON, the same in both builds: CON is standard output
-// (LF); PRN is what GN_PRN names, a file (created or truncated) or
-// "|command", a pipe to a command, else the build's own default. PRN is
+// (LF); PRN is what GN_PRN names, a file (written by the one writer, as a
+// name the user gave) or "|command", a pipe to a command, else the build's
+// own default (its file, PRN.TXT or PRINTER.TXT, a name of the program's
+// own: never written through a link). PRN is
 // opened on its first write, so a run that prints nothing starts no print
 // job, and it gets CR LF line ends. A failure is said once, on standard
 // error; later writes fail quietly until the device is closed. A signal
@@ -8,8 +10,8 @@
 // it ends the command too (printer_stop_command), says so, and then ends
 // the program with 128 + the signal through its closing steps; the page
 // files stay, since the report's own ending never ran.
-// The system side (opening, writing, closing, the command's status) is in
-// device_posix.cc and device_win32.cc.
+// The system side of a pipe (starting the command, writing, closing, its
+// status) is in device_posix.cc and device_win32.cc.
 #include <memory>
 #include <string>
 
@@ -23,6 +25,8 @@ struct PrinterState {
   bool output_open = false;  // the file or pipe is not closed yet
   bool failed = false;  // reported already; later writes fail quietly
   std::string target;   // as GN_PRN gives it (or the default)
+  bool own_name = false;      // the default file, not a name of GN_PRN
+  HostOutput* file = nullptr;  // PRN as a file; null for a pipe
 };
 
 PrinterState printer;
@@ -35,23 +39,60 @@ void report(const std::string& what, bool with_error_text) {
   printer.failed = true;
 }
 
-std::string printer_target() {
+void printer_target() {
   const char* prn = host.getenv("GN_PRN");
-  if (prn != nullptr && *prn != '\0') return prn;
-  return printer_default_target();
+  printer.own_name = prn == nullptr || *prn == '\0';
+  printer.target = printer.own_name ? printer_default_target() : prn;
+}
+
+// "|" with nothing but blanks after it names no command: the print would
+// go nowhere, so the first write fails.
+bool names_no_command(const std::string& target) {
+  return target[0] == '|' && target.find_first_not_of(" \t", 1) == std::string::npos;
+}
+
+void abandon_printer_file() {
+  if (printer.file == nullptr) return;
+  host_output_abandon(printer.file, nullptr);
+  printer.file = nullptr;
+  printer.open = false;
+  printer.failed = false;
 }
 
 bool open_printer() {
-  printer.target = printer_target();
+  printer_target();
   printer.failed = false;
-  std::string failure = printer_open(printer.target);
-  if (!failure.empty()) {
-    report(failure, true);
+  if (names_no_command(printer.target)) {
+    report("GN_PRN names no command", false);
     return false;
   }
+  if (printer.target[0] != '|') {
+    std::string message;
+    printer.file = host_output_open(printer.target, printer.own_name ? kNameOwn : kNameGiven, kBinary, &message);
+    if (printer.file == nullptr) {
+      report(message, false);
+      return false;
+    }
+    if (!message.empty()) host_puts(kStderr, (message + "\n").c_str());
+    // A program that ends before the device is closed (a fatal message, a
+    // signal) leaves the file as it was: this hook, armed after the
+    // writer's own, lets go of it first.
+    host_at_exit(abandon_printer_file);
+  } else {
+    std::string failure = printer_open(printer.target);
+    if (!failure.empty()) {
+      report(failure, true);
+      return false;
+    }
+    printer.output_open = true;
+  }
   printer.open = true;
-  printer.output_open = true;
   return true;
+}
+
+bool printer_put(const char* p, size_t n) {
+  if (printer.file != nullptr) return host.write(host_output_file(printer.file), p, n);
+  return printer_write_all(p, n);
 }
 
 bool close_output() {
@@ -63,6 +104,10 @@ bool close_output() {
 // The print command stopped (if one runs) before its input is closed, so
 // that it never sees the end of a cut print; the device is closed.
 void stop_printer() {
+  if (printer.file != nullptr) {  // a file is left as it was
+    abandon_printer_file();
+    return;
+  }
   if (printer_stop_command()) report("the print command was stopped", false);
   close_output();
   printer.open = false;
@@ -88,12 +133,27 @@ bool printer_write(const char* p, size_t n) {
     stored_room = 2 * n;
   }
   char* to = copy_with_crlf(stored.get(), p, n);
-  if (!printer_write_all(stored.get(), static_cast<size_t>(to - stored.get()))) {
+  if (!printer_put(stored.get(), static_cast<size_t>(to - stored.get()))) {
     if (signal_ends_program_now()) end_for_signal();
     report("cannot write", true);
     return false;
   }
   return true;
+}
+
+// PRN as a file ends: what was written replaces the file whole, or, after
+// a failure, the file is as it was.
+bool close_printer_file(bool ok) {
+  std::string message;
+  HostOutput* file = printer.file;
+  printer.file = nullptr;
+  if (!ok) {
+    host_output_abandon(file, nullptr);
+    return false;
+  }
+  if (host_output_finish(file, &message)) return true;
+  report(message, false);
+  return false;
 }
 
 bool printer_close() {
@@ -103,6 +163,12 @@ bool printer_close() {
     return ok;
   }
   bool ok = !printer.failed;
+  if (printer.file != nullptr) {
+    ok = close_printer_file(ok);
+    printer.open = false;
+    printer.failed = false;
+    return ok;
+  }
   if (!close_output() && ok) {
     report("cannot write", true);
     ok = false;

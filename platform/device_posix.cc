@@ -74,14 +74,6 @@ std::string printer_default_target() {
 }
 
 std::string printer_open(const std::string& target) {
-  if (target[0] != '|') {
-    output.fd = open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (output.fd < 0) {
-      note_error(errno);
-      return "cannot open";
-    }
-    return "";
-  }
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) {
     note_error(errno);

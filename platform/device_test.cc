@@ -97,7 +97,7 @@ TEST_F(DeviceTest, FailuresAreReportedInOneLineAndReturned) {
     bool writes_fail;  // else only the close fails
     std::string message_part;
   } cases[] = {
-      {"no/such/folder/prn.txt", true, "cannot open"},
+      {"no/such/folder/prn.txt", true, "cannot write no/such/folder/prn.txt: No such file or directory"},
       {"|cat > /dev/null; exit 3", false, "status 3"},
       // a command that reads nothing: the pipe breaks, the program goes on
       {"|exec 0<&-; sleep 0", true, "Broken pipe"},
@@ -114,6 +114,23 @@ TEST_F(DeviceTest, FailuresAreReportedInOneLineAndReturned) {
     EXPECT_NE(text.find(c.message_part), std::string::npos) << text;
     EXPECT_EQ(text.find('\n'), text.size() - 1) << text;  // one line
   }
+}
+
+// PRN as a file is written whole at its close, or not at all: a program
+// that ends before the close (its exit hooks run, then the layer closes
+// what is open) leaves the file as it was and nothing beside it.
+TEST_F(DeviceTest, APrinterFileIsReplacedAtItsCloseOrLeftAsItWas) {
+  write_file("prn.txt", "the last print");
+  ScopedEnv prn("GN_PRN", "prn.txt");
+  ASSERT_TRUE(print("half a print\n"));
+  EXPECT_EQ(read_whole_file(at("prn.txt")), "the last print");
+  host_run_exit_hooks();
+  EXPECT_TRUE(host.device_close(kDevicePrn));  // nothing open any more
+  EXPECT_EQ(read_whole_file(at("prn.txt")), "the last print");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), std::filesystem::directory_iterator()), 1);
+  ASSERT_TRUE(print("a whole print\n"));
+  EXPECT_TRUE(host.device_close(kDevicePrn));
+  EXPECT_EQ(read_whole_file(at("prn.txt")), "a whole print\r\n");
 }
 
 TEST_F(DeviceTest, ConIsStandardOutputWithLfLineEnds) {

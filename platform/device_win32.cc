@@ -38,15 +38,6 @@ void forget_command() {
 std::string printer_default_target() { return "PRINTER.TXT"; }
 
 std::string printer_open(const std::string& target) {
-  if (target[0] != '|') {
-    output.handle = CreateFileW(system_name(target).c_str(), GENERIC_WRITE, FILE_SHARE_READ,
-                                nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (output.handle == INVALID_HANDLE_VALUE) {
-      note_last_system_error();
-      return "cannot open";
-    }
-    return "";
-  }
   SECURITY_ATTRIBUTES inherited = {sizeof inherited, nullptr, TRUE};
   HANDLE read_end, write_end;
   if (!CreatePipe(&read_end, &write_end, &inherited, 0)) {

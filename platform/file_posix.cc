@@ -53,6 +53,7 @@ struct HostFile {
   int fd = -1;
   HostFileKind kind = kBinary;
   bool writable = false;
+  bool stream = false;  // a device, pipe or terminal: written in order, no window
   int64_t pos = 0;  // where the next read or write starts
   std::unique_ptr<char[]> window;  // kWindowSize bytes, allocated on first use
   bool window_valid = false;
@@ -134,9 +135,25 @@ void stored_in_window(HostFile* f, size_t from, size_t n) {
   f->pos += static_cast<int64_t>(n);
 }
 
+// A device, pipe or terminal takes its bytes in order (pwrite would fail).
+bool write_in_order(int fd, const char* p, size_t n) {
+  while (n > 0) {
+    ssize_t w = write(fd, p, n);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) {
+      note_error(w < 0 ? errno : EIO);
+      return false;
+    }
+    p += w;
+    n -= static_cast<size_t>(w);
+  }
+  return true;
+}
+
 // Stores n raw bytes at the position.
 bool write_bytes(HostFile* f, const char* p, size_t n) {
   if (n == 0) return true;
+  if (f->stream) return write_in_order(f->fd, p, n);
   int64_t at = f->pos;
   int64_t win_end = f->win_start + static_cast<int64_t>(f->win_len);
   // Into the window: over its bytes or straight after them, so that its
@@ -179,10 +196,11 @@ HostFile* posix_open_host_path(const std::string& path, HostOpenMode mode, HostF
     return nullptr;
   }
   // O_CLOEXEC: the programs that GNMEMOS starts do not inherit the open files.
-  int flags = mode == kOpenRead          ? O_RDONLY
-              : mode == kOpenReadWrite  ? O_RDWR
-              : mode == kOpenCreateNew ? O_RDWR | O_CREAT | O_EXCL
-                                        : O_RDWR | O_CREAT | O_TRUNC;
+  int flags = mode == kOpenRead           ? O_RDONLY
+              : mode == kOpenReadWrite   ? O_RDWR
+              : mode == kOpenCreateNew   ? O_RDWR | O_CREAT | O_EXCL
+              : mode == kOpenWriteStream ? O_WRONLY | O_NOCTTY
+                                         : O_RDWR | O_CREAT | O_TRUNC;
   int fd = open(path.c_str(), flags | O_CLOEXEC, 0666);
   if (fd < 0) {
     note_error(errno);
@@ -192,6 +210,7 @@ HostFile* posix_open_host_path(const std::string& path, HostOpenMode mode, HostF
   f->fd = fd;
   f->kind = kind;
   f->writable = mode != kOpenRead;
+  f->stream = mode == kOpenWriteStream;
   open_files_add(f);
   return f;
 }

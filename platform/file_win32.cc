@@ -41,6 +41,7 @@ struct HostFile {
   HANDLE handle = INVALID_HANDLE_VALUE;
   HostFileKind kind = kBinary;
   bool writable = false;
+  bool stream = false;  // a device or pipe: written in order, nothing kept
   int64_t pos = 0;
   std::unique_ptr<char[]> window;  // allocated on first read
   int64_t win_start = 0;
@@ -97,8 +98,24 @@ bool write_back(HostFile* f) {
   return ok;
 }
 
+// A device or pipe takes its bytes in order, at no offset.
+bool write_in_order(HANDLE h, const char* p, size_t n) {
+  while (n > 0) {
+    DWORD want = n > 0x100000 ? 0x100000 : static_cast<DWORD>(n);
+    DWORD w = 0;
+    if (!WriteFile(h, p, want, &w, nullptr) || w == 0) {
+      note_last_system_error();
+      return false;
+    }
+    p += w;
+    n -= w;
+  }
+  return true;
+}
+
 bool write_bytes(HostFile* f, const char* p, size_t n) {
   if (n == 0) return true;
+  if (f->stream) return write_in_order(f->handle, p, n);
   f->win_len = 0;
   bool follows = !f->pending.empty() && f->pos == f->pend_start + static_cast<int64_t>(f->pending.size());
   if (!follows || f->pending.size() + n > kPendingSize) {
@@ -118,13 +135,19 @@ bool write_bytes(HostFile* f, const char* p, size_t n) {
 }  // namespace
 
 HostFile* win32_open(const char* dos_path, HostOpenMode mode, HostFileKind kind) {
-  std::wstring name = system_name(host_resolve(dos_path));
+  return win32_open_host_path(host_resolve(dos_path), mode, kind);
+}
+
+HostFile* win32_open_host_path(const std::string& path, HostOpenMode mode, HostFileKind kind) {
+  std::wstring name = system_name(path);
   DWORD attributes = GetFileAttributesW(name.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
     note_error(EISDIR);
     return nullptr;
   }
-  DWORD access = mode == kOpenRead ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE;
+  DWORD access = mode == kOpenRead          ? GENERIC_READ
+                 : mode == kOpenWriteStream ? GENERIC_WRITE
+                                            : GENERIC_READ | GENERIC_WRITE;
   DWORD disposition = mode == kOpenCreate      ? CREATE_ALWAYS
                       : mode == kOpenCreateNew ? CREATE_NEW
                                                : OPEN_EXISTING;
@@ -141,6 +164,7 @@ HostFile* win32_open(const char* dos_path, HostOpenMode mode, HostFileKind kind)
   f->handle = h;
   f->kind = kind;
   f->writable = mode != kOpenRead;
+  f->stream = mode == kOpenWriteStream;
   open_files_add(f);
   return f;
 }

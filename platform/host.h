@@ -24,6 +24,8 @@ enum HostOpenMode {
   kOpenCreate,     // created or truncated, read and write   ("w+b" / "w+")
   kOpenCreateNew,  // created, read and write; fails when the name exists
                    // (a link included: nothing is written through it)
+  kOpenWriteStream,  // an existing device, pipe or terminal, writing only,
+                     // in order: nothing is made, cut or sought (the writer's)
 };
 
 // Text mode: writes store every '\n' as CR LF; positions are offsets in the
@@ -344,6 +346,87 @@ bool host_take_data_lock(HostFile* notes, const std::string& data_dir, bool for_
 // writer came while it read (its lock file appeared, or the notes file
 // changed), so what was read must be read again.
 bool host_release_data_lock(HostFile* notes);
+
+// ---- writing a file: the one writer (file_writer.cc) ----
+// Every file a program or tool writes under a name it was given or chose
+// goes through these, so that no file of the user's is ever cut, crossed or
+// lost; the database files keep their own rules. docs/host-settings.md
+// ("Writing a file") states the rules in one table. In short:
+//   - a name the user gave is resolved once, links followed; a name the
+//     program gives itself is made exactly as spelled, never through a
+//     link (a link there is replaced, its target untouched) nor through a
+//     differently cased entry;
+//   - a file of the database in use, or its journal, is refused;
+//   - a regular file or a new name is written to a temporary file beside it
+//     (exclusive create), synced, renamed over it, its folder synced, its
+//     mode kept: on any failure it is exactly as it was;
+//   - anything else the user named (a device, a pipe, a terminal; NUL, CON,
+//     PRN, AUX, COMn, LPTn on Windows) is written in place, never replaced
+//     nor removed.
+enum HostNameOrigin {
+  kNameGiven,      // a host path the user gave (an operand, GN_PRN), as it is
+  kNameGivenDos,   // a DOS path the user gave (a configuration line, a copy)
+  kNameOwn,        // a DOS path whose last part is a name of the program's
+                   // own (NOTES.TXT, PRN.TXT, the page files)
+  kNameOwnInHost,  // a host folder the user gave, '/', a name of the
+                   // program's own (the files of a new database folder)
+};
+struct HostOutput;  // a file being written; opaque above this layer
+// How the writer's last refusal or failure came about (for a caller that
+// words its own messages: the internal copy).
+enum HostOutputFault { kFaultNone, kFaultRefused, kFaultHeldOpen, kFaultDiskFull, kFaultOther };
+
+// Opens `path` for writing (read back too, where it is a file). Null when
+// nothing may or can be written: *message then says why in one sentence
+// naming the path, and nothing was changed. On success *message is empty,
+// or a notice to show (the destination's other hard links keep the earlier
+// contents). A name of the program's own must be a regular file, a link or
+// new: a device or a pipe there is refused, never written.
+HostOutput* host_output_open(const std::string& path, HostNameOrigin origin, HostFileKind kind,
+                             std::string* message);
+// The file to write through host.write and host_fprintf (and to read back).
+HostFile* host_output_file(HostOutput* out);
+// Ends a write that went well: synced, renamed over the destination, its
+// folder synced (a device: closed). False with *message when that failed:
+// the destination is then as it was (the message says so), or, when only
+// the folder's sync failed, written but perhaps not lasting.
+bool host_output_finish(HostOutput* out, std::string* message);
+// Ends a write that failed (or is not wanted): the temporary file removed,
+// the destination as it was. *message (may be null) names the failure by
+// the last error, as "cannot write PATH: TEXT; PATH is as it was."
+void host_output_abandon(HostOutput* out, std::string* message);
+// The whole of `bytes` written to `path` by the rules above.
+bool host_write_file(const std::string& path, HostNameOrigin origin, const void* bytes, size_t n,
+                     std::string* message);
+HostOutputFault host_output_fault();
+// Every output not yet finished abandoned (an exit hook armed by the first
+// open runs it, so a program that ends meanwhile leaves each destination as
+// it was; tests call it to let go of what a stopped run left open).
+void host_abandon_open_outputs();
+
+// The database in use: its folder (a DOS path, as its files are opened) and
+// the names of its files and journal. The writer refuses them from now on,
+// under any name that reaches them (a link, "..", another case, a hard
+// link). A program guards its database before it writes anything.
+void host_guard_database(const std::string& dos_folder, const std::vector<std::string>& names);
+void host_unguard_databases();  // tests
+
+// A name of the program's own (the last part of a DOS path), used exactly
+// as spelled: the host path (the folder by the DOS rules).
+std::string host_own_path(const std::string& dos_path);
+// Opens a name of the program's own exactly as spelled: kOpenRead reads it
+// (NOTES.TXT after the editor); kOpenCreate makes a file of the database
+// layer's own, written in place by its own rules (the journal): a link of
+// that name is replaced, its target untouched; an old file is cut.
+HostFile* host_open_own(const std::string& dos_path, HostOpenMode mode, HostFileKind kind);
+// An entry that differs from the name only in its case (a notes.txt beside
+// or instead of NOTES.TXT), its name as spelled; "" when there is none (and
+// always on Windows, where the two are one entry).
+std::string host_case_twin(const std::string& dos_path);
+
+// Standard output was closed when the program started (host_open_standard_
+// descriptors put the null device there): it is no output for a tool.
+bool host_standard_output_was_closed();
 
 // DOS path → host path: separators, drives through GN_DRIVE_X, and on Linux
 // case-blind components (exact spelling first, else the first match in byte

@@ -310,6 +310,7 @@ void fake_install() {
   host_clear_exit_hooks();
   forget_lock_files();
   host_clear_signal();
+  host_unguard_databases();
   // The PC bytes as they are, whatever the locale of the test run; a test of
   // the utf-8 edit file sets it.
   host_set_charset(kCharsetCp437);

@@ -28,8 +28,8 @@ bool shared_device_close(HostDevice d);
 // What each build gives PRN (device_posix.cc, device_win32.cc):
 // the target when GN_PRN is unset or empty;
 std::string printer_default_target();
-// the target opened (a file, or "|command" started with its input a pipe
-// from us): "" when done, else what failed, its error noted;
+// "|command" started with its input a pipe from us (a file is the one
+// writer's, device.cc): "" when done, else what failed, its error noted;
 std::string printer_open(const std::string& target);
 // bytes written whole (false: the error noted; also when a signal that
 // ends the program came while the write waited for the command); the file
@@ -156,9 +156,50 @@ void run_internal_copy(const char* command, const std::vector<std::string>& extr
 // The entry of both tables: the internal copy of one file.
 bool shared_copy_file(const char* dos_from, const char* dos_to);
 void copy_message(const std::string& text);  // one line on standard error
-// The copy itself (command_posix.cc, command_win32.cc): false, its line
-// said, when it failed.
+// The copy itself, through the one writer: false, its line said, when it
+// failed.
 bool internal_copy(const std::string& dos_from, const std::string& dos_to);
+
+// ---- the one writer (file_writer.cc) ----
+// What a host path names, as the writer sees it.
+enum WriterKind { kEntryNone, kEntryRegular, kEntryFolder, kEntryLink, kEntryOther };
+struct WriterEntry {
+  WriterKind kind = kEntryNone;
+  uint32_t mode = 0;        // permission bits (POSIX)
+  uint64_t links = 1;       // hard links of a regular file
+  uint64_t device = 0, inode = 0;  // the same file (Windows: volume, index)
+  uint32_t owner = 0, group = 0;   // POSIX
+  bool writable = true;     // the program may write the file itself
+};
+// What each build gives the writer (writer_posix.cc, writer_win32.cc):
+// the entry at a path, its links followed or not (false: an error other
+// than a missing name, noted);
+bool writer_look(const std::string& host_path, bool follow_links, WriterEntry* e);
+// the path that a chain of links ends at (the path itself when it is no
+// link; a link to a missing name gives that name); false: a loop, noted;
+bool writer_follow_links(const std::string& host_path, std::string* final_path);
+// a path's folder ("." for a bare name) and last part, and the two joined;
+void writer_split(const std::string& host_path, std::string* folder, std::string* name);
+std::string writer_join(const std::string& folder, const std::string& name);
+// a name the system keeps for a device whatever its folder (Windows: NUL,
+// CON, PRN, AUX, COMn, LPTn, with any extension; never on POSIX);
+bool writer_device_name(const std::string& host_path);
+// a file opened on a host path as it is (kOpenCreateNew never through a
+// link; kOpenCreate: a link there is replaced, see host_open_own);
+HostFile* writer_open(const std::string& host_path, HostOpenMode mode, HostFileKind kind);
+// the replaced file's owner and mode given to its replacement (what can be);
+void writer_keep_mode(HostFile* f, const WriterEntry& was);
+// `from` renamed over `to` (a link at `to` replaced itself); Windows: the
+// destination's attributes kept, a destination held open waited for a
+// little; false noted (*held_open: another program holds it);
+bool writer_replace(const std::string& from, const std::string& to, bool existed, bool* held_open);
+bool writer_remove(const std::string& host_path);
+bool writer_sync_folder(const std::string& host_folder);
+// the last noted error is a full disk (or quota);
+bool writer_error_is_disk_full();
+// an entry of the folder whose name matches `name` but for ASCII case ("":
+// none; always "" on Windows);
+std::string writer_case_twin(const std::string& host_folder, const std::string& name);
 
 // ---- text (line_ends.cc) ----
 // Copies n bytes to `to` with every '\n' stored as CR LF (room for 2 * n
@@ -238,8 +279,10 @@ std::string charset_warning(const char* bad_value);
 // Standard output and error handed to the system (console_posix.cc,
 // console_win32.cc).
 void console_flush();
-// The text of the last noted error (host_posix.cc, host_win32.cc).
+// The text of the last noted error (host_posix.cc, host_win32.cc), and an
+// errno value noted as the last error.
 const char* system_error_text();
+void note_error(int err);
 // GN_TODAY's date when it holds a valid YYYY-MM-DD (today_setting.cc).
 bool today_from_setting(const char* given, int* year, int* month, int* day);
 

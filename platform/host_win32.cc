@@ -154,6 +154,8 @@ void note_system_error(unsigned long err) {
 
 void note_last_system_error() { note_system_error(GetLastError()); }
 
+int last_error() { return g_last_errno; }
+
 const char* win32_error_text() {
   if (g_last_system == 0) return strerror(g_last_errno);
   DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,

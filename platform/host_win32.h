@@ -29,6 +29,10 @@ std::string host_from_wide_path(const std::wstring& wide);
 
 // ---- files (file_win32.cc) ----
 HostFile* win32_open(const char* dos_path, HostOpenMode mode, HostFileKind kind);
+// A host path opened as it is (the one writer's files): kOpenCreateNew never
+// through a link (a reparse point); kOpenWriteStream an existing device or
+// pipe, written in order.
+HostFile* win32_open_host_path(const std::string& path, HostOpenMode mode, HostFileKind kind);
 size_t win32_read(HostFile* f, void* buf, size_t n);
 bool win32_write(HostFile* f, const void* buf, size_t n);
 bool win32_seek(HostFile* f, int64_t offset);
@@ -103,6 +107,7 @@ int signals_console_event(unsigned long event);
 void note_error(int err);             // an errno value, for error_text
 void note_system_error(unsigned long err);  // a GetLastError value
 void note_last_system_error();        // GetLastError() itself
+int last_error();                     // the errno value of the last noted error
 std::string win32_program_path();
 std::string win32_current_dir();
 bool win32_change_dir(const char* dos_path);

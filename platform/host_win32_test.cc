@@ -523,6 +523,47 @@ TEST_F(Win32Host, FailedCopyLeavesTheDestinationAsItWas) {
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);  // nothing beside
 }
 
+std::string entries_of(const fs::path& dir) {
+  std::string names;
+  for (const auto& e : fs::directory_iterator(dir)) names += e.path().filename().string() + " ";
+  return names;
+}
+
+// The one writer on Windows: a file replaced whole (nothing left beside
+// it), NUL written in place (no file of that name made, by any copy or
+// output), a destination held open without shared deletion refused after
+// its wait, and a file of the guarded database refused whatever its case.
+TEST_F(Win32Host, TheOneWriterReplacesWholeAndWritesDevicesInPlace) {
+  std::string message;
+  write_file(dir_ / "OUT.TXT", "old");
+  ASSERT_TRUE(host_write_file(dos("OUT.TXT"), kNameGiven, "new", 3, &message)) << message;
+  EXPECT_EQ(read_file(dir_ / "OUT.TXT"), "new");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+
+  EXPECT_TRUE(host_write_file("NUL", kNameGiven, "gone", 4, &message)) << message;
+  EXPECT_TRUE(host_write_file(dos("nul.txt"), kNameGiven, "gone", 4, &message)) << message;
+  EXPECT_TRUE(host.copy_file("OUT.TXT", "NUL"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+
+  HANDLE holder = CreateFileW((dir_ / "OUT.TXT").wstring().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+  EXPECT_FALSE(host_write_file(dos("OUT.TXT"), kNameGiven, "newer", 5, &message));
+  CloseHandle(holder);
+  EXPECT_EQ(message, dos("OUT.TXT") + " is held open by another program; nothing was written (close it there and try again).");
+  EXPECT_EQ(read_file(dir_ / "OUT.TXT"), "new");
+  EXPECT_EQ(entries_of(dir_), "OUT.TXT ");
+
+  write_file(dir_ / "DB" / "INDIV2.DAT", "indiv");
+  host_guard_database(dos("DB"), {"INDIV2.DAT", "NOTES2.JNL"});
+  EXPECT_FALSE(host_write_file(dos("db\\indiv2.dat"), kNameGiven, "x", 1, &message));
+  EXPECT_EQ(message, dos("db\\indiv2.dat") + " is a file of the database in " + dos("DB") + "; nothing was written.");
+  EXPECT_FALSE(host_write_file(dos("DB\\notes2.jnl"), kNameOwn, "x", 1, &message));
+  host_unguard_databases();
+  EXPECT_EQ(read_file(dir_ / "DB" / "INDIV2.DAT"), "indiv");
+  EXPECT_FALSE(fs::exists(dir_ / "DB" / "NOTES2.JNL"));
+}
+
 }  // namespace
 
 // The console's events as the system gives them, through the handler and

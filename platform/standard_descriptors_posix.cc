@@ -9,9 +9,14 @@
 
 #include "platform/host.h"
 
+namespace {
+bool output_was_closed = false;
+}  // namespace
+
 void host_open_standard_descriptors() {
   for (int fd = 0; fd <= 2; ++fd) {
     if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    if (fd == 1) output_was_closed = true;
     // The lowest free number is this one; a closed stream reads as at its
     // end and takes every write, as an empty pipe and a discarded output do.
     int got = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
@@ -22,3 +27,5 @@ void host_open_standard_descriptors() {
     }
   }
 }
+
+bool host_standard_output_was_closed() { return output_was_closed; }

@@ -6,6 +6,10 @@
 
 #include "platform/host.h"
 
+namespace {
+bool output_was_closed = false;
+}  // namespace
+
 void host_open_standard_descriptors() {
   static bool done = false;
   if (done) return;
@@ -14,8 +18,11 @@ void host_open_standard_descriptors() {
   for (int i = 0; i < 3; ++i) {
     HANDLE h = GetStdHandle(which[i]);
     if (h != nullptr && h != INVALID_HANDLE_VALUE) continue;
+    if (i == 1) output_was_closed = true;
     HANDLE nul = CreateFileW(L"NUL", i == 0 ? GENERIC_READ : GENERIC_WRITE,
                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
     if (nul != INVALID_HANDLE_VALUE) SetStdHandle(which[i], nul);
   }
 }
+
+bool host_standard_output_was_closed() { return output_was_closed; }

@@ -1,6 +1,8 @@
 // gnpdf: renders the printer stream of GN_TREES (what it sends to PRN) as a
 // PDF, to a file, standard output or the print spooler.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -32,13 +34,48 @@ int fail(const std::string& what) {
   return 1;
 }
 
-bool write_all(const std::string& path, FILE* pdf) {
-  FILE* out = path == "-" ? stdout : std::fopen(path.c_str(), "wb");
+// The PDF, finished in its scratch file, to standard output or to `path`
+// through the host layer's one writer: replaced whole or left as it was (a
+// device or a pipe written in place, never removed). False with *error
+// naming the failure; true with *error holding the writer's notice, if any.
+bool write_all(const std::string& path, FILE* pdf, std::string* error) {
+  error->clear();
+  if (path == "-") {
+    if (host_standard_output_was_closed()) {
+      *error = "standard output is closed";
+      return false;
+    }
+    errno = 0;
+    bool ok = copy_file_contents(pdf, stdout);
+    ok = std::fflush(stdout) == 0 && ok;
+    if (!ok) *error = std::string("cannot write standard output: ") + std::strerror(errno ? errno : EIO);
+    return ok;
+  }
+  HostOutput* out = host_output_open(path, kNameGiven, kBinary, error);
   if (out == nullptr) return false;
-  bool ok = copy_file_contents(pdf, out);
-  ok = (out == stdout ? std::fflush(out) == 0 : std::fclose(out) == 0) && ok;
-  if (!ok && out != stdout) std::remove(path.c_str());
+  std::string notice = *error;
+  bool ok = std::fflush(pdf) == 0 && fseeko(pdf, 0, SEEK_SET) == 0;
+  char buf[1 << 16];
+  size_t n;
+  while (ok && (n = std::fread(buf, 1, sizeof buf, pdf)) > 0) ok = host.write(host_output_file(out), buf, n);
+  if (!ok || std::ferror(pdf)) {
+    host_output_abandon(out, error);
+    return false;
+  }
+  if (!host_output_finish(out, error)) return false;
+  *error = notice;
+  return true;
   return ok;
+}
+
+// The usage or the version on standard output; 1 when it cannot be
+// written there.
+int say(const char* text) {
+  if (host_standard_output_was_closed()) return fail("standard output is closed");
+  errno = 0;
+  bool ok = std::fputs(text, stdout) >= 0;
+  ok = std::fflush(stdout) == 0 && ok;
+  return ok ? 0 : fail(std::string("cannot write standard output: ") + std::strerror(errno ? errno : EIO));
 }
 
 }  // namespace
@@ -55,12 +92,10 @@ int main(int argc, char** argv) {
     // "/?" is help, as for every tool: never a file name nor a value.
     bool has_value = i + 1 < argc && std::string(argv[i + 1]) != "/?";
     if (a == "--help" || a == "-h" || a == "/?") {
-      std::fputs(kUsage, stdout);
-      return 0;
+      return say(kUsage);
     }
     if (a == "--version") {
-      std::fputs("gnpdf " GN_PROJECT_VERSION "\n", stdout);
-      return std::fflush(stdout) == 0 ? 0 : 1;
+      return say("gnpdf " GN_PROJECT_VERSION "\n");
     } else if (a == "--lp") {
       lp = true;
       lp_options.assign(argv + i + 1, argv + argc);
@@ -96,11 +131,10 @@ int main(int argc, char** argv) {
   // A stream without the report's heading names its job after itself.
   if (title.empty()) title = input.empty() || input == "-" ? "standard input" : input.substr(input.rfind('/') + 1);
   if (ok && lp) ok = hand_to_lp(lp_options, pdf_path, title, &error);
-  if (ok && !lp && !write_all(output, pdf)) {
-    ok = false;
-    error = "cannot write " + (output == "-" ? "standard output" : output);
-  }
+  if (ok && !lp) ok = write_all(output, pdf, &error);
   std::fclose(pdf);
   if (lp) remove_named_scratch(pdf_path);
-  return ok ? 0 : fail(error);
+  if (!ok) return fail(error);
+  if (!error.empty()) std::fprintf(stderr, "gnpdf: %s\n", error.c_str());  // the writer's notice
+  return 0;
 }

@@ -11,6 +11,9 @@
 //   off on   CON: GN_TREE1.TMP (odd pages); both files remain
 // A printer that fails has been reported by the host in one line; the page
 // files are then kept so the report is not lost, and the status is 1.
+// The page files are the program's own names, written by the one writer: a
+// link planted under such a name is replaced, its target untouched, and a
+// page file under its name holds a whole report or the one it held before.
 #include "report/page_files.h"
 
 #include <cstring>
@@ -24,16 +27,34 @@ PageFiles page_files;
 
 namespace {
 
-HostFile* create_page_file(const std::string& path) {
-  HostFile* f = host.open(path.c_str(), kOpenCreate, kText);
-  if (f == nullptr) {
+HostFile* create_page_file(const std::string& path, HostOutput** output) {
+  std::string why;
+  *output = host_output_open(path, kNameOwn, kText, &why);
+  if (*output == nullptr) {
     // The report is composed into the page files from its first page on:
     // without them there is no report, and nothing is printed.
+    host_printf(kStderr, "%s\n", why.c_str());
     std::string message = "Unable to create page file " + path + ", terminating program.";
     host_fatal(kStdout, message.c_str());
   }
+  if (!why.empty()) host_printf(kStderr, "%s\n", why.c_str());
+  HostFile* f = host_output_file(*output);
   page_write_to(f, compose_preamble());
   return f;
+}
+
+// A page file ends: written out under its name (kept, or deleted after a
+// good print, as the old page file of that name was). False when that
+// failed; the message is said.
+bool finish_page_file(HostOutput** output, const std::string& path, bool keep) {
+  std::string why;
+  bool ok = host_output_finish(*output, &why);
+  *output = nullptr;
+  if (!ok) {
+    host_printf(kStderr, "%s\n", why.c_str());
+    return false;
+  }
+  return keep || host.remove(path.c_str());
 }
 
 bool device_out(bool to_printer, const char* bytes, size_t n) {
@@ -61,16 +82,22 @@ void status_line(const char* text) {
 
 }  // namespace
 
+void refuse_an_empty_page_folder() {
+  // An empty line 16 names no folder: with the separator added it would be
+  // the root of the file system.
+  if (report_settings.page_dir.empty()) host_fatal(kStdout, "The page folder cannot be used: it is empty.\n");
+}
+
 void open_page_files() {
   ReportSettings& s = report_settings;
   host.make_dir(s.page_dir.c_str());  // most often it exists already
   s.page_dir += "\\";
   if (s.b_s) {
     page_files.tree0_path = s.page_dir + "GN_TREE0.TMP";
-    page_files.tree0 = create_page_file(page_files.tree0_path);
+    page_files.tree0 = create_page_file(page_files.tree0_path, &page_files.tree0_output);
   }
   page_files.tree1_path = s.page_dir + "GN_TREE1.TMP";
-  page_files.tree1 = create_page_file(page_files.tree1_path);
+  page_files.tree1 = create_page_file(page_files.tree1_path, &page_files.tree1_output);
   // PRN and CON are opened by the host on their first write, so a run that
   // shows the report on the console starts no print job.
 }
@@ -115,8 +142,23 @@ bool copy_page_file(HostFile* file, bool to_printer) {
   return ok;
 }
 
+namespace {
+
+// A run that ends while it prints (a console that takes no more, a signal)
+// keeps the page files as the printing found them, so the composed report
+// is not lost; the exit hooks run this one before the writer's own, which
+// would leave the old page files.
+void keep_page_files_at_exit() {
+  if (page_files.tree0_output != nullptr) finish_page_file(&page_files.tree0_output, page_files.tree0_path, true);
+  if (page_files.tree1_output != nullptr) finish_page_file(&page_files.tree1_output, page_files.tree1_path, true);
+  page_files.tree0 = page_files.tree1 = nullptr;
+}
+
+}  // namespace
+
 void print_odd_or_all_pages() {
   const ReportSettings& s = report_settings;
+  host_at_exit(keep_page_files_at_exit);
   if (s.t_p) {
     status_line(s.b_s ? "Printing odd numbered pages" : "Printing all pages in numerical order");
     device_out(true, compose_preamble());
@@ -162,15 +204,13 @@ int close_page_files() {
   bool ok = true;
   if (s.b_s && page_files.tree0 != nullptr) {
     page_write_to(page_files.tree0, s.printer_reset);
-    ok = host.close(page_files.tree0);
     page_files.tree0 = nullptr;
-    if (!keep) ok = host.remove(page_files.tree0_path.c_str());
+    ok = finish_page_file(&page_files.tree0_output, page_files.tree0_path, keep);
   }
   if (page_files.tree1 != nullptr) {
     page_write_to(page_files.tree1, s.printer_reset + "\n");
-    ok = host.close(page_files.tree1);
     page_files.tree1 = nullptr;
-    if (!keep) ok = host.remove(page_files.tree1_path.c_str());
+    ok = finish_page_file(&page_files.tree1_output, page_files.tree1_path, keep) && ok;
   }
   if (page_files.printer_failed) return 1;
   return ok ? 0 : 255;

@@ -6,15 +6,23 @@
 #include <string>
 
 struct HostFile;
+struct HostOutput;
 
 struct PageFiles {
   HostFile* tree0 = nullptr;   // GN_TREE0.TMP: even pages (two-sided only)
   HostFile* tree1 = nullptr;   // GN_TREE1.TMP: odd pages, or all pages
+  HostOutput* tree0_output = nullptr;  // the one writer's, behind each file
+  HostOutput* tree1_output = nullptr;
   std::string tree0_path, tree1_path;  // DOS paths, page_dir + name
   bool printer_failed = false;  // a write to PRN or its closing failed
 };
 extern PageFiles page_files;
 
+// An empty page_dir (line 16 without a value) ends the run with status 1,
+// before anything is written.
+void refuse_an_empty_page_folder();
+// Both page files made in page_dir (names of the program's own: never
+// written through a link).
 void open_page_files();
 void print_odd_or_all_pages();
 void print_even_pages();

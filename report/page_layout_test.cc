@@ -159,7 +159,7 @@ TEST_F(Pages, SpouseLineMovedAndItsPositionRecorded) {
   ASSERT_NE(at, std::string::npos);
   EXPECT_NE(text.find("     SPOUSE: short line\n"), std::string::npos);
   // The position is the stored offset in GN_TREE0.TMP, negated.
-  std::string stored = read_whole_file(fx.page_dir + "/GN_TREE0.TMP");
+  std::string stored = fx.page0_stored();
   ASSERT_LT(pos, 0);
   EXPECT_EQ(stored.substr(static_cast<size_t>(-pos), moved.size() - 1), moved.substr(0, moved.size() - 1));
 }

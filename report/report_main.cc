@@ -24,6 +24,7 @@ void reset_report_state() {
   page_state = PageState();
   page_files = PageFiles();
   family_walk = FamilyWalk();
+  host_unguard_databases();
 }
 
 namespace {
@@ -104,8 +105,10 @@ int report_main(int argc, const char* const* argv) {
   host.clear_screen(kStdout);
   read_configuration();
   parse_command_line(argc, argv);
+  refuse_an_empty_page_folder();
   std::string& dir = report_settings.data_dir;
   if (dir.empty() || dir.back() != '\\') dir += "\\";
+  guard_database_files(dir);
   open_database_files(dir);
   copy_database_to_memory(dir);
   warn_of_pending_journal(dir);

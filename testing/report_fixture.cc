@@ -39,9 +39,10 @@ namespace {
 // The database files, and the page files that a fatal end or a test leaves open.
 void close_files_left_open() {
   close_database_files();
-  if (page_files.tree0 != nullptr) host.close(page_files.tree0);
-  if (page_files.tree1 != nullptr) host.close(page_files.tree1);
+  // The page files are the writer's: a run that stopped left them to it.
+  host_abandon_open_outputs();
   page_files.tree0 = page_files.tree1 = nullptr;
+  page_files.tree0_output = page_files.tree1_output = nullptr;
 }
 
 }  // namespace
@@ -118,14 +119,34 @@ void ReportFixture::open_pages(bool two_sided) {
   open_page_files();
 }
 
+namespace {
+
+// What an open page file holds so far, read through its own handle (it is
+// written under a temporary name until the report ends); the position kept.
+std::string open_file_text(HostFile* f) {
+  int64_t at = host.tell(f);
+  std::string text;
+  char buf[65536];
+  host.seek(f, 0);
+  for (size_t n; (n = host.read(f, buf, sizeof buf)) > 0;) text.append(buf, n);
+  host.seek(f, at);
+  return text;
+}
+
+}  // namespace
+
 std::string ReportFixture::page1_stored() {
-  if (page_files.tree1 != nullptr) host.flush(page_files.tree1);
+  if (page_files.tree1 != nullptr) return open_file_text(page_files.tree1);
   return read_whole_file(page_dir + "/GN_TREE1.TMP");
 }
 
 std::string ReportFixture::page1_text() { return without_cr(page1_stored()); }
 
+std::string ReportFixture::page0_stored() {
+  if (page_files.tree0 != nullptr) return open_file_text(page_files.tree0);
+  return read_whole_file(page_dir + "/GN_TREE0.TMP");
+}
+
 std::string ReportFixture::page0_text() {
-  if (page_files.tree0 != nullptr) host.flush(page_files.tree0);
-  return without_cr(read_whole_file(page_dir + "/GN_TREE0.TMP"));
+  return without_cr(page0_stored());
 }

@@ -38,6 +38,7 @@ class ReportFixture {
   void open_pages(bool two_sided);
   // The page files as stored so far, CR LF turned back to newlines.
   std::string page1_text();
+  std::string page0_stored();  // GN_TREE0.TMP as stored so far (CR LF)
   std::string page0_text();
   std::string page1_stored();  // as stored, CR LF kept
   ScratchFolder scratch{"report"};

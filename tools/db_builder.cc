@@ -6,7 +6,6 @@
 #include <array>
 #include <cctype>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
@@ -823,19 +822,16 @@ std::string lay_out(Description* d, Images* img) {
   return "";
 }
 
+// The four files through the host layer's one writer (names of the
+// builder's own in the folder the user gave): each is written whole to a
+// temporary file beside its name first, and only when all four are, each
+// is renamed into place, so a failure (a full disk) leaves the folder's old
+// database as it was, never a mixture of old and new files.
 std::string write_images(const Images& img, const std::string& dir) {
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
   if (ec) return "cannot create folder " + dir + ": " + ec.message();
-  for (int f = 0; f < kFileCount; ++f) {
-    std::string path = (std::filesystem::path(dir) / kFileNames[f]).string();
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(img.file[f].data()),
-              static_cast<std::streamsize>(img.file[f].size()));
-    out.close();
-    if (!out) return "cannot write " + path;
-  }
-  return "";
+  return write_database_images(dir, img.file);
 }
 
 }  // namespace

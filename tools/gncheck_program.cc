@@ -152,6 +152,7 @@ void close_all() {
 int run_gncheck(const std::vector<std::string>& args) {
   Options o;
   if (int status = parse(args, &o)) return status < 0 ? 0 : status;
+  if (!tool_standard_output_open(kTool)) return 1;  // the findings go there
   std::string folder = host_resolve(o.data_dir.c_str());
   // (Windows keeps a final '\' as given: "GNVFY C:\FAMILY\ /F".)
   while (folder.size() > 1 && (folder.back() == '/' || folder.back() == '\\')) folder.pop_back();

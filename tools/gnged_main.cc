@@ -70,15 +70,17 @@ bool read_database(const std::string& data_dir) {
   return ok;
 }
 
-// The destination of the file: standard output or FILE, created only once
-// the database has been read.
+// The destination of the file: standard output, or FILE through the host
+// layer's one writer, opened only once the database has been read.
 struct Output {
-  std::FILE* file = nullptr;
+  HostOutput* file = nullptr;  // null: standard output
   std::string name;  // for messages
 };
 
 bool write_piece(const char* bytes, size_t n, void* context) {
-  return std::fwrite(bytes, 1, n, static_cast<Output*>(context)->file) == n;
+  Output* out = static_cast<Output*>(context);
+  if (out->file == nullptr) return std::fwrite(bytes, 1, n, stdout) == n;
+  return host.write(host_output_file(out->file), bytes, n);
 }
 
 // Each warning on standard error as it is found: the first ten of a kind,
@@ -88,22 +90,38 @@ void show_warning(GedcomWarningKind kind, const std::string& text, void* context
 }
 
 // The file to standard output ("-") or to `output`, created only now
-// that the database has been read; the warnings on standard error.
+// that the database has been read; the warnings on standard error. FILE is
+// replaced whole or left as it was (a device or a pipe is written in place);
+// a file of the database being exported is refused.
 bool write_gedcom(const std::string& output) {
   Output out;
   bool to_stdout = is_standard_stream(output);
   out.name = to_stdout ? "standard output" : output;
-  out.file = to_stdout ? stdout : std::fopen(output.c_str(), "wb");
-  if (out.file == nullptr) {
-    tool_message(kTool, "cannot create " + output + ": " + std::strerror(errno));
-    return false;
+  std::string message;
+  if (to_stdout) {
+    if (!tool_standard_output_open(kTool)) return false;
+  } else {
+    out.file = host_output_open(output, kNameGiven, kBinary, &message);
+    if (out.file == nullptr) {
+      tool_message(kTool, message);
+      return false;
+    }
+    if (!message.empty()) tool_message(kTool, message);
   }
   WarningTally tally;
+  errno = 0;
   bool ok = export_gedcom(GN_PROJECT_VERSION, write_piece, &out, GedcomWarnings{show_warning, &tally});
-  ok = (to_stdout ? std::fflush(out.file) == 0 : std::fclose(out.file) == 0) && ok;
-  int err = errno;
+  if (to_stdout) {
+    ok = std::fflush(stdout) == 0 && ok;
+    message = "writing standard output failed: " + std::string(std::strerror(errno ? errno : EIO)) +
+              "; the file is not complete";
+  } else if (ok) {
+    ok = host_output_finish(out.file, &message);
+  } else {
+    host_output_abandon(out.file, &message);
+  }
   for (const std::string& line : tally_summary(tally)) tool_message(kTool, line);
-  if (!ok) tool_message(kTool, "writing " + out.name + " failed: " + std::strerror(err) + "; the file is not complete");
+  if (!ok) tool_message(kTool, message);
   return ok;
 }
 
@@ -115,6 +133,8 @@ int export_database(const ToolCommandLine& cl) {
   std::string output = cl.value("-o", "-");
   if (output.empty()) return tool_usage_error(kTool, "-o needs a file name");
 
+  // Nothing the export writes may land on the database it reads.
+  guard_database_files(data_dir);
   if (!read_database(data_dir)) return kToolFailed;
   return write_gedcom(output) ? kToolDone : kToolFailed;
 }

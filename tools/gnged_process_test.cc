@@ -58,8 +58,7 @@ TEST(GngedCommandLine, StatusesAndMessages) {
       {"missing", 1, "", "gnged: cannot open missing/INDIV2.DAT: "},
       {"no-notes", 1, "", "gnged: cannot open no-notes/NOTES2.DAT: "},
       {"unreadable", 1, "", "gnged: cannot open unreadable/INDIV2.DAT: Is a directory"},
-      {sample + " -o /dev/full", 1, "", "gnged: writing /dev/full failed: "},
-      {sample + " -o nowhere/out.ged", 1, "", "gnged: cannot create nowhere/out.ged: "},
+      {sample + " -o nowhere/out.ged", 1, "", "gnged: cannot write nowhere/out.ged: No such file or directory"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);

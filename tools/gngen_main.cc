@@ -87,12 +87,15 @@ int generate(const ToolCommandLine& cl) {
   GeneratorSummary summary;
   std::string text = generate_database_text(params, &summary);
   std::string error;
+  bool written;
   if (!build_dir.empty()) {
     error = build_database_from_text(text, build_dir);
+    written = error.empty();
   } else {
-    write_tool_output(cl.operands[0], text, &error);
+    written = write_tool_output(cl.operands[0], text, &error);
   }
-  if (!error.empty()) return tool_failure(kTool, error);
+  if (!written) return tool_failure(kTool, error);
+  if (!error.empty()) tool_message(kTool, error);  // the writer's notice
   std::fprintf(stderr,
                "gngen: %u persons, %u families; tree from family 1: %u persons, %u families, "
                "%u generations; %u with notes\n",

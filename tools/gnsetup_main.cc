@@ -282,28 +282,14 @@ std::string gnvfy_folder() {
   return beside;
 }
 
-// Writes `bytes` as `path`: a new file beside it, made whole on the disk,
-// then renamed over it, so a failure at any point leaves what was there.
+// Writes `bytes` as `path` (a name of gnsetup's own in the configuration
+// folder) through the host layer's one writer: a new file beside it, made
+// whole on the disk, then renamed over it, so a failure at any point leaves
+// what was there, and a link of that name is replaced, never written through.
 bool write_file(const std::string& path, const std::string& bytes, std::string* error) {
-  std::string fresh = path + ".gnsetup-new";
-  std::remove(fresh.c_str());  // one left by a run that was stopped
-  HostFile* f = host.open(fresh.c_str(), kOpenCreateNew, kBinary);
-  bool ok = f != nullptr && host.write(f, bytes.data(), bytes.size()) && host.sync(f);
-  std::string why = ok ? "" : host.error_text();
-  if (f != nullptr && !host.close(f) && ok) {
-    why = host.error_text();
-    ok = false;
-  }
-  if (ok && !host.rename(fresh.c_str(), path.c_str())) {
-    why = host.error_text();
-    ok = false;
-  }
-  if (!ok) {
-    std::remove(fresh.c_str());
-    *error = "cannot write " + path + ": " + why;
-    return false;
-  }
-  host.sync_dir_of(path.c_str());
+  if (!host_write_file(path, kNameOwnInHost, bytes.data(), bytes.size(), error)) return false;
+  if (!error->empty()) tool_message(kTool, *error);  // the writer's notice
+  error->clear();
   return true;
 }
 

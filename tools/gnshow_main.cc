@@ -86,6 +86,7 @@ int show(const ToolCommandLine& cl) {
   std::string view = cl.operands.size() > 1 ? cl.operands[1] : "";
   std::string operand = cl.operands.size() > 2 ? cl.operands[2] : "";
   if (is_standard_stream(dir)) return tool_usage_error(kTool, "DIR must be a folder, not -");
+  if (!tool_standard_output_open(kTool)) return kToolFailed;  // the view goes there
   if (!view.empty() && view != "rin" && view != "mrin" && view != "notes" && view != "find") {
     return tool_usage_error(kTool, "unknown view '" + view + "'");
   }

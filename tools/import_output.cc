@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/host.h"
+#include "dbase/record_writer.h"
 
 namespace {
 
@@ -21,26 +21,6 @@ std::string entry_like(const std::string& dir, const char* name) {
     if (lower(entry) == lower(name)) return entry;
   }
   return "";
-}
-
-// One file created new and written whole, over the host table. (The only
-// place gnimport writes a database file: when the host layer's one writer
-// takes over every output, this is what moves onto it.)
-bool write_new_file(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error) {
-  HostFile* f = host.open(path.c_str(), kOpenCreateNew, kBinary);
-  if (f == nullptr) {
-    *error = "cannot create " + path + ": " + host.error_text();
-    return false;
-  }
-  bool ok = bytes.empty() || host.write(f, bytes.data(), bytes.size());
-  ok = ok && host.flush(f) && host.sync(f);
-  std::string why = ok ? "" : host.error_text();
-  ok = host.close(f) && ok;
-  if (!ok) {
-    *error = "cannot write " + path + ": " + (why.empty() ? host.error_text() : why);
-    host.remove(path.c_str());
-  }
-  return ok;
 }
 
 }  // namespace
@@ -82,17 +62,12 @@ std::string write_database_files(const std::string& dir, const std::vector<uint8
     made_folder = std::filesystem::create_directories(dir, ec);
     if (ec) return "cannot make the folder " + dir + ": " + ec.message() + "; nothing written.";
   }
-  std::vector<std::string> written;
-  std::string error;
-  for (int f = 0; f < kImportFileCount; ++f) {
-    std::string path = (std::filesystem::path(dir) / kImportFileNames[f]).string();
-    if (!write_new_file(path, files[f], &error)) {
-      for (const std::string& w : written) host.remove(w.c_str());
-      if (made_folder) std::filesystem::remove(dir, ec);
-      return error + "; nothing written.";
-    }
-    written.push_back(path);
+  // Every file through the one writer, all four or none: the folder was
+  // found to hold none of their names, so nothing is replaced.
+  std::string error = write_database_images(dir, files);
+  if (!error.empty()) {
+    if (made_folder) std::filesystem::remove(dir, ec);
+    return error + "; nothing written.";
   }
-  host.sync_dir_of(written.back().c_str());
   return "";
 }

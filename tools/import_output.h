@@ -2,11 +2,10 @@
 //
 // OUTDIR is a new folder (made, with the folders above it that are
 // missing) or an existing one that holds none of the four file names in any
-// case: a database there, or part of one, is never written over. Each file
-// is created new (a name that appears meanwhile, a link included, fails the
-// create, and nothing is written through it); if any of them cannot be
-// written whole, the files made so far are removed again (and the folder, if
-// this run made it), so a failure leaves no part of a database behind.
+// case: a database there, or part of one, is never written over. The four
+// files go through the host layer's one writer, all four or none
+// (write_database_images); if they cannot all be written whole, nothing is
+// left of them (and the folder is removed again if this run made it).
 #ifndef GN_TOOLS_IMPORT_OUTPUT_H_
 #define GN_TOOLS_IMPORT_OUTPUT_H_
 

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/host.h"
+
 namespace {
 
 // "/?" too, as for the programs and on DOS: never a file name.
@@ -38,7 +40,26 @@ std::FILE* open_operand(const std::string& operand, const char* mode, std::FILE*
   return f;
 }
 
+// The usage or the version on standard output, as every other output: a
+// closed or full standard output is a failure (status 1), never a silent
+// success.
+int write_standard_output(const ToolDefinition& tool, const std::string& text) {
+  if (!tool_standard_output_open(tool)) return kToolFailed;
+  errno = 0;
+  bool ok = std::fputs(text.c_str(), stdout) >= 0;
+  ok = std::fflush(stdout) == 0 && ok;
+  if (ok) return kToolDone;
+  tool_message(tool, "cannot write standard output: " + system_text(errno ? errno : EIO));
+  return kToolFailed;
+}
+
 }  // namespace
+
+bool tool_standard_output_open(const ToolDefinition& tool) {
+  if (!host_standard_output_was_closed()) return true;
+  tool_message(tool, "standard output is closed");
+  return false;
+}
 
 bool ToolCommandLine::has(const char* name) const {
   for (const auto& o : options) {
@@ -76,16 +97,11 @@ bool parse_tool_args(int argc, const char* const* argv, const ToolDefinition& to
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     if (is_help(arg)) {
-      std::fputs(tool.usage, stdout);
-      std::printf("More: man %s\n", tool.name);  // every tool's manual page
-      std::fflush(stdout);
-      *status = kToolDone;
+      *status = write_standard_output(tool, std::string(tool.usage) + "More: man " + tool.name + "\n");
       return false;
     }
     if (is_version(arg)) {
-      std::printf("%s %s\n", tool.name, GN_PROJECT_VERSION);
-      std::fflush(stdout);
-      *status = kToolDone;
+      *status = write_standard_output(tool, std::string(tool.name) + " " + GN_PROJECT_VERSION + "\n");
       return false;
     }
     if (!looks_like_option(arg)) {
@@ -159,17 +175,14 @@ bool read_tool_input(const std::string& operand, std::string* bytes, std::string
 }
 
 bool write_tool_output(const std::string& operand, const std::string& bytes, std::string* error) {
-  std::string shown;
-  std::FILE* f = open_operand(operand, "wb", stdout, "standard output", "write", &shown, error);
-  if (f == nullptr) return false;
-  errno = 0;
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  ok = std::fflush(f) == 0 && ok;
-  int err = errno;
-  if (f != stdout && std::fclose(f) != 0) {
-    if (ok) err = errno;
-    ok = false;
+  if (!is_standard_stream(operand)) return host_write_file(operand, kNameGiven, bytes.data(), bytes.size(), error);
+  if (host_standard_output_was_closed()) {
+    *error = "standard output is closed";
+    return false;
   }
-  if (!ok) *error = "cannot write " + shown + ": " + system_text(err ? err : EIO);
+  errno = 0;
+  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size();
+  ok = std::fflush(stdout) == 0 && ok;
+  if (!ok) *error = "cannot write standard output: " + system_text(errno ? errno : EIO);
   return ok;
 }

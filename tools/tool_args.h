@@ -5,7 +5,8 @@
 //   --help (or -h, /?)    the tool's usage on standard output, then "More:
 //                         man TOOL", status 0
 //   --version             "TOOL VERSION" (the project's version) on
-//                         standard output, status 0
+//                         standard output, status 0 (either: 1 when standard
+//                         output is closed or the write fails)
 //   --NAME VALUE          an option with a value (also --NAME=VALUE)
 //   --NAME                an option without a value
 //   -N VALUE, -N          a short option, where the tool defines one by that
@@ -73,7 +74,11 @@ struct ToolCommandLine {
 
 // Parses argv[1..argc-1] by the rules above. Returns true when the tool
 // should run; false when it should end at once with *status: 0 after the
-// usage was printed for --help (the version for --version), 2 after a usage
+//   --help (or -h, /?)    the tool's usage on standard output, then "More:
+//                         man TOOL", status 0
+//   --version             "TOOL VERSION" (the project's version) on
+//                         standard output, status 0 (either: 1 when standard
+//                         output is closed or the write fails)
 // error was reported (an unknown option, a missing value, too few or too
 // many operands).
 bool parse_tool_args(int argc, const char* const* argv, const ToolDefinition& tool,
@@ -105,8 +110,17 @@ bool is_standard_stream(const std::string& operand);
 // with *error ("cannot read FILE: <system text>") when it cannot be read.
 bool read_tool_input(const std::string& operand, std::string* bytes, std::string* error);
 
-// Writes bytes to an output operand: the file (created or truncated), or
-// standard output for "-". False with *error when the write fails.
+// False after "NAME: standard output is closed" when standard output was
+// closed when the tool started: it is no output (the null device stands
+// there), so a tool that would write to it ends with status 1 instead.
+bool tool_standard_output_open(const ToolDefinition& tool);
+
+// Writes bytes to an output operand: the file, by the one writer of the
+// host layer (a name the user gave: replaced whole or left as it was; a
+// device or pipe written in place; a file of the database in use refused),
+// or standard output for "-". False with *error (a sentence naming the
+// file) when nothing or not all could be written; true with a notice in
+// *error, or "", when it was.
 bool write_tool_output(const std::string& operand, const std::string& bytes, std::string* error);
 
 #endif  // GN_TOOLS_TOOL_ARGS_H_

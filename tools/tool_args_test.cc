@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "testing/scratch_folder.h"
+#include "testing/special_files.h"
 #include "testing/tool_run.h"
 
 namespace {
@@ -163,9 +165,15 @@ TEST(ToolArgs, InputAndOutputOperands) {
   EXPECT_FALSE(read_tool_input(dir + "/none", &bytes, &error));
   EXPECT_EQ(error, "cannot read " + dir + "/none: No such file or directory");
   EXPECT_FALSE(write_tool_output(dir + "/no/f", "x", &error));
-  EXPECT_EQ(error, "cannot write " + dir + "/no/f: No such file or directory");
-  EXPECT_FALSE(write_tool_output("/dev/full", "x", &error));
-  EXPECT_EQ(error, "cannot write /dev/full: No space left on device");
+  EXPECT_EQ(error, "cannot write " + dir + "/no/f: No such file or directory; nothing was written.");
+  // A full device is written in place and stays a device.
+  if (!make_device_node(dir + "/full", kFullDeviceNode)) {
+    std::printf("skipped: a full device node needs root\n");
+    return;
+  }
+  EXPECT_FALSE(write_tool_output(dir + "/full", "x", &error));
+  EXPECT_EQ(error, "cannot write " + dir + "/full: No space left on device.");
+  EXPECT_TRUE(is_character_device(dir + "/full"));
 }
 
 // ---- every tool, as a process ----

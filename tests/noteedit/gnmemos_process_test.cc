@@ -1004,4 +1004,64 @@ TEST_F(GnmemosProcess, CtrlZAndFgAtAPromptInATerminal) {
   }
 }
 
+// ---- the one edit file ----
+
+// A notes.txt left in the edit folder (a folder copied from DOS) is not the
+// edit file: the export writes NOTES.TXT as spelled, ed is given that name,
+// the import reads it back, and the person keeps every line and gains the
+// new one. The other file is left as it is and named once.
+TEST_F(GnmemosProcess, ANotesFileOfAnotherCaseIsLeftAsItIsAndNamedOnce) {
+  if (!have("ed")) GTEST_SKIP() << "ed is not installed";
+  build("person 1 sex=M name=\"Ann /Lee/\"\nnote:\n| Line one.\n| Line two.\n| Line three.\n| Line four.\n"
+        "| Line five.\n| Line six.\n| Line seven.\nperson 2 sex=F\n");
+  std::vector<std::string> lines = decoded().notes_of[1].lines;
+  ASSERT_EQ(lines.size(), 8u);
+  write_text(root + "/edit/notes.txt", "\r\nSomeone ELSE-9 (notes)\r\n\r\nOld DOS text.\r\n");
+  configure("EDIT", "ed NOTES.TXT");
+  ShellRun r = run("1\n$a\nEd line.\n.\nw\nq\nq\n");
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  lines.push_back("Ed line.");
+  EXPECT_EQ(decoded().notes_of[1].lines, lines);
+  EXPECT_EQ(read_whole_file(root + "/edit/notes.txt"), "\r\nSomeone ELSE-9 (notes)\r\n\r\nOld DOS text.\r\n");
+  const std::string named = "The edit folder holds notes.txt; it is left as it is: the notes are edited in NOTES.TXT.\n";
+  EXPECT_NE(r.err.find(named), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find(named), r.err.rfind(named));
+}
+
+// An edit folder line without a value names no folder: the run ends before
+// anything is written, and a NOTES.TXT of the user's in the folder the run
+// started from is left untouched. A file too short to hold line 6 says
+// which lines it lacks.
+TEST_F(GnmemosProcess, AnEmptyEditFolderIsRefusedBeforeAnythingIsWritten) {
+  build("person 1 sex=M name=\"Ann /Lee/\"\nnote:\n| Old line.\n");
+  write_text(root + "/NOTES.TXT", "the user's own notes");
+  write_text(root + "/wp/editor", kCopyEditor, true);
+  const std::string head = "Word processor: EDIT\r\nData directory: " + root + "/db\r\n-: -\r\nGNVFY: " + root +
+                           "/wp\r\n-: -\r\n";
+  struct Case {
+    const char* name;
+    std::string config;
+    const char* warning;
+  } cases[] = {
+      {"line 6 without a value",
+       head + "Edit directory:\r\n-: -\r\nOptions:\r\nCheck: N\r\nGNVFY: N\r\nCommand: " + root + "/wp/editor\r\n",
+       ""},
+      {"five lines", head,
+       "GNMEMOS.CFG has 5 of its 11 lines; the missing values are taken as empty: line 6 (the edit folder), "
+       "line 8 (the word processor's options), line 9 (the pointer check), line 10 (running GNVFY), "
+       "line 11 (the word processor's command).\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    write_text(root + "/prog/GNMEMOS.CFG", c.config);
+    ShellRun r = run("1\nq\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("The edit folder cannot be used: it is empty."), std::string::npos) << r.out;
+    EXPECT_NE(r.err.find(c.warning), std::string::npos) << r.err;
+    EXPECT_EQ(read_whole_file(root + "/NOTES.TXT"), "the user's own notes");
+    EXPECT_EQ(decoded().notes_of[1].lines, (std::vector<std::string>{"", "Old line."}));
+  }
+}
+
 }  // namespace
+

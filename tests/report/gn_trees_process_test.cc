@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <thread>
 
 #include "platform/code_page.h"
@@ -345,4 +346,81 @@ TEST(GnTreesProcess, Utf8ConsoleShowsTheLettersWhilePagesAndPrinterKeepTheBytes)
   }
 }
 
+// ---- what the report writes ----
+
+// A link planted under a page file's name, or under PRN.TXT (the default
+// printer when GN_PRN is unset and no lp is found), is replaced itself: the
+// file it names is never written.
+TEST(GnTreesProcess, ALinkPlantedAsAPageFileOrAsPrnTxtLeavesItsTargetUntouched) {
+  TreesFolder f;
+  write_whole_file(f.dir + "/precious", "the user's file");
+  std::filesystem::create_symlink(f.dir + "/precious", f.dir + "/pages/GN_TREE1.TMP");
+  f.write_config(false, false);
+  ProcessRun shown = f.run(kInput);
+  EXPECT_EQ(shown.status, 0) << shown.err;
+  EXPECT_FALSE(std::filesystem::is_symlink(f.dir + "/pages/GN_TREE1.TMP"));
+  EXPECT_EQ(f.file("GN_TREE1.TMP"), expected("all_pages.TMP"));
+  EXPECT_EQ(read_whole_file(f.dir + "/precious"), "the user's file");
+
+  std::filesystem::create_symlink(f.dir + "/precious", f.dir + "/PRN.TXT");
+  f.write_config(false, true);
+  ProcessRun printed = f.run(kInput, "", "GN_PRN= PATH=/nonexistent");
+  EXPECT_EQ(printed.status, 0) << printed.err;
+  EXPECT_FALSE(std::filesystem::is_symlink(f.dir + "/PRN.TXT"));
+  EXPECT_EQ(read_whole_file(f.dir + "/PRN.TXT"), kPreamble + without(expected("all_pages.TMP"), kResetLine));
+  EXPECT_EQ(read_whole_file(f.dir + "/precious"), "the user's file");
+}
+
+// GN_PRN of '|' alone (or with blanks) names no command: the print fails
+// with a line naming the variable, the page files are kept, status 1.
+TEST(GnTreesProcess, APrinterCommandOfNothingFailsAndKeepsThePageFiles) {
+  for (const char* prn : {"|", "| "}) {
+    SCOPED_TRACE(prn);
+    TreesFolder f;
+    f.write_config(false, true);
+    ProcessRun r = f.run(kInput, "", std::string("GN_PRN='") + prn + "'");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(count_of(r.err, "GN_PRN names no command"), 1u) << r.err;
+    EXPECT_EQ(f.file("GN_TREE1.TMP"), expected("all_pages.TMP"));
+  }
+}
+
+// GN_PRN naming a file of the database being reported (here through a
+// link): refused before a byte is written, the database as it was, the
+// page files kept.
+TEST(GnTreesProcess, APrinterFileThatIsADatabaseFileIsRefused) {
+  TreesFolder f;
+  std::filesystem::copy(GN_SAMPLE_DIR, f.dir + "/db");
+  f.data_dir = f.dir + "/db";
+  f.write_config(false, true);
+  const std::string before = read_whole_file(f.dir + "/db/NOTES2.DAT");
+  std::filesystem::create_symlink(f.dir + "/db/NOTES2.DAT", f.dir + "/printer");
+  ProcessRun r = f.run(kInput, "", "GN_PRN='" + f.dir + "/printer'");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find(f.dir + "/printer is a file of the database in " + f.dir + "/db; nothing was written."),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(read_whole_file(f.dir + "/db/NOTES2.DAT"), before);
+  EXPECT_EQ(f.file("GN_TREE1.TMP"), expected("all_pages.TMP"));
+}
+
+// An empty page folder line would put the page files at the root of the
+// file system: the run ends first, before the dialogue or any file.
+TEST(GnTreesProcess, AnEmptyPageFolderIsRefusedBeforeAnythingIsWritten) {
+  TreesFolder f;
+  f.write_config(false, false);
+  std::string config = read_whole_file(f.dir + "/bin/GN_TREES.CFG");
+  const std::string line16 = "Page directory: " + f.dir + "/pages\r\n";
+  config.replace(config.find(line16), line16.size(), "Page directory:\r\n");
+  write_whole_file(f.dir + "/bin/GN_TREES.CFG", config);
+  ProcessRun r = f.run(kInput);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.out.find("The page folder cannot be used: it is empty."), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("ENTER"), std::string::npos);  // no dialogue
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(f.dir + "/pages"),
+                          std::filesystem::directory_iterator()),
+            0);
+}
+
 }  // namespace
+
