@@ -183,7 +183,9 @@ HostLockResult take_lock_file(const std::string& path, HostLockHolder* holder) {
   // program between the removal and the create.
   for (int round = 0; round < 5; ++round) {
     std::string line = owner_line(this_process());
-    if (HostFile* f = host.open(path.c_str(), kOpenCreateNew, kBinary)) {
+    // Made exactly as spelled, by exclusive create: never through a link
+    // or a differently cased entry of the name.
+    if (HostFile* f = host_open_own(path, kOpenCreateNew, kBinary)) {
       bool written = host.write(f, line.data(), line.size());
       written = host.close(f) && written;
       if (!written) {

@@ -357,7 +357,9 @@ TEST_F(GedcomExportTest, RoleConflicts) {
     for (size_t i = 0; i < warnings.size(); ++i) {
       if (kinds[i] == kWarnRoleConflict || kinds[i] == kWarnOwnChild) w.push_back(warnings[i]);
     }
-    if (!c.warnings.empty()) EXPECT_EQ(w, c.warnings);
+    if (!c.warnings.empty()) {
+      EXPECT_EQ(w, c.warnings);
+    }
     EXPECT_EQ(w.size(), c.warnings.empty() ? w.size() : c.warnings.size());
     // LifeLines' rule, which the file must keep: a husband is never F, a
     // wife never M, no one both.
