@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "dbase/record_file.h"
 #include "platform/host_fake.h"
 #include "testing/database_fixture.h"
@@ -199,6 +201,29 @@ TEST_F(NotesJournalTest, WritingAndTheReportsWarning) {
             "Warning: NOTES2.JNL shows an unfinished notes repair; run gncheck --fix-notes or GNMEMOS to "
             "repair the notes file.");
   EXPECT_EQ(remove_notes_journal(dir), kJournalRemoved);
+}
+
+// The journal is a name of the program's own: a link planted under it (one
+// that leads nowhere, or to a file of the user's) is replaced itself, and
+// what it points at is never made nor touched.
+TEST_F(NotesJournalTest, ALinkAsTheJournalIsReplacedItsTargetUntouched) {
+  std::string dir = build("person 1 sex=M\n");
+  const std::string journal = notes_journal_path(dir);
+  const std::string nowhere = dir + "/elsewhere.jnl";
+  const std::string users = dir + "/users-file.txt";
+  write_whole_file(users, "the user's own file\n");
+  for (const std::string& target : {nowhere, users}) {
+    SCOPED_TRACE(target);
+    std::filesystem::remove(journal);
+    std::filesystem::create_symlink(target, journal);
+    ASSERT_EQ(write_notes_journal(dir, sample_journal()), kJournalWritten);
+    EXPECT_FALSE(std::filesystem::is_symlink(journal));
+    NotesJournal back;
+    ASSERT_EQ(decode_notes_journal(read_file_bytes(journal), &back), kJournalGood);
+    EXPECT_EQ(remove_notes_journal(dir), kJournalRemoved);
+  }
+  EXPECT_FALSE(std::filesystem::exists(nowhere));
+  EXPECT_EQ(read_whole_file(users), "the user's own file\n");
 }
 
 }  // namespace
