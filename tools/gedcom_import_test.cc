@@ -468,6 +468,18 @@ TEST(GedcomImport, TheRoleNoteRestoresTheStoredFacts) {
        "0 @F1@ FAM\n1 HUSB @I2@\n1 WIFE @I1@\n0 @F2@ FAM\n1 HUSB @I2@\n1 WIFE @I3@\n"
        "0 @F3@ FAM\n1 HUSB @I4@\n1 WIFE @I1@\n",
        "FMFM", {"1 2 3 2", "2 3 0 0", "4 1 0 0"}, {1, 1, 2, 3}, 2},
+      {"the families as Gramps numbers them back (@F0002@)",
+       "0 @I1@ INDI\n1 SEX M\n1 FAMS @F0001@\n1 FAMS @F0002@\n" + note +
+           "wife in family F2, written here as husband.\n"
+       "0 @I2@ INDI\n1 SEX F\n1 FAMS @F0001@\n0 @F0001@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n"
+       "0 @F0002@ FAM\n1 HUSB @I1@\n",
+       "MF", {"1 2 2 0", "0 1 0 0"}, {1, 1}, 1},
+      {"families numbered anew: the note does not agree with the links, kept",
+       "0 @I1@ INDI\n1 SEX M\n1 FAMS @F1@\n" + note + "wife in family F2, written here as husband.\n"
+       "0 @I2@ INDI\n1 SEX M\n1 FAMS @F2@\n0 @F1@ FAM\n1 HUSB @I1@\n0 @F2@ FAM\n1 HUSB @I2@\n",
+       "MM", {"1 0 0 0", "2 0 0 0"}, {1, 2}, 0},
+      {"a stored sex where the file gives one: kept",
+       "0 @I1@ INDI\n1 SEX F\n" + note + "sex M.\n", "F", {}, {0}, 0},
       {"a note not of the form: kept",
        "0 @I1@ INDI\n1 SEX U\n" + note + "sex Male.\n", " ", {}, {0}, 0},
       {"a note naming a family the file does not hold: kept",

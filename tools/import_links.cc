@@ -56,17 +56,6 @@ uint8_t sex_of(const GedcomTree& tree, uint32_t indi) {
   return c == 'M' || c == 'F' ? static_cast<uint8_t>(c) : ' ';
 }
 
-// n of @<letter><n>@, or 0.
-uint32_t xref_number(std::string_view xref, char letter) {
-  if (xref.size() < 4 || xref[1] != letter) return 0;
-  uint32_t n = 0;
-  for (size_t i = 2; i + 1 < xref.size(); ++i) {
-    if (xref[i] < '0' || xref[i] > '9') return 0;
-    n = n * 10 + static_cast<uint32_t>(xref[i] - '0');
-    if (n > 32767) return 0;
-  }
-  return n;
-}
 
 template <typename Record>
 bool keep_numbers(const GedcomTree& tree, const std::vector<Record>& list, char letter) {
@@ -95,6 +84,17 @@ std::string family_words(const GedcomTree& tree, const ImportLinks& links, uint3
 }
 
 }  // namespace
+
+uint32_t xref_number(std::string_view xref, char letter) {
+  if (xref.size() < 4 || xref[1] != letter) return 0;
+  uint32_t n = 0;
+  for (size_t i = 2; i + 1 < xref.size(); ++i) {
+    if (xref[i] < '0' || xref[i] > '9') return 0;
+    n = n * 10 + static_cast<uint32_t>(xref[i] - '0');
+    if (n > 32767) return 0;
+  }
+  return n;
+}
 
 std::string display_name(const GedcomTree& tree, uint32_t indi) {
   uint32_t n = gedcom_child(tree, indi, "NAME");

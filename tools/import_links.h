@@ -90,6 +90,10 @@ void select_records(const GedcomTree& tree, const ImportRecords& records, uint32
 // Numbers, spouses, children and chains of the selected records.
 void resolve_links(const GedcomTree& tree, const ImportRecords& records, ImportLinks* links, ImportLog* log);
 
+// n of a cross-reference @<letter><n>@ (leading zeros allowed), n from 1 to
+// 32767; else 0.
+uint32_t xref_number(std::string_view xref, char letter);
+
 // A person's name as a reader writes it ("Anna Hansdotter", "Gustaf Smith
 // Sr."), from the first NAME without its slashes; "" when there is none.
 std::string display_name(const GedcomTree& tree, uint32_t indi);

@@ -1,7 +1,7 @@
 // The role note read back (its form and rules in import_roles.h).
 #include "tools/import_roles.h"
 
-#include <algorithm>
+#include <unordered_map>
 
 #include "tools/import_text.h"
 
@@ -80,17 +80,46 @@ void restore_role_notes(const GedcomTree& tree, const ImportRecords& records, Im
   std::vector<ImportPerson>& persons = links->persons;
   std::vector<ImportFamily>& families = links->families;
   orders->assign(persons.size(), {});
-  // The family a note names, by its cross-reference: kNoRecord when the
-  // import leaves it out (--branch), `unknown` when the file has none.
-  bool unknown = false;
-  auto family = [&](uint32_t mrin) {
-    auto it = records.by_xref.find("@F" + std::to_string(mrin) + "@");
-    if (it == records.by_xref.end() || tree[it->second].tag != "FAM") {
-      unknown = true;
-      return kNoRecord;
-    }
+  // The families by the number of their cross-reference @F<n>@ (leading
+  // zeros allowed: Gramps writes gnged's @F3@ back as @F0003@); a number
+  // that two records have names neither.
+  const uint32_t kTwice = kNoRecord - 1;
+  std::unordered_map<uint32_t, uint32_t> numbered;  // n -> FAM record node, or kTwice
+  for (uint32_t f : records.families) {
+    const uint32_t n = xref_number(tree[f].xref, 'F');
+    if (n == 0) continue;
+    auto done = numbered.emplace(n, f);
+    if (!done.second) done.first->second = kTwice;
+  }
+  // The family a note names: its index, kNoRecord when the import leaves it
+  // out (--branch); false when the file has no such family.
+  auto family = [&](uint32_t mrin, uint32_t* index) {
+    auto it = numbered.find(mrin);
+    if (it == numbered.end() || it->second == kTwice) return false;
     auto at = links->family_at.find(it->second);
-    return at == links->family_at.end() ? kNoRecord : at->second;
+    *index = at == links->family_at.end() ? kNoRecord : at->second;
+    return true;
+  };
+  // The note agrees with the links as the file gives them, as gnged writes
+  // them: SEX U for a stored sex, the person in the other place where it
+  // was written there (or kept there when the person held both). A file
+  // whose families were numbered anew by another program fails this.
+  auto agrees = [&](uint32_t pi, const RoleNote& note) {
+    if (note.sex != 0 && persons[pi].sex != ' ') return false;
+    for (const RoleNote::Role& r : note.roles) {
+      uint32_t fi = kNoRecord;
+      if (!family(r.mrin, &fi)) return false;
+      if (fi == kNoRecord) continue;
+      const ImportFamily& f = families[fi];
+      const bool other = (r.as_wife ? f.husband : f.wife) == pi;
+      const bool stored = (r.as_wife ? f.wife : f.husband) == pi;
+      if (stored || (r.moved && !other)) return false;
+    }
+    uint32_t fi = kNoRecord;
+    for (uint32_t mrin : note.order) {
+      if (!family(mrin, &fi)) return false;
+    }
+    return true;
   };
   struct Found {
     uint32_t person;
@@ -106,14 +135,7 @@ void restore_role_notes(const GedcomTree& tree, const ImportRecords& records, Im
       std::string_view text = note_value(tree, records, n);
       if (text.substr(0, sizeof kRoleNotePrefix - 1) != kRoleNotePrefix) continue;
       RoleNote parsed;
-      if (!parse_role_note(text, &parsed)) {
-        unread = n;
-        continue;
-      }
-      unknown = false;
-      for (const RoleNote::Role& r : parsed.roles) family(r.mrin);
-      for (uint32_t mrin : parsed.order) family(mrin);
-      if (unknown) {
+      if (!parse_role_note(text, &parsed) || !agrees(pi, parsed)) {
         unread = n;
         continue;
       }
@@ -122,8 +144,8 @@ void restore_role_notes(const GedcomTree& tree, const ImportRecords& records, Im
     }
     if (chosen == 0 && unread != 0) {
       log_datum(log, kLogRoleNoteKept, tree[unread].line, record_label(tree, indi),
-                "a note that begins as gnged's role note does but does not follow its form, or names a family "
-                "the file does not hold; kept in the notes as written");
+                "a note that begins as gnged's role note does, but does not follow its form or does not agree with "
+                "the file's links (families numbered anew, say); kept in the notes as written");
     }
     if (chosen == 0) continue;
     persons[pi].role_note = chosen;
@@ -134,8 +156,8 @@ void restore_role_notes(const GedcomTree& tree, const ImportRecords& records, Im
   // change places back).
   for (const Found& f : found) {
     for (const RoleNote::Role& r : f.note.roles) {
-      const uint32_t fi = family(r.mrin);
-      if (fi == kNoRecord || !r.moved) continue;
+      uint32_t fi = kNoRecord;
+      if (!family(r.mrin, &fi) || fi == kNoRecord || !r.moved) continue;
       uint32_t& written = r.as_wife ? families[fi].husband : families[fi].wife;
       if (written == f.person) written = kNoRecord;
     }
@@ -144,8 +166,8 @@ void restore_role_notes(const GedcomTree& tree, const ImportRecords& records, Im
     ImportPerson& p = persons[f.person];
     bool whole = true;
     for (const RoleNote::Role& r : f.note.roles) {
-      const uint32_t fi = family(r.mrin);
-      if (fi == kNoRecord) continue;
+      uint32_t fi = kNoRecord;
+      if (!family(r.mrin, &fi) || fi == kNoRecord) continue;
       uint32_t& place = r.as_wife ? families[fi].wife : families[fi].husband;
       if (place == kNoRecord || place == f.person) {
         place = f.person;
@@ -153,15 +175,14 @@ void restore_role_notes(const GedcomTree& tree, const ImportRecords& records, Im
       }
       whole = false;
       log_datum(log, kLogRoleNoteKept, tree[p.role_note].line, record_label(tree, p.node),
-                std::string("the role note gives the person as ") + (r.as_wife ? "wife" : "husband") +
-                    " of family @F" + std::to_string(r.mrin) + "@, which names " +
-                    record_label(tree, persons[place].node) + " there; that role is not restored and the note is "
-                    "kept in the notes as written");
+                std::string("the role note gives the person as ") + (r.as_wife ? "wife" : "husband") + " of " +
+                    record_label(tree, families[fi].node) + ", which names " + record_label(tree, persons[place].node) +
+                    " there; that role is not restored and the note is kept in the notes as written");
     }
     if (f.note.sex != 0) p.sex = f.note.sex;
     for (uint32_t mrin : f.note.order) {
-      const uint32_t fi = family(mrin);
-      if (fi != kNoRecord) (*orders)[f.person].push_back(fi);
+      uint32_t fi = kNoRecord;
+      if (family(mrin, &fi) && fi != kNoRecord) (*orders)[f.person].push_back(fi);
     }
     if (whole) {
       log_count(log, kLogRoleNote);

@@ -16,10 +16,14 @@
 // file wrote the person in the other place has that place empty again);
 // the marriage chain in the order given. The child links are never changed
 // by it. A family is named by its cross-reference @F<mrin>@, as gnged writes
-// it. The note itself is not one of the person's notes: it is the stored
-// facts. A note that begins so but does not follow the form, or that the
-// file's links contradict, stays in the person's notes as written, with a
-// line in the log.
+// it (leading zeros allowed: Gramps writes @F3@ back as @F0003@). The note
+// itself is not one of the person's notes: it is the stored facts. A note
+// that begins so but does not follow the form, or does not agree with the
+// file's links as gnged writes them (SEX U where it gives the stored sex,
+// the person in the other place of a family "written here as" that place,
+// never in the stored one: a program that numbered the families anew makes
+// the note name other families), stays in the person's notes as written,
+// with a line in the log.
 #ifndef GN_TOOLS_IMPORT_ROLES_H_
 #define GN_TOOLS_IMPORT_ROLES_H_
 
