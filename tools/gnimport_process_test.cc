@@ -16,6 +16,7 @@
 #include "testing/trees_process.h"
 #include "tools/db_builder.h"
 #include "tools/db_generator.h"
+#include "tools/gedcom_field_check.h"
 #include "tools/gedcom_test_reader.h"
 
 namespace {
@@ -241,42 +242,6 @@ void expect_same_reports(const std::string& built, const std::string& back, cons
   }
 }
 
-// Every field of every record the same in both databases, the notes by
-// their lines.
-void expect_same_records(const DecodedDatabase& built, const DecodedDatabase& back) {
-  ASSERT_EQ(back.indiv_records, built.indiv_records);
-  ASSERT_EQ(back.marr_records, built.marr_records);
-  for (uint16_t rin = 1; rin < built.indiv_records; ++rin) {
-    DecodedPerson a = built.person(rin), b = back.person(rin);
-    ASSERT_EQ(b.name, a.name) << rin;
-    ASSERT_EQ(b.sex, a.sex) << rin;
-    for (auto e : {&DecodedPerson::birth, &DecodedPerson::christening, &DecodedPerson::death,
-                   &DecodedPerson::burial}) {
-      ASSERT_EQ((b.*e).date, (a.*e).date) << rin;
-      ASSERT_EQ((b.*e).places, (a.*e).places) << rin;
-    }
-    ASSERT_EQ(b.next_sibling, a.next_sibling) << rin;
-    ASSERT_EQ(b.own_mrin, a.own_mrin) << rin;
-    ASSERT_EQ(b.parents_mrin, a.parents_mrin) << rin;
-    auto na = built.notes_of.find(rin), nb = back.notes_of.find(rin);
-    ASSERT_EQ(na == built.notes_of.end(), nb == back.notes_of.end()) << rin;
-    if (na != built.notes_of.end()) {
-      ASSERT_EQ(nb->second.lines, na->second.lines) << rin;
-    }
-  }
-  for (uint16_t mrin = 1; mrin < built.marr_records; ++mrin) {
-    DecodedFamily a = built.family(mrin), b = back.family(mrin);
-    ASSERT_EQ(b.husband, a.husband) << mrin;
-    ASSERT_EQ(b.wife, a.wife) << mrin;
-    ASSERT_EQ(b.children, a.children) << mrin;
-    ASSERT_EQ(b.marriage.date, a.marriage.date) << mrin;
-    ASSERT_EQ(b.marriage.places, a.marriage.places) << mrin;
-    ASSERT_EQ(b.husband_next, a.husband_next) << mrin;
-    ASSERT_EQ(b.wife_next, a.wife_next) << mrin;
-    ASSERT_EQ(b.status, a.status) << mrin;
-  }
-}
-
 // The builder's sound databases (gncheck finds no error and no warning),
 // exported by gnged and brought back: gnged of what gnimport wrote gives the
 // same file, byte for byte, so every field gnged writes (names, sexes,
@@ -309,7 +274,7 @@ TEST(GnimportRoundTrip, TheBuildersSoundDatabasesComeBackWhole) {
     DecodedDatabase built;
     std::string error;
     ASSERT_TRUE(read_database(dir + "built", &built, &error));
-    expect_same_records(built, back);
+    ASSERT_EQ(record_differences(built, back), std::vector<std::string>());
     // The report from the first family, and from the last, on the console
     // and on the printer (the sample from every family).
     std::vector<int> starts = {1, static_cast<int>(built.marr_records) - 1};
@@ -399,7 +364,7 @@ TEST(GnimportRoundTrip, RoleConflictsAndSpecialTextComeBackExactly) {
   std::string error;
   ASSERT_TRUE(read_database(dir + "built", &built, &error)) << error;
   ASSERT_TRUE(read_database(dir + "db", &back, &error)) << error;
-  expect_same_records(built, back);
+  EXPECT_EQ(record_differences(built, back), std::vector<std::string>());
   ASSERT_EQ(run_in_folder(dir, kGnged + " db -o b.ged").status, 0);
   EXPECT_EQ(first_difference(read_whole_file(dir + "a.ged"), read_whole_file(dir + "b.ged")), "");
   std::vector<int> every;
@@ -580,6 +545,11 @@ TEST(GnimportGramps, TheSampleGrampsShipsReadsBackFieldByField) {
   }
   EXPECT_EQ(see_notes, 10);  // ABT, BEF, AFT and BET dates
   EXPECT_EQ(notes_checked, 2);
+  // Every field once more by the rules written out on their own.
+  FieldCheck check = check_imported_fields(file, db);
+  EXPECT_EQ(check.differences, std::vector<std::string>());
+  EXPECT_EQ(check.names_exact, 42u);
+  EXPECT_GT(check.dates_exact, 50u);
   for (const GedcomNode& r : file.records) {
     if (r.tag != "FAM") continue;
     SCOPED_TRACE(r.xref);
