@@ -617,6 +617,8 @@ ImportResult import_gedcom(std::string bytes, const std::string& name, const Imp
   result.texts = static_cast<uint32_t>(texts.texts.size());
   result.note_records = notes_image_last_record(notes) - 1;
 
+  for (const ImportPerson& p : links.persons) result.person_numbers.emplace_back(tree[p.node].xref, p.rin);
+  for (const ImportFamily& f : links.families) result.family_numbers.emplace_back(tree[f.node].xref, f.mrin);
   // The limits: what every link of the four files can number.
   const uint32_t note_last = notes_image_last_record(notes);
   if (result.individuals > kMaxRecord || result.families > kMaxRecord || result.texts > kMaxRecord ||
@@ -628,6 +630,7 @@ ImportResult import_gedcom(std::string bytes, const std::string& name, const Imp
                        " and notes of " + counted(note_last - 1, "note record", "note records") +
                        "; the database holds at most 32767 of each (32766 note records). Nothing written";
     result.failure = what + (branch == 0 ? "; import a part of it with --branch XREF." : ".");
+    result.over_limits = true;
     return result;
   }
 
@@ -675,4 +678,11 @@ ImportResult import_gedcom(std::string bytes, const std::string& name, const Imp
   result.files[kImportNotes] = std::move(notes.bytes);
   result.ok = true;
   return result;
+}
+
+std::string import_summary(const ImportResult& r) {
+  return counted(r.individuals, "individual", "individuals") + ", " + counted(r.families, "family", "families") +
+         ", " + counted(r.texts, "name or place text", "name and place texts") + " and " +
+         counted(r.note_records, "note record", "note records") + " (notes for " +
+         counted(r.people_with_notes, "person", "people") + ")";
 }
