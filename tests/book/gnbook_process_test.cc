@@ -154,6 +154,31 @@ TEST(GnbookSample, TheBookIsTheReportGnTreesPrints) {
   }
 }
 
+// A database folder: the default name after the folder's; a folder whose
+// name a configuration line cannot hold (a blank in it) is read through a
+// link, the folder as it was.
+TEST(GnbookSample, FromADatabaseFolder) {
+  BookFolder b;
+  ShellRun r = b.run("'" GN_SAMPLE_DIR "'");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("gnbook: the book of Mrin 1, every generation, with notes: sample.pdf\n"), std::string::npos)
+      << r.err;
+  const std::string blank = b.dir + "/Ann's family";
+  std::filesystem::create_directories(blank);
+  for (const char* name : {"INDIV2.DAT", "MARR2.DAT", "NAME2.DAT", "NOTES2.DAT"}) {
+    std::filesystem::copy_file(std::string(GN_SAMPLE_DIR) + "/" + name, blank + "/" + name);
+  }
+  // (The book's name too, which the print command holds quoted.)
+  ShellRun linked = b.run("\"" + blank + "\" -o \"Ann's \\$HOME book.pdf\"");
+  ASSERT_EQ(linked.status, 0) << linked.err;
+  EXPECT_TRUE(read_whole_file(b.dir + "/Ann's $HOME book.pdf") == read_whole_file(b.dir + "/sample.pdf"));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(blank), std::filesystem::directory_iterator()), 4);
+  for (const char* name : {"INDIV2.DAT", "MARR2.DAT", "NAME2.DAT", "NOTES2.DAT"}) {
+    EXPECT_TRUE(read_whole_file(blank + "/" + name) == read_whole_file(std::string(GN_SAMPLE_DIR) + "/" + name));
+  }
+  EXPECT_TRUE(b.temporary_gone());
+}
+
 // The book from a GEDCOM file: the default name beside the current folder,
 // the import's summary, the book on standard output with -o -.
 TEST(GnbookSample, FromAGedcomFile) {
