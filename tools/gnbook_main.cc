@@ -46,6 +46,11 @@ const ToolDefinition kTool = {"gnbook", kUsage, kOptions, sizeof kOptions / size
 
 void say(const std::string& text) { tool_message(kTool, text); }
 
+std::string lower_case(std::string s) {
+  for (char& c : s) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+  return s;
+}
+
 // A program beside gnbook (the same build or installation), else on PATH.
 std::string find_program(const char* name) {
   const std::string self = host.program_path();
@@ -251,6 +256,20 @@ int make_book(Book* book) {
   book->input_shown = is_standard_stream(r.input) ? "standard input" : r.input;
   if (book->gedcom && !is_standard_stream(r.input) && !std::filesystem::exists(r.input, ec)) {
     return tool_failure(kTool, "cannot read " + r.input + ": No such file or directory");
+  }
+  // A book is never written over what it is made from: the GEDCOM file, a
+  // file of the database (gnpdf, another process, would not know it).
+  if (r.output_given && !is_standard_stream(r.output)) {
+    const bool journal = lower_case(std::filesystem::path(r.output).filename().string()) == "notes2.jnl";
+    const std::filesystem::path parent = std::filesystem::absolute(r.output, ec).parent_path();
+    if (book->gedcom && !is_standard_stream(r.input) && std::filesystem::exists(r.output, ec) &&
+        std::filesystem::equivalent(r.output, r.input, ec)) {
+      return tool_usage_error(kTool, "-o " + r.output + " is the GEDCOM file itself");
+    }
+    if (!book->gedcom && (names_a_database_file(r.input, r.output) ||
+                          (journal && std::filesystem::equivalent(parent, r.input, ec)))) {
+      return tool_usage_error(kTool, "-o " + r.output + " names a file of the database in " + r.input);
+    }
   }
   // The default name is never put over a file already there: only a name
   // the user gives replaces one.

@@ -54,6 +54,10 @@ TEST(GnbookCommandLine, StatusesMessagesAndRefusals) {
   write_whole_file(b.dir + "/letter.txt", "Dear Ann,\n");
   std::filesystem::create_directories(b.dir + "/empty");
   write_whole_file(b.dir + "/taken.pdf", "the user's own");
+  std::filesystem::create_directories(b.dir + "/db");
+  for (const char* name : {"INDIV2.DAT", "MARR2.DAT", "NAME2.DAT", "NOTES2.DAT"}) {
+    std::filesystem::copy_file(std::string(GN_SAMPLE_DIR) + "/" + name, b.dir + "/db/" + name);
+  }
   const std::string sample = "'" GN_SAMPLE_DIR "'";
   struct Case {
     std::string args;
@@ -79,6 +83,10 @@ TEST(GnbookCommandLine, StatusesMessagesAndRefusals) {
       {"small.ged --family @I1@ -o a.pdf", 1, "@I1@ in small.ged is a person: give it with --person."},
       {"small.ged --person I3 -o a.pdf", 1, "@I3@ (Rin 3) has no family of his or her own"},
       {"small.ged -o taken.pdf/book.pdf", 1, "gnpdf: cannot write "},
+      // Never over what the book is made from.
+      {"small.ged -o ./small.ged", 2, "gnbook: -o ./small.ged is the GEDCOM file itself"},
+      {"db -o db/../db/indiv2.dat", 2, "gnbook: -o db/../db/indiv2.dat names a file of the database in db"},
+      {"db -o db/Notes2.Jnl", 2, "names a file of the database in db"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
@@ -97,6 +105,9 @@ TEST(GnbookCommandLine, StatusesMessagesAndRefusals) {
       << taken.err;
   EXPECT_EQ(read_whole_file(b.dir + "/small.pdf"), "the user's own");
   EXPECT_EQ(read_whole_file(b.dir + "/taken.pdf"), "the user's own");
+  EXPECT_EQ(read_whole_file(b.dir + "/small.ged"), kSmall);
+  EXPECT_TRUE(read_whole_file(b.dir + "/db/INDIV2.DAT") == read_whole_file(GN_SAMPLE_DIR "/INDIV2.DAT"));
+  EXPECT_FALSE(std::filesystem::exists(b.dir + "/db/NOTES2.JNL"));
   // Named with -o, it is replaced whole.
   ShellRun named = b.run("small.ged -o small.pdf");
   EXPECT_EQ(named.status, 0) << named.err;
