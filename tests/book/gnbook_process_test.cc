@@ -213,6 +213,21 @@ TEST(GnbookSample, FromAGedcomFile) {
   EXPECT_TRUE(piped.out == read_whole_file(b.dir + "/family.pdf"));
   EXPECT_NE(piped.err.find("gnbook: standard input: GEDCOM 5.5.1"), std::string::npos) << piped.err;
   EXPECT_NE(piped.err.find(", with notes: on standard output.\n"), std::string::npos) << piped.err;
+  // More people than the four files can number: the book's branch is
+  // imported.
+  std::string big = "0 HEAD\n1 GEDC\n2 VERS 5.5.1\n1 CHAR UTF-8\n";
+  for (int n = 1; n <= 32768; ++n) big += "0 @I" + std::to_string(n) + "@ INDI\n1 NAME P" + std::to_string(n) + " /Ek/\n";
+  big += "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 CHIL @I3@\n0 TRLR\n";
+  write_whole_file(b.dir + "/big.ged", big);
+  ShellRun branch = b.run("big.ged");
+  ASSERT_EQ(branch.status, 0) << branch.err;
+  EXPECT_NE(branch.err.find("gnbook: big.ged holds 32768 individuals and 1 family, with 32769 distinct name and place "
+                            "texts and notes of 0 note records: the descendants of @F1@ and their spouses are "
+                            "imported for the book.\n"),
+            std::string::npos)
+      << branch.err;
+  EXPECT_NE(branch.err.find("; 3 individuals, 1 family,"), std::string::npos) << branch.err;
+  EXPECT_EQ(read_pdf(b.dir + "/big.pdf").title, "Descendants of P1 EK-1");
   EXPECT_TRUE(b.temporary_gone());
 }
 
