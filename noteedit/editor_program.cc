@@ -39,12 +39,21 @@ std::string gnvfy_argument(const std::string& data_dir) {
 // The edit folder made current: NOTES.TXT is written and read there.
 // Written where the run started instead, the edit file would replace a file
 // of that name in the start folder, so a folder that cannot be made current
-// ends the run before anything is written.
-void enter_edit_folder(const std::string& configured) {
+// ends the run before anything is written. So does one from which the word
+// processor could not be started on NOTES.TXT (on Windows, a folder too long
+// to start a program in, with no shorter form of it to start from).
+void enter_edit_folder(const std::string& configured, const std::string& wp_command) {
   std::string edit_dir = configured;
   if (!edit_dir.empty() && edit_dir.back() == '\\') edit_dir.pop_back();
-  if (configured.empty() || host.change_dir(edit_dir.c_str())) return;
-  std::string text = "The edit folder " + edit_dir + " cannot be used: " + host.error_text() + ".\n";
+  std::string problem;
+  if (configured.empty() || host.change_dir(edit_dir.c_str())) {
+    problem = host.command_folder_problem(wp_command.c_str(), "NOTES.TXT");
+    if (problem.empty()) return;
+    if (configured.empty()) edit_dir = host.current_dir();
+  } else {
+    problem = host.error_text();
+  }
+  std::string text = "The edit folder " + edit_dir + " cannot be used: " + problem + ".\n";
   host_fatal(kStdout, text.c_str());
 }
 
@@ -103,7 +112,7 @@ void run_gnmemos(const std::vector<std::string>& args) {
     host.read_key();
   }
   read_editor_command_line(args);
-  enter_edit_folder(s.edit_dir);
+  enter_edit_folder(s.edit_dir, s.wp_command);
   lock_database_and_edit_folder(s.data_dir);
   if (wants_setup_swap(s.wp_name)) prepare_word_processor(s.wp_dir, s.wp_name);
   host_check_signal();
@@ -140,6 +149,6 @@ void run_gnmemos(const std::vector<std::string>& args) {
       report_error_and_terminate("Error calling COMMAND.COM or the gnvfy.exe.");
     }
   }
-  bool back = host.change_dir(s.start_dir.c_str());
+  bool back = host.change_dir(host_path_as_dos(s.start_dir).c_str());
   host_exit(back ? 0 : 255);
 }

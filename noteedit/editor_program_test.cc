@@ -127,7 +127,16 @@ TEST_F(ProgramTest, HelpComesBeforeAnythingElse) {
     EXPECT_NE(fake.out.find("GNMEMOS.CFG is read from the first of these folders that holds it\n"
                             "(GN_CONFIG_DIR, when set, names the only one):\n  " + folder + "/prog, "),
               std::string::npos) << fake.out;
-    EXPECT_EQ(fake.out.substr(fake.out.rfind('\n', fake.out.size() - 2) + 1), "More: man GNMEMOS\n");
+#ifdef _WIN32
+    // On Windows README.TXT beside the program, in the release folder.
+    std::string program_folder = folder + "\\prog";
+    for (char& c : program_folder)
+      if (c == '/') c = '\\';
+    const std::string more = "More: README.TXT in " + program_folder + "\n";
+#else
+    const std::string more = "More: man GNMEMOS\n";
+#endif
+    EXPECT_EQ(fake.out.substr(fake.out.rfind('\n', fake.out.size() - 2) + 1), more);
     EXPECT_EQ(fake.err, "");
     EXPECT_TRUE(fake.commands.empty());
   }

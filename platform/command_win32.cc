@@ -48,11 +48,8 @@ bool same_ignoring_case(const std::wstring& a, const std::wstring& b) {
 }
 
 std::wstring environment(const wchar_t* name) {
-  DWORD n = GetEnvironmentVariableW(name, nullptr, 0);
-  if (n == 0) return L"";
-  std::wstring value(n, L'\0');
-  n = GetEnvironmentVariableW(name, &value[0], n);
-  value.resize(n);
+  std::wstring value;
+  environment_value(name, &value);
   return value;
 }
 
@@ -135,6 +132,114 @@ bool quote_for_cmd(const std::wstring& arg, std::wstring* out) {
 bool is_batch(const std::wstring& program) {
   std::wstring e = extension_of(program);
   return same_ignoring_case(e, L".bat") || same_ignoring_case(e, L".cmd");
+}
+
+// Where a program is started: Windows starts none in a folder longer than
+// kFolderLimit. Ours is then given by its short (8.3) form when that is
+// within the limit; else the program starts in the nearest parent within it
+// (moved), and each name of our folder on its line goes by its full path.
+struct StartFolder {
+  std::wstring folder;  // empty: ours, as it is
+  bool moved = false;
+  size_t length = 0;    // of ours
+};
+
+StartFolder start_folder() {
+  StartFolder s;
+  DWORD n = GetCurrentDirectoryW(0, nullptr);
+  std::wstring own(n, L'\0');
+  n = n == 0 ? 0 : GetCurrentDirectoryW(n, &own[0]);
+  own.resize(n);
+  if (own.size() > 3 && own.back() == L'\\') own.pop_back();
+  s.length = own.size();
+  if (own.size() <= kFolderLimit) return s;
+  std::wstring shorter = short_path(own);
+  if (!shorter.empty() && shorter.size() <= kFolderLimit) {
+    s.folder = shorter;
+    return s;
+  }
+  std::wstring base = shorter.empty() ? own : shorter;
+  size_t cut = base.find_last_of(L'\\', kFolderLimit);
+  if (cut == std::wstring::npos) return s;  // (no parent: as it is)
+  s.folder = base.substr(0, cut == 2 && base[1] == L':' ? 3 : cut);
+  s.moved = true;
+  return s;
+}
+
+// A word of a command line that names an entry of the current folder by a
+// relative name (not from a root, not on a drive).
+bool names_entry_here(const std::string& word) {
+  if (word.empty() || word[0] == '\\' || word[0] == '/' || word[0] == '"') return false;
+  if (word.size() >= 2 && word[1] == ':') return false;
+  return GetFileAttributesW(system_name(host_resolve(word.c_str())).c_str()) !=
+         INVALID_FILE_ATTRIBUTES;
+}
+
+// The full path of a name of the current folder, as short as Windows gives
+// it (its 8.3 form where there is one); in the long form past the old limit.
+std::wstring full_path_of(const std::string& name) {
+  std::wstring wide = system_name(host_resolve(name.c_str()));
+  DWORD n = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+  std::wstring full(n, L'\0');
+  n = n == 0 ? 0 : GetFullPathNameW(wide.c_str(), n, &full[0], nullptr);
+  full.resize(n);
+  std::wstring shorter = short_path(full);
+  if (!shorter.empty() && shorter.size() < full.size()) full = shorter;
+  if (full.compare(0, 4, L"\\\\?\\") == 0) full.erase(0, 4);
+  if (full.size() >= MAX_PATH && full.compare(0, 2, L"\\\\") != 0) full = L"\\\\?\\" + full;
+  return full;
+}
+
+// One argument as the line needs it: quoted by the rules programs split
+// their line by, or for cmd.exe inside double quotes (false: it cannot be).
+bool quoted_argument(const std::wstring& value, bool through_cmd, std::wstring* quoted) {
+  if (!through_cmd) {
+    *quoted = quote_argument(value);
+    return true;
+  }
+  return quote_for_cmd(value, quoted);
+}
+
+// The rest of a command line with each blank-delimited word that names an
+// entry of the current folder given by its full path, for a program started
+// in another folder; the blanks and other words as written.
+bool with_full_paths(const std::string& text, bool through_cmd, std::wstring* out) {
+  out->clear();
+  size_t i = 0;
+  while (i < text.size()) {
+    size_t start = i;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    *out += wide_from_pc(text.substr(start, i - start));
+    start = i;
+    while (i < text.size() && text[i] != ' ' && text[i] != '\t') ++i;
+    std::string word = text.substr(start, i - start);
+    std::wstring quoted;
+    if (!names_entry_here(word)) {
+      *out += wide_from_pc(word);
+    } else if (quoted_argument(full_path_of(word), through_cmd, &quoted)) {
+      *out += quoted;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+// True when a word of the command line (after its first) is `file`, its
+// letters compared whatever their case.
+bool line_names(const char* command, const char* file) {
+  std::string rest;
+  first_word(command, &rest);
+  std::wstring wanted = wide_from_pc(file);
+  size_t i = 0;
+  while (i < rest.size()) {
+    while (i < rest.size() && (rest[i] == ' ' || rest[i] == '\t')) ++i;
+    size_t start = i;
+    while (i < rest.size() && rest[i] != ' ' && rest[i] != '\t') ++i;
+    if (i > start && same_ignoring_case(wide_from_pc(rest.substr(start, i - start)), wanted))
+      return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -278,9 +383,11 @@ void* start_process(const std::wstring& program, const std::wstring& command_lin
   si.hStdOutput = handles[1];
   si.hStdError = handles[2];
   std::wstring line = command_line;  // CreateProcessW may write into it
+  StartFolder where = start_folder();
   PROCESS_INFORMATION pi{};
   if (!CreateProcessW(program.empty() ? nullptr : program.c_str(), &line[0], nullptr, nullptr,
-                      TRUE, 0, nullptr, nullptr, &si, &pi)) {
+                      TRUE, 0, nullptr, where.folder.empty() ? nullptr : where.folder.c_str(),
+                      &si, &pi)) {
     note_last_system_error();
     return nullptr;
   }
@@ -300,21 +407,33 @@ bool win32_run_command(const char* command, const std::vector<std::string>& extr
   }
   ProgramWord<std::wstring> w = split_program_word<std::wstring>(command, program_named);
   bool through_cmd = w.program.empty() || is_batch(w.program);
-  std::wstring line;
+  // Started in a parent of a folder too long to start in, the program is
+  // given each name of our folder by its full path.
+  bool moved = start_folder().moved;
+  std::wstring line, rest;
   if (!w.program.empty()) {
     line = L"\"" + w.program + L"\"";
     // A switch glued to the program name (wp/M-gnmmwp51) is its own argument.
     if (!w.rest_of_word.empty()) line += L" " + wide_from_pc(w.rest_of_word);
-    line += wide_from_pc(w.rest_of_line);
-  } else {
+    if (!moved) {
+      rest = wide_from_pc(w.rest_of_line);
+    } else if (!with_full_paths(w.rest_of_line, through_cmd, &rest)) {
+      note_error(EINVAL);
+      return false;
+    }
+    line += rest;
+  } else if (!moved) {
     line = wide_from_pc(command);
+  } else if (!with_full_paths(command, true, &line)) {
+    note_error(EINVAL);
+    return false;
   }
   for (const std::string& arg : extra_args) {
-    std::wstring value = wide_from_pc(host.exists(arg.c_str()) ? host_resolve(arg.c_str()) : arg);
+    bool exists = host.exists(arg.c_str());
+    std::wstring value = moved && exists ? full_path_of(arg)
+                                         : wide_from_pc(exists ? host_resolve(arg.c_str()) : arg);
     std::wstring quoted;
-    if (!through_cmd) {
-      quoted = quote_argument(value);
-    } else if (!quote_for_cmd(value, &quoted)) {
+    if (!quoted_argument(value, through_cmd, &quoted)) {
       note_error(EINVAL);
       return false;
     }
@@ -324,6 +443,14 @@ bool win32_run_command(const char* command, const std::vector<std::string>& extr
   // /d: no AutoRun commands; /s: the outer quotes are taken off as they are.
   std::wstring cmd = cmd_exe();
   return run_and_wait(cmd, L"\"" + cmd + L"\" /d /s /c \"" + line + L"\"", true);
+}
+
+std::string win32_command_folder_problem(const char* command, const char* file) {
+  StartFolder where = start_folder();
+  if (!where.moved || line_names(command ? command : "", file)) return "";
+  return "it is " + std::to_string(where.length) + " characters long, and Windows starts no " +
+         "program in a folder of more than " + std::to_string(kFolderLimit) +
+         "; it has no short name within that, and the command does not name " + file;
 }
 
 std::string win32_command_program(const char* command) {

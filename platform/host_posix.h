@@ -78,6 +78,7 @@ bool posix_run_command(const char* command, const std::vector<std::string>& extr
 int posix_spawn_shell(pid_t* pid, const std::string& line,
                       const posix_spawn_file_actions_t* actions);
 std::string posix_command_program(const char* command);
+std::string posix_command_folder_problem(const char* command, const char* file);
 int posix_last_command_status();
 // The absolute executable `name` found along PATH, case-blind, or "".
 std::string find_on_path(const std::string& name);

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/host.h"
+
 namespace {
 
 // "/?" too, as for the programs and on DOS: never a file name.
@@ -77,7 +79,7 @@ bool parse_tool_args(int argc, const char* const* argv, const ToolDefinition& to
     std::string arg = argv[i];
     if (is_help(arg)) {
       std::fputs(tool.usage, stdout);
-      std::printf("More: man %s\n", tool.name);  // every tool's manual page
+      std::fputs(host_more_text(tool.name).c_str(), stdout);  // its manual page, or README.TXT
       std::fflush(stdout);
       *status = kToolDone;
       return false;
@@ -138,6 +140,13 @@ int run_tool(int argc, const char* const* argv, const ToolDefinition& tool,
   int status;
   if (!parse_tool_args(argc, argv, tool, &cl, &status)) return status;
   return run(cl);
+}
+
+int run_tool(const std::vector<std::string>& args, const ToolDefinition& tool,
+             int (*run)(const ToolCommandLine& cl)) {
+  std::vector<const char*> argv = {tool.name};
+  for (const std::string& a : args) argv.push_back(a.c_str());
+  return run_tool(static_cast<int>(argv.size()), argv.data(), tool, run);
 }
 
 bool is_standard_stream(const std::string& operand) { return operand == "-"; }
