@@ -178,11 +178,7 @@ bool names_entry_here(const std::string& word) {
 // The full path of a name of the current folder, as short as Windows gives
 // it (its 8.3 form where there is one); in the long form past the old limit.
 std::wstring full_path_of(const std::string& name) {
-  std::wstring wide = system_name(host_resolve(name.c_str()));
-  DWORD n = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
-  std::wstring full(n, L'\0');
-  n = n == 0 ? 0 : GetFullPathNameW(wide.c_str(), n, &full[0], nullptr);
-  full.resize(n);
+  std::wstring full = full_path_name(system_name(host_resolve(name.c_str())));
   std::wstring shorter = short_path(full);
   if (!shorter.empty() && shorter.size() < full.size()) full = shorter;
   if (full.compare(0, 4, L"\\\\?\\") == 0) full.erase(0, 4);
@@ -200,19 +196,28 @@ bool quoted_argument(const std::wstring& value, bool through_cmd, std::wstring* 
   return quote_for_cmd(value, quoted);
 }
 
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
+
+// The next blank-delimited word of `text` from *at: its start, and *at
+// moved past it (text.size() when there is none).
+size_t next_word(const std::string& text, size_t* at) {
+  while (*at < text.size() && is_blank(text[*at])) ++*at;
+  size_t start = *at;
+  while (*at < text.size() && !is_blank(text[*at])) ++*at;
+  return start;
+}
+
 // The rest of a command line with each blank-delimited word that names an
 // entry of the current folder given by its full path, for a program started
 // in another folder; the blanks and other words as written.
 bool with_full_paths(const std::string& text, bool through_cmd, std::wstring* out) {
   out->clear();
-  size_t i = 0;
-  while (i < text.size()) {
-    size_t start = i;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-    *out += wide_from_pc(text.substr(start, i - start));
-    start = i;
-    while (i < text.size() && text[i] != ' ' && text[i] != '\t') ++i;
-    std::string word = text.substr(start, i - start);
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end_of_last = at;
+    size_t start = next_word(text, &at);
+    *out += wide_from_pc(text.substr(end_of_last, start - end_of_last));
+    std::string word = text.substr(start, at - start);
     std::wstring quoted;
     if (!names_entry_here(word)) {
       *out += wide_from_pc(word);
@@ -230,13 +235,11 @@ bool with_full_paths(const std::string& text, bool through_cmd, std::wstring* ou
 bool line_names(const char* command, const char* file) {
   std::string rest;
   first_word(command, &rest);
-  std::wstring wanted = wide_from_pc(file);
-  size_t i = 0;
-  while (i < rest.size()) {
-    while (i < rest.size() && (rest[i] == ' ' || rest[i] == '\t')) ++i;
-    size_t start = i;
-    while (i < rest.size() && rest[i] != ' ' && rest[i] != '\t') ++i;
-    if (i > start && same_ignoring_case(wide_from_pc(rest.substr(start, i - start)), wanted))
+  size_t at = 0;
+  while (at < rest.size()) {
+    size_t start = next_word(rest, &at);
+    if (at > start && same_ignoring_case(wide_from_pc(rest.substr(start, at - start)),
+                                         wide_from_pc(file)))
       return true;
   }
   return false;

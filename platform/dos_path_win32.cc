@@ -42,14 +42,19 @@ std::string pc_from_wide(const std::wstring& wide) {
   return out;
 }
 
+std::wstring full_path_name(const std::wstring& path) {
+  DWORD n = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+  std::wstring full(n, L'\0');
+  n = n == 0 ? 0 : GetFullPathNameW(path.c_str(), n, &full[0], nullptr);
+  full.resize(n);
+  return full;
+}
+
 std::wstring system_name(const std::string& host_path) {
   std::wstring wide = wide_from_pc(host_path);
   if (wide.size() < kOldPathLimit - 12) return wide;  // room for an 8.3 name below it
-  DWORD n = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
-  if (n == 0) return wide;
-  std::wstring full(n, L'\0');
-  n = GetFullPathNameW(wide.c_str(), n, &full[0], nullptr);
-  full.resize(n);
+  std::wstring full = full_path_name(wide);
+  if (full.empty()) return wide;
   if (full.compare(0, 4, L"\\\\?\\") == 0) return full;
   if (full.compare(0, 2, L"\\\\") == 0) return L"\\\\?\\UNC\\" + full.substr(2);
   return L"\\\\?\\" + full;
@@ -61,13 +66,7 @@ std::wstring short_path(const std::wstring& path) {
   std::wstring name = path;
   // A long one is asked for in the long form, its \\?\ then left off again.
   bool long_form = path.size() >= kOldPathLimit - 12 && path.compare(0, 2, L"\\\\") != 0;
-  if (long_form) {
-    DWORD n = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
-    std::wstring full(n, L'\0');
-    n = n == 0 ? 0 : GetFullPathNameW(path.c_str(), n, &full[0], nullptr);
-    full.resize(n);
-    name = L"\\\\?\\" + full;
-  }
+  if (long_form) name = L"\\\\?\\" + full_path_name(path);
   DWORD n = GetShortPathNameW(name.c_str(), nullptr, 0);
   std::wstring short_name(n, L'\0');
   n = n == 0 ? 0 : GetShortPathNameW(name.c_str(), &short_name[0], n);
@@ -122,12 +121,8 @@ std::string host_from_wide_path(const std::wstring& wide) {
 // of a path that starts with \\?\, and the system takes it as it is.
 std::string host_path_as_dos(const std::string& host_path) {
   if (host_path.size() < 2 || host_path[1] != ':' || !is_letter(host_path[0])) return host_path;
-  std::wstring wide = wide_from_pc(host_path);
-  DWORD n = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
-  std::wstring full(n, L'\0');
-  n = n == 0 ? 0 : GetFullPathNameW(wide.c_str(), n, &full[0], nullptr);
-  full.resize(n);
-  if (n == 0) return host_path;
+  std::wstring full = full_path_name(wide_from_pc(host_path));
+  if (full.empty()) return host_path;
   std::string pc;
   if (!pc_name_of(full, &pc)) pc = pc_from_wide(full);
   return "\\\\?\\" + pc;

@@ -25,6 +25,8 @@ const size_t kFolderLimit = 258;
 // PC characters → a wide name, and back (a character the PC set lacks: '?').
 std::wstring wide_from_pc(const std::string& pc);
 std::string pc_from_wide(const std::wstring& wide);
+// A path made absolute by the system (GetFullPathNameW), or "".
+std::wstring full_path_name(const std::wstring& path);
 // A wide name for the system: the host path made absolute, in the long form
 // (\\?\ before it) when it is longer than the old limit of 260 characters.
 std::wstring system_name(const std::string& host_path);
