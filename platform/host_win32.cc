@@ -247,12 +247,11 @@ bool system_arguments(int, char**, std::vector<std::string>* args, size_t* refus
 // documents it names.
 std::string host_more_text(const char*) {
   std::string path = host.program_path();
-  std::string folder = path.substr(0, path.find_last_of("/\\") == std::string::npos
-                                          ? 0
-                                          : path.find_last_of("/\\"));
+  size_t slash = path.find_last_of("/\\");
+  std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
   for (char& c : folder)
-    if (c == '/') c = '\\';
-  return "More: README.TXT in " + (folder.empty() ? std::string(".") : folder) + "\n";
+    if (c == '/') c = '\\';  // (as a Windows user writes it)
+  return "More: README.TXT in " + folder + "\n";
 }
 
 // cmd.exe's echo writes its line as given; "&" right after the text leaves
