@@ -62,7 +62,7 @@ set(GN_DOC_DIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/gn-trees)
 set(GN_DOCS README.md docs/walkthrough.md docs/gn_trees.md docs/gnmemos.md docs/gnmemos-reference.md
     docs/host-settings.md docs/gncheck.md docs/database-builder.md docs/gedcom.md docs/gnimport.md docs/gnpdf.md
     docs/book.md
-    docs/sample-page.png tools/db_text_format.md
+    docs/sample-page.png docs/book-page.png tools/db_text_format.md
     docs/GN_TREES.CFG.screen docs/GN_TREES.CFG.escp docs/GN_TREES.CFG.pcl docs/GN_TREES.CFG.example
     docs/GNMEMOS.CFG.example packaging/copyright)
 set(GN_INSTALLED_DOCS "")
@@ -114,8 +114,9 @@ index, on the screen or through gnpdf as a PDF to any print queue.
 GNMEMOS edits one individual's notes after another in any editor and
 stores them back safely.
 The tools: gnsetup writes both configurations, gnshow and gncheck look
-into and check a database, gnged exports it as GEDCOM, gnbuild and gngen
-make databases from text.")
+into and check a database, gnged exports it as GEDCOM and gnimport makes
+one of any GEDCOM file, gnbook prints the book of a GEDCOM file in one
+command, gnbuild and gngen make databases from text.")
 # The renderer's libraries by dpkg-shlibdeps; its font, and lp for printing.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS fonts-dejavu-core)

@@ -215,7 +215,9 @@ TEST_F(NotesJournalTest, ALinkAsTheJournalIsReplacedItsTargetUntouched) {
   for (const std::string& target : {nowhere, users}) {
     SCOPED_TRACE(target);
     std::filesystem::remove(journal);
-    std::filesystem::create_symlink(target, journal);
+    std::error_code no_links;
+    std::filesystem::create_symlink(target, journal, no_links);
+    if (no_links) GTEST_SKIP() << "no symbolic link can be made here (Wine): " << no_links.message();
     ASSERT_EQ(write_notes_journal(dir, sample_journal()), kJournalWritten);
     EXPECT_FALSE(std::filesystem::is_symlink(journal));
     NotesJournal back;

@@ -17,6 +17,11 @@
 //   second year = year + 1                   5 FEB 1750/51, FEB 1750/51, 1750/51
 //   second year further off                  (5 FEB. 1750-1760)
 //   month 13                                 (SEE NOTES)
+//   month 13 with a year                     INT 1850 (SEE NOTES): GEDCOM's
+//                                            interpreted date with its phrase,
+//                                            so the year comes back (it makes
+//                                            the event present in the report,
+//                                            which prints SEE NOTES only)
 //   nothing at all (all fields 0)            no DATE line
 //   the rest, each with a warning:           the report's text as a phrase
 //     a month 14-31 ("?14?"), no year, a year below 100 (below 16 the
@@ -54,7 +59,7 @@ unsigned days_in_month(unsigned month, unsigned year, bool julian) {
 GedcomDate gedcom_date(const uint8_t date[4]) {
   const DateFields f = date_fields(date);
   const unsigned day = f.day, month = f.month, year = f.year, b3 = f.second_year_offset;
-  if (month == 13) return {"(SEE NOTES)", ""};
+  if (month == 13) return {year == 0 ? "(SEE NOTES)" : "INT " + std::to_string(year) + " (SEE NOTES)", ""};
   if (day == 0 && month == 0 && year == 0 && b3 == 0) return {"", ""};
 
   if (month > 13) return {phrase(date), "month " + std::to_string(month) + " is not a month"};

@@ -30,7 +30,9 @@ TEST(GedcomDates, Table) {
       {{0x00, 0x06, 0x80, 0x00}, "(SEE NOTES)", false},
       {{0x00, 0x00, 0x00, 0x00}, "", false},
       {{0x00, 0x00, 0x03, 0x00}, "", false},  // only the unused bits: no date
-      {packed(7, 13, 1900, 2), "(SEE NOTES)", false},  // month 13, whatever else
+      {packed(7, 13, 0, 2), "(SEE NOTES)", false},  // month 13, whatever else
+      {packed(0, 13, 1900, 0), "INT 1900 (SEE NOTES)", false},  // its year kept
+      {packed(7, 13, 1900, 2), "INT 1900 (SEE NOTES)", false},
       // Dual years: the second year one above the first.
       {packed(0, 2, 1750, 1), "FEB 1750/51", false},
       {packed(0, 0, 1750, 1), "1750/51", false},

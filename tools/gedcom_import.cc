@@ -29,6 +29,8 @@ const size_t kNoteWidth = 79;
 const uint32_t kMaxRecord = 32767;
 // The line of its own between a person's own notes and the rest.
 const char kFactsHeading[] = "More from the GEDCOM file:";
+// U+2044 in UTF-8.
+const char kFractionSlash[] = "\xE2\x81\x84";
 
 // The name and place texts as NAME2.DAT records, numbered as the mapping
 // meets them.
@@ -242,16 +244,6 @@ struct Importer {
     }
   }
 
-  // The role note that gnged writes for a conflict of sex and role (a fixed
-  // line in the person's notes holding the facts as stored) is read back
-  // here, so that a round trip restores the stored sex and role exactly.
-  // Its form is being settled with gnged's mending; until it is, no line is
-  // taken for it and the notes stay as written.
-  void restore_stored_role(const std::vector<std::string>& own_note_lines, PersonOut* out) {
-    (void)own_note_lines;
-    (void)out;
-  }
-
   void map_name(FactContext* c, uint32_t person, NotesBuilder* notes, std::vector<std::string>* facts,
                 PersonOut* out) {
     uint32_t nn = gedcom_child(tree, person, "NAME");
@@ -271,8 +263,16 @@ struct Importer {
     NameParts parts = name_parts(notes->pc(given), notes->pc(surname));
     for (int i = 0; i < 3; ++i) out->given[i] = texts.of(parts.given[i]);
     out->surname = texts.of(parts.surname);
-    // The name as written, against what the parts hold.
-    std::string written = notes->pc(value);
+    // The name as written, against what the parts hold. (gnged writes a '/'
+    // inside a part as U+2044 FRACTION SLASH in NAME, so that NAME keeps its
+    // two slashes, and the parts exactly in GIVN and SURN: it is a '/' here.)
+    std::string shown = value;
+    if (givn != 0 || surn != 0) {
+      for (size_t at = shown.find(kFractionSlash); at != std::string::npos; at = shown.find(kFractionSlash, at)) {
+        shown.replace(at, sizeof kFractionSlash - 1, "/");
+      }
+    }
+    std::string written = notes->pc(shown);
     written.erase(std::remove(written.begin(), written.end(), '/'), written.end());
     std::string held = name_parts_text(parts);
     held.erase(std::remove(held.begin(), held.end(), '/'), held.end());
@@ -337,6 +337,10 @@ struct Importer {
     bool any_note = false;
     for (uint32_t n = tree[p.node].first_child; n != 0; n = tree[n].next) {
       if (tree[n].tag != "NOTE" && tree[n].tag != "SNOTE") continue;
+      if (n == p.role_note) {  // the stored facts, restored by the links (import_roles.h)
+        note_text(&c, n);      // (a NOTE record it points to is read)
+        continue;
+      }
       if (any_note) notes.lines.push_back("");
       notes.own_text(note_text(&c, n));
       any_note = true;
@@ -350,7 +354,6 @@ struct Importer {
         facts.insert(facts.end(), lines.begin(), lines.end());
       }
     }
-    restore_stored_role(notes.lines, &out);
 
     map_name(&c, p.node, &notes, &facts, &out);
     // The events the record holds: the first of each, christening else
@@ -368,13 +371,18 @@ struct Importer {
       if (tag == "FAMC" || tag == "FAMS") {
         // The links are the chains; what stands under them (a pedigree, a
         // note) is a fact, but for the pedigree of a further family of
-        // parents, which its own line says.
+        // parents, which its own line says, and the pedigree "birth" of the
+        // parents' family, which is what the parents' link says (GEDCOM's
+        // own meaning of a FAMC without one; Gramps writes it for every child).
         std::vector<uint32_t> skip;
         auto target = records.by_xref.find(tree[n].value);
         const bool further_parents = tag == "FAMC" && target != records.by_xref.end() &&
                                      (p.parents == kNoRecord || links.families[p.parents].node != target->second);
         for (uint32_t d = tree[n].first_child; d != 0; d = tree[d].next) {
-          if (further_parents && tree[d].tag == "PEDI") skip.push_back(d);
+          if (tag != "FAMC" || tree[d].tag != "PEDI") continue;
+          std::string pedigree = squeeze_blanks(tree[d].value);
+          for (char& ch : pedigree) ch = static_cast<char>(ch >= 'A' && ch <= 'Z' ? ch + 32 : ch);
+          if (further_parents || pedigree == "birth") skip.push_back(d);
         }
         if (tree[n].first_child == 0 || skip.size() == child_count(n)) continue;
         std::vector<std::string> lines = fact_lines(&c, n, tag == "FAMC" ? "Child of" : "Spouse in", 0, skip);
@@ -609,6 +617,8 @@ ImportResult import_gedcom(std::string bytes, const std::string& name, const Imp
   result.texts = static_cast<uint32_t>(texts.texts.size());
   result.note_records = notes_image_last_record(notes) - 1;
 
+  for (const ImportPerson& p : links.persons) result.person_numbers.emplace_back(tree[p.node].xref, p.rin);
+  for (const ImportFamily& f : links.families) result.family_numbers.emplace_back(tree[f.node].xref, f.mrin);
   // The limits: what every link of the four files can number.
   const uint32_t note_last = notes_image_last_record(notes);
   if (result.individuals > kMaxRecord || result.families > kMaxRecord || result.texts > kMaxRecord ||
@@ -620,6 +630,7 @@ ImportResult import_gedcom(std::string bytes, const std::string& name, const Imp
                        " and notes of " + counted(note_last - 1, "note record", "note records") +
                        "; the database holds at most 32767 of each (32766 note records). Nothing written";
     result.failure = what + (branch == 0 ? "; import a part of it with --branch XREF." : ".");
+    result.over_limits = true;
     return result;
   }
 
@@ -667,4 +678,11 @@ ImportResult import_gedcom(std::string bytes, const std::string& name, const Imp
   result.files[kImportNotes] = std::move(notes.bytes);
   result.ok = true;
   return result;
+}
+
+std::string import_summary(const ImportResult& r) {
+  return counted(r.individuals, "individual", "individuals") + ", " + counted(r.families, "family", "families") +
+         ", " + counted(r.texts, "name or place text", "name and place texts") + " and " +
+         counted(r.note_records, "note record", "note records") + " (notes for " +
+         counted(r.people_with_notes, "person", "people") + ")";
 }

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/import_log.h"
@@ -33,10 +34,18 @@ struct ImportResult {
   uint32_t individuals = 0, families = 0, texts = 0, note_records = 0, people_with_notes = 0;
   std::string read_as;    // the character set and how it was told, for the log
   int version = 5;        // GEDCOM 5.x or 7
+  bool over_limits = false;  // refused for holding more than the four files can number
+  // The records written (or that would be, over the limits), in file
+  // order: (cross-reference, Rin or Mrin).
+  std::vector<std::pair<std::string, uint32_t>> person_numbers, family_numbers;
   ImportLog log;
 };
 
 // `name` is the file's name in messages.
 ImportResult import_gedcom(std::string bytes, const std::string& name, const ImportOptions& options);
+
+// The summary of what was written: "42 individuals, 15 families, 100 name
+// and place texts and 36 note records (notes for 32 people)".
+std::string import_summary(const ImportResult& result);
 
 #endif  // GN_TOOLS_GEDCOM_IMPORT_H_

@@ -9,6 +9,7 @@
 #include "testing/database_reader.h"
 #include "testing/scratch_folder.h"
 #include "tools/import_output.h"
+#include "tools/import_roles.h"
 
 namespace {
 
@@ -327,6 +328,192 @@ TEST(GedcomImport, DetailsUnderLinksAndFurtherNames) {
                                                    "Spouse in: family Mrin 2",
                                                    "Spouse in, note: Met at the fair.",
                                                    "In family Mrin 1: _FREL Adopted, _MREL Natural"}));
+}
+
+// A couple married twice, as two families: each spouse's chain leads from
+// the first to the second, each family keeps its own children.
+TEST(GedcomImport, ACoupleMarriedTwice) {
+  const char records[] =
+      "0 @I1@ INDI\n1 NAME Aldo /Talmer/\n1 SEX M\n1 FAMS @F1@\n1 FAMS @F2@\n"
+      "0 @I2@ INDI\n1 NAME Ines /Mardo/\n1 SEX F\n1 FAMS @F1@\n1 FAMS @F2@\n"
+      "0 @I3@ INDI\n1 NAME Mara /Talmer/\n1 SEX F\n1 FAMC @F1@\n"
+      "0 @I4@ INDI\n1 NAME Per /Talmer/\n1 SEX M\n1 FAMC @F2@\n"
+      "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 CHIL @I3@\n1 MARR\n2 DATE 1895\n1 DIV\n"
+      "0 @F2@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 CHIL @I4@\n1 MARR\n2 DATE 1910\n0 TRLR\n";
+  Imported i = import_text(std::string(kHead) + records);
+  ASSERT_TRUE(i.result.ok);
+  EXPECT_EQ(i.db.person(1).own_mrin, 1);
+  EXPECT_EQ(i.db.person(2).own_mrin, 1);
+  DecodedFamily f1 = i.db.family(1), f2 = i.db.family(2);
+  EXPECT_EQ(f1.husband_next, 2);
+  EXPECT_EQ(f1.wife_next, 2);
+  EXPECT_EQ(f2.husband_next, 0);
+  EXPECT_EQ(f2.wife_next, 0);
+  EXPECT_EQ(f1.status, 'Y');
+  EXPECT_EQ(f2.status, 0);
+  EXPECT_EQ(f1.children, std::vector<uint16_t>({3}));
+  EXPECT_EQ(f2.children, std::vector<uint16_t>({4}));
+  EXPECT_TRUE(notes(i, 1).empty());  // everything in the records
+  EXPECT_TRUE(i.result.log.lines.empty());
+}
+
+// The forms gnged writes for text its readers would misread come back as
+// the text: one U+00A0 before a NAME, GIVN, SURN or PLAC that begins with
+// '@' (or with U+00A0), "@@" for '@', a '/' inside a part as U+2044 in NAME
+// with the parts exact in GIVN and SURN, a note as a NOTE record, the bare
+// DIV.
+TEST(GedcomImport, GngedsSpecialFormsReadBackExactly) {
+  const char records[] =
+      "0 @I1@ INDI\n1 NAME \xC2\xA0@Smith /@Lee@/\n2 GIVN \xC2\xA0@Smith\n2 SURN \xC2\xA0@Lee@\n1 SEX F\n"
+      "1 BIRT\n2 DATE 1850\n2 PLAC \xC2\xA0@Town@, , , @X@\n1 NOTE @N1@\n1 FAMS @F1@\n"
+      "0 @N1@ NOTE\n1 CONC @@N1\n1 CONC @\n"
+      "0 @I2@ INDI\n1 NAME Jean\xE2\x81\x84Paul /Smith\xE2\x81\x84Jones/\n2 GIVN Jean/Paul\n2 SURN Smith/Jones\n"
+      "1 SEX M\n1 NOTE @@Smith was here\n2 CONT @@Line\n2 CONC @\n2 CONT a@@@@b and a@b\n1 FAMS @F1@\n"
+      "0 @I3@ INDI\n1 NAME \xC2\xA0\xC2\xA0" "Ada //\n2 GIVN \xC2\xA0\xC2\xA0" "Ada\n1 SEX F\n"
+      "0 @F1@ FAM\n1 HUSB @I2@\n1 WIFE @I1@\n1 DIV\n"
+      "0 @F2@ FAM\n1 HUSB @I2@\n1 DIV Y\n0 TRLR\n";
+  Imported i = import_text(std::string(kHead) + records);
+  ASSERT_TRUE(i.result.ok);
+  EXPECT_EQ(i.db.person(1).name, "@Smith /@Lee@/");
+  EXPECT_EQ(i.db.person(1).birth.place_text(), "@Town@,,,@X@");
+  EXPECT_EQ(notes(i, 1), std::vector<std::string>({"", "@N1@"}));
+  EXPECT_EQ(i.db.person(2).name, "Jean/Paul /Smith/Jones/");
+  EXPECT_EQ(notes(i, 2), std::vector<std::string>({"", "@Smith was here", "@Line@", "a@@b and a@b"}));
+  EXPECT_EQ(i.db.person(3).name, "\xFF" "Ada");  // the PC's no-break space, byte 255
+  EXPECT_EQ(i.db.family(1).status, 'Y');
+  EXPECT_EQ(i.db.family(2).status, 'Y');
+  EXPECT_TRUE(i.result.log.lines.empty()) << i.result.log.lines[0];
+  EXPECT_EQ(i.result.log.counts[kLogSign], 0u);
+  EXPECT_EQ(i.result.log.counts[kLogLeftOutRecord], 0u);  // the NOTE record is read
+}
+
+// The role note: what it may say, and what does not follow its form.
+TEST(GedcomImport, TheRoleNotesForm) {
+  const char* const kPrefix = "[gnged] As stored in the database: ";
+  struct Case {
+    std::string text;
+    bool valid;
+    uint8_t sex;
+    std::string roles;  // "w3+" for wife in F3, written here as husband; "h2-" for husband, left out
+    std::vector<uint32_t> order;
+  } cases[] = {
+      {"sex M.", true, 'M', "", {}},
+      {"sex F; husband in family F2, written here as wife.", true, 'F', "h2+", {}},
+      {"wife in family F3, left out here.", true, 0, "w3-", {}},
+      {"husband in family F2, left out here; marriages in the order F1, F2.", true, 0, "h2-", {1, 2}},
+      {"wife in family F1, written here as husband; wife in family F12, left out here.", true, 0, "w1+w12-", {}},
+      {"sex M", false, 0, "", {}},                             // no full stop
+      {"sex X.", false, 0, "", {}},
+      {"sex M; sex F.", false, 0, "", {}},
+      {"wife in family F3, written here as wife.", false, 0, "", {}},  // a wife written as the wife
+      {"wife in family F03, left out here.", false, 0, "", {}},        // leading zeros
+      {"wife in family F40000, left out here.", false, 0, "", {}},
+      {"husband in family 2, left out here.", false, 0, "", {}},
+      {"marriages in the order F1,F2.", false, 0, "", {}},
+      {"sex M. More text", false, 0, "", {}},
+      {"", false, 0, "", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    RoleNote note;
+    ASSERT_EQ(parse_role_note(kPrefix + c.text, &note), c.valid);
+    if (!c.valid) continue;
+    EXPECT_EQ(note.sex, c.sex);
+    std::string roles;
+    for (const RoleNote::Role& r : note.roles) {
+      roles += (r.as_wife ? "w" : "h") + std::to_string(r.mrin) + (r.moved ? "+" : "-");
+    }
+    EXPECT_EQ(roles, c.roles);
+    EXPECT_EQ(note.order, c.order);
+  }
+  RoleNote note;
+  EXPECT_FALSE(parse_role_note("sex M.", &note));  // no prefix: a note of the person
+}
+
+// gnged's role notes, read back: the stored sex, husbands, wives and order
+// of marriages as the database held them, the note not among the person's
+// notes; a note that does not follow the form, or that the file's links
+// contradict, stays in the notes, named in the log.
+TEST(GedcomImport, TheRoleNoteRestoresTheStoredFacts) {
+  const std::string note = "1 NOTE [gnged] As stored in the database: ";
+  struct Case {
+    const char* what;
+    std::string records;
+    std::string sexes;                  // of Rin 1, 2, ...
+    std::vector<std::string> families;  // "husband wife husband_next wife_next" of Mrin 1, 2, ...
+    std::vector<uint16_t> own;          // own_mrin of Rin 1, 2, ...
+    uint64_t restored;
+  } cases[] = {
+      {"a man recorded as wife",
+       "0 @I1@ INDI\n1 SEX M\n1 FAMS @F1@\n0 @I2@ INDI\n1 SEX U\n1 FAMS @F1@\n" + note + "sex M.\n"
+       "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n",
+       "MM", {"1 2 0 0"}, {1, 1}, 1},
+      {"one person both husband and wife of one family",
+       "0 @I1@ INDI\n1 SEX M\n1 FAMS @F1@\n" + note + "wife in family F1, left out here.\n"
+       "0 @I2@ INDI\n1 SEX F\n1 FAMC @F1@\n0 @F1@ FAM\n1 HUSB @I1@\n1 CHIL @I2@\n",
+       "MF", {"1 1 0 0"}, {1, 0}, 1},
+      {"a wife written as the husband of her second family",
+       "0 @I1@ INDI\n1 SEX M\n1 FAMS @F1@\n1 FAMS @F2@\n" + note + "wife in family F2, written here as husband.\n"
+       "0 @I2@ INDI\n1 SEX F\n1 FAMS @F1@\n0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n0 @F2@ FAM\n1 HUSB @I1@\n",
+       "MF", {"1 2 2 0", "0 1 0 0"}, {1, 1}, 1},
+      {"a link left out, and the order of marriages",
+       "0 @I1@ INDI\n1 SEX U\n1 FAMS @F1@\n" + note + "husband in family F2, left out here; marriages in the "
+       "order F1, F2.\n0 @I2@ INDI\n1 SEX F\n1 FAMS @F2@\n0 @I3@ INDI\n1 SEX M\n1 FAMS @F1@\n"
+       "0 @F1@ FAM\n1 HUSB @I3@\n1 WIFE @I1@\n0 @F2@ FAM\n1 WIFE @I2@\n",
+       " FM", {"3 1 0 2", "1 2 0 0"}, {1, 2, 1}, 1},
+      {"two people each in the other's role change places back",
+       "0 @I1@ INDI\n1 SEX F\n1 FAMS @F1@\n1 FAMS @F3@\n" + note + "husband in family F1, written here as wife.\n"
+       "0 @I2@ INDI\n1 SEX M\n1 FAMS @F1@\n1 FAMS @F2@\n" + note + "wife in family F1, written here as husband.\n"
+       "0 @I3@ INDI\n1 SEX F\n1 FAMS @F2@\n0 @I4@ INDI\n1 SEX M\n1 FAMS @F3@\n"
+       "0 @F1@ FAM\n1 HUSB @I2@\n1 WIFE @I1@\n0 @F2@ FAM\n1 HUSB @I2@\n1 WIFE @I3@\n"
+       "0 @F3@ FAM\n1 HUSB @I4@\n1 WIFE @I1@\n",
+       "FMFM", {"1 2 3 2", "2 3 0 0", "4 1 0 0"}, {1, 1, 2, 3}, 2},
+      {"the families as Gramps numbers them back (@F0002@)",
+       "0 @I1@ INDI\n1 SEX M\n1 FAMS @F0001@\n1 FAMS @F0002@\n" + note +
+           "wife in family F2, written here as husband.\n"
+       "0 @I2@ INDI\n1 SEX F\n1 FAMS @F0001@\n0 @F0001@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n"
+       "0 @F0002@ FAM\n1 HUSB @I1@\n",
+       "MF", {"1 2 2 0", "0 1 0 0"}, {1, 1}, 1},
+      {"families numbered anew: the note does not agree with the links, kept",
+       "0 @I1@ INDI\n1 SEX M\n1 FAMS @F1@\n" + note + "wife in family F2, written here as husband.\n"
+       "0 @I2@ INDI\n1 SEX M\n1 FAMS @F2@\n0 @F1@ FAM\n1 HUSB @I1@\n0 @F2@ FAM\n1 HUSB @I2@\n",
+       "MM", {"1 0 0 0", "2 0 0 0"}, {1, 2}, 0},
+      {"a stored sex where the file gives one: kept",
+       "0 @I1@ INDI\n1 SEX F\n" + note + "sex M.\n", "F", {}, {0}, 0},
+      {"a note not of the form: kept",
+       "0 @I1@ INDI\n1 SEX U\n" + note + "sex Male.\n", " ", {}, {0}, 0},
+      {"a note naming a family the file does not hold: kept",
+       "0 @I1@ INDI\n1 SEX U\n" + note + "sex M; wife in family F9, left out here.\n", " ", {}, {0}, 0},
+      {"a place the file gives to another person: kept",
+       "0 @I1@ INDI\n1 SEX M\n1 FAMS @F1@\n" + note + "wife in family F1, left out here.\n"
+       "0 @I2@ INDI\n1 SEX F\n1 FAMS @F1@\n0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n",
+       "MF", {"1 2 0 0"}, {1, 1}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Imported i = import_text(std::string(kHead) + c.records + "0 TRLR\n");
+    ASSERT_TRUE(i.result.ok) << i.result.failure;
+    std::string sexes;
+    for (uint16_t r = 1; r < i.db.indiv_records; ++r) sexes += static_cast<char>(i.db.person(r).sex);
+    EXPECT_EQ(sexes, c.sexes);
+    std::vector<std::string> families;
+    for (uint16_t m = 1; m < i.db.marr_records; ++m) {
+      DecodedFamily f = i.db.family(m);
+      families.push_back(std::to_string(f.husband) + " " + std::to_string(f.wife) + " " +
+                         std::to_string(f.husband_next) + " " + std::to_string(f.wife_next));
+    }
+    EXPECT_EQ(families, c.families);
+    std::vector<uint16_t> own;
+    for (uint16_t r = 1; r < i.db.indiv_records; ++r) own.push_back(i.db.person(r).own_mrin);
+    EXPECT_EQ(own, c.own);
+    EXPECT_EQ(i.result.log.counts[kLogRoleNote], c.restored);
+    bool kept = false;
+    for (uint16_t r = 1; r < i.db.indiv_records; ++r) {
+      for (const std::string& l : notes(i, r)) kept = kept || l.find("[gnged]") != std::string::npos;
+    }
+    EXPECT_EQ(kept, c.restored == 0);  // restored: not a note; else the note as written
+    EXPECT_EQ(i.result.log.counts[kLogRoleNoteKept], c.restored == 0 ? 1u : 0u);
+  }
 }
 
 TEST(GedcomImport, NotAGedcomFile) {

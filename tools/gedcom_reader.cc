@@ -51,6 +51,13 @@ bool is_pointer(std::string_view v) {
   return true;
 }
 
+// The values whose one leading no-break space (U+00A0) is not text: the
+// form in which a name or place that begins with '@' is written so that no
+// reader takes it for a pointer (docs/gedcom.md).
+bool drops_no_break_lead(std::string_view tag) {
+  return tag == "NAME" || tag == "GIVN" || tag == "SURN" || tag == "PLAC";
+}
+
 struct Reader {
   GedcomTree* t = nullptr;
   // The open structures: the node at each level of the current record.
@@ -115,7 +122,6 @@ struct Reader {
     n.line = line_number;
     n.level = static_cast<uint16_t>(level);
     n.xref = l.xref;
-    n.value = l.value;
     n.pointer = is_pointer(l.value);
     const uint32_t index = static_cast<uint32_t>(t->nodes.size());
     bool small = false;
@@ -126,12 +132,15 @@ struct Reader {
       tag = t->joined.back();
     }
     n.tag = tag;
+    std::string_view value = l.value;
+    if (drops_no_break_lead(tag) && value.substr(0, 2) == "\xC2\xA0") value.remove_prefix(2);
+    n.value = value;
     t->nodes.push_back(n);
     joined_of.push_back(-1);
-    if (!n.pointer && needs_unescape(n.value)) {
+    if (!n.pointer && needs_unescape(value)) {
       std::string& v = joined_value(index);
       v.clear();
-      append_unescaped(&v, l.value);
+      append_unescaped(&v, value);
       t->nodes[index].value = v;
     }
     open.resize(static_cast<size_t>(level));

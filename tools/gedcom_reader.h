@@ -11,6 +11,10 @@
 // - CONT and CONC lines are joined into their structure's value: CONT with a
 //   line end ('\n') before it, CONC without. They are not structures of
 //   their own.
+// - In NAME, GIVN, SURN and PLAC one no-break space (U+00A0) at the start
+//   of the value is dropped: the form in which gnged writes such a value
+//   that begins with '@' (or with U+00A0 itself), so that no reader takes
+//   it for a pointer; Gramps drops it too.
 // - "@@" is a single '@': anywhere in a 5.x value, at the start of each
 //   line of a 7.0 value (7.0 doubles only a leading '@'). A value of the
 //   form @X@ is a pointer and stays as written.

@@ -32,21 +32,13 @@ bool same_existing_file(const std::string& a, const std::string& b) {
          !ec;
 }
 
-std::string counted(uint32_t n, const char* one, const char* many) {
-  return std::to_string(n) + " " + (n == 1 ? one : many);
-}
-
 // The log's text: how the file was read, a line for each datum, the
 // summary and the table of counts.
 std::string log_text(const ImportResult& r, const std::string& input, const std::string& out_dir, bool prefixed) {
   const std::string lead = prefixed ? std::string(kTool.name) + ": " : "";
   std::string text = lead + input + ": " + r.read_as + ".\n";
   for (const std::string& line : r.log.lines) text += lead + line + "\n";
-  text += lead + counted(r.individuals, "individual", "individuals") + ", " +
-          counted(r.families, "family", "families") + ", " +
-          counted(r.texts, "name or place text", "name and place texts") + " and " +
-          counted(r.note_records, "note record", "note records") + " (notes for " +
-          counted(r.people_with_notes, "person", "people") + ") written to " + out_dir + ".\n";
+  text += lead + import_summary(r) + " written to " + out_dir + ".\n";
   std::vector<std::string> table = log_table(r.log);
   if (!table.empty()) {
     text += lead + "In all:\n";

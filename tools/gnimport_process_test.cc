@@ -1,7 +1,8 @@
 // gnimport as a process: its command line, statuses and refusals; every
 // database it writes passing gncheck with no error; the builder's sound
-// databases (the sample, the generator's presets) exported by gnged and
-// brought back giving the same fields; and the sample.ged that Gramps ships,
+// databases (the sample, the generator's presets) and the role conflicts and
+// special texts of gnged exported and brought back giving the same fields
+// and the same report from GN_TREES; and the sample.ged that Gramps ships,
 // read back field by field against what the file says.
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include "testing/trees_process.h"
 #include "tools/db_builder.h"
 #include "tools/db_generator.h"
+#include "tools/gedcom_field_check.h"
 #include "tools/gedcom_test_reader.h"
 
 namespace {
@@ -206,10 +208,45 @@ TEST(GnimportCharsets, EachCharacterSetStoresTheSameRecords) {
   EXPECT_EQ(db.person(1).name, "J?rgen /Muller/");
 }
 
-// The builder's sound databases, exported by gnged and brought back: gnged
-// of what gnimport wrote gives the same file, byte for byte, so every field
-// gnged writes (names, sexes, events, dates, places, links in their order,
-// notes) came back; the records themselves hold the same fields.
+// "" when the two texts are the same, else where they first differ.
+std::string first_difference(const std::string& a, const std::string& b) {
+  if (a == b) return "";
+  size_t at = 0;
+  while (at < a.size() && at < b.size() && a[at] == b[at]) ++at;
+  size_t from = at < 80 ? 0 : at - 80;
+  return "at byte " + std::to_string(at) + " of " + std::to_string(a.size()) + " and " + std::to_string(b.size()) +
+         ":\n" + a.substr(from, 160) + "\n---\n" + b.substr(from, 160);
+}
+
+// GN_TREES on two databases, from each starting family with every
+// generation: the page file the console run keeps and the printer's stream
+// the same byte for byte.
+void expect_same_reports(const std::string& built, const std::string& back, const std::vector<int>& mrins) {
+  TreesFolder a, b;
+  a.data_dir = built;
+  b.data_dir = back;
+  for (bool printer : {false, true}) {
+    a.write_config(false, printer);
+    b.write_config(false, printer);
+    for (int mrin : mrins) {
+      SCOPED_TRACE((printer ? "printer, Mrin " : "page file, Mrin ") + std::to_string(mrin));
+      const std::string input = "M" + std::to_string(mrin) + "\n32767\n";
+      ProcessRun ra = a.run(input), rb = b.run(input);
+      ASSERT_EQ(ra.status, 0) << ra.err;
+      ASSERT_EQ(rb.status, 0) << rb.err;
+      const std::string pa = printer ? ra.prn : a.file("GN_TREE1.TMP");
+      const std::string pb = printer ? rb.prn : b.file("GN_TREE1.TMP");
+      ASSERT_NE(pa.find("Descendants of"), std::string::npos);
+      ASSERT_EQ(first_difference(pa, pb), "");
+    }
+  }
+}
+
+// The builder's sound databases (gncheck finds no error and no warning),
+// exported by gnged and brought back: gnged of what gnimport wrote gives the
+// same file, byte for byte, so every field gnged writes (names, sexes,
+// events, dates, places, links in their order, notes) came back; the
+// records themselves hold the same fields; GN_TREES prints the same pages.
 TEST(GnimportRoundTrip, TheBuildersSoundDatabasesComeBackWhole) {
   struct Case {
     std::string name;
@@ -227,6 +264,7 @@ TEST(GnimportRoundTrip, TheBuildersSoundDatabasesComeBackWhole) {
     ScratchFolder scratch("gnimport_rt");
     const std::string dir = scratch.path() + "/";
     ASSERT_EQ(build_database_from_text(c.text, dir + "built"), "");
+    ASSERT_NE(run_in_folder(dir, kGncheck + " built").out.find("Findings: 0 errors, 0 warnings."), std::string::npos);
     ASSERT_EQ(run_in_folder(dir, kGnged + " built -o a.ged").status, 0);
     DecodedDatabase back = import_file(dir, dir + "a.ged");
     ToolRun again = run_in_folder(dir, kGnged + " db -o b.ged");
@@ -236,38 +274,102 @@ TEST(GnimportRoundTrip, TheBuildersSoundDatabasesComeBackWhole) {
     DecodedDatabase built;
     std::string error;
     ASSERT_TRUE(read_database(dir + "built", &built, &error));
-    ASSERT_EQ(back.indiv_records, built.indiv_records);
-    ASSERT_EQ(back.marr_records, built.marr_records);
-    for (uint16_t rin = 1; rin < built.indiv_records; ++rin) {
-      DecodedPerson a = built.person(rin), b = back.person(rin);
-      ASSERT_EQ(b.name, a.name) << rin;
-      ASSERT_EQ(b.sex, a.sex) << rin;
-      for (auto e : {&DecodedPerson::birth, &DecodedPerson::christening, &DecodedPerson::death,
-                     &DecodedPerson::burial}) {
-        ASSERT_EQ((b.*e).date, (a.*e).date) << rin;
-        ASSERT_EQ((b.*e).places, (a.*e).places) << rin;
-      }
-      ASSERT_EQ(b.next_sibling, a.next_sibling) << rin;
-      ASSERT_EQ(b.own_mrin, a.own_mrin) << rin;
-      ASSERT_EQ(b.parents_mrin, a.parents_mrin) << rin;
-      auto na = built.notes_of.find(rin), nb = back.notes_of.find(rin);
-      ASSERT_EQ(na == built.notes_of.end(), nb == back.notes_of.end()) << rin;
-      if (na != built.notes_of.end()) {
-        ASSERT_EQ(nb->second.lines, na->second.lines) << rin;
-      }
+    ASSERT_EQ(record_differences(built, back), std::vector<std::string>());
+    // The report from the first family, and from the last, on the console
+    // and on the printer (the sample from every family).
+    std::vector<int> starts = {1, static_cast<int>(built.marr_records) - 1};
+    if (c.name == "sample") {
+      starts.clear();
+      for (int m = 1; m < static_cast<int>(built.marr_records); ++m) starts.push_back(m);
     }
-    for (uint16_t mrin = 1; mrin < built.marr_records; ++mrin) {
-      DecodedFamily a = built.family(mrin), b = back.family(mrin);
-      ASSERT_EQ(b.husband, a.husband) << mrin;
-      ASSERT_EQ(b.wife, a.wife) << mrin;
-      ASSERT_EQ(b.children, a.children) << mrin;
-      ASSERT_EQ(b.marriage.date, a.marriage.date) << mrin;
-      ASSERT_EQ(b.marriage.places, a.marriage.places) << mrin;
-      ASSERT_EQ(b.husband_next, a.husband_next) << mrin;
-      ASSERT_EQ(b.wife_next, a.wife_next) << mrin;
-      ASSERT_EQ(b.status, a.status) << mrin;
-    }
+    expect_same_reports(dir + "built", dir + "db", starts);
   }
+}
+
+// The role conflicts gnged writes in a form every importer takes (a man
+// recorded as a wife, a woman as husband of two families, one person both
+// husband and wife, a wife of one family and husband of another, the same
+// where the other place is taken, two people each in the other's role, a
+// wife who is her family's child) and text that looks like a pointer or
+// holds a '/' inside a name part, a divorce: exported and brought back, the
+// individual and family records are the database's byte for byte, the
+// report prints the same pages from every family.
+TEST(GnimportRoundTrip, RoleConflictsAndSpecialTextComeBackExactly) {
+  const char kConflicts[] =
+      "person 1 sex=M name=\"Aldo /Bern/\"\n"
+      "birth 3 MAR 1871 @ Ostry,Kell,Varn,Dellan\n"
+      "person 2 sex=M name=\"Carl /Bern/\"\n"  // a man recorded as wife
+      "person 3 sex=F name=\"Ines /Vell/\"\n"  // a woman recorded as husband of two families
+      "person 4 sex=F name=\"Orla /Vell/\"\n"
+      "person 5 sex=F name=\"Pia /Vell/\"\n"
+      "person 6 sex=M name=\"Per /Dunn/\"\n"   // husband and wife of one family
+      "person 7 sex=F name=\"Sia /Dunn/\"\n"
+      "person 8 sex=M name=\"Ulf /Ness/\"\n"   // husband of one, wife of another whose husband's place is free
+      "person 9 sex=F name=\"Vera /Ness/\"\n"
+      "person 10 sex=32 name=\"Ro /Lind/\"\n"  // no sex, wife first; the other family's wife place taken
+      "person 11 sex=F name=\"Tove /Lind/\"\n"
+      "person 12 sex=M name=\"Bo /Lind/\"\n"
+      "person 13 sex=F name=\"Ada /Falk/\"\n"  // two people each in the other's role
+      "person 14 sex=M name=\"Eik /Falk/\"\n"
+      "person 15 sex=F name=\"Gro /Falk/\"\n"
+      "person 16 sex=M name=\"Hal /Falk/\"\n"
+      "person 17 sex=M name=\"Jon /Rask/\"\n"
+      "person 18 sex=F name=\"Kim /Rask/\"\n"  // a wife who is her family's child
+      "person 19 sex=M given1=\"Jean/Paul\" surname=\"Smith/Jones\"\n"
+      "person 20 sex=F given1=\"@Smith\" surname=\"@Lee@\"\n"
+      "birth 1850 @ @Town@,,,@X@\n"
+      "note:\n"
+      "| @N1@\n"
+      "person 21 sex=M name=\"Ulf /Ek/\"\n"
+      "note:\n"
+      "| @Smith was here\n"
+      "| @Line@\n"
+      "| a@@b and a@b\n"
+      "| @\n"
+      "| ab\n"
+      "person 22 sex=F given1=\"\\xFF@Ann\" surname=\"Ek\"\n"
+      "note:\n"
+      "| a\n"
+      "| @x@\n"
+      "family 1 husband=1 wife=2\n"
+      "family 2 husband=3 wife=4 husband_next=3\n"
+      "family 3 husband=3 wife=5\n"
+      "family 4 husband=6 wife=6 children=7\n"
+      "family 5 husband=8 wife=9\n"
+      "family 6 wife=8\n"
+      "raw marr 5 husband_next u16=6\n"
+      "family 7 wife=10 husband=12 wife_next=8\n"
+      "family 8 husband=10 wife=11\n"
+      "family 9 husband=13 wife=14\n"
+      "family 10 husband=14 wife=15\n"
+      "family 11 husband=16 wife=13\n"
+      "raw indiv 13 own u16=9\n"
+      "raw marr 9 husband_next u16=11\n"
+      "raw indiv 14 own u16=9\n"
+      "raw marr 9 wife_next u16=10\n"
+      "family 12 husband=17 wife=18 children=18\n"
+      "family 13 husband=19 wife=20 children=21,22 status=Y\n"
+      "marr 1875 @ @Kell,,,\n";
+  ScratchFolder scratch("gnimport_rt");
+  const std::string dir = scratch.path() + "/";
+  ASSERT_EQ(build_database_from_text(kConflicts, dir + "built"), "");
+  ToolRun out = run_in_folder(dir, kGnged + " built -o a.ged");
+  ASSERT_EQ(out.status, 0);
+  EXPECT_NE(out.err.find("Mrin 9: wife Rin 14 is a husband in another family"), std::string::npos) << out.err;
+  ToolRun in = run_in_folder(dir, kGnimport + " a.ged db");
+  ASSERT_EQ(in.status, 0) << in.err;
+  EXPECT_NE(in.err.find("       7  role notes of gnged read back"), std::string::npos) << in.err;
+  EXPECT_EQ(in.err.find("into the notes"), std::string::npos) << in.err;
+  DecodedDatabase built, back;
+  std::string error;
+  ASSERT_TRUE(read_database(dir + "built", &built, &error)) << error;
+  ASSERT_TRUE(read_database(dir + "db", &back, &error)) << error;
+  EXPECT_EQ(record_differences(built, back), std::vector<std::string>());
+  ASSERT_EQ(run_in_folder(dir, kGnged + " db -o b.ged").status, 0);
+  EXPECT_EQ(first_difference(read_whole_file(dir + "a.ged"), read_whole_file(dir + "b.ged")), "");
+  std::vector<int> every;
+  for (int m = 1; m < static_cast<int>(built.marr_records); ++m) every.push_back(m);
+  expect_same_reports(dir + "built", dir + "db", every);
 }
 
 // ---- Gramps' sample.ged, against what the file says ----
@@ -443,6 +545,11 @@ TEST(GnimportGramps, TheSampleGrampsShipsReadsBackFieldByField) {
   }
   EXPECT_EQ(see_notes, 10);  // ABT, BEF, AFT and BET dates
   EXPECT_EQ(notes_checked, 2);
+  // Every field once more by the rules written out on their own.
+  FieldCheck check = check_imported_fields(file, db);
+  EXPECT_EQ(check.differences, std::vector<std::string>());
+  EXPECT_EQ(check.names_exact, 42u);
+  EXPECT_GT(check.dates_exact, 50u);
   for (const GedcomNode& r : file.records) {
     if (r.tag != "FAM") continue;
     SCOPED_TRACE(r.xref);

@@ -195,6 +195,14 @@ ImportedDate import_date(std::string_view value) {
     return d;
   }
   std::vector<std::string> t = split_blanks(v);
+  // gnged's SEE NOTES with its year: the interpreted date "INT 1850 (SEE
+  // NOTES)", whose phrase is the report's text.
+  unsigned see_notes_year = 0;
+  if (t.size() == 4 && upper(t[0]) == "INT" && t[2] == "(SEE" && t[3] == "NOTES)" && t[1].size() <= 4 &&
+      number(t[1], &see_notes_year) && see_notes_year >= 1 && see_notes_year <= 4095) {
+    compose_date(DateFields{0, kSeeNotesMonth, see_notes_year, 0}, d.packed);
+    return d;
+  }
   // The calendar: 5.x's escape "@#DJULIAN@" (one that holds a blank,
   // "@#DFRENCH R@", spans two words), 7.0's first word.
   std::string calendar;

@@ -8,6 +8,8 @@
 //   (the report's own date text: what     as that text says          -
 //    gnged writes as a phrase, such as
 //    "(5 FEB. 1750-1760)", "(SEE NOTES)")
+//   INT 1850 (SEE NOTES) (gnged's SEE     SEE NOTES with that year   -
+//    NOTES with a year)
 //   ABT, CAL, EST, BEF, AFT, BET..AND,    SEE NOTES (month 13) with  the date in words:
 //   FROM..TO, INT, a phrase, B.C., a      the date's first year when "about 1850",
 //   year below 16 or above 4095, another  it is a Gregorian or       "between 1840 and 1845",

@@ -295,6 +295,8 @@ std::vector<std::string> name_forms(const GedcomTree& tree, uint32_t indi) {
   std::string given = g ? squeeze_blanks(tree[g].value) : "", surname = s ? squeeze_blanks(tree[s].value) : "";
   std::string plain = squeeze_blanks(given + " " + surname);
   if (!plain.empty()) forms.push_back(plain);
+  // Gramps' own order in the descriptions it makes up: "Boucher, William".
+  if (!surname.empty() && !given.empty()) forms.push_back(surname + ", " + given);
   if (x != 0 && !plain.empty()) forms.push_back(plain + ", " + squeeze_blanks(tree[x].value));
   return forms;
 }

@@ -16,7 +16,8 @@
 // own. Pointers read as what they lead to (a note's text, a source's title,
 // a person's name). Change dates and other programs' record ids are left
 // out and counted; so is an event description that only names the event
-// and its people ("Birth of Anna Hansdotter", as Gramps makes them up).
+// and its people ("Birth of Anna Hansdotter", "Birth of Boucher, William", as
+// Gramps makes them up).
 // The text stays UTF-8 here; it is made PC text with the rest of the notes.
 #ifndef GN_TOOLS_IMPORT_FACTS_H_
 #define GN_TOOLS_IMPORT_FACTS_H_

@@ -38,6 +38,7 @@ TEST(ImportDates, WhatThePackedFormHoldsIsStoredElseSeeNotes) {
       {"(5 FEB. 1750-1760)", "6D 61 14 0A", true, ""},
       {"(SEE NOTES)", "00 06 80 00", true, ""},
       {"(12 ?14? 1850)", "73 A7 30 00", true, ""},
+      {"INT 1850 (SEE NOTES)", "73 A6 80 00", true, ""},  // SEE NOTES with its year
       // The rest: SEE NOTES, with the year where there is one.
       {"ABT 1850", "73 A6 80 00", false, "about 1850"},
       {"BET 1840 AND 1845", "73 06 80 00", false, "between 1840 and 1845"},

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "tools/import_names.h"
+#include "tools/import_roles.h"
 #include "tools/import_text.h"
 
 namespace {
@@ -55,17 +56,6 @@ uint8_t sex_of(const GedcomTree& tree, uint32_t indi) {
   return c == 'M' || c == 'F' ? static_cast<uint8_t>(c) : ' ';
 }
 
-// n of @<letter><n>@, or 0.
-uint32_t xref_number(std::string_view xref, char letter) {
-  if (xref.size() < 4 || xref[1] != letter) return 0;
-  uint32_t n = 0;
-  for (size_t i = 2; i + 1 < xref.size(); ++i) {
-    if (xref[i] < '0' || xref[i] > '9') return 0;
-    n = n * 10 + static_cast<uint32_t>(xref[i] - '0');
-    if (n > 32767) return 0;
-  }
-  return n;
-}
 
 template <typename Record>
 bool keep_numbers(const GedcomTree& tree, const std::vector<Record>& list, char letter) {
@@ -94,6 +84,17 @@ std::string family_words(const GedcomTree& tree, const ImportLinks& links, uint3
 }
 
 }  // namespace
+
+uint32_t xref_number(std::string_view xref, char letter) {
+  if (xref.size() < 4 || xref[1] != letter) return 0;
+  uint32_t n = 0;
+  for (size_t i = 2; i + 1 < xref.size(); ++i) {
+    if (xref[i] < '0' || xref[i] > '9') return 0;
+    n = n * 10 + static_cast<uint32_t>(xref[i] - '0');
+    if (n > 32767) return 0;
+  }
+  return n;
+}
 
 std::string display_name(const GedcomTree& tree, uint32_t indi) {
   uint32_t n = gedcom_child(tree, indi, "NAME");
@@ -297,8 +298,11 @@ void resolve_links(const GedcomTree& tree, const ImportRecords& records, ImportL
     }
     famc_nodes[pi] = kept_nodes;
   }
-  // Marriage chains: FAMS order first, then the other families naming the
-  // person, in file order.
+  // The stored facts of gnged's role notes.
+  std::vector<std::vector<uint32_t>> stored_orders;
+  restore_role_notes(tree, records, links, &stored_orders, log);
+  // Marriage chains: FAMS order first (the role note's where it gives one),
+  // then the other families naming the person, in file order.
   std::vector<std::vector<uint32_t>> naming(persons.size());
   for (uint32_t fi = 0; fi < families.size(); ++fi) {
     if (families[fi].husband != kNoRecord) naming[families[fi].husband].push_back(fi);
@@ -306,7 +310,7 @@ void resolve_links(const GedcomTree& tree, const ImportRecords& records, ImportL
   }
   for (uint32_t pi = 0; pi < persons.size(); ++pi) {
     std::vector<uint32_t>& chain = persons[pi].marriages;
-    for (uint32_t fi : fams[pi]) {
+    for (uint32_t fi : stored_orders[pi].empty() ? fams[pi] : stored_orders[pi]) {
       if (std::find(naming[pi].begin(), naming[pi].end(), fi) != naming[pi].end() &&
           std::find(chain.begin(), chain.end(), fi) == chain.end()) {
         chain.push_back(fi);

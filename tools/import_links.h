@@ -15,9 +15,12 @@
 //   neither way, take an empty place (the husband's for a man, the wife's
 //   for a woman, either for a person of unknown sex); those that find none
 //   are facts for the person's notes.
+// - The role note gnged writes for a conflict of sex and role restores the
+//   stored sex, husbands, wives and order of marriages (import_roles.h).
 // - A person's marriage chain: the families that name the person as husband
-//   or wife, in the order of the person's FAMS lines (first marriage first),
-//   then those the FAMS lines leave out, in file order.
+//   or wife, in the order of the person's FAMS lines (first marriage first;
+//   in the role note's order where it gives one), then those the FAMS lines
+//   leave out, in file order.
 // - A person's parents' family: the first FAMC, else the first family that
 //   lists the person as CHIL. A family's child chain: its CHIL lines in
 //   order, of the children whose parents' family it is, then the persons
@@ -53,6 +56,7 @@ struct ImportPerson {
   uint32_t next_sibling = kNoRecord;   // person index
   std::vector<uint32_t> marriages;     // family indices, chain order
   std::vector<LinkFact> facts;
+  uint32_t role_note = 0;  // the NOTE read back as gnged's role note (import_roles.h), else 0
 };
 
 struct ImportFamily {
@@ -85,6 +89,10 @@ void select_records(const GedcomTree& tree, const ImportRecords& records, uint32
 
 // Numbers, spouses, children and chains of the selected records.
 void resolve_links(const GedcomTree& tree, const ImportRecords& records, ImportLinks* links, ImportLog* log);
+
+// n of a cross-reference @<letter><n>@ (leading zeros allowed), n from 1 to
+// 32767; else 0.
+uint32_t xref_number(std::string_view xref, char letter);
 
 // A person's name as a reader writes it ("Anna Hansdotter", "Gustaf Smith
 // Sr."), from the first NAME without its slashes; "" when there is none.

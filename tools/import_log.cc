@@ -26,6 +26,8 @@ const KindText kKindTexts[] = {
     {kLogParents, "further families of parents (in the child's notes)"},
     {kLogSpouseLink, "spouse links their families do not state (in the notes)"},
     {kLogSpelling, "words with letters outside the PC character set (their spelling in the notes)"},
+    {kLogRoleNoteKept, "notes that begin as gnged's role note but cannot be read back (in the notes)"},
+    {kLogRoleNote, "role notes of gnged read back (the stored sex and roles restored)"},
     {kLogDayBeyondMonth, "dates with a day beyond their month (stored as written)"},
     {kLogReader, "lines of the file mended as they were read"},
     {kLogLeftOutRecord, "records left out (no one cites them, or the book has no place for them)"},

@@ -28,6 +28,9 @@ enum ImportKind {
   kLogParents,          // a further family of parents
   kLogSpouseLink,       // a spouse link that the family does not state
   kLogSpelling,         // a word with letters outside the PC set
+  kLogRoleNoteKept,     // a note that begins as gnged's role note but cannot be read back as one
+  // Read back.
+  kLogRoleNote,         // gnged's role note: the stored sex and roles restored
   // Stored as written, but worth a look.
   kLogDayBeyondMonth,   // a day its month does not have
   kLogReader,           // a line the reader mended, a byte not of the file's set

@@ -181,7 +181,7 @@ TEST(ToolArgs, InputAndOutputOperands) {
 TEST(ToolArgs, EveryToolAnswersHelpAndWrongOptionsAlike) {
   ScratchFolder scratch("tool_runs");
   const std::string dir = scratch.path();
-  for (const char* tool : {"gnbuild", "gngen", "gnshow", "gncheck", "gnged", "gnimport"}) {
+  for (const char* tool : {"gnbuild", "gngen", "gnshow", "gncheck", "gnged", "gnimport", "gnbook"}) {
     SCOPED_TRACE(tool);
     std::string path = tool_path(tool);
     struct Case {

@@ -179,6 +179,7 @@ TEST_F(ToolOutputs, AClosedOrFullStandardOutputIsAFailure) {
       {"gncheck", "db", true},
       {"gnged", "db", true},
       {"gnsetup", "", false},  // (its run asks questions: --help and --version only)
+      {"gnbook", "", false},   // (its run writes a PDF: --help and --version only)
 #ifdef GN_WITH_GNPDF
       {"gnpdf", "stream.prn", true},
 #endif

@@ -23,6 +23,7 @@
 #include "testing/shell_run.h"
 #include "testing/tool_run.h"
 #include "testing/whole_file.h"
+#include "tests/gedcom/lifelines_session.h"
 #include "tools/db_builder.h"
 #include "tools/db_generator.h"
 #include "tools/gedcom_test_reader.h"
@@ -34,7 +35,8 @@ const std::string kGnged = tool_path("gnged");
 // The special cases of docs/gedcom.md in one database: husbands and wives in
 // roles LifeLines refuses, text that looks like a pointer, a '/' inside name
 // parts, a sex byte that is neither M nor F, note pointers into nothing and
-// into the head of the free records, a control character.
+// into the head of the free records, a control character, SEE NOTES with a
+// year.
 const char kSpecialCases[] =
     "person 1 sex=M name=\"Aldo /Bern/\"\n"
     "person 2 sex=M name=\"Carl /Bern/\"\n"          // a man recorded as wife
@@ -57,6 +59,7 @@ const char kSpecialCases[] =
     "| @\n"
     "| ab\n"
     "person 12 sex=M name=\"Vik /Ness/\"\n"
+    "death hex:73A68000\n"                          // SEE NOTES with the year 1850
     "note:\n"
     "| a\n"
     "| @x@\n"
@@ -221,32 +224,6 @@ TEST_F(GedcomImporters, GrampsImportsEveryExportWithoutAnError) {
 
 // ---- LifeLines ----
 
-// LifeLines in a tmux pane of its own server, run with the folder as HOME.
-class LifeLines {
- public:
-  // A tmux server of its own for each database (one ending never races the
-  // next starting).
-  LifeLines(const std::string& dir, const std::string& name)
-      : dir_(dir), socket_("gn_ll_" + std::to_string(getpid()) + "_" + name) {}
-  ~LifeLines() { tmux("kill-server"); }
-  std::string tmux(const std::string& args) {
-    return run_shell("tmux -L " + socket_ + " -f /dev/null " + args, dir_ + "/tmux.out", dir_ + "/tmux.err").out;
-  }
-  std::string screen() { return tmux("capture-pane -p -t ll"); }
-  // Waits up to `seconds` for `text` on the screen.
-  bool wait(const std::string& text, int seconds = 60) {
-    for (int i = 0; i < seconds * 10; ++i) {
-      if (screen().find(text) != std::string::npos) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return false;
-  }
-  void keys(const std::string& k) { tmux("send-keys -t ll " + k); }
-
- private:
-  std::string dir_, socket_;
-};
-
 TEST_F(GedcomImporters, LifeLinesReadsEveryExportWithNoError) {
   if (!installed("command -v llines")) GTEST_SKIP() << "LifeLines is not installed (scripts/install-deps installs it)";
   if (!installed("command -v tmux")) GTEST_SKIP() << "tmux is not installed";
@@ -254,21 +231,12 @@ TEST_F(GedcomImporters, LifeLinesReadsEveryExportWithNoError) {
     SCOPED_TRACE(db.name);
     const std::string dir = work("lifelines-" + db.name);
     LifeLines ll(dir, db.name);
-    ll.tmux("new-session -d -s ll -x 100 -y 40 \"cd '" + dir + "' && HOME='" + dir + "' TERM=xterm llines '" + dir +
-            "/db'; sleep 2\"");
-    ASSERT_NE(ll.tmux("list-sessions"), "") << read_whole_file(dir + "/tmux.err");
-    // A new database, then Miscellaneous utilities, Read in data from a
-    // GEDCOM file, the file's name.
-    ASSERT_TRUE(ll.wait("Do you want to create a database there?")) << ll.screen();
-    ll.keys("y");
-    ASSERT_TRUE(ll.wait("Please choose an operation:")) << ll.screen();
-    ll.keys("u");
-    ASSERT_TRUE(ll.wait("What utility do you want to perform?")) << ll.screen();
-    ll.keys("r");
-    ASSERT_TRUE(ll.wait("enter file name")) << ll.screen();
-    ll.keys("'" + db.ged + "' Enter");
-    ASSERT_TRUE(ll.wait("Strike any key to continue.", 180)) << ll.screen();
-    const std::string screen = ll.screen();
+    std::string why;
+    ASSERT_TRUE(ll.start(&why)) << why;
+    // Miscellaneous utilities, Read in data from a GEDCOM file, the file's
+    // name.
+    const std::string screen = ll.import_gedcom(db.ged);
+    ASSERT_NE(screen, "") << ll.screen();
     EXPECT_NE(screen.find(" 0 Errors "), std::string::npos) << screen;
     EXPECT_NE(screen.find("No errors; adding records"), std::string::npos) << screen;
     EXPECT_EQ(screen.find("was not loaded"), std::string::npos) << screen;

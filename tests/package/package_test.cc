@@ -126,7 +126,8 @@ TEST_F(Package, ItsFilesAreTheInstalledTargetsWithTheirPagesAndGuides) {
   std::set<std::string> packaged = tree(root() + "/unpacked");
   EXPECT_EQ(packaged, expected);
   // Every program and tool of the project that this build makes.
-  for (const char* p : {"GN_TREES", "GNMEMOS", "gnsetup", "gnbuild", "gngen", "gnshow", "gncheck", "gnged", "gnpdf"})
+  for (const char* p : {"GN_TREES", "GNMEMOS", "gnsetup", "gnbuild", "gngen", "gnshow", "gncheck", "gnged", "gnimport",
+                        "gnbook", "gnpdf"})
     EXPECT_EQ(packaged.count(std::string("/usr/bin/") + p), 1u) << p;
   for (const char* d : {"copyright", "changelog.gz", "GN_TREES.CFG.screen", "GN_TREES.CFG.escp", "GN_TREES.CFG.pcl",
                         "GNMEMOS.CFG.example", "walkthrough.md", "README.md"})
