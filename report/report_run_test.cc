@@ -148,6 +148,29 @@ TEST(ReportRun, PrinterFailureKeepsThePageFiles) {
   EXPECT_EQ(r.err.find("Prepare the printer"), std::string::npos);  // no pause
 }
 
+// Two-sided, the odd pages are a pass of their own, ended before the
+// pause; the even pages a second. A pass that ended badly (a print command
+// with another status than 0) gives its one line, no pause, the page files
+// kept, status 1.
+TEST(ReportRun, TwoSidedPrintingPausesOnlyAfterTheOddPassEndedWell) {
+  for (bool fails : {false, true}) {
+    SCOPED_TRACE(fails ? "the odd pass fails" : "both passes");
+    ReportFixture fx;
+    fx.build_database(kSmallFamily);
+    TestConfig cfg;
+    cfg.t_p = true;
+    cfg.b_s = true;
+    fx.write_config(cfg);
+    fake.prn_pass_fails = fails;
+    ReportRun r = fx.run("M1\n1\nc");
+    EXPECT_EQ(fake.prn_passes, "odd\neven\n");
+    EXPECT_EQ(r.status, fails ? 1 : 0);
+    EXPECT_EQ(r.err.find("Prepare the printer") == std::string::npos, fails);
+    EXPECT_EQ(count_of(r.err, "Printer error"), fails ? 1u : 0u);
+    EXPECT_EQ(r.page1.find("FAMILY MRIN: 1") != std::string::npos, fails);  // kept
+  }
+}
+
 TEST(ReportRun, PrinterGetsPreambleAndPagesAndFilesAreDeleted) {
   ReportFixture fx;
   fx.build_database(kSmallFamily);
