@@ -99,29 +99,40 @@ void write_pending(Copy* c) {
 
 }  // namespace
 
+void copy_pages(const std::vector<Obj>& pages, const std::vector<SheetObjects>& sheets, PdfOutput* out,
+                std::vector<std::string>* after_parent) {
+  Copy c{out, {}, {}};
+  for (size_t i = 0; i < pages.size(); ++i) {
+    Obj page = pages[i];
+    std::string text;
+    for (const std::string& key : page.getKeys()) {
+      if (key == "/Type" || key == "/Parent" || key == "/Annots") continue;
+      text += " " + name_text(key) + " " + value_text(&c, page.getKey(key));
+    }
+    if (sheets[i].annots != 0) text += " /Annots " + pdf_ref(sheets[i].annots);
+    text += " >>";
+    if (after_parent != nullptr) {
+      after_parent->push_back(text);
+    } else {
+      pdf_object_at(out, sheets[i].page, "<< /Type /Page /Parent " + pdf_ref(sheets[i].parent) + text);
+    }
+    write_pending(&c);
+  }
+}
+
 bool copy_drawn_pages(FILE* drawing, const std::vector<SheetObjects>& sheets, PdfOutput* out,
-                      std::string* error) {
+                      std::string* error, std::vector<std::string>* after_parent) {
   try {
     QPDF q;
     q.setSuppressWarnings(true);
     q.processFile("drawing", drawing, false);
-    std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(q).getAllPages();
+    std::vector<Obj> pages;
+    for (QPDFPageObjectHelper& p : QPDFPageDocumentHelper(q).getAllPages()) pages.push_back(p.getObjectHandle());
     if (pages.size() != sheets.size()) {
       *error = "the drawing lacks pages";
       return false;
     }
-    Copy c{out, {}, {}};
-    for (size_t i = 0; i < pages.size(); ++i) {
-      Obj page = pages[i].getObjectHandle();
-      std::string text = "<< /Type /Page /Parent " + pdf_ref(sheets[i].parent);
-      for (const std::string& key : page.getKeys()) {
-        if (key == "/Type" || key == "/Parent" || key == "/Annots") continue;
-        text += " " + name_text(key) + " " + value_text(&c, page.getKey(key));
-      }
-      if (sheets[i].annots != 0) text += " /Annots " + pdf_ref(sheets[i].annots);
-      pdf_object_at(out, sheets[i].page, text + " >>");
-      write_pending(&c);
-    }
+    copy_pages(pages, sheets, out, after_parent);
   } catch (const std::exception& e) {
     *error = std::string("cannot read the drawing back: ") + e.what();
     return false;

@@ -5,6 +5,8 @@
 #ifndef GN_PRINT_DRAWN_PAGES_H_
 #define GN_PRINT_DRAWN_PAGES_H_
 
+#include <qpdf/QPDFObjectHandle.hh>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -13,8 +15,15 @@
 #include "print/pdf_output.h"
 
 // The drawing in `drawing` holds one page for each of `sheets`, in order.
-// False with `error` when it cannot be read.
+// False with `error` when it cannot be read. With `after_parent`, the
+// pages' own dictionaries are not written but given there, each as what
+// follows its /Parent (for a document that writes them at its end).
 bool copy_drawn_pages(FILE* drawing, const std::vector<SheetObjects>& sheets, PdfOutput* out,
-                      std::string* error);
+                      std::string* error, std::vector<std::string>* after_parent = nullptr);
+// The same for pages of a document that qpdf holds (one for each of
+// `sheets`); their links are not copied (the sheets' own are written).
+// Throws what qpdf throws.
+void copy_pages(const std::vector<QPDFObjectHandle>& pages, const std::vector<SheetObjects>& sheets,
+                PdfOutput* out, std::vector<std::string>* after_parent);
 
 #endif  // GN_PRINT_DRAWN_PAGES_H_
