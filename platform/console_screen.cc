@@ -176,7 +176,9 @@ bool host_output_is_terminal(HostStream s) {
 }
 
 void console_note_written(HostStream s, const char* text, size_t n) {
-  if (n > 0) console_screen.line_open[s] = text[n - 1] != '\n';
+  if (n == 0) return;
+  console_screen.line_open[s] = text[n - 1] != '\n';
+  console_screen.last_written = s;
 }
 
 void console_write_text(HostStream s, const char* text, size_t n) {
@@ -225,10 +227,11 @@ void console_end_line() {
   }
 }
 
-void console_end_open_lines() {
+void console_end_open_lines(bool one_file) {
   console_end_line();
   for (HostStream s : {kStdout, kStderr}) {
     if (console_screen.output_terminal[s] || !console_screen.line_open[s]) continue;
+    if (one_file && s != console_screen.last_written) continue;
     console_write_bytes(s, "\n", 1);
     console_screen.line_open[s] = false;
   }

@@ -48,7 +48,7 @@ void report(const std::string& what, bool with_error_text) {
   std::string text = "Printer error (" + printer.target + "): " + what;
   if (with_error_text) text += std::string(": ") + system_error_text();
   text += "\n";
-  console_end_open_lines();
+  console_end_open_lines(console_streams_are_one_file());
   host.console_write(kStderr, text.data(), text.size());
   printer.failed = true;
 }
@@ -67,7 +67,7 @@ const char* pass_name(HostPrintPass pass) {
 // The default wrote a file: where the print went and why, in one line.
 void say_where_the_default_printed() {
   if (!printer.own_name || printer.by_default.file.empty()) return;
-  console_end_open_lines();
+  console_end_open_lines(console_streams_are_one_file());
   host_printf_host_text(kStderr, "The print went to %s in %s: %s.\n", printer.by_default.file.c_str(),
                         host.current_dir().c_str(), printer.by_default.why.c_str());
 }
@@ -108,7 +108,7 @@ bool open_printer() {
   } else {
     // What the command says (lp's answer, its errors) goes on lines of its
     // own, not on the end of the program's last line.
-    console_end_open_lines();
+    console_end_open_lines(console_streams_are_one_file());
     std::string failure = printer_open(printer.target, pass_name(printer.pass));
     if (!failure.empty()) {
       report(failure, true);

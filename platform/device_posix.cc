@@ -15,6 +15,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -101,6 +102,11 @@ std::vector<char*> environment_with_pass(const char* pass, std::vector<std::stri
 }
 
 }  // namespace
+
+bool console_streams_are_one_file() {
+  struct stat out, err;
+  return fstat(1, &out) == 0 && fstat(2, &err) == 0 && out.st_dev == err.st_dev && out.st_ino == err.st_ino;
+}
 
 std::string printer_open(const std::string& target, const char* pass) {
   int fds[2];

@@ -37,6 +37,15 @@ void forget_command() {
 
 PrinterDefault printer_default() { return {"PRINTER.TXT", "PRINTER.TXT", "GN_PRN is not set"}; }
 
+bool console_streams_are_one_file() {
+  BY_HANDLE_FILE_INFORMATION out, err;
+  // A pipe has no such information: taken as two (at worst a blank line).
+  return GetFileInformationByHandle(GetStdHandle(STD_OUTPUT_HANDLE), &out) &&
+         GetFileInformationByHandle(GetStdHandle(STD_ERROR_HANDLE), &err) &&
+         out.dwVolumeSerialNumber == err.dwVolumeSerialNumber && out.nFileIndexHigh == err.nFileIndexHigh &&
+         out.nFileIndexLow == err.nFileIndexLow;
+}
+
 std::string printer_open(const std::string& target, const char* pass) {
   SECURITY_ATTRIBUTES inherited = {sizeof inherited, nullptr, TRUE};
   HANDLE read_end, write_end;

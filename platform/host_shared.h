@@ -40,6 +40,9 @@ PrinterDefault printer_default();
 // in its environment (a file is the one writer's, device.cc): "" when
 // done, else what failed, its error noted;
 std::string printer_open(const std::string& target, const char* pass);
+// standard output and standard error are one file or pipe (2>&1), not a
+// terminal;
+bool console_streams_are_one_file();
 // bytes written whole (false: the error noted; also when a signal that
 // ends the program came while the write waited for the command); the file
 // or pipe closed (false: the error noted); the print command waited for, if
@@ -74,6 +77,7 @@ struct ConsoleScreen {
   // The last text written to kStdout, kStderr did not end its line (a
   // pipe's or a file's lines, where no cursor is tracked).
   bool line_open[2] = {false, false};
+  HostStream last_written = kStdout;  // the stream written to last
   int column = 1, row = 1;
   int width = 80, height = 25;
   bool keep_rows = false;
@@ -92,8 +96,10 @@ void console_end_line();
 // line is said beside the program's own screen (a printer's failure): the
 // line each stream stands on is ended, so that what follows stands on a
 // line of its own. At a terminal as console_end_line; on a pipe or a file
-// by a line end, where the last text written there did not end its line.
-void console_end_open_lines();
+// by a line end, where the last text written there did not end its line
+// (with one_file, standard output and error are one file, whose last text
+// is the stream's written last).
+void console_end_open_lines(bool one_file);
 // Text written to a stream as it is: its line left open or ended.
 void console_note_written(HostStream s, const char* text, size_t n);
 // A bad GN_CHARSET's warning, if one is still pending: after the first
