@@ -34,15 +34,16 @@ class ToOutput : public Pipeline {
 
 struct Copy {
   PdfOutput* out;
-  std::map<QPDFObjGen, uint32_t> numbers;  // the drawing's objects, the document's numbers
-  std::deque<Obj> pending;                 // numbered, not yet written
+  CopiedObjects* copied;    // the source's objects, the document's numbers
+  std::deque<Obj> pending;  // numbered, not yet written
 };
 
 uint32_t number_of(Copy* c, Obj o) {
-  auto it = c->numbers.find(o.getObjGen());
-  if (it != c->numbers.end()) return it->second;
+  auto it = c->copied->numbers.find(o.getObjGen());
+  if (it != c->copied->numbers.end()) return it->second;
   uint32_t n = pdf_reserve(c->out);
-  c->numbers[o.getObjGen()] = n;
+  c->copied->numbers[o.getObjGen()] = n;
+  c->copied->added.push_back(o.getObjGen());
   c->pending.push_back(o);
   return n;
 }
@@ -79,7 +80,7 @@ void write_pending(Copy* c) {
   while (!c->pending.empty()) {
     Obj o = c->pending.front();
     c->pending.pop_front();
-    uint32_t n = c->numbers[o.getObjGen()];
+    uint32_t n = c->copied->numbers[o.getObjGen()];
     if (!o.isStream()) {
       pdf_object_at(c->out, n, direct_text(c, o));
       continue;
@@ -100,8 +101,9 @@ void write_pending(Copy* c) {
 }  // namespace
 
 void copy_pages(const std::vector<Obj>& pages, const std::vector<SheetObjects>& sheets, PdfOutput* out,
-                std::vector<std::string>* after_parent) {
-  Copy c{out, {}, {}};
+                std::vector<std::string>* after_parent, CopiedObjects* copied) {
+  CopiedObjects own;
+  Copy c{out, copied != nullptr ? copied : &own, {}};
   for (size_t i = 0; i < pages.size(); ++i) {
     Obj page = pages[i];
     std::string text;

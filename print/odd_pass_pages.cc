@@ -1,10 +1,11 @@
 // Reading the odd pass's PDF back: what gnpdf wrote there (print/
 // pdf_document.h, DocumentForm::kOddPass) is what is read.
 //
-//   the sheets    the page tree, in order; a batch found by the subtrees'
-//                 /Count, its pages' dictionaries copied (print/
-//                 drawn_pages.h) under the merged document's numbers
-//   report page   the sheet's label: << /S /D /St N >> or << /P (N) >>;
+//   the sheets    the page tree, walked in order; a batch's pages'
+//                 dictionaries copied (print/drawn_pages.h) under the
+//                 merged document's numbers
+//   report page   the sheet's label range in /PageLabels /Nums (one flat
+//                 array, read once): << /S /D /St N >> or << /P (N) >>;
 //                 another label (a sheet no footer followed) counts as none
 //   links         /Annots: each /Link's /Rect and its named destination,
 //                 the report page's number, (N)
@@ -12,17 +13,25 @@
 //                 null top null]; the entries are in the order of their
 //                 sheets (report order, the odd pages rising), so they are
 //                 taken batch by batch as their pages come
+//
+// qpdf keeps every object it has read until it is done with the file, so
+// the file is read anew for each batch (qpdf reads its table of objects
+// again, and only what leads to the batch's pages): the memory is that
+// table's and one batch's, whatever the file's length. The objects copied
+// keep their numbers from batch to batch, so one that pages of two batches
+// share is copied once.
 #include "print/odd_pass_pages.h"
 
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
-#include <qpdf/QPDFPageLabelDocumentHelper.hh>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <exception>
 #include <map>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "print/drawn_pages.h"
@@ -31,11 +40,12 @@ namespace {
 
 using Obj = QPDFObjectHandle;
 
-// Sheets read back at a time: one batch of the odd pass's own drawing.
+// Sheets copied at a time: one batch of the odd pass's own drawing, whose
+// pages share their fonts.
 constexpr size_t kBatchSheets = 512;
 // Deeper than any page tree gnpdf writes (two levels) by far; a loop in a
 // damaged tree ends here.
-constexpr int kDeepestTree = 32;
+constexpr size_t kDeepestTree = 32;
 
 bool is_name(Obj o, const char* name) { return o.isName() && o.getName() == name; }
 
@@ -45,41 +55,35 @@ int number_of(const std::string& text) {
   return std::atoi(text.c_str());
 }
 
-// The pages after the first `*skip` ones of the tree under `node`, until
-// `pages` holds `count`; the subtrees before them skipped by their /Count.
-void pages_of_tree(Obj node, uint64_t* skip, size_t count, std::vector<Obj>* pages, int depth) {
-  if (depth > kDeepestTree) throw std::runtime_error("the page tree is too deep");
-  Obj kids = node.getKey("/Kids");
-  if (!kids.isArray()) return;
-  for (int k = 0; k < kids.getArrayNItems() && pages->size() < count; ++k) {
-    Obj kid = kids.getArrayItem(k);
-    if (is_name(kid.getKey("/Type"), "/Pages")) {
-      Obj n = kid.getKey("/Count");
-      uint64_t in_kid = n.isInteger() && n.getIntValue() > 0 ? static_cast<uint64_t>(n.getIntValue()) : 0;
-      if (*skip >= in_kid) {
-        *skip -= in_kid;
-        continue;
-      }
-      pages_of_tree(kid, skip, count, pages, depth + 1);
-    } else if (*skip > 0) {
-      --*skip;
-    } else {
-      pages->push_back(kid);
-    }
-  }
-}
-
-// The report page a label names.
-int report_page_of(Obj label) {
-  if (!label.isDictionary()) return 0;
-  Obj style = label.getKey("/S"), prefix = label.getKey("/P"), start = label.getKey("/St");
-  std::string p = prefix.isString() ? prefix.getUTF8Value() : "";
-  if (style.isNull()) return number_of(p);
-  if (is_name(style, "/D") && p.empty()) return start.isInteger() ? number_of(std::to_string(start.getIntValue())) : 1;
-  return 0;
-}
-
 float number_or(Obj o, float otherwise) { return o.isNumber() ? static_cast<float>(o.getNumericValue()) : otherwise; }
+
+// A label range: from sheet `first` on, every sheet `page` (same), or
+// `page`, `page` + 1, ... (counting); page 0: no report page.
+struct LabelRange {
+  uint64_t first;
+  int page;
+  bool counting;
+};
+
+std::vector<LabelRange> label_ranges(Obj labels) {
+  std::vector<LabelRange> ranges;
+  Obj nums = labels.getKey("/Nums");
+  for (int k = 0; nums.isArray() && k + 1 < nums.getArrayNItems(); k += 2) {
+    Obj at = nums.getArrayItem(k), label = nums.getArrayItem(k + 1);
+    if (!at.isInteger() || at.getIntValue() < 0 || !label.isDictionary()) continue;
+    Obj style = label.getKey("/S"), prefix = label.getKey("/P"), start = label.getKey("/St");
+    std::string p = prefix.isString() ? prefix.getUTF8Value() : "";
+    LabelRange r{static_cast<uint64_t>(at.getIntValue()), 0, false};
+    if (style.isNull()) {
+      r.page = number_of(p);
+    } else if (is_name(style, "/D") && p.empty()) {
+      r.page = start.isInteger() ? number_of(std::to_string(start.getIntValue())) : 1;
+      r.counting = true;
+    }
+    ranges.push_back(r);
+  }
+  return ranges;
+}
 
 std::vector<CopiedLink> links_of(Obj page) {
   std::vector<CopiedLink> links;
@@ -100,16 +104,50 @@ std::vector<CopiedLink> links_of(Obj page) {
 }
 
 struct OddPassReading {
-  bool started = false;
-  uint64_t total = 0;        // sheets in the file
-  QPDFObjGen next_entry;     // the outline entry to take next
+  std::vector<LabelRange> labels;
+  size_t label = 0;       // the range of the next sheet
+  uint64_t sheet = 0;     // sheets read
+  QPDFObjGen next_entry;  // the outline entry to take next
   bool entries_left = false;
+  CopiedObjects copied;  // what the batches copied
 };
+
+// The report page of the next sheet.
+int next_report_page(OddPassReading* o) {
+  const std::vector<LabelRange>& l = o->labels;
+  while (o->label + 1 < l.size() && l[o->label + 1].first <= o->sheet) ++o->label;
+  if (l.empty() || l[o->label].first > o->sheet || l[o->label].page == 0) return 0;
+  const LabelRange& r = l[o->label];
+  return r.counting ? number_of(std::to_string(static_cast<uint64_t>(r.page) + (o->sheet - r.first))) : r.page;
+}
+
+// The pages after the first `*skip` ones of the tree under `node`, until
+// `pages` holds `count`; the subtrees before them skipped by their /Count.
+void pages_of_tree(Obj node, uint64_t* skip, size_t count, std::vector<Obj>* pages, size_t depth) {
+  if (depth > kDeepestTree) throw std::runtime_error("its page tree is too deep");
+  Obj kids = node.getKey("/Kids");
+  for (int k = 0; kids.isArray() && k < kids.getArrayNItems() && pages->size() < count; ++k) {
+    Obj kid = kids.getArrayItem(k);
+    if (is_name(kid.getKey("/Type"), "/Pages")) {
+      Obj n = kid.getKey("/Count");
+      uint64_t in_kid = n.isInteger() && n.getIntValue() > 0 ? static_cast<uint64_t>(n.getIntValue()) : 0;
+      if (*skip >= in_kid) {
+        *skip -= in_kid;
+        continue;
+      }
+      pages_of_tree(kid, skip, count, pages, depth + 1);
+    } else if (*skip > 0) {
+      --*skip;
+    } else {
+      pages->push_back(kid);
+    }
+  }
+}
 
 // The outline entries on the batch's sheets, from the next one on, as
 // long as each one's page is among them.
 void take_entries(QPDF* q, OddPassReading* o, const std::map<QPDFObjGen, std::pair<uint64_t, SheetObjects>>& batch,
-                  const std::vector<float>& heights, uint64_t first_sheet, PdfDocument* d) {
+                  PdfDocument* d) {
   while (o->entries_left) {
     Obj item = q->getObjectByObjGen(o->next_entry);
     if (!item.isDictionary()) {
@@ -117,14 +155,12 @@ void take_entries(QPDF* q, OddPassReading* o, const std::map<QPDFObjGen, std::pa
       return;
     }
     Obj dest = item.getKey("/Dest");
-    if (dest.isArray() && dest.getArrayNItems() >= 1) {
+    if (dest.isArray() && dest.getArrayNItems() >= 4) {
       auto at = batch.find(dest.getArrayItem(0).getObjGen());
       if (at == batch.end()) return;  // on a later batch's sheet
-      uint64_t sheet = at->second.first;
-      float top = heights[sheet - first_sheet];
-      if (dest.getArrayNItems() >= 4) top = number_or(dest.getArrayItem(3), top);
       Obj title = item.getKey("/Title");
-      document_add_copied_entry(d, sheet, at->second.second.page, top, title.isString() ? title.getUTF8Value() : "");
+      document_add_copied_entry(d, at->second.first, at->second.second.page, number_or(dest.getArrayItem(3), 0),
+                                title.isString() ? title.getUTF8Value() : "");
     }
     Obj next = item.getKey("/Next");
     o->entries_left = next.isIndirect();
@@ -132,13 +168,14 @@ void take_entries(QPDF* q, OddPassReading* o, const std::map<QPDFObjGen, std::pa
   }
 }
 
-// One batch from sheet `first`: false when the file has no more.
-bool copy_batch(FILE* file, uint64_t first, OddPassReading* o, PdfDocument* d, std::string* title,
-                std::string* error) {
+// The next batch of sheets, read and copied; false when there were none.
+// The first reading also checks the file and takes what it says once.
+bool copy_batch(FILE* file, OddPassReading* o, PdfDocument* d, std::string* title, std::string* error) {
   QPDF q;
   q.setSuppressWarnings(true);
   q.processFile("the odd pages' PDF", file, false);
-  if (!o->started) {
+  Obj root = q.getRoot();
+  if (o->sheet == 0) {
     Obj info = q.getTrailer().getKey("/Info");
     Obj pass = info.isDictionary() ? info.getKey(kOddPassKey) : Obj::newNull();
     if (!pass.isString() || pass.getUTF8Value() != kOddPassValue) {
@@ -147,34 +184,29 @@ bool copy_batch(FILE* file, uint64_t first, OddPassReading* o, PdfDocument* d, s
     }
     Obj t = info.getKey("/Title");
     if (t.isString()) *title = t.getUTF8Value();
-    Obj count = q.getRoot().getKey("/Pages").getKey("/Count");
-    o->total = count.isInteger() && count.getIntValue() > 0 ? static_cast<uint64_t>(count.getIntValue()) : 0;
-    Obj entry = q.getRoot().getKey("/Outlines").getKey("/First");
+    o->labels = label_ranges(root.getKey("/PageLabels"));
+    Obj entry = root.getKey("/Outlines").getKey("/First");
     o->entries_left = entry.isIndirect();
     if (o->entries_left) o->next_entry = entry.getObjGen();
-    o->started = true;
   }
-  uint64_t skip = first;
+  uint64_t skip = o->sheet;
   std::vector<Obj> pages;
-  pages_of_tree(q.getRoot().getKey("/Pages"), &skip, kBatchSheets, &pages, 0);
+  pages_of_tree(root.getKey("/Pages"), &skip, kBatchSheets, &pages, 0);
   if (pages.empty()) return false;
-  QPDFPageLabelDocumentHelper labels(q);
   std::vector<SheetObjects> sheets;
-  std::vector<float> heights;
   std::map<QPDFObjGen, std::pair<uint64_t, SheetObjects>> batch;
-  const uint64_t first_sheet = d->sheets;
-  for (size_t i = 0; i < pages.size(); ++i) {
-    Obj box = pages[i].getKey("/MediaBox");
+  for (Obj& p : pages) {
+    Obj box = p.getKey("/MediaBox");
     float height = box.isArray() && box.getArrayNItems() == 4 ? number_or(box.getArrayItem(3), 0) : 0;
-    int page = labels.hasPageLabels() ? report_page_of(labels.getLabelForPage(static_cast<long long>(first + i))) : 0;
-    SheetObjects s = document_add_copied_sheet(d, page, height, links_of(pages[i]));
+    SheetObjects s = document_add_copied_sheet(d, next_report_page(o), height, links_of(p));
+    ++o->sheet;
     sheets.push_back(s);
-    heights.push_back(height);
-    batch[pages[i].getObjGen()] = {d->sheets - 1, s};
+    if (p.isIndirect()) batch[p.getObjGen()] = {d->sheets - 1, s};
   }
-  take_entries(&q, o, batch, heights, first_sheet, d);
+  take_entries(&q, o, batch, d);
   std::vector<std::string> texts;
-  copy_pages(pages, sheets, d->out, &texts);
+  copy_pages(pages, sheets, d->out, &texts, &o->copied);
+  o->copied.added.clear();
   for (size_t i = 0; i < sheets.size(); ++i) document_keep_page(d, sheets[i].page, texts[i]);
   return pages.size() == kBatchSheets;
 }
@@ -185,12 +217,10 @@ bool copy_odd_pass_pages(FILE* file, PdfDocument* d, std::string* title, std::st
   OddPassReading o;
   error->clear();
   try {
-    for (uint64_t first = 0; copy_batch(file, first, &o, d, title, error); first += kBatchSheets) {
-      if (first + kBatchSheets >= o.total) break;
+    while (copy_batch(file, &o, d, title, error)) {
     }
   } catch (const std::exception& e) {
     *error = e.what();
-    return false;
   }
   if (!error->empty()) return false;
   if (d->sheets == 0) {
