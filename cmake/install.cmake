@@ -59,8 +59,9 @@ endforeach()
 # benchmarks, the fuzzing), the example configurations, and the Debian
 # package's copyright and changelog.
 set(GN_DOC_DIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/gn-trees)
-set(GN_DOCS README.md docs/walkthrough.md docs/gn_trees.md docs/gnmemos.md docs/host-settings.md
-    docs/gncheck.md docs/database-builder.md docs/gedcom.md docs/gnpdf.md docs/book.md
+set(GN_DOCS README.md docs/walkthrough.md docs/gn_trees.md docs/gnmemos.md docs/gnmemos-reference.md
+    docs/host-settings.md docs/gncheck.md docs/database-builder.md docs/gedcom.md docs/gnimport.md docs/gnpdf.md
+    docs/book.md
     docs/sample-page.png tools/db_text_format.md
     docs/GN_TREES.CFG.screen docs/GN_TREES.CFG.escp docs/GN_TREES.CFG.pcl docs/GN_TREES.CFG.example
     docs/GNMEMOS.CFG.example packaging/copyright)

@@ -1,11 +1,25 @@
 # The Windows release folder, build-windows/release: the two programs, every
 # tool (gncheck also as GNVFY.EXE, the name GNMEMOS runs), the example
-# configurations (with Windows folders, as README.TXT sets them up) and
-# README.TXT, all text with DOS line ends, for a user to copy to a PC as it is.
+# configurations (with Windows folders, as README.TXT sets them up),
+# README.TXT and the documents it lists (set-up, each program and tool,
+# GNMEMOS's reference, the printer, the editor), all text with DOS line
+# ends, for a user to copy to a PC as it is. The executables are built
+# without debug information and stripped (the top CMakeLists.txt):
+# README.TXT names the folder's most size, which scripts/test-windows checks.
 set(GN_RELEASE_DIR ${CMAKE_BINARY_DIR}/release)
 set(GN_RELEASE_PROGRAMS GN_TREES GNMEMOS gnbuild gngen gnshow gncheck gnged gnimport)
 set(GN_RELEASE_TEXTS
   docs/windows-README.txt:README.TXT
+  docs/windows-PRINTER.txt:PRINTER.TXT
+  docs/windows-EDITOR.txt:EDITOR.TXT
+  docs/gn_trees.md:GN_TREES.TXT
+  docs/gnmemos.md:GNMEMOS.TXT
+  docs/gnmemos-reference.md:GNMEMREF.TXT
+  docs/gncheck.md:GNCHECK.TXT
+  docs/database-builder.md:BUILDER.TXT
+  tools/db_text_format.md:DBTEXT.TXT
+  docs/gedcom.md:GNGED.TXT
+  docs/host-settings.md:SETTINGS.TXT
   docs/GN_TREES.CFG.windows:GN_TREES.CFG.EXAMPLE
   docs/GNMEMOS.CFG.windows:GNMEMOS.CFG.EXAMPLE
 )

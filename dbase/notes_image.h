@@ -2,7 +2,7 @@
 // header, record 1 the anchor of an empty reuse chain, then one chain after
 // another, each in the records that follow the last one written, encoded by
 // the writer's rules (dbase/note_writer.h). The file's layout is in
-// dbase/record_layout.h and docs/gnmemos.md.
+// dbase/record_layout.h.
 #ifndef GN_DBASE_NOTES_IMAGE_H_
 #define GN_DBASE_NOTES_IMAGE_H_
 

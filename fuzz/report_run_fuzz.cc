@@ -78,9 +78,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   uint64_t copies = database.indiv.copy_size + database.marr.copy_size +
                     database.name.copy_size + database.notes.copy_size;
   close_database();
-  if (page_files.tree0 != nullptr) host.close(page_files.tree0);
-  if (page_files.tree1 != nullptr) host.close(page_files.tree1);
+  // The page files are the writer's: a run that stopped left them to it
+  // (its exit hook may have let them go already).
+  host_abandon_open_outputs();
   page_files.tree0 = page_files.tree1 = nullptr;
+  page_files.tree0_output = page_files.tree1_output = nullptr;
   reset_report_state();
 
   FUZZ_CHECK(status == 0 || status == 1 || status == 255,

@@ -77,7 +77,8 @@ std::string wp_dir_of(const std::string& wp_command) {
   std::string program = host.command_program(wp_command.c_str());
   size_t host_slash = program.rfind('/');
   if (host_slash == std::string::npos) return "";
-  return program.substr(0, host_slash + 1);
+  // A folder found along PATH is a host path: no GN_DRIVE_X moves it.
+  return host_path_as_dos(program.substr(0, host_slash)) + "/";
 }
 
 int apply_editor_configuration_lines(const std::vector<std::string>& lines) {

@@ -8,5 +8,5 @@
 
 int main(int argc, char** argv) {
   host_start();
-  run_gnmemos(std::vector<std::string>(argv + 1, argv + argc));
+  run_gnmemos(host_arguments(argc, argv, nullptr, 1));
 }

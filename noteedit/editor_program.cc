@@ -52,13 +52,21 @@ void check_with_gnvfy(const EditorSettings& s) {
 // Written where the run started instead, the edit file would replace a file
 // of that name in the start folder, so a folder that cannot be made current,
 // and an empty line 6 (which names none), end the run before anything is
-// written.
-void enter_edit_folder(const std::string& configured) {
+// written. So does one from which the word processor could not be started
+// on NOTES.TXT (on Windows, a folder too long to start a program in, with no
+// shorter form of it to start from).
+void enter_edit_folder(const std::string& configured, const std::string& wp_command) {
   if (configured.empty()) host_fatal(kStdout, "The edit folder cannot be used: it is empty.\n");
   std::string edit_dir = configured;
   if (edit_dir.size() > 1 && edit_dir.back() == '\\') edit_dir.pop_back();
-  if (host.change_dir(edit_dir.c_str())) return;
-  std::string text = "The edit folder " + edit_dir + " cannot be used: " + host.error_text() + ".\n";
+  std::string problem;
+  if (host.change_dir(edit_dir.c_str())) {
+    problem = host.command_folder_problem(wp_command.c_str(), "NOTES.TXT");
+    if (problem.empty()) return;
+  } else {
+    problem = host.error_text();
+  }
+  std::string text = "The edit folder " + edit_dir + " cannot be used: " + problem + ".\n";
   host_fatal(kStdout, text.c_str());
 }
 
@@ -131,7 +139,7 @@ void run_gnmemos(const std::vector<std::string>& args) {
     host.read_key();
   }
   read_editor_command_line(args);
-  enter_edit_folder(s.edit_dir);
+  enter_edit_folder(s.edit_dir, s.wp_command);
   lock_database_and_edit_folder(s.data_dir);
   guard_database_files(s.data_dir);
   name_a_differently_cased_edit_file();
@@ -164,6 +172,6 @@ void run_gnmemos(const std::vector<std::string>& args) {
   close_editor_files();
   host_check_signal();
   if (s.run_gnvfy) check_with_gnvfy(s);
-  bool back = host.change_dir(s.start_dir.c_str());
+  bool back = host.change_dir(host_path_as_dos(s.start_dir).c_str());
   host_exit(back ? 0 : 255);
 }

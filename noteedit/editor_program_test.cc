@@ -17,6 +17,14 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string editor_dir;  // the current folder while the editor ran
+std::string start_problem;  // what the layer says of starting the editor in the edit folder
+
+// The layer's answer for a folder too long to start a program in (on
+// Windows), naming what it was asked.
+std::string scripted_start_problem(const char* command, const char* file) {
+  if (start_problem.empty()) return "";
+  return start_problem + " (" + command + ", " + file + ")";
+}
 bool remove_start_folder = false;
 std::string start_folder;
 
@@ -132,7 +140,16 @@ TEST_F(ProgramTest, HelpComesBeforeAnythingElse) {
     EXPECT_NE(fake.out.find("GNMEMOS.CFG is read from the first of these folders that holds it\n"
                             "(GN_CONFIG_DIR, when set, names the only one):\n  " + folder + "/prog, "),
               std::string::npos) << fake.out;
-    EXPECT_EQ(fake.out.substr(fake.out.rfind('\n', fake.out.size() - 2) + 1), "More: man GNMEMOS\n");
+#ifdef _WIN32
+    // On Windows README.TXT beside the program, in the release folder.
+    std::string program_folder = folder + "\\prog";
+    for (char& c : program_folder)
+      if (c == '/') c = '\\';
+    const std::string more = "More: README.TXT in " + program_folder + "\n";
+#else
+    const std::string more = "More: man GNMEMOS\n";
+#endif
+    EXPECT_EQ(fake.out.substr(fake.out.rfind('\n', fake.out.size() - 2) + 1), more);
     EXPECT_EQ(fake.err, "");
     EXPECT_TRUE(fake.commands.empty());
   }
@@ -254,8 +271,9 @@ std::map<std::string, std::string> all_files(const std::string& root) {
 }
 
 // A run refused at start (a lock held by another GNMEMOS, an edit folder
-// that cannot be entered) says why in one line, ends with 1 and changes no
-// file: the WordPerfect set-up swap comes after the locks.
+// that cannot be entered, or none that the editor could be started in on
+// NOTES.TXT) says why in one line, ends with 1 and changes no file: the
+// WordPerfect set-up swap comes after the locks, NOTES.TXT later still.
 TEST_F(ProgramTest, RefusedStartChangesNothing) {
   fs::create_directories(folder + "/wp");
   std::ofstream(folder + "/wp/wp{wp}.set") << "user";
@@ -270,6 +288,7 @@ TEST_F(ProgramTest, RefusedStartChangesNothing) {
     std::string edit;
     int busy_lock;  // the k-th folder lock is held by process 4242
     std::string out;
+    std::string start_problem = "";
   } cases[] = {
       {"the database in use", folder + "/edit", 1,
        "Another GNMEMOS (process 4242) is using this database; nothing was changed.\n"},
@@ -277,6 +296,10 @@ TEST_F(ProgramTest, RefusedStartChangesNothing) {
        "Another GNMEMOS (process 4242) is using this edit folder; nothing was changed.\n"},
       {"a mistyped edit folder", folder + "/edti", 0,
        "The edit folder " + to_upper_ascii(folder) + "/EDTI cannot be used: No such file or directory.\n"},
+      {"an edit folder too long to start the editor in", folder + "/edit", 0,
+       "The edit folder " + to_upper_ascii(folder) + "/EDIT cannot be used: it is 300 characters long (" +
+           to_upper_ascii(folder) + "/WP/WP, NOTES.TXT).\n",
+       "it is 300 characters long"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
@@ -289,6 +312,8 @@ TEST_F(ProgramTest, RefusedStartChangesNothing) {
     fake.folder_lock_holder = 4242;
     fake.keys = "1\nq\n";
     fake.key_pos = 0;
+    start_problem = c.start_problem;
+    host.command_folder_problem = scripted_start_problem;
     fs::current_path(start_folder);
     const auto before = all_files(folder);
     EXPECT_EQ(run(), 1);

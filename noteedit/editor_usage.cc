@@ -37,7 +37,7 @@ void print_editor_usage() {
   host_puts(kStdout, kUsage);
   host_puts(kStdout, "Status: 0 done or quit, 1 a message that stopped it.\n");
   host_puts(kStdout, host_config_search_text("GNMEMOS.CFG").c_str());
-  host_puts(kStdout, "More: man GNMEMOS\n");
+  host_puts(kStdout, host_more_text("GNMEMOS").c_str());
 }
 
 void print_editor_version() { host_puts(kStdout, "GNMEMOS " GN_PROJECT_VERSION "\n"); }

@@ -96,7 +96,7 @@ void prepare_word_processor(const std::string& wp_dir, const std::string& wp_nam
       report_error("Error copying WordPerfect setup file.");
     }
   }
-  host.change_dir(remembered.c_str());
+  host.change_dir(host_path_as_dos(remembered).c_str());
   if (!swapped) return;  // the user's set-up never left wp{wp}.set
   setup.wp_dir = wp_dir;
   setup.armed = true;

@@ -216,6 +216,9 @@ bool posix_run_program(const char* dos_program, const char* arguments,
   return run_shell(line);
 }
 
+// Linux starts a program in a folder of any length.
+std::string posix_command_folder_problem(const char*, const char*) { return ""; }
+
 std::string posix_command_program(const char* command) {
   if (command == nullptr || is_internal_copy(command)) return "";
   return split_program_word<std::string>(command, executable_named).program;

@@ -48,11 +48,8 @@ bool same_ignoring_case(const std::wstring& a, const std::wstring& b) {
 }
 
 std::wstring environment(const wchar_t* name) {
-  DWORD n = GetEnvironmentVariableW(name, nullptr, 0);
-  if (n == 0) return L"";
-  std::wstring value(n, L'\0');
-  n = GetEnvironmentVariableW(name, &value[0], n);
-  value.resize(n);
+  std::wstring value;
+  environment_value(name, &value);
   return value;
 }
 
@@ -137,6 +134,117 @@ bool is_batch(const std::wstring& program) {
   return same_ignoring_case(e, L".bat") || same_ignoring_case(e, L".cmd");
 }
 
+// Where a program is started: Windows starts none in a folder longer than
+// kFolderLimit. Ours is then given by its short (8.3) form when that is
+// within the limit; else the program starts in the nearest parent within it
+// (moved), and each name of our folder on its line goes by its full path.
+struct StartFolder {
+  std::wstring folder;  // empty: ours, as it is
+  bool moved = false;
+  size_t length = 0;    // of ours
+};
+
+StartFolder start_folder() {
+  StartFolder s;
+  DWORD n = GetCurrentDirectoryW(0, nullptr);
+  std::wstring own(n, L'\0');
+  n = n == 0 ? 0 : GetCurrentDirectoryW(n, &own[0]);
+  own.resize(n);
+  if (own.size() > 3 && own.back() == L'\\') own.pop_back();
+  s.length = own.size();
+  if (own.size() <= kFolderLimit) return s;
+  std::wstring shorter = short_path(own);
+  if (!shorter.empty() && shorter.size() <= kFolderLimit) {
+    s.folder = shorter;
+    return s;
+  }
+  std::wstring base = shorter.empty() ? own : shorter;
+  size_t cut = base.find_last_of(L'\\', kFolderLimit);
+  if (cut == std::wstring::npos) return s;  // (no parent: as it is)
+  s.folder = base.substr(0, cut == 2 && base[1] == L':' ? 3 : cut);
+  s.moved = true;
+  return s;
+}
+
+// A word of a command line that names an entry of the current folder by a
+// relative name (not from a root, not on a drive).
+bool names_entry_here(const std::string& word) {
+  if (word.empty() || word[0] == '\\' || word[0] == '/' || word[0] == '"') return false;
+  if (word.size() >= 2 && word[1] == ':') return false;
+  return GetFileAttributesW(system_name(host_resolve(word.c_str())).c_str()) !=
+         INVALID_FILE_ATTRIBUTES;
+}
+
+// The full path of a name of the current folder, as short as Windows gives
+// it (its 8.3 form where there is one); in the long form past the old limit.
+std::wstring full_path_of(const std::string& name) {
+  std::wstring full = full_path_name(system_name(host_resolve(name.c_str())));
+  std::wstring shorter = short_path(full);
+  if (!shorter.empty() && shorter.size() < full.size()) full = shorter;
+  if (full.compare(0, 4, L"\\\\?\\") == 0) full.erase(0, 4);
+  if (full.size() >= MAX_PATH && full.compare(0, 2, L"\\\\") != 0) full = L"\\\\?\\" + full;
+  return full;
+}
+
+// One argument as the line needs it: quoted by the rules programs split
+// their line by, or for cmd.exe inside double quotes (false: it cannot be).
+bool quoted_argument(const std::wstring& value, bool through_cmd, std::wstring* quoted) {
+  if (!through_cmd) {
+    *quoted = quote_argument(value);
+    return true;
+  }
+  return quote_for_cmd(value, quoted);
+}
+
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
+
+// The next blank-delimited word of `text` from *at: its start, and *at
+// moved past it (text.size() when there is none).
+size_t next_word(const std::string& text, size_t* at) {
+  while (*at < text.size() && is_blank(text[*at])) ++*at;
+  size_t start = *at;
+  while (*at < text.size() && !is_blank(text[*at])) ++*at;
+  return start;
+}
+
+// The rest of a command line with each blank-delimited word that names an
+// entry of the current folder given by its full path, for a program started
+// in another folder; the blanks and other words as written.
+bool with_full_paths(const std::string& text, bool through_cmd, std::wstring* out) {
+  out->clear();
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end_of_last = at;
+    size_t start = next_word(text, &at);
+    *out += wide_from_pc(text.substr(end_of_last, start - end_of_last));
+    std::string word = text.substr(start, at - start);
+    std::wstring quoted;
+    if (!names_entry_here(word)) {
+      *out += wide_from_pc(word);
+    } else if (quoted_argument(full_path_of(word), through_cmd, &quoted)) {
+      *out += quoted;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+// True when a word of the command line (after its first) is `file`, its
+// letters compared whatever their case.
+bool line_names(const char* command, const char* file) {
+  std::string rest;
+  first_word(command, &rest);
+  size_t at = 0;
+  while (at < rest.size()) {
+    size_t start = next_word(rest, &at);
+    if (at > start && same_ignoring_case(wide_from_pc(rest.substr(start, at - start)),
+                                         wide_from_pc(file)))
+      return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 namespace {
@@ -194,9 +302,11 @@ void* start_process(const std::wstring& program, const std::wstring& command_lin
   si.hStdOutput = handles[1];
   si.hStdError = handles[2];
   std::wstring line = command_line;  // CreateProcessW may write into it
+  StartFolder where = start_folder();
   PROCESS_INFORMATION pi{};
   if (!CreateProcessW(program.empty() ? nullptr : program.c_str(), &line[0], nullptr, nullptr,
-                      TRUE, job != nullptr ? CREATE_SUSPENDED : 0, nullptr, nullptr, &si, &pi)) {
+                      TRUE, job != nullptr ? CREATE_SUSPENDED : 0, nullptr,
+                      where.folder.empty() ? nullptr : where.folder.c_str(), &si, &pi)) {
     note_last_system_error();
     return nullptr;
   }
@@ -214,17 +324,32 @@ int win32_last_command_status() { return g_last_command_status; }
 
 namespace {
 
+// The program's own part of a line (the words after the program, as
+// written), with each name of our folder by its full path when the program
+// starts in a parent of a folder too long to start in. False: a name cannot
+// be quoted for the line.
+bool line_words(const std::string& words, bool through_cmd, bool moved, std::wstring* out) {
+  if (!moved) {
+    *out = wide_from_pc(words);
+    return true;
+  }
+  if (with_full_paths(words, through_cmd, out)) return true;
+  note_error(EINVAL);
+  return false;
+}
+
 // `line` (the program and its arguments as written) with the extra
 // arguments added, started directly, or through cmd.exe for a batch file or
 // a line whose program was not found (program empty).
 bool run_line(const std::wstring& program, std::wstring line, const std::vector<std::string>& extra_args) {
   bool through_cmd = program.empty() || is_batch(program);
+  bool moved = start_folder().moved;
   for (const std::string& arg : extra_args) {
-    std::wstring value = wide_from_pc(host.exists(arg.c_str()) ? host_resolve(arg.c_str()) : arg);
+    bool exists = host.exists(arg.c_str());
+    std::wstring value = moved && exists ? full_path_of(arg)
+                                         : wide_from_pc(exists ? host_resolve(arg.c_str()) : arg);
     std::wstring quoted;
-    if (!through_cmd) {
-      quoted = quote_argument(value);
-    } else if (!quote_for_cmd(value, &quoted)) {
+    if (!quoted_argument(value, through_cmd, &quoted)) {
       note_error(EINVAL);
       return false;
     }
@@ -247,14 +372,19 @@ bool win32_run_command(const char* command, const std::vector<std::string>& extr
     return true;
   }
   ProgramWord<std::wstring> w = split_program_word<std::wstring>(command, program_named);
-  std::wstring line;
+  bool through_cmd = w.program.empty() || is_batch(w.program);
+  // Started in a parent of a folder too long to start in, the program is
+  // given each name of our folder by its full path.
+  bool moved = start_folder().moved;
+  std::wstring line, rest;
   if (!w.program.empty()) {
     line = L"\"" + w.program + L"\"";
     // A switch glued to the program name (wp/M-gnmmwp51) is its own argument.
     if (!w.rest_of_word.empty()) line += L" " + wide_from_pc(w.rest_of_word);
-    line += wide_from_pc(w.rest_of_line);
-  } else {
-    line = wide_from_pc(command);
+    if (!line_words(w.rest_of_line, through_cmd, moved, &rest)) return false;
+    line += rest;
+  } else if (!line_words(command, true, moved, &line)) {
+    return false;
   }
   return run_line(w.program, line, extra_args);
 }
@@ -272,10 +402,21 @@ bool win32_run_program(const char* dos_program, const char* arguments,
   // The path reaches the program's command line in quotes, whole: Windows
   // names hold no quote, so blanks stay the folder's.
   std::wstring line = L"\"" + program + L"\"";
-  if (arguments != nullptr && *arguments != '\0') line += L" " + wide_from_pc(arguments);
+  std::wstring rest;
+  if (arguments != nullptr && *arguments != '\0') {
+    if (!line_words(arguments, is_batch(program), start_folder().moved, &rest)) return false;
+    line += L" " + rest;
+  }
   return run_line(program, line, extra_args);
 }
 
+std::string win32_command_folder_problem(const char* command, const char* file) {
+  StartFolder where = start_folder();
+  if (!where.moved || line_names(command ? command : "", file)) return "";
+  return "it is " + std::to_string(where.length) + " characters long, and Windows starts no " +
+         "program in a folder of more than " + std::to_string(kFolderLimit) +
+         "; it has no short name within that, and the command does not name " + file;
+}
 
 std::string win32_command_program(const char* command) {
   if (command == nullptr || is_internal_copy(command)) return "";

@@ -10,7 +10,9 @@
 // The first folder that holds the name (found case-blind, as every file
 // name is) is the one read, even when the file there cannot be opened: a
 // configuration the user put in place is never passed over silently for
-// another one further down.
+// another one further down. The folders are host paths, never moved by a
+// GN_DRIVE_X (host_path_as_dos): that mapping is for the DOS paths of the
+// configuration's lines.
 #include <string>
 #include <vector>
 
@@ -69,7 +71,7 @@ std::string host_config_folder_list() {
 std::string host_config_file_found(const char* name) {
   for (const std::string& folder : host_config_folders()) {
     std::string path = file_in(folder, name);
-    if (host.exists(path.c_str())) return path;
+    if (host.exists(host_path_as_dos(path).c_str())) return path;
   }
   return "";
 }
@@ -86,7 +88,7 @@ HostFile* host_open_config(const char* name, std::string* looked_in) {
   size_t looked = folders.size();
   HostFile* file = nullptr;
   for (size_t i = 0; i < folders.size(); ++i) {
-    std::string path = file_in(folders[i], name);
+    std::string path = host_path_as_dos(file_in(folders[i], name));
     if (host.exists(path.c_str())) {
       file = host.open(path.c_str(), kOpenRead, kText);
       looked = i + 1;

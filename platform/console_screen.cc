@@ -143,6 +143,7 @@ HostLineResult read_piped_line(std::string* line, int (*read_byte)(unsigned char
     }
     if (b == '\n') {
       if (!line->empty() && line->back() == '\r') line->pop_back();
+      host_check_signal();  // one that came while the line was read: before it is used
       return kLineRead;
     }
     line->push_back(static_cast<char>(b));

@@ -228,6 +228,11 @@ HostLineResult read_line_console(std::string* line) {
       continue;
     }
     typed.append(buf, n);
+    // A Ctrl-C pressed while the line was typed ends the program before the
+    // line is used: Windows may end the read at once (above), but a console
+    // may also go on to the Enter (Wine's does), and the handler has noted
+    // the key by then.
+    host_check_signal();
     // Ctrl-Z on a typed line is the DOS line end: the text before it.
     size_t z = typed.find(kCtrlZ);
     if (z != std::wstring::npos) {

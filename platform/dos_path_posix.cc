@@ -51,6 +51,16 @@ std::string case_blind_entry(const std::string& dir, const std::string& name) {
   return best;
 }
 
+// A Linux host path starts at the root or at the current folder; only a
+// relative one whose first part ends in ':' (c:notes) would be taken for a
+// drive.
+std::string host_path_as_dos(const std::string& host_path) {
+  bool looks_like_drive = host_path.size() >= 2 && host_path[1] == ':' &&
+                          ((host_path[0] >= 'A' && host_path[0] <= 'Z') ||
+                           (host_path[0] >= 'a' && host_path[0] <= 'z'));
+  return looks_like_drive ? "./" + host_path : host_path;
+}
+
 std::string host_resolve(const char* dos_path) {
   std::string path = dos_path ? dos_path : "";
   size_t i = 0;

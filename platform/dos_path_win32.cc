@@ -42,17 +42,59 @@ std::string pc_from_wide(const std::wstring& wide) {
   return out;
 }
 
+std::wstring full_path_name(const std::wstring& path) {
+  DWORD n = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+  std::wstring full(n, L'\0');
+  n = n == 0 ? 0 : GetFullPathNameW(path.c_str(), n, &full[0], nullptr);
+  full.resize(n);
+  return full;
+}
+
 std::wstring system_name(const std::string& host_path) {
   std::wstring wide = wide_from_pc(host_path);
   if (wide.size() < kOldPathLimit - 12) return wide;  // room for an 8.3 name below it
-  DWORD n = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
-  if (n == 0) return wide;
-  std::wstring full(n, L'\0');
-  n = GetFullPathNameW(wide.c_str(), n, &full[0], nullptr);
-  full.resize(n);
+  std::wstring full = full_path_name(wide);
+  if (full.empty()) return wide;
   if (full.compare(0, 4, L"\\\\?\\") == 0) return full;
   if (full.compare(0, 2, L"\\\\") == 0) return L"\\\\?\\UNC\\" + full.substr(2);
   return L"\\\\?\\" + full;
+}
+
+bool is_pc_text(const std::wstring& wide) { return wide_from_pc(pc_from_wide(wide)) == wide; }
+
+std::wstring short_path(const std::wstring& path) {
+  std::wstring name = path;
+  // A long one is asked for in the long form, its \\?\ then left off again.
+  bool long_form = path.size() >= kOldPathLimit - 12 && path.compare(0, 2, L"\\\\") != 0;
+  if (long_form) name = L"\\\\?\\" + full_path_name(path);
+  DWORD n = GetShortPathNameW(name.c_str(), nullptr, 0);
+  std::wstring short_name(n, L'\0');
+  n = n == 0 ? 0 : GetShortPathNameW(name.c_str(), &short_name[0], n);
+  short_name.resize(n);
+  if (long_form && short_name.compare(0, 4, L"\\\\?\\") == 0) short_name.erase(0, 4);
+  return short_name;
+}
+
+// A name the user gave: as PC text when it is one; else the short name of
+// what it names, or of the folder its last part would be made in (a new
+// GN_PRN file, an output folder of a tool); on volumes without short names
+// (or a folder that is not there) it cannot be one.
+bool pc_name_of(const std::wstring& wide, std::string* pc) {
+  *pc = pc_from_wide(wide);
+  if (is_pc_text(wide)) return true;
+  std::wstring shorter = short_path(wide);
+  if (!shorter.empty() && is_pc_text(shorter)) {
+    *pc = pc_from_wide(shorter);
+    return true;
+  }
+  size_t sep = wide.find_last_of(L"\\/");
+  if (sep == std::wstring::npos || sep == 0) return false;
+  bool at_root = sep == 2 && wide[1] == L':';
+  std::wstring folder = short_path(wide.substr(0, at_root ? 3 : sep));
+  std::wstring last = wide.substr(at_root ? 3 : sep);
+  if (folder.empty() || !is_pc_text(folder + last)) return false;
+  *pc = pc_from_wide(folder + last);
+  return true;
 }
 
 // Host paths are given with '/' between their parts, as on Linux, so that
@@ -61,12 +103,9 @@ std::wstring system_name(const std::string& host_path) {
 // back. The long form's \\?\ is left off (it takes no '/').
 std::string host_from_wide_path(const std::wstring& wide) {
   std::wstring path = wide;
-  if (wide_from_pc(pc_from_wide(path)) != path) {
-    DWORD n = GetShortPathNameW(wide.c_str(), nullptr, 0);
-    std::wstring short_name(n, L'\0');
-    n = n == 0 ? 0 : GetShortPathNameW(wide.c_str(), &short_name[0], n);
-    short_name.resize(n);
-    if (n > 0) path = short_name;  // (without short names, the '?' stay)
+  if (!is_pc_text(path)) {
+    std::wstring short_name = short_path(wide);
+    if (!short_name.empty()) path = short_name;  // (without short names, the '?' stay)
   }
   if (path.compare(0, 8, L"\\\\?\\UNC\\") == 0)
     path = L"\\\\" + path.substr(8);
@@ -76,6 +115,17 @@ std::string host_from_wide_path(const std::wstring& wide) {
   for (char& c : pc)
     if (c == '\\') c = '/';
   return pc;
+}
+
+// A host path with a drive, in the long form: host_resolve moves no drive
+// of a path that starts with \\?\, and the system takes it as it is.
+std::string host_path_as_dos(const std::string& host_path) {
+  if (host_path.size() < 2 || host_path[1] != ':' || !is_letter(host_path[0])) return host_path;
+  std::wstring full = full_path_name(wide_from_pc(host_path));
+  if (full.empty()) return host_path;
+  std::string pc;
+  if (!pc_name_of(full, &pc)) pc = pc_from_wide(full);
+  return "\\\\?\\" + pc;
 }
 
 std::string host_resolve(const char* dos_path) {

@@ -166,6 +166,15 @@ struct HostTable {
   bool (*copy_file)(const char* dos_from, const char* dos_to);
   // The host path of the program that a command line would run, or "".
   std::string (*command_program)(const char* command);
+  // Whether `command` can be started from the current folder with `file`
+  // (a name in that folder, which the caller has yet to write) as its file:
+  // "" when it can, else why not, for the caller's message. Linux starts a
+  // program in a folder of any length; Windows in none of more than 258
+  // characters, so a longer folder is then given by its short (8.3) form,
+  // else the command starts in a parent within the limit with every name
+  // of this folder on its line given by its full path: which works only when
+  // the line names `file`.
+  std::string (*command_folder_problem)(const char* command, const char* file);
   // How the last command that run_command or run_program started ended: its exit status
   // (0..128), or minus the signal that ended it (the shell's 128 + N is
   // taken as signal N, as the shell means it).
@@ -440,11 +449,41 @@ std::string host_case_twin(const std::string& dos_path);
 // descriptors put the null device there): it is no output for a tool.
 bool host_standard_output_was_closed();
 
+// ---- the command line (arguments.cc) ----
+// The program's arguments, argv[1] on, as every main takes them before it
+// reads one: on Linux the bytes as given; on Windows from the wide command
+// line (GetCommandLineW, split by the system's CommandLineToArgvW; never the
+// ANSI code page's argv), each in PC characters, one with a letter the PC
+// set lacks by the short (8.3) name of the file or folder it names (or of
+// the folder a new last part of it goes into). An argument that can be
+// neither ends the program with `refused_status` (1 for the programs, 2 for
+// the tools) after "SPEAKER: Argument N holds a letter the PC character set
+// lacks: ARG" on standard error ("SPEAKER: " left out for a null speaker).
+std::vector<std::string> host_arguments(int argc, char** argv, const char* speaker,
+                                        int refused_status);
+
+// The last line of every --help: where more is said. On Linux "More: man
+// NAME"; on Windows, where the release folder holds the documents, "More:
+// README.TXT in FOLDER" (the executable's folder).
+std::string host_more_text(const char* name);
+// A command line that pipes typed answers into `program`, one answer a
+// line, for a usage text: printf 'M1\n5\n' | GN_TREES on Linux, (echo M1&
+// echo 5) | GN_TREES for cmd.exe on Windows.
+std::string host_answers_example(const std::vector<std::string>& answers, const char* program);
+
 // DOS path → host path: separators, drives through GN_DRIVE_X, and on Linux
 // case-blind components (exact spelling first, else the first match in byte
 // order; a component that does not exist keeps its spelling). On Windows the
 // DOS path is native: only GN_DRIVE_X moves a drive (dos_path_win32.cc).
 std::string host_resolve(const char* dos_path);
+// A host path (one the layer gave back: the executable's folder, the current
+// folder; or a variable's: GN_CONFIG_DIR, APPDATA) as a DOS path that names
+// the same place whatever GN_DRIVE_X says: the drive mapping is for the DOS
+// paths of configuration lines and command lines only. On Linux the path
+// itself (a relative one that looks like a drive gets "./" before it); on
+// Windows a path with a drive in its full long form (\\?\C:\GN), which
+// no drive mapping touches.
+std::string host_path_as_dos(const std::string& host_path);
 
 // ---- the configuration files (config_search.cc) ----
 // The folders where a program's configuration file is looked for, in order:

@@ -59,6 +59,7 @@ constexpr HostTable posix_table() {
   t.run_program = posix_run_program;
   t.copy_file = shared_copy_file;
   t.command_program = posix_command_program;
+  t.command_folder_problem = posix_command_folder_problem;
   t.last_command_status = posix_last_command_status;
 
   t.program_path = posix_program_path;
@@ -109,6 +110,21 @@ const char* posix_error_text() { return strerror(g_last_error); }
 const char* system_error_text() { return posix_error_text(); }
 
 const char* posix_getenv(const char* name) { return std::getenv(name); }
+
+// Linux hands a program its arguments as bytes; they are taken as they are.
+bool system_arguments(int argc, char** argv, std::vector<std::string>* args, size_t*,
+                      std::string*) {
+  for (int i = 1; i < argc; ++i) args->push_back(argv[i]);
+  return true;
+}
+
+std::string host_more_text(const char* name) { return std::string("More: man ") + name + "\n"; }
+
+std::string host_answers_example(const std::vector<std::string>& answers, const char* program) {
+  std::string line = "printf '";
+  for (const std::string& a : answers) line += a + "\\n";
+  return line + "' | " + program;
+}
 
 // The configuration folders of a Linux user and of the system, as the XDG
 // base directories name them: XDG_CONFIG_HOME counts only as an absolute

@@ -83,6 +83,7 @@ int posix_spawn_shell(pid_t* pid, const std::string& line,
 bool posix_run_program(const char* dos_program, const char* arguments,
                        const std::vector<std::string>& extra_args);
 std::string posix_command_program(const char* command);
+std::string posix_command_folder_problem(const char* command, const char* file);
 int posix_last_command_status();
 // The absolute executable `name` found along PATH, case-blind, or "".
 std::string find_on_path(const std::string& name);

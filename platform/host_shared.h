@@ -294,6 +294,13 @@ bool signals_held();
 // for the print command ends at once for it.
 bool signal_ends_program_now();
 
+// ---- the command line (arguments.cc) ----
+// The program's arguments, argv[1] on (host_posix.cc: argv itself;
+// host_win32.cc: the wide command line). False when argument *refused (1
+// for argv[1]) cannot be taken, *shown then being it in UTF-8.
+bool system_arguments(int argc, char** argv, std::vector<std::string>* args, size_t* refused,
+                      std::string* shown);
+
 // ---- the rest ----
 // The run's character set decided from GN_CHARSET's value and the locale's
 // character set name (charset_setting.cc; each build's charset_start calls

@@ -2,11 +2,14 @@
 // any constructor runs, and the entries that fit nowhere else: program path,
 // current folder, date, sleep, error text, environment and exit.
 #include <windows.h>
+#include <shellapi.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "platform/host.h"
 #include "platform/host_shared.h"
@@ -57,6 +60,7 @@ constexpr HostTable win32_table() {
   t.run_program = win32_run_program;
   t.copy_file = shared_copy_file;
   t.command_program = win32_command_program;
+  t.command_folder_problem = win32_command_folder_problem;
   t.last_command_status = win32_last_command_status;
 
   t.program_path = win32_program_path;
@@ -174,7 +178,93 @@ const char* win32_error_text() {
 
 const char* system_error_text() { return win32_error_text(); }
 
-const char* win32_getenv(const char* name) { return std::getenv(name); }
+bool environment_value(const wchar_t* name, std::wstring* value) {
+  SetLastError(0);
+  DWORD n = GetEnvironmentVariableW(name, nullptr, 0);
+  if (n == 0) {
+    value->clear();
+    return GetLastError() != ERROR_ENVVAR_NOT_FOUND;
+  }
+  value->assign(n, L'\0');
+  n = GetEnvironmentVariableW(name, &(*value)[0], n);
+  value->resize(n);
+  return true;
+}
+
+std::string utf8_from_wide(const std::wstring& wide) {
+  int n = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
+                              nullptr, nullptr);
+  std::string out(n > 0 ? n : 0, '\0');
+  if (n > 0)
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), &out[0], n,
+                        nullptr, nullptr);
+  return out;
+}
+
+namespace {
+
+// The values given out by win32_getenv, one per name: each stays valid until
+// the same name is read again, as the C library's getenv.
+std::map<std::string, std::string> g_values;
+
+}  // namespace
+
+// Every variable is read wide, never through the ANSI code page: its value
+// is PC text, as the layer's paths are, and one holding a letter the PC set
+// lacks is the short name of the file or folder it names (GN_PRN,
+// GN_DRIVE_X, GN_CONFIG_DIR, APPDATA hold host paths). Where there is none,
+// the letter becomes '?', which no Windows name holds: such a path names
+// nothing, so nothing is written anywhere else.
+const char* win32_getenv(const char* name) {
+  std::wstring value;
+  if (!environment_value(wide_from_pc(name).c_str(), &value)) return nullptr;
+  std::string pc;
+  if (!pc_name_of(value, &pc)) pc = pc_from_wide(value);
+  std::string& kept = g_values[name];
+  kept = pc;
+  return kept.c_str();
+}
+
+// The arguments as the system splits its wide command line (argv, from the
+// ANSI code page, would have turned the letters it lacks into others).
+bool system_arguments(int, char**, std::vector<std::string>* args, size_t* refused,
+                      std::string* shown) {
+  int count = 0;
+  wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+  if (wide == nullptr) return true;  // (no memory: no arguments)
+  bool ok = true;
+  for (int i = 1; i < count && ok; ++i) {
+    std::string pc;
+    ok = pc_name_of(wide[i], &pc);
+    if (ok) {
+      args->push_back(pc);
+    } else {
+      *refused = static_cast<size_t>(i);
+      *shown = utf8_from_wide(wide[i]);
+    }
+  }
+  LocalFree(wide);
+  return ok;
+}
+
+// The release folder holds README.TXT beside the programs, and the
+// documents it names.
+std::string host_more_text(const char*) {
+  std::string path = host.program_path();
+  size_t slash = path.find_last_of("/\\");
+  std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
+  for (char& c : folder)
+    if (c == '/') c = '\\';  // (as a Windows user writes it)
+  return "More: README.TXT in " + folder + "\n";
+}
+
+// cmd.exe's echo writes its line as given; "&" right after the text leaves
+// no blank at its end.
+std::string host_answers_example(const std::vector<std::string>& answers, const char* program) {
+  std::string line = "(";
+  for (size_t i = 0; i < answers.size(); ++i) line += (i ? "& echo " : "echo ") + answers[i];
+  return line + ") | " + program;
+}
 
 // A Windows user's configuration folder is in the roaming application data;
 // the system has none (the executable's folder serves every user).
@@ -214,10 +304,23 @@ std::string win32_current_dir() {
   return host_from_wide_path(buf);
 }
 
+// A current folder longer than the 258 characters Windows allows one (its
+// own limit, apart from the long form's) is entered by its short (8.3) form
+// where that is within the limit; else as it is, which Windows takes where
+// long paths are enabled (and Wine always). The long form's \\?\ that a
+// host path may carry (host_path_as_dos) is left off where it is not needed.
 bool win32_change_dir(const char* dos_path) {
   std::string path = host_resolve(dos_path);
   if (path.empty()) path = ".";
-  if (!SetCurrentDirectoryW(wide_from_pc(path).c_str())) {
+  std::wstring wide = wide_from_pc(path);
+  if (wide.compare(0, 4, L"\\\\?\\") == 0 && wide.compare(0, 8, L"\\\\?\\UNC\\") != 0 &&
+      wide.size() - 4 <= kFolderLimit)
+    wide.erase(0, 4);
+  if (wide.size() > kFolderLimit) {
+    std::wstring shorter = short_path(wide);
+    if (!shorter.empty() && shorter.size() <= kFolderLimit) wide = shorter;
+  }
+  if (!SetCurrentDirectoryW(wide.c_str())) {
     note_last_system_error();
     return false;
   }

@@ -17,15 +17,29 @@
 #include "platform/host.h"
 
 
+// The longest current folder, and folder a program is started in, that
+// Windows allows: MAX_PATH less the final '\\' and the null.
+const size_t kFolderLimit = 258;
+
 // ---- names (dos_path_win32.cc) ----
 // PC characters → a wide name, and back (a character the PC set lacks: '?').
 std::wstring wide_from_pc(const std::string& pc);
 std::string pc_from_wide(const std::wstring& wide);
+// A path made absolute by the system (GetFullPathNameW), or "".
+std::wstring full_path_name(const std::wstring& path);
 // A wide name for the system: the host path made absolute, in the long form
 // (\\?\ before it) when it is longer than the old limit of 260 characters.
 std::wstring system_name(const std::string& host_path);
 // A wide path as a host path: PC characters, else the short name.
 std::string host_from_wide_path(const std::wstring& wide);
+// True when every character of `wide` is one of the PC set.
+bool is_pc_text(const std::wstring& wide);
+// The short (8.3) form of an existing path (a long one too), or "".
+std::wstring short_path(const std::wstring& path);
+// A name the user gave (an argument, a variable's value) as PC text: as it
+// is when the PC set has all its letters, else by the short name of what it
+// names or of the folder its last part goes into; false when it cannot be.
+bool pc_name_of(const std::wstring& wide, std::string* pc);
 
 // ---- files (file_win32.cc) ----
 HostFile* win32_open(const char* dos_path, HostOpenMode mode, HostFileKind kind);
@@ -76,6 +90,7 @@ bool win32_run_command(const char* command, const std::vector<std::string>& extr
 bool win32_run_program(const char* dos_program, const char* arguments,
                        const std::vector<std::string>& extra_args);
 std::string win32_command_program(const char* command);
+std::string win32_command_folder_problem(const char* command, const char* file);
 int win32_last_command_status();
 // Starts `command_line` (a wide command line; `program` the executable, or
 // empty to let cmd.exe's own line be searched) with standard input from
@@ -115,6 +130,10 @@ void win32_today(int* year, int* month, int* day);
 void win32_sleep_ms(int ms);
 const char* win32_error_text();
 const char* win32_getenv(const char* name);
+// A variable's value as the system holds it (wide); false when it is unset.
+bool environment_value(const wchar_t* name, std::wstring* value);
+// Wide text as UTF-8 (for a message naming a letter the PC set lacks).
+std::string utf8_from_wide(const std::wstring& wide);
 [[noreturn]] void win32_exit(int status);
 
 #endif  // GN_PLATFORM_HOST_WIN32_H_

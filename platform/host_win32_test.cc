@@ -57,9 +57,15 @@ const bool g_child = [] {
   if (args_to.empty() && stdin_to.empty()) return false;
   std::ofstream out(args_to.empty() ? stdin_to : args_to, std::ios::binary);
   if (!args_to.empty()) {
-    int argc = 0;
-    wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
-    for (int i = 1; i < argc; ++i) out << pc_from_wide(argv[i]) << "\n";
+    // As every main takes them; one refused is written as such.
+    std::vector<std::string> args;
+    size_t refused = 0;
+    std::string shown;
+    if (system_arguments(0, nullptr, &args, &refused, &shown)) {
+      for (const std::string& a : args) out << a << "\n";
+    } else {
+      out << "refused " << refused << ": " << shown << "\n";
+    }
   } else {
     char buf[4096];
     DWORD n;
@@ -167,6 +173,107 @@ TEST_F(Win32Host, DrivesMoveOnlyWhenTheirVariableIsSet) {
     ScopedEnv drive("GN_DRIVE_X", c.drive_x);
     EXPECT_EQ(host_resolve(c.dos), c.host);
   }
+}
+
+// The drive of the test's own folder (T: under scripts/test-windows).
+std::string drive_variable(const fs::path& dir) {
+  return std::string("GN_DRIVE_") + static_cast<char>(std::toupper(dir.wstring()[0]));
+}
+
+// The host paths the layer gives back or reads from a variable are never
+// moved by GN_DRIVE_X: the executable's folder, APPDATA, GN_CONFIG_DIR and
+// the start folder stay where they are while the drive they are on is
+// mapped elsewhere for the DOS paths of configurations.
+TEST_F(Win32Host, HostPathsAreNeverMovedByTheDriveMapping) {
+  write_file(dir_ / "roaming" / "gn" / "GNMEMOS.CFG", "from the roaming folder\r\n");
+  write_file(dir_ / "elsewhere" / "x", "");
+  ScopedEnv none("GN_CONFIG_DIR", "");
+  ScopedEnv appdata("APPDATA", dos("roaming"));
+  ScopedEnv moved(drive_variable(dir_).c_str(), dos("elsewhere"));
+  std::string looked_in;
+  HostFile* f = host_open_config("GNMEMOS.CFG", &looked_in);
+  ASSERT_NE(f, nullptr) << looked_in;
+  host.close(f);
+  EXPECT_EQ(host_config_file_found("GNMEMOS.CFG"), dos("roaming") + "\\gn/GNMEMOS.CFG");
+  {
+    ScopedEnv only("GN_CONFIG_DIR", dos("roaming") + "\\gn");
+    f = host_open_config("GNMEMOS.CFG", &looked_in);
+    ASSERT_NE(f, nullptr) << looked_in;
+    host.close(f);
+  }
+  // GNMEMOS's way back to its start folder.
+  std::string start = host.current_dir();
+  fs::create_directory(dir_ / "sub");
+  ASSERT_TRUE(host.change_dir("sub"));
+  ASSERT_FALSE(host.change_dir(start.c_str())) << "the start folder was taken as a DOS path";
+  ASSERT_TRUE(host.change_dir(host_path_as_dos(start).c_str())) << host.error_text();
+  EXPECT_TRUE(fs::equivalent(fs::current_path(), dir_));
+  // A DOS path on that drive is moved, as configurations need it.
+  EXPECT_TRUE(host.exists((dos().substr(0, 2) + "\\x").c_str()));
+}
+
+// Variables are read wide: a letter of the PC set arrives as its PC byte,
+// one the PC set lacks as the short name of what the value names, or of the
+// folder its last part goes into; else as '?', which names nothing.
+TEST_F(Win32Host, VariablesAreReadWideAsPcTextOrShortNames) {
+  fs::create_directories(dir_ / L"OUT \u00c9");
+  fs::create_directories(dir_ / L"FAM\u0141");
+  struct Case {
+    const wchar_t* value;  // after the folder
+    bool names_a_place;    // the value names an existing place (or a new file in one)
+  } cases[] = {
+      {L"\\OUT \u00c9\\print \u00e9.txt", true},  // the PC set's E and e acute
+      {L"\\FAM\u0141", true},                     // L with stroke: the short name
+      {L"\\FAM\u0141\\new file.txt", true},       // a new file in such a folder
+      {L"\\MISSING\u0141\\x.txt", false},
+  };
+  for (const Case& c : cases) {
+    std::wstring value = dir_.wstring() + c.value;
+    SCOPED_TRACE(pc_from_wide(value));
+    ASSERT_TRUE(SetEnvironmentVariableW(L"GN_TEST_PATH", value.c_str()));
+    const char* got = host.getenv("GN_TEST_PATH");
+    ASSERT_NE(got, nullptr);
+    std::string pc = got;
+    EXPECT_EQ(pc.find('?') == std::string::npos, c.names_a_place) << pc;
+    if (!c.names_a_place) continue;
+    // The PC text names the same place: made (or found) through the layer.
+    if (fs::is_directory(value)) {
+      EXPECT_TRUE(fs::equivalent(fs::path(wide_from_pc(pc)), value));
+    } else {
+      HostFile* f = host.open(pc.c_str(), kOpenCreate, kBinary);
+      ASSERT_NE(f, nullptr) << host.error_text();
+      host.close(f);
+      EXPECT_TRUE(fs::exists(value));
+    }
+  }
+  SetEnvironmentVariableW(L"GN_TEST_PATH", nullptr);
+  EXPECT_EQ(host.getenv("GN_TEST_PATH"), nullptr);
+}
+
+// Arguments come from the wide command line: a letter of the PC set as its
+// PC byte, one it lacks by the short name of the file or folder named, and
+// otherwise the argument is refused, named in UTF-8.
+TEST_F(Win32Host, ArgumentsAreTakenFromTheWideCommandLine) {
+  fs::create_directories(dir_ / L"FAM\u00c9");
+  fs::create_directories(dir_ / L"FAM\u0141");
+  ScopedEnv to("GN_TEST_ARGS_TO", dos("ARGS.TXT"));
+  auto run_child = [&](const std::wstring& args) {
+    fs::remove(dir_ / "ARGS.TXT");
+    std::wstring program = wide_from_pc(self());
+    HANDLE p = static_cast<HANDLE>(start_process(program, L"\"" + program + L"\" " + args, nullptr));
+    EXPECT_NE(p, nullptr);
+    if (p == nullptr) return std::string();
+    WaitForSingleObject(p, INFINITE);
+    CloseHandle(p);
+    return read_file(dir_ / "ARGS.TXT");
+  };
+  EXPECT_EQ(run_child(L"FAM\u00c9 \"M\u00fcller, Jos\u00e9\" b_s=1"), "FAM\x90\nM\x81ller, Jos\x82\nb_s=1\n");
+  std::string got = run_child(L"FAM\u0141");
+  ASSERT_FALSE(got.empty());
+  got.pop_back();
+  EXPECT_EQ(got.find('?'), std::string::npos) << got;
+  EXPECT_TRUE(fs::equivalent(fs::path(wide_from_pc(got)), dir_ / L"FAM\u0141")) << got;
+  EXPECT_EQ(run_child(L"one NOWHERE\u0141"), "refused 2: NOWHERE\xc5\x81\n");
 }
 
 TEST_F(Win32Host, NamesAreFoundWhateverTheirCaseAndKeepTheirPcCharacters) {
@@ -528,6 +635,56 @@ TEST_F(Win32Host, RenameReplacesAndSameFileFollowsTheName) {
   host.close(made);
 }
 
+// Windows starts no program in a folder of more than 258 characters: one
+// of 300 is started from by its short (8.3) form, else from a parent within
+// the limit with the names of the folder on its line by their full paths;
+// where the line does not name the file the caller will write, the folder
+// is refused beforehand, naming its length.
+TEST_F(Win32Host, ProgramsStartFromFoldersOfAnyLength) {
+  struct Case {
+    const char* what;
+    const char* part;  // repeated to 300 characters
+  } cases[] = {
+      {"long names, whose short forms fit", "folder_with_a_long_name"},
+      {"8.3 names: no shorter form", "ABCDEFGH"},
+  };
+  std::string out = dos("ARGS.TXT");
+  ScopedEnv to("GN_TEST_ARGS_TO", out);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string folder = dos(c.part);
+    while (folder.size() < 300) folder += std::string("\\") + c.part;
+    for (char& ch : folder)
+      if (ch == '/') ch = '\\';  // (the long form takes no '/')
+    fs::create_directories(L"\\\\?\\" + wide_from_pc(folder));
+    ASSERT_TRUE(host.change_dir(folder.c_str())) << host.error_text();
+    HostFile* f = host.open("NOTES.TXT", kOpenCreate, kText);
+    ASSERT_NE(f, nullptr) << host.error_text();
+    host.close(f);
+    std::string command = self() + " NOTES.TXT /X";
+    EXPECT_EQ(host.command_folder_problem(command.c_str(), "NOTES.TXT"), "");
+    fs::remove(dir_ / "ARGS.TXT");
+    ASSERT_TRUE(host.run_command(command.c_str(), {"NOTES.TXT"})) << host.error_text();
+    std::string args = read_file(dir_ / "ARGS.TXT");
+    size_t first = args.find('\n');
+    ASSERT_NE(first, std::string::npos) << args;
+    // The child reaches the file by the name it was given, wherever it started.
+    std::string name = args.substr(0, first);
+    EXPECT_TRUE(fs::equivalent(fs::path(wide_from_pc(name)),
+                               fs::path(L"\\\\?\\" + wide_from_pc(folder + "\\NOTES.TXT"))))
+        << name;
+    EXPECT_EQ(args.substr(first), "\n/X\n" + args.substr(0, first) + "\n");
+    std::string problem = host.command_folder_problem(self().c_str(), "NOTES.TXT");
+    if (std::string(c.part) == "ABCDEFGH") {
+      EXPECT_NE(problem.find("it is " + std::to_string(folder.size()) + " characters long"),
+                std::string::npos) << problem;
+    } else {
+      EXPECT_EQ(problem, "");
+    }
+    ASSERT_TRUE(host.change_dir(dos().c_str()));
+  }
+}
+
 TEST_F(Win32Host, FailedCopyLeavesTheDestinationAsItWas) {
   write_file(dir_ / "TO.TXT", "kept");
   ConsoleCapture err;
@@ -643,6 +800,33 @@ TEST_F(Win32Host, ConsoleEventsEndTheProgramThroughItsExitPath) {
     }
     EXPECT_EQ(status, c.status);
   }
+  host_clear_signal();
+  fake_uninstall();
+}
+
+// Ctrl-Break (or Ctrl-C) noted while a line is read ends the program before
+// the line is used, even where the read itself goes on to the line's end.
+TEST_F(Win32Host, ABreakWhileALineIsReadEndsTheProgramBeforeTheLineIsUsed) {
+  fake_install();
+  host_clear_signal();
+  static const char kTyped[] = "12\n";
+  static size_t at;
+  at = 0;
+  auto typed = [](unsigned char* b) -> int {
+    if (kTyped[at] == '\0') return 0;
+    if (kTyped[at] == '\n') signals_console_event(CTRL_BREAK_EVENT);  // before the Enter
+    *b = static_cast<unsigned char>(kTyped[at++]);
+    return 1;
+  };
+  std::string line;
+  bool ended = false;
+  int status = 0;
+  try {
+    read_piped_line(&line, typed, &ended);
+  } catch (const FakeExit& e) {
+    status = e.status;
+  }
+  EXPECT_EQ(status, 130) << "the line \"" << line << "\" was given back";
   host_clear_signal();
   fake_uninstall();
 }

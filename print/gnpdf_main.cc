@@ -119,6 +119,13 @@ int say(const char* text) {
 
 int main(int argc, char** argv) {
   host_open_standard_descriptors();
+  // The arguments as every main takes them (host_arguments), read below as
+  // a C command line.
+  std::vector<std::string> taken = host_arguments(argc, argv, "gnpdf", 2);
+  std::vector<char*> line = {argv[0]};
+  for (std::string& a : taken) line.push_back(&a[0]);
+  argc = static_cast<int>(line.size());
+  argv = line.data();
   RenderOptions options;
   options.paper = system_paper();
   std::string input, output = "-";

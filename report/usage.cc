@@ -23,7 +23,10 @@ const char kUsage[] =
     "  t_p=1|0  to the printer (PRN, see GN_PRN), or to the screen  (line 14)\n"
     "\n"
     "It asks for the starting family (M and a Mrin, or R and a Rin) and the\n"
-    "number of generations; input may come from a pipe: printf 'M1\\n5\\n' | GN_TREES\n"
+    "number of generations; input may come from a pipe: ";
+// (then the system's shell line for the answers "M1" and "5")
+const char kUsageEnd[] =
+    "\n"
     "--version as the first argument prints the version.\n"
     "\n";
 
@@ -41,9 +44,11 @@ bool asks_for_version(int argc, const char* const* argv) {
 
 void print_report_usage() {
   host_puts(kStdout, kUsage);
+  host_puts(kStdout, host_answers_example({"M1", "5"}, "GN_TREES").c_str());
+  host_puts(kStdout, kUsageEnd);
   host_puts(kStdout, "Status: 0 done or quit, 1 a message that stopped it.\n");
   host_puts(kStdout, host_config_search_text("GN_TREES.CFG").c_str());
-  host_puts(kStdout, "More: man GN_TREES\n");
+  host_puts(kStdout, host_more_text("GN_TREES").c_str());
 }
 
 void print_report_version() { host_puts(kStdout, "GN_TREES " GN_PROJECT_VERSION "\n"); }

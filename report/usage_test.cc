@@ -20,7 +20,20 @@ TEST(Usage, HelpComesBeforeAnythingElse) {
     EXPECT_NE(r.out.find("GN_TREES.CFG is read from the first of these folders that holds it\n"
                          "(GN_CONFIG_DIR, when set, names the only one):\n  " + fx.dir + "/bin, "),
               std::string::npos) << r.out;
-    EXPECT_EQ(r.out.substr(r.out.rfind('\n', r.out.size() - 2) + 1), "More: man GN_TREES\n");
+#ifdef _WIN32
+    // On Windows README.TXT beside the program, in the release folder.
+    std::string folder = fx.dir + "\\bin";
+    for (char& c : folder)
+      if (c == '/') c = '\\';
+    const std::string more = "More: README.TXT in " + folder + "\n";
+    const std::string pipe = "(echo M1& echo 5) | GN_TREES";  // a line for cmd.exe
+#else
+    const std::string more = "More: man GN_TREES\n";
+    const std::string pipe = "printf 'M1\\n5\\n' | GN_TREES";
+#endif
+    EXPECT_NE(r.out.find("number of generations; input may come from a pipe: " + pipe + "\n"),
+              std::string::npos) << r.out;
+    EXPECT_EQ(r.out.substr(r.out.rfind('\n', r.out.size() - 2) + 1), more);
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.page1, "");
   }

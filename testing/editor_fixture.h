@@ -28,10 +28,11 @@ std::vector<std::string> edited_lines(int count);
 std::vector<std::string> stored_lines(int count);
 
 // A folder's name for comparing two spellings of it: '/' between its parts,
-// lower case. (Windows takes either separator and finds names whatever
-// their case, and gives a folder back as it was named: from a
-// configuration, in capitals.)
+// lower case, without the long form's \\?\ . (Windows takes either
+// separator and finds names whatever their case, and gives a folder back as
+// it was named: from a configuration, in capitals.)
 inline std::string folder_spelt(std::string path) {
+  if (path.compare(0, 4, "\\\\?\\") == 0) path.erase(0, 4);
   for (char& c : path) {
     if (c == '\\') c = '/';
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');

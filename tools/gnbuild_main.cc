@@ -31,5 +31,5 @@ int build(const ToolCommandLine& cl) {
 
 int main(int argc, char** argv) {
   host_open_standard_descriptors();
-  return run_tool(argc, argv, kTool, build);
+  return run_tool(host_arguments(argc, argv, kTool.name, kToolBadUsage), kTool, build);
 }

@@ -8,5 +8,5 @@
 
 int main(int argc, char** argv) {
   host_start();
-  host_exit(run_gncheck(std::vector<std::string>(argv + 1, argv + argc)));
+  host_exit(run_gncheck(host_arguments(argc, argv, "gncheck", 2)));
 }

@@ -143,5 +143,5 @@ int export_database(const ToolCommandLine& cl) {
 
 int main(int argc, char** argv) {
   host_start();
-  return run_tool(argc, argv, kTool, export_database);
+  return run_tool(host_arguments(argc, argv, kTool.name, kToolBadUsage), kTool, export_database);
 }

@@ -108,5 +108,5 @@ int generate(const ToolCommandLine& cl) {
 
 int main(int argc, char** argv) {
   host_open_standard_descriptors();
-  return run_tool(argc, argv, kTool, generate);
+  return run_tool(host_arguments(argc, argv, kTool.name, kToolBadUsage), kTool, generate);
 }

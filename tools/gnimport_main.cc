@@ -104,5 +104,5 @@ int import_file(const ToolCommandLine& cl) {
 
 int main(int argc, char** argv) {
   host_start();
-  return run_tool(argc, argv, kTool, import_file);
+  return run_tool(host_arguments(argc, argv, kTool.name, kToolBadUsage), kTool, import_file);
 }

@@ -401,7 +401,7 @@ int main(int argc, char** argv) {
   // renamed into place whole or not at all.
   host_open_standard_descriptors();
   questions.terminal = host_is_terminal();
-  int status = run_tool(argc, argv, kTool, run_setup);
+  int status = run_tool(host_arguments(argc, argv, kTool.name, kToolBadUsage), kTool, run_setup);
   if (std::fflush(stdout) != 0 && status == kToolDone) status = kToolFailed;
   return status;
 }

@@ -109,5 +109,5 @@ int show(const ToolCommandLine& cl) {
 
 int main(int argc, char** argv) {
   host_start();
-  return run_tool(argc, argv, kTool, show);
+  return run_tool(host_arguments(argc, argv, kTool.name, kToolBadUsage), kTool, show);
 }

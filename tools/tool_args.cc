@@ -97,7 +97,7 @@ bool parse_tool_args(int argc, const char* const* argv, const ToolDefinition& to
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     if (is_help(arg)) {
-      *status = write_standard_output(tool, std::string(tool.usage) + "More: man " + tool.name + "\n");
+      *status = write_standard_output(tool, std::string(tool.usage) + host_more_text(tool.name));
       return false;
     }
     if (is_version(arg)) {
@@ -156,9 +156,41 @@ int run_tool(int argc, const char* const* argv, const ToolDefinition& tool,
   return run(cl);
 }
 
+int run_tool(const std::vector<std::string>& args, const ToolDefinition& tool,
+             int (*run)(const ToolCommandLine& cl)) {
+  std::vector<const char*> argv = {tool.name};
+  for (const std::string& a : args) argv.push_back(a.c_str());
+  return run_tool(static_cast<int>(argv.size()), argv.data(), tool, run);
+}
+
 bool is_standard_stream(const std::string& operand) { return operand == "-"; }
 
+namespace {
+
+// A file operand is read through the host layer, as the tools' database
+// folders are: a name from the command line reaches the system whole (on
+// Windows its PC characters as the wide name they stand for).
+bool read_file_operand(const std::string& operand, std::string* bytes, std::string* error) {
+  bytes->clear();
+  HostFile* f = host.open(operand.c_str(), kOpenRead, kBinary);
+  if (f == nullptr) {
+    *error = "cannot read " + operand + ": " + host.error_text();
+    return false;
+  }
+  int64_t length = host.length(f);
+  char buf[65536];
+  size_t n;
+  while ((n = host.read(f, buf, sizeof buf)) > 0) bytes->append(buf, n);
+  bool whole = length >= 0 && bytes->size() == static_cast<uint64_t>(length);
+  if (!whole) *error = "cannot read " + operand + ": " + host.error_text();
+  host.close(f);
+  return whole;
+}
+
+}  // namespace
+
 bool read_tool_input(const std::string& operand, std::string* bytes, std::string* error) {
+  if (!is_standard_stream(operand)) return read_file_operand(operand, bytes, error);
   std::string shown;
   std::FILE* f = open_operand(operand, "rb", stdin, "standard input", "read", &shown, error);
   if (f == nullptr) return false;

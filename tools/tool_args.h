@@ -36,7 +36,13 @@
 //
 // or, with the run in a function of its own, main as
 //
-//   int main(int argc, char** argv) { host_start(); return run_tool(argc, argv, kTool, run); }
+//   int main(int argc, char** argv) {
+//     host_start();
+//     return run_tool(host_arguments(argc, argv, kTool.name, kToolBadUsage), kTool, run);
+//   }
+//
+// (host_arguments: the arguments as the system gives them, on Windows from
+// its wide command line; every main takes them so.)
 #ifndef GN_TOOLS_TOOL_ARGS_H_
 #define GN_TOOLS_TOOL_ARGS_H_
 
@@ -101,6 +107,10 @@ int tool_failure(const ToolDefinition& tool, const std::string& message);
 // parse_tool_args when the tool should not run (--help, a usage error),
 // else the one `run` returns.
 int run_tool(int argc, const char* const* argv, const ToolDefinition& tool,
+             int (*run)(const ToolCommandLine& cl));
+// The same for the arguments as the host layer takes them (host_arguments,
+// argv[1] on): the form every tool's main calls.
+int run_tool(const std::vector<std::string>& args, const ToolDefinition& tool,
              int (*run)(const ToolCommandLine& cl));
 
 // True for the lone "-" that stands for standard input or output.
