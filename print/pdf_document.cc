@@ -14,6 +14,7 @@
 #include "print/pdf_document.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "print/page_labels.h"
 #include "print/scratch_file.h"
@@ -138,18 +139,36 @@ bool read_entry(FILE* f, EntryRecord* r, std::string* title) {
 
 // The outline: its entries ordered by report page (a counting sort over
 // the page numbers, stable, so that the entries of one page keep their
-// order), numbered in that order and written as the entries come.
+// order), numbered in that order and written as the entries come. Merged,
+// each pass's reading found its own first index page: only the index's
+// first page in report order keeps its entry.
 uint32_t write_outline(PdfDocument* d) {
   if (d->entry_count == 0) return 0;
   std::vector<uint32_t> start(kNoPage + 2, 0);
   uint32_t root = 0, first = 0;
   EntryRecord r;
   std::string title;
+  const bool merged = d->form == DocumentForm::kMerged;
+  uint64_t kept_index = UINT64_MAX;  // the index entry that stays (by its place in the file)
+  uint64_t count = d->entry_count;
+  if (merged) {
+    if (!rewind_for_reading(d->entries) || !rewind_for_reading(d->runs)) d->failed = true;
+    EntryPages pages{d->runs};
+    int best = kNoPage + 1;
+    for (uint64_t k = 0; read_entry(d->entries, &r, &title); ++k) {
+      int page = page_of_sheet(&pages, r.sheet);
+      if (title != kIndexEntryTitle) continue;
+      if (page < best) best = page, kept_index = k;
+      --count;
+    }
+    if (kept_index != UINT64_MAX) ++count;
+  }
   for (int pass = 0; pass < 2; ++pass) {
     if (!rewind_for_reading(d->entries) || !rewind_for_reading(d->runs)) d->failed = true;
     EntryPages pages{d->runs};
-    while (read_entry(d->entries, &r, &title)) {
+    for (uint64_t k = 0; read_entry(d->entries, &r, &title); ++k) {
       int page = page_of_sheet(&pages, r.sheet);
+      if (merged && title == kIndexEntryTitle && k != kept_index) continue;
       if (pass == 0) {
         ++start[static_cast<size_t>(page) + 1];
         continue;
@@ -159,7 +178,7 @@ uint32_t write_outline(PdfDocument* d) {
       std::string item = "<< /Title " + pdf_text_string(title) + " /Parent " + pdf_ref(root) + " /Dest " +
                          destination(r.page, r.y);
       if (position > 0) item += " /Prev " + pdf_ref(n - 1);
-      if (position + 1 < d->entry_count) item += " /Next " + pdf_ref(n + 1);
+      if (position + 1 < count) item += " /Next " + pdf_ref(n + 1);
       pdf_object_at(d->out, n, item + " >>");
     }
     if (std::ferror(d->entries)) d->failed = true;
@@ -168,13 +187,12 @@ uint32_t write_outline(PdfDocument* d) {
       // The outline's root, then a number for each entry, in order.
       root = pdf_reserve(d->out);
       first = d->out->next_number;
-      for (uint64_t k = 0; k < d->entry_count; ++k) pdf_reserve(d->out);
+      for (uint64_t k = 0; k < count; ++k) pdf_reserve(d->out);
     }
   }
   pdf_object_at(d->out, root,
                 "<< /Type /Outlines /First " + pdf_ref(first) + " /Last " +
-                    pdf_ref(first + static_cast<uint32_t>(d->entry_count) - 1) + " /Count " +
-                    std::to_string(d->entry_count) + " >>");
+                    pdf_ref(first + static_cast<uint32_t>(count) - 1) + " /Count " + std::to_string(count) + " >>");
   return root;
 }
 

@@ -194,52 +194,67 @@ void write_sixty_line_config(TreesFolder& f, const Language& language) {
 // for the odd pages, then again, after the key, for the even ones, which
 // it merges into the same FILE. The file is the one-sided run's PDF: every
 // page in report order with its text and label, every link to the right
-// page, the outline in report order, the title; FILE between the passes
-// is a PDF of its own, the odd pages alone.
+// page, the outline in report order (one entry for the index, whose pages
+// both passes hold), the title; FILE between the passes is a PDF of its
+// own, the odd pages alone.
 TEST(GnpdfProcess, TwoSidedIntoOnePdfIsTheReportInItsOrder) {
   struct Case {
     const char* what;
     const Language& language;
-    bool sixty_lines;
-    size_t sheets;
+    bool sixty_lines, max_database;
+    size_t sheets;  // 0: many
   } cases[] = {
-      {"PCL", kLanguages[1], false, 14},
-      {"ESC/P", kLanguages[0], false, 14},
-      {"ESC/P, a 60-line form: two sheets a page", kLanguages[0], true, 28},
+      {"PCL", kLanguages[1], false, false, 14},
+      {"ESC/P", kLanguages[0], false, false, 14},
+      {"ESC/P, a 60-line form: two sheets a page", kLanguages[0], true, false, 28},
+      {"the max database: more than a batch, index pages on both sides", kLanguages[1], false, true, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TreesFolder f;
+    std::string data = GN_SAMPLE_DIR, input = "M1\\n5\\n";
+    if (c.max_database) {
+      data = f.dir + "/max";
+      input = "M1\\n32767\\n";
+      ASSERT_EQ(run_command(sh_quoted(GN_GNGEN_PATH) + " --preset max --build " + data + " 2>/dev/null").status, 0);
+    }
     if (c.sixty_lines) {
       write_sixty_line_config(f, c.language);
     } else {
-      write_example_config(f, c.language, GN_SAMPLE_DIR);
+      write_example_config(f, c.language, data);
     }
-    ASSERT_EQ(f.run("M1\n5\n", "t_p=0 b_s=0").status, 0);
+    const std::string keys = c.max_database ? "M1\n32767\n" : "M1\n5\n";
+    ASSERT_EQ(f.run(keys, "t_p=0 b_s=0").status, 0);
     std::string pages = f.file("GN_TREE1.TMP");
     auto to_pdf = [&](const std::string& file) {
       return "GN_PRN='|" + kGnpdf + " --paper letter -o " + f.dir + "/" + file + "'";
     };
-    ProcessRun one = f.run("M1\n5\n", "t_p=1 b_s=0", to_pdf("one.pdf"));
+    ProcessRun one = f.run(keys, "t_p=1 b_s=0", to_pdf("one.pdf"));
     ASSERT_EQ(one.status, 0) << one.err;
     // The key waits until the odd pages' file is there and whole.
     write_whole_file(f.dir + "/check-odd", "#!/bin/sh\nqpdf --check two.pdf >/dev/null && cp two.pdf odd.pdf\nprintf c\n");
     ASSERT_EQ(run_command("chmod +x " + f.dir + "/check-odd").status, 0);
     CommandRun two = run_command(
-        "cd " + f.dir + " && (printf 'M1\\n5\\n'; i=0; while ! grep -q \"Hit key 'c'\" err 2>/dev/null && "
-        "[ $i -lt 600 ]; do sleep 0.05; i=$((i+1)); done; ./check-odd) | GN_CHARSET=cp437 GN_TODAY=2024-03-05 " +
+        "cd " + f.dir + " && (printf '" + input + "'; i=0; while ! grep -q \"Hit key 'c'\" err 2>/dev/null && "
+        "[ $i -lt 600 ]; do sleep 0.05; i=$((i+1)); done; ./check-odd) | GN_CHARSET=cp437 GN_TODAY=2024-03-05 "
+        "GN_FREE_MEMORY=600000 " +
         to_pdf("two.pdf") + " bin/GN_TREES t_p=1 b_s=1 >out 2>err; echo $? > status");
     ASSERT_EQ(two.status, 0);
     ASSERT_EQ(read_whole_file(f.dir + "/status"), "0\n") << read_whole_file(f.dir + "/err");
     ASSERT_EQ(run_command("qpdf --check " + f.dir + "/two.pdf >/dev/null").status, 0);
+    PdfView whole = read_pdf(f.dir + "/one.pdf"), merged = read_pdf(f.dir + "/two.pdf");
+    const size_t sheets = c.sheets != 0 ? c.sheets : whole.pages.size();
+    if (c.sheets == 0) {
+      EXPECT_GT(sheets, 512u);  // the odd pages are more than one batch read back
+      EXPECT_GE(count_of(pages, "CHILD PARENT RIN   MRIN"), 2u);
+    }
     PdfView odd = read_pdf(f.dir + "/odd.pdf");
-    ASSERT_EQ(odd.pages.size(), c.sheets / 2);
+    ASSERT_EQ(odd.pages.size(), (sheets + (c.sixty_lines ? 0 : 1)) / 2);
     for (const PdfPage& page : odd.pages) EXPECT_EQ(std::atoi(page.label.c_str()) % 2, 1) << page.label;
 
-    PdfView whole = read_pdf(f.dir + "/one.pdf"), merged = read_pdf(f.dir + "/two.pdf");
-    ASSERT_EQ(merged.pages.size(), c.sheets);
-    ASSERT_EQ(whole.pages.size(), c.sheets);
-    for (size_t i = 0; i < c.sheets; ++i) {
+    ASSERT_EQ(merged.pages.size(), sheets);
+    ASSERT_EQ(whole.pages.size(), sheets);
+    for (size_t i = 0; i < sheets; ++i) {
       SCOPED_TRACE("sheet " + std::to_string(i + 1));
       EXPECT_EQ(merged.pages[i].lines, whole.pages[i].lines);
       EXPECT_EQ(merged.pages[i].label, whole.pages[i].label);
@@ -253,7 +268,8 @@ TEST(GnpdfProcess, TwoSidedIntoOnePdfIsTheReportInItsOrder) {
     }
     EXPECT_EQ(merged.outline, whole.outline);
     check_outline(merged, pages);
-    EXPECT_EQ(merged.title, "Descendants of Aldwin Corvanne QUENSTAD-1");
+    EXPECT_EQ(merged.title, whole.title);
+    if (!c.max_database) EXPECT_EQ(merged.title, "Descendants of Aldwin Corvanne QUENSTAD-1");
     if (!c.sixty_lines) check_links(merged, pages);
   }
 }
