@@ -143,7 +143,7 @@ bool run_shell(const std::string& line) {
 // shell would have them; with own_group, in a new process group whose id is
 // its process number. Returns 0 or the error number of posix_spawn.
 int posix_spawn_shell(pid_t* pid, const std::string& line,
-                      const posix_spawn_file_actions_t* actions, bool own_group) {
+                      const posix_spawn_file_actions_t* actions, bool own_group, char* const* env) {
   posix_spawnattr_t attr;
   posix_spawnattr_init(&attr);
   sigset_t defaults, empty;
@@ -160,7 +160,7 @@ int posix_spawn_shell(pid_t* pid, const std::string& line,
   posix_spawnattr_setflags(&attr, flags);
   char* argv[] = {const_cast<char*>("sh"), const_cast<char*>("-c"),
                   const_cast<char*>(line.c_str()), nullptr};
-  int err = posix_spawn(pid, "/bin/sh", actions, &attr, argv, environ);
+  int err = posix_spawn(pid, "/bin/sh", actions, &attr, argv, env != nullptr ? env : environ);
   posix_spawnattr_destroy(&attr);
   return err;
 }

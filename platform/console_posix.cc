@@ -323,6 +323,7 @@ void posix_console_write(HostStream s, const char* text, size_t n) {
 
 void posix_console_write_host(HostStream s, const char* text, size_t n) {
   detect();
+  console_note_written(s, text, n);
   console_write_bytes(s, text, n);
   if (!console_screen.output_terminal[s] || console.replaying) return;
   // A utf-8 terminal shows each character in one column; any other shows a

@@ -176,7 +176,14 @@ bool host_output_is_terminal(HostStream s) {
   return console_screen.output_terminal[s];
 }
 
+void console_note_written(HostStream s, const char* text, size_t n) {
+  if (n == 0) return;
+  console_screen.line_open[s] = text[n - 1] != '\n';
+  console_screen.last_written = s;
+}
+
 void console_write_text(HostStream s, const char* text, size_t n) {
+  console_note_written(s, text, n);
   if (host_charset() != kCharsetUtf8) {
     console_write_bytes(s, text, n);
     return;
@@ -189,6 +196,7 @@ void console_write_text(HostStream s, const char* text, size_t n) {
 void shared_console_write_utf8(HostStream s, const char* text, size_t n) {
   console_start();
   std::string shown = utf8_shown_as_cp437(text, n);
+  console_note_written(s, text, n);
   if (host_charset() == kCharsetUtf8) {
     console_write_bytes(s, text, n);
   } else {
@@ -220,6 +228,17 @@ void console_end_line() {
   }
 }
 
+void console_end_open_lines(bool one_file) {
+  console_end_line();
+  for (HostStream s : {kStdout, kStderr}) {
+    if (console_screen.output_terminal[s] || !console_screen.line_open[s]) continue;
+    if (one_file && s != console_screen.last_written) continue;
+    console_write_bytes(s, "\n", 1);
+    console_screen.line_open[s] = false;
+  }
+  console_flush();
+}
+
 // Shown before the console is handed over (to a child, at the end), the same
 // in both builds, on a pipe too.
 void console_show_charset_warning(bool after_clear) {
@@ -238,6 +257,7 @@ void console_show_charset_warning(bool after_clear) {
   }
   if (console_screen.output_terminal[kStderr] && console_screen.column != 1) warning = "\n" + warning;
   warning += "\n";
+  console_note_written(kStderr, warning.data(), warning.size());
   console_write_bytes(kStderr, warning.data(), warning.size());
   if (console_screen.output_terminal[kStderr]) screen_track(&console_screen, warning.data(), warning.size());
 }

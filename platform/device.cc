@@ -1,8 +1,8 @@
 // The devices PRN and CON, the same in both builds: CON is standard output
 // (LF); PRN is what GN_PRN names, a file (written by the one writer, as a
 // name the user gave) or "|command", a pipe to a command, else the build's
-// own default (its file, PRN.TXT or PRINTER.TXT, a name of the program's
-// own: never written through a link). PRN is
+// own default (a print command, or its file, PRN.TXT or PRINTER.TXT, a
+// name of the program's own: never written through a link). PRN is
 // opened on its first write, so a run that prints nothing starts no print
 // job, and it gets CR LF line ends. A failure is said once, on standard
 // error; later writes fail quietly until the device is closed. A signal
@@ -10,6 +10,17 @@
 // it ends the command too (printer_stop_command), says so, and then ends
 // the program with 128 + the signal through its closing steps; the page
 // files stay, since the report's own ending never ran.
+//
+// Print passes (two-sided printing by hand): a new pass ends the print
+// command of the pass before and waits for it, so that its pages are out
+// before the operator is asked for the paper; the next first write starts
+// the command again, GN_PRN_PASS telling it which pass it serves. A file
+// stays open over the passes: one file gets the whole report.
+//
+// What the command writes stands on lines of its own: the console's open
+// lines (GN_TREES's progress line) are ended before it starts, and before
+// a printer's failure is said. When the default writes a file, one line
+// says where the print went and why, once it is written.
 // The system side of a pipe (starting the command, writing, closing, its
 // status) is in device_posix.cc and device_win32.cc.
 #include <memory>
@@ -25,8 +36,10 @@ struct PrinterState {
   bool output_open = false;  // the file or pipe is not closed yet
   bool failed = false;  // reported already; later writes fail quietly
   std::string target;   // as GN_PRN gives it (or the default)
-  bool own_name = false;      // the default file, not a name of GN_PRN
+  bool own_name = false;      // the default, not GN_PRN
+  PrinterDefault by_default;  // with own_name: the file and why
   HostOutput* file = nullptr;  // PRN as a file; null for a pipe
+  HostPrintPass pass = kPrintAll;  // the pass the next command serves
 };
 
 PrinterState printer;
@@ -35,6 +48,7 @@ void report(const std::string& what, bool with_error_text) {
   std::string text = "Printer error (" + printer.target + "): " + what;
   if (with_error_text) text += std::string(": ") + system_error_text();
   text += "\n";
+  console_end_open_lines(console_streams_are_one_file());
   host.console_write(kStderr, text.data(), text.size());
   printer.failed = true;
 }
@@ -42,7 +56,20 @@ void report(const std::string& what, bool with_error_text) {
 void printer_target() {
   const char* prn = host.getenv("GN_PRN");
   printer.own_name = prn == nullptr || *prn == '\0';
-  printer.target = printer.own_name ? printer_default_target() : prn;
+  if (printer.own_name) printer.by_default = printer_default();
+  printer.target = printer.own_name ? printer.by_default.target : prn;
+}
+
+const char* pass_name(HostPrintPass pass) {
+  return pass == kPrintOdd ? "odd" : pass == kPrintEven ? "even" : "all";
+}
+
+// The default wrote a file: where the print went and why, in one line.
+void say_where_the_default_printed() {
+  if (!printer.own_name || printer.by_default.file.empty()) return;
+  console_end_open_lines(console_streams_are_one_file());
+  host_printf_host_text(kStderr, "The print went to %s in %s: %s.\n", printer.by_default.file.c_str(),
+                        host.current_dir().c_str(), printer.by_default.why.c_str());
 }
 
 // "|" with nothing but blanks after it names no command: the print would
@@ -79,7 +106,10 @@ bool open_printer() {
     // writer's own, lets go of it first.
     host_at_exit(abandon_printer_file);
   } else {
-    std::string failure = printer_open(printer.target);
+    // What the command says (lp's answer, its errors) goes on lines of its
+    // own, not on the end of the program's last line.
+    console_end_open_lines(console_streams_are_one_file());
+    std::string failure = printer_open(printer.target, pass_name(printer.pass));
     if (!failure.empty()) {
       report(failure, true);
       return false;
@@ -156,19 +186,9 @@ bool close_printer_file(bool ok) {
   return false;
 }
 
-bool printer_close() {
-  if (!printer.open) {
-    bool ok = !printer.failed;
-    printer.failed = false;
-    return ok;
-  }
-  bool ok = !printer.failed;
-  if (printer.file != nullptr) {
-    ok = close_printer_file(ok);
-    printer.open = false;
-    printer.failed = false;
-    return ok;
-  }
+// A print command's input closed and its end awaited: false when a write
+// failed or it ended with another status than 0 (said).
+bool end_print_command(bool ok) {
   if (!close_output() && ok) {
     report("cannot write", true);
     ok = false;
@@ -182,6 +202,25 @@ bool printer_close() {
   }
   printer.open = false;
   printer.failed = false;  // a later first write opens the device anew
+  return ok;
+}
+
+bool printer_close() {
+  if (!printer.open) {
+    bool ok = !printer.failed;
+    printer.failed = false;
+    return ok;
+  }
+  bool ok = !printer.failed;
+  if (printer.file != nullptr) {
+    ok = close_printer_file(ok);
+    printer.open = false;
+    printer.failed = false;
+  } else {
+    ok = end_print_command(ok);
+  }
+  if (ok) say_where_the_default_printed();
+  printer.pass = kPrintAll;  // the run's print is over
   return ok;
 }
 
@@ -212,4 +251,12 @@ bool shared_device_close(HostDevice d) {
     return true;
   }
   return printer_close();
+}
+
+bool shared_device_begin_pass(HostPrintPass pass) {
+  bool ok = !printer.failed;
+  // The pass before goes out whole first; a file takes every pass.
+  if (printer.open && printer.file == nullptr) ok = end_print_command(ok);
+  printer.pass = pass;
+  return ok;
 }

@@ -1,9 +1,10 @@
 // PRN on Linux (device.cc keeps the device): a file, or "|command" through
 // /bin/sh. Unset, it is the report renderer handing its PDF to lp
 // ("|gnpdf --lp") when lp is on PATH and gnpdf is found (on PATH, else beside
-// the running program): a spooler of today prints the raw stream of printer
-// strings and PC characters as a blank page. Then "|lp" when only lp is
-// there, else the file PRN.TXT in the current folder.
+// the running program); gnpdf without lp writes the PDF to REPORT.PDF in
+// the current folder; else the raw stream goes to the file PRN.TXT there.
+// The raw stream never goes to lp by default: a spooler of today prints
+// printer strings and PC characters as a blank page.
 //
 // The print command runs in a process group of its own (the group's id is
 // the shell's process number), so that the whole command, the programs its
@@ -14,17 +15,22 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/host.h"
 #include "platform/host_posix.h"
 #include "platform/host_shared.h"
+
+extern char** environ;
 
 namespace {
 
@@ -66,14 +72,43 @@ std::string find_renderer() {
 
 }  // namespace
 
-std::string printer_default_target() {
-  if (find_on_path("lp").empty()) return "PRN.TXT";
+PrinterDefault printer_default() {
+  bool lp = !find_on_path("lp").empty();
   std::string renderer = find_renderer();
   // The path found, quoted: a folder name never becomes shell syntax.
-  return renderer.empty() ? "|lp" : "|" + shell_quote(renderer) + " --lp";
+  if (!renderer.empty() && lp) return {"|" + shell_quote(renderer) + " --lp", "", ""};
+  // REPORT.PDF is a name of the program's own: never written through a
+  // link (gnpdf's --no-follow).
+  if (!renderer.empty()) return {"|" + shell_quote(renderer) + " --no-follow -o REPORT.PDF", "REPORT.PDF",
+                                 "lp, which would print it, was not found"};
+  return {"PRN.TXT", "PRN.TXT", lp ? "gnpdf was not found, and lp cannot print the raw stream"
+                                   : "neither gnpdf nor lp was found"};
 }
 
-std::string printer_open(const std::string& target) {
+namespace {
+
+// This process's environment with GN_PRN_PASS=`pass` in place of any of
+// its own; `*strings` holds the entries.
+std::vector<char*> environment_with_pass(const char* pass, std::vector<std::string>* strings) {
+  const char kName[] = "GN_PRN_PASS=";
+  for (char** e = environ; *e != nullptr; ++e) {
+    if (std::strncmp(*e, kName, sizeof kName - 1) != 0) strings->push_back(*e);
+  }
+  strings->push_back(std::string(kName) + pass);
+  std::vector<char*> env;
+  for (std::string& entry : *strings) env.push_back(&entry[0]);
+  env.push_back(nullptr);
+  return env;
+}
+
+}  // namespace
+
+bool console_streams_are_one_file() {
+  struct stat out, err;
+  return fstat(1, &out) == 0 && fstat(2, &err) == 0 && out.st_dev == err.st_dev && out.st_ino == err.st_ino;
+}
+
+std::string printer_open(const std::string& target, const char* pass) {
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) {
     note_error(errno);
@@ -83,7 +118,9 @@ std::string printer_open(const std::string& target) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, fds[0], 0);
-  int err = posix_spawn_shell(&output.pid, target.substr(1), &actions, true);
+  std::vector<std::string> strings;
+  std::vector<char*> env = environment_with_pass(pass, &strings);
+  int err = posix_spawn_shell(&output.pid, target.substr(1), &actions, true, env.data());
   posix_spawn_file_actions_destroy(&actions);
   close(fds[0]);
   if (err != 0) {

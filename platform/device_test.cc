@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/host.h"
 #include "testing/host_fixture.h"
@@ -24,7 +25,7 @@ std::string test_program_path() { return program_path_for_test; }
 TEST_F(DeviceTest, PrintsToTheFileOrCommandThatGnPrnNames) {
   // Fake lp and gnpdf: each keeps what it reads and its arguments.
   auto fake = [this](const std::string& rel, const std::string& name) {
-    write_file(rel, "#!/bin/sh\necho \"$@\" > '" + at(name + ".args") + "'\ncat > '" + at(name + ".out") + "'\n",
+    write_file(rel, "#!/bin/sh\necho \"$@\" > '" + at(name + ".args") + "'\n/bin/cat > '" + at(name + ".out") + "'\n",
                true);
   };
   fake("bin/lp", "lp");
@@ -32,23 +33,34 @@ TEST_F(DeviceTest, PrintsToTheFileOrCommandThatGnPrnNames) {
   fake("program/gnpdf", "gnpdf");
   write_file("program/GN_TREES", "", true);
   write_file("alone/GN_TREES", "", true);
+  // The line said when the default writes a file.
+  auto went = [this](const std::string& file, const std::string& why) {
+    return "The print went to " + file + " in " + host.current_dir() + ": " + why + ".\n";
+  };
   struct Case {
     const char* gn_prn;   // null: unset
     std::string path;     // PATH while printing
     std::string program;  // the running program
     std::string printed;  // file that receives the print
     std::string args;     // its arguments, for the fakes
+    std::string said;     // on standard error
   } cases[] = {
-      {"printed.txt", "/usr/bin:/bin", at("alone/GN_TREES"), "printed.txt", ""},
-      {"|cat > piped.txt", "/usr/bin:/bin", at("alone/GN_TREES"), "piped.txt", ""},
+      {"printed.txt", "/usr/bin:/bin", at("alone/GN_TREES"), "printed.txt", "", ""},
+      {"|cat > piped.txt", "/usr/bin:/bin", at("alone/GN_TREES"), "piped.txt", "", ""},
       // lp and gnpdf on PATH: the renderer hands its PDF to lp
-      {nullptr, at("bin") + ":" + at("renderer") + ":/bin", at("alone/GN_TREES"), "gnpdf.out", "--lp\n"},
+      {nullptr, at("bin") + ":" + at("renderer") + ":/bin", at("alone/GN_TREES"), "gnpdf.out", "--lp\n", ""},
       // gnpdf not on PATH but beside the program
-      {nullptr, at("bin") + ":/bin", at("program/GN_TREES"), "gnpdf.out", "--lp\n"},
-      // lp alone
-      {nullptr, at("bin") + ":/usr/bin:/bin", at("alone/GN_TREES"), "lp.out", "\n"},
-      // no lp: PRN.TXT here, whatever gnpdf there is
-      {nullptr, at("renderer"), at("program/GN_TREES"), "PRN.TXT", ""},
+      {nullptr, at("bin") + ":/bin", at("program/GN_TREES"), "gnpdf.out", "--lp\n", ""},
+      // lp alone: never the raw stream to lp, PRN.TXT here
+      {nullptr, at("bin") + ":/usr/bin:/bin", at("alone/GN_TREES"), "PRN.TXT", "",
+       went("PRN.TXT", "gnpdf was not found, and lp cannot print the raw stream")},
+      // gnpdf without lp: the PDF into REPORT.PDF here, never through a link
+      {nullptr, at("renderer"), at("alone/GN_TREES"), "gnpdf.out", "--no-follow -o REPORT.PDF\n",
+       went("REPORT.PDF", "lp, which would print it, was not found")},
+      {nullptr, at("alone"), at("program/GN_TREES"), "gnpdf.out", "--no-follow -o REPORT.PDF\n",
+       went("REPORT.PDF", "lp, which would print it, was not found")},
+      // neither: PRN.TXT here
+      {nullptr, at("alone"), at("alone/GN_TREES"), "PRN.TXT", "", went("PRN.TXT", "neither gnpdf nor lp was found")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.printed + " " + c.path);
@@ -67,9 +79,69 @@ TEST_F(DeviceTest, PrintsToTheFileOrCommandThatGnPrnNames) {
       std::string name = c.printed.substr(0, c.printed.find('.'));
       EXPECT_EQ(read_whole_file(at(name + ".args")), c.args);
     }
-    EXPECT_EQ(ConsoleCapture::text(), "");
+    EXPECT_EQ(ConsoleCapture::text(), c.said);
     std::remove(at(c.printed).c_str());
   }
+}
+
+// Two-sided printing by hand: each pass through a command of its own, the
+// first ended (and its status known) before the second starts; the command
+// finds its pass in GN_PRN_PASS. A file gets every pass, and is written
+// whole at the close.
+TEST_F(DeviceTest, EachPrintPassIsACommandOfItsOwnAndAFileTakesThemAll) {
+  const std::string command = "|echo $GN_PRN_PASS >> passes.txt; cat >> piped.txt";
+  struct Pass {
+    HostPrintPass pass;
+    std::string text;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Pass> passes;
+    std::string passes_seen;  // GN_PRN_PASS of each command, in turn
+  } cases[] = {
+      {"one-sided", {{kPrintAll, "all pages\n"}}, "all\n"},
+      {"two-sided", {{kPrintOdd, "page 1\n\f"}, {kPrintEven, "page 2\n\f"}}, "odd\neven\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScopedEnv prn("GN_PRN", command.c_str());
+    ScopedEnv pass("GN_PRN_PASS", "all");  // a value of our own is replaced
+    std::remove(at("passes.txt").c_str());
+    std::remove(at("piped.txt").c_str());
+    std::string all;
+    for (const Pass& p : c.passes) {
+      EXPECT_TRUE(host.device_begin_pass(p.pass));
+      // The pass before has ended: its command read everything.
+      EXPECT_EQ(read_whole_file(at("piped.txt")), all);
+      EXPECT_TRUE(print(p.text));
+      for (char ch : p.text) all += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
+    }
+    EXPECT_TRUE(host.device_close(kDevicePrn));
+    EXPECT_EQ(read_whole_file(at("piped.txt")), all);
+    EXPECT_EQ(read_whole_file(at("passes.txt")), c.passes_seen);
+  }
+  // A file: opened once, both passes in it, replaced at the close.
+  write_file("prn.txt", "the last print");
+  ScopedEnv prn("GN_PRN", "prn.txt");
+  EXPECT_TRUE(host.device_begin_pass(kPrintOdd));
+  EXPECT_TRUE(print("page 1\n\f"));
+  EXPECT_TRUE(host.device_begin_pass(kPrintEven));
+  EXPECT_EQ(read_whole_file(at("prn.txt")), "the last print");
+  EXPECT_TRUE(print("page 2\n\f"));
+  EXPECT_TRUE(host.device_close(kDevicePrn));
+  EXPECT_EQ(read_whole_file(at("prn.txt")), "page 1\r\n\fpage 2\r\n\f");
+}
+
+// The odd pages' command fails: the new pass says so in one line and
+// returns false, and starts nothing.
+TEST_F(DeviceTest, APassWhoseCommandFailedIsSaidAndReturned) {
+  ScopedEnv prn("GN_PRN", "|cat > /dev/null; exit 3");
+  ConsoleCapture err;
+  EXPECT_TRUE(host.device_begin_pass(kPrintOdd));
+  EXPECT_TRUE(print("page 1\n\f"));
+  EXPECT_FALSE(host.device_begin_pass(kPrintEven));
+  EXPECT_EQ(ConsoleCapture::text(), "Printer error (|cat > /dev/null; exit 3): the print command ended with status 3\n");
+  EXPECT_TRUE(host.device_close(kDevicePrn));  // nothing open any more
 }
 
 TEST_F(DeviceTest, ThePrinterGetsCrLfForEachLineEndAndEveryOtherByteAsIs) {

@@ -35,9 +35,18 @@ void forget_command() {
 
 }  // namespace
 
-std::string printer_default_target() { return "PRINTER.TXT"; }
+PrinterDefault printer_default() { return {"PRINTER.TXT", "PRINTER.TXT", "GN_PRN is not set"}; }
 
-std::string printer_open(const std::string& target) {
+bool console_streams_are_one_file() {
+  BY_HANDLE_FILE_INFORMATION out, err;
+  // A pipe has no such information: taken as two (at worst a blank line).
+  return GetFileInformationByHandle(GetStdHandle(STD_OUTPUT_HANDLE), &out) &&
+         GetFileInformationByHandle(GetStdHandle(STD_ERROR_HANDLE), &err) &&
+         out.dwVolumeSerialNumber == err.dwVolumeSerialNumber && out.nFileIndexHigh == err.nFileIndexHigh &&
+         out.nFileIndexLow == err.nFileIndexLow;
+}
+
+std::string printer_open(const std::string& target, const char* pass) {
   SECURITY_ATTRIBUTES inherited = {sizeof inherited, nullptr, TRUE};
   HANDLE read_end, write_end;
   if (!CreatePipe(&read_end, &write_end, &inherited, 0)) {
@@ -50,6 +59,8 @@ std::string printer_open(const std::string& target) {
   console_flush();
   std::wstring cmd = cmd_exe();
   std::wstring line = L"\"" + cmd + L"\" /d /s /c \"" + wide_from_pc(target.substr(1)) + L"\"";
+  // The command inherits the environment, and in it the pass it serves.
+  SetEnvironmentVariableW(L"GN_PRN_PASS", wide_from_pc(pass).c_str());
   output.job = CreateJobObjectW(nullptr, nullptr);
   output.process = static_cast<HANDLE>(start_process(cmd, line, read_end, output.job));
   CloseHandle(read_end);

@@ -38,6 +38,10 @@ enum HostStream { kStdout, kStderr };
 
 enum HostDevice { kDevicePrn, kDeviceCon };
 
+// The pass a print serves: the whole report, or the odd or the even pages of
+// two-sided printing by hand.
+enum HostPrintPass { kPrintAll, kPrintOdd, kPrintEven };
+
 // Results of the locks that share a database between programs.
 enum HostLockResult {
   kLockTaken,        // held now
@@ -119,6 +123,14 @@ struct HostTable {
   // command's status. False when the printer failed at any point; the failure
   // has then been reported in one line on standard error.
   bool (*device_close)(HostDevice d);
+  // Begins a print pass. A print command that runs for PRN is ended first
+  // (its input closed, its end awaited, its status checked, as device_close
+  // does), so that the pass before is printed before the operator is asked
+  // to feed the paper back; the next command started for PRN serves `pass`
+  // and finds it in its environment (GN_PRN_PASS=all, odd or even). PRN as a
+  // file stays open and gets every pass. False when the printer failed (its
+  // one line said).
+  bool (*device_begin_pass)(HostPrintPass pass);
 
   // ---- memory budget ----
   // Charge / give back bytes against the free memory of the run. charge

@@ -184,6 +184,14 @@ bool fake_device_close(HostDevice d) {
   return ok;
 }
 
+bool fake_device_begin_pass(HostPrintPass pass) {
+  fake.prn_passes += pass == kPrintOdd ? "odd\n" : pass == kPrintEven ? "even\n" : "all\n";
+  if (!fake.prn_pass_fails || fake.prn_passes.find('\n') == fake.prn_passes.size() - 1) return !prn_reported;
+  const char kText[] = "Printer error (fake): the print command ended with status 1\n";
+  fake_console_write(kStderr, kText, sizeof kText - 1);
+  return false;
+}
+
 bool fake_budget_charge(uint64_t bytes) {
   if (bytes > fake.budget) return false;
   fake.budget -= bytes;
@@ -335,6 +343,7 @@ void fake_install() {
   host.read_line = fake_read_line;
   host.device_write = fake_device_write;
   host.device_close = fake_device_close;
+  host.device_begin_pass = fake_device_begin_pass;
   host.budget_charge = fake_budget_charge;
   host.budget_release = fake_budget_release;
   host.budget_left = fake_budget_left;

@@ -46,6 +46,10 @@ struct HostFake {
   uint64_t budget = 1u << 30;  // bytes left
   std::string prn;             // what reached PRN
   bool prn_fails = false;      // device_write to PRN fails
+  std::string prn_passes;      // each device_begin_pass: "all", "odd" or
+                               // "even" and a newline
+  bool prn_pass_fails = false;  // a pass that ends one before it fails, as a
+                                // print command that ended with status 1
   std::string con;             // what reached CON (also appended to `out`)
 
   std::vector<FakeCommand> commands;  // every run_command and run_program,

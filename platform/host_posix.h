@@ -75,9 +75,11 @@ void console_after_continue();
 // ---- commands (command_posix.cc) ----
 bool posix_run_command(const char* command, const std::vector<std::string>& extra_args);
 // `/bin/sh -c line` with default signal handling, with own_group in a
-// process group of its own; 0 or posix_spawn's error.
+// process group of its own, in `env` (null: this process's environment); 0
+// or posix_spawn's error.
 int posix_spawn_shell(pid_t* pid, const std::string& line,
-                      const posix_spawn_file_actions_t* actions, bool own_group);
+                      const posix_spawn_file_actions_t* actions, bool own_group,
+                      char* const* env = nullptr);
 bool posix_run_program(const char* dos_program, const char* arguments,
                        const std::vector<std::string>& extra_args);
 std::string posix_command_program(const char* command);

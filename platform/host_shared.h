@@ -25,12 +25,24 @@ uint64_t system_free_memory();
 // The entries of both tables: CON and PRN.
 bool shared_device_write(HostDevice d, const void* buf, size_t n);
 bool shared_device_close(HostDevice d);
+bool shared_device_begin_pass(HostPrintPass pass);
 // What each build gives PRN (device_posix.cc, device_win32.cc):
-// the target when GN_PRN is unset or empty;
-std::string printer_default_target();
-// "|command" started with its input a pipe from us (a file is the one
-// writer's, device.cc): "" when done, else what failed, its error noted;
-std::string printer_open(const std::string& target);
+// the target when GN_PRN is unset or empty, and when that target writes a
+// file, the file's name and why the print goes there (said once it is
+// written);
+struct PrinterDefault {
+  std::string target;  // a file, or "|command"
+  std::string file;    // the file the print ends in; "" for a print queue
+  std::string why;
+};
+PrinterDefault printer_default();
+// "|command" started with its input a pipe from us and GN_PRN_PASS=`pass`
+// in its environment (a file is the one writer's, device.cc): "" when
+// done, else what failed, its error noted;
+std::string printer_open(const std::string& target, const char* pass);
+// standard output and standard error are one file or pipe (2>&1), not a
+// terminal;
+bool console_streams_are_one_file();
 // bytes written whole (false: the error noted; also when a signal that
 // ends the program came while the write waited for the command); the file
 // or pipe closed (false: the error noted); the print command waited for, if
@@ -62,6 +74,10 @@ struct ConsoleScreen {
   bool input_terminal = false;               // standard input is the keyboard
   bool output_terminal[2] = {false, false};  // kStdout, kStderr are the screen
   bool input_ended = false;  // pipe or file input met its end, for good
+  // The last text written to kStdout, kStderr did not end its line (a
+  // pipe's or a file's lines, where no cursor is tracked).
+  bool line_open[2] = {false, false};
+  HostStream last_written = kStdout;  // the stream written to last
   int column = 1, row = 1;
   int width = 80, height = 25;
   bool keep_rows = false;
@@ -76,6 +92,16 @@ void shared_start_own_line(HostStream s);
 // (start_own_line on standard output, else on standard error, whichever is
 // the screen), so the shell's prompt never lands beside the last text.
 void console_end_line();
+// Before another program writes to the console (a print command) or a
+// line is said beside the program's own screen (a printer's failure): the
+// line each stream stands on is ended, so that what follows stands on a
+// line of its own. At a terminal as console_end_line; on a pipe or a file
+// by a line end, where the last text written there did not end its line
+// (with one_file, standard output and error are one file, whose last text
+// is the stream's written last).
+void console_end_open_lines(bool one_file);
+// Text written to a stream as it is: its line left open or ended.
+void console_note_written(HostStream s, const char* text, size_t n);
 // A bad GN_CHARSET's warning, if one is still pending: after the first
 // screen clear on the bottom row (the programs' own rows stay as they are),
 // else, at the end, on a row of its own.

@@ -50,6 +50,7 @@ constexpr HostTable win32_table() {
 
   t.device_write = shared_device_write;
   t.device_close = shared_device_close;
+  t.device_begin_pass = shared_device_begin_pass;
 
   t.budget_charge = shared_budget_charge;
   t.budget_release = shared_budget_release;

@@ -453,6 +453,21 @@ TEST_F(Win32Host, PrinterIsAFileOrACommandsInput) {
   }
 }
 
+// Two-sided printing: each pass a command of its own, the odd pages'
+// ended before the even pages' starts, each told its pass in GN_PRN_PASS
+// (here the argument cmd.exe makes of it).
+TEST_F(Win32Host, EachPrintPassIsACommandOfItsOwn) {
+  ScopedEnv prn("GN_PRN", "|" + self() + " %GN_PRN_PASS%");
+  ScopedEnv to("GN_TEST_ARGS_TO", dos("PASS.TXT"));
+  EXPECT_TRUE(host.device_begin_pass(kPrintOdd));
+  ASSERT_TRUE(host.device_write(kDevicePrn, "1\f", 2));
+  EXPECT_TRUE(host.device_begin_pass(kPrintEven));
+  EXPECT_EQ(read_file(dir_ / "PASS.TXT"), "odd\n");
+  ASSERT_TRUE(host.device_write(kDevicePrn, "2\f", 2));
+  EXPECT_TRUE(host.device_close(kDevicePrn));
+  EXPECT_EQ(read_file(dir_ / "PASS.TXT"), "even\n");
+}
+
 TEST_F(Win32Host, DataLockIsSharedForReadersAndExclusiveForAStore) {
   write_file(dir_ / "NOTES2.DAT", std::string(256, 'n'));
   HostFile* a = host.open(dos("NOTES2.DAT").c_str(), kOpenReadWrite, kBinary);

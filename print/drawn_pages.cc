@@ -34,15 +34,16 @@ class ToOutput : public Pipeline {
 
 struct Copy {
   PdfOutput* out;
-  std::map<QPDFObjGen, uint32_t> numbers;  // the drawing's objects, the document's numbers
-  std::deque<Obj> pending;                 // numbered, not yet written
+  CopiedObjects* copied;    // the source's objects, the document's numbers
+  std::deque<Obj> pending;  // numbered, not yet written
 };
 
 uint32_t number_of(Copy* c, Obj o) {
-  auto it = c->numbers.find(o.getObjGen());
-  if (it != c->numbers.end()) return it->second;
+  auto it = c->copied->numbers.find(o.getObjGen());
+  if (it != c->copied->numbers.end()) return it->second;
   uint32_t n = pdf_reserve(c->out);
-  c->numbers[o.getObjGen()] = n;
+  c->copied->numbers[o.getObjGen()] = n;
+  c->copied->added.push_back(o.getObjGen());
   c->pending.push_back(o);
   return n;
 }
@@ -79,7 +80,7 @@ void write_pending(Copy* c) {
   while (!c->pending.empty()) {
     Obj o = c->pending.front();
     c->pending.pop_front();
-    uint32_t n = c->numbers[o.getObjGen()];
+    uint32_t n = c->copied->numbers[o.getObjGen()];
     if (!o.isStream()) {
       pdf_object_at(c->out, n, direct_text(c, o));
       continue;
@@ -99,29 +100,41 @@ void write_pending(Copy* c) {
 
 }  // namespace
 
+void copy_pages(const std::vector<Obj>& pages, const std::vector<SheetObjects>& sheets, PdfOutput* out,
+                std::vector<std::string>* after_parent, CopiedObjects* copied) {
+  CopiedObjects own;
+  Copy c{out, copied != nullptr ? copied : &own, {}};
+  for (size_t i = 0; i < pages.size(); ++i) {
+    Obj page = pages[i];
+    std::string text;
+    for (const std::string& key : page.getKeys()) {
+      if (key == "/Type" || key == "/Parent" || key == "/Annots") continue;
+      text += " " + name_text(key) + " " + value_text(&c, page.getKey(key));
+    }
+    if (sheets[i].annots != 0) text += " /Annots " + pdf_ref(sheets[i].annots);
+    text += " >>";
+    if (after_parent != nullptr) {
+      after_parent->push_back(text);
+    } else {
+      pdf_object_at(out, sheets[i].page, "<< /Type /Page /Parent " + pdf_ref(sheets[i].parent) + text);
+    }
+    write_pending(&c);
+  }
+}
+
 bool copy_drawn_pages(FILE* drawing, const std::vector<SheetObjects>& sheets, PdfOutput* out,
-                      std::string* error) {
+                      std::string* error, std::vector<std::string>* after_parent) {
   try {
     QPDF q;
     q.setSuppressWarnings(true);
     q.processFile("drawing", drawing, false);
-    std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(q).getAllPages();
+    std::vector<Obj> pages;
+    for (QPDFPageObjectHelper& p : QPDFPageDocumentHelper(q).getAllPages()) pages.push_back(p.getObjectHandle());
     if (pages.size() != sheets.size()) {
       *error = "the drawing lacks pages";
       return false;
     }
-    Copy c{out, {}, {}};
-    for (size_t i = 0; i < pages.size(); ++i) {
-      Obj page = pages[i].getObjectHandle();
-      std::string text = "<< /Type /Page /Parent " + pdf_ref(sheets[i].parent);
-      for (const std::string& key : page.getKeys()) {
-        if (key == "/Type" || key == "/Parent" || key == "/Annots") continue;
-        text += " " + name_text(key) + " " + value_text(&c, page.getKey(key));
-      }
-      if (sheets[i].annots != 0) text += " /Annots " + pdf_ref(sheets[i].annots);
-      pdf_object_at(out, sheets[i].page, text + " >>");
-      write_pending(&c);
-    }
+    copy_pages(pages, sheets, out, after_parent);
   } catch (const std::exception& e) {
     *error = std::string("cannot read the drawing back: ") + e.what();
     return false;

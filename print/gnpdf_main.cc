@@ -1,7 +1,12 @@
 // gnpdf: renders the printer stream of GN_TREES (what it sends to PRN) as a
 // PDF, to a file, standard output or the print spooler.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -14,15 +19,23 @@
 namespace {
 
 const char kUsage[] =
-    "usage: gnpdf [--printer escp|pcl] [--paper letter|a4] [-o FILE] [STREAM | -] [--lp [LP OPTIONS]]\n"
+    "usage: gnpdf [--printer escp|pcl] [--paper letter|a4] [-o FILE [--no-follow]] [STREAM | -]\n"
+    "             [--lp [LP OPTIONS]]\n"
     "Renders the printer stream of GN_TREES (standard input, or STREAM) as a PDF: to FILE,\n"
     "else to standard output, or with --lp to the print spooler through lp (every\n"
     "argument after --lp goes to lp, e.g. --lp -d QUEUE).\n"
-    "  --printer  the printer language of the stream (default: PCL when it holds\n"
-    "             PCL's parameterised sequences, else ESC/P)\n"
-    "  --paper    the paper size (default: /etc/papersize, else letter)\n"
+    "  --printer    the printer language of the stream (default: PCL when it holds\n"
+    "               PCL's parameterised sequences, else ESC/P)\n"
+    "  --paper      the paper size (default: /etc/papersize, else letter)\n"
+    "  --no-follow  FILE is made as named, never through a link (a link there is\n"
+    "               replaced itself)\n"
+    "GN_PRN_PASS=odd or even (set by GN_TREES for two-sided printing): with -o FILE\n"
+    "the even pass merges its pages into the FILE the odd pass wrote, in page order.\n"
     "Status: 0 done, 1 the rendering, the output or lp failed, 2 bad usage.\n"
     "More: man gnpdf\n";
+
+// The pass of a two-sided run that GN_TREES serves (its GN_PRN_PASS).
+enum class Pass { kAll, kOdd, kEven };
 
 int usage_error(const std::string& what) {
   std::fprintf(stderr, "gnpdf: %s\n%s", what.c_str(), kUsage);
@@ -36,9 +49,10 @@ int fail(const std::string& what) {
 
 // The PDF, finished in its scratch file, to standard output or to `path`
 // through the host layer's one writer: replaced whole or left as it was (a
-// device or a pipe written in place, never removed). False with *error
+// device or a pipe written in place, never removed); with no_follow made
+// exactly as named, a link there replaced itself (a name GN_TREES gives). False with *error
 // naming the failure; true with *error holding the writer's notice, if any.
-bool write_all(const std::string& path, FILE* pdf, std::string* error) {
+bool write_all(const std::string& path, bool no_follow, FILE* pdf, std::string* error) {
   error->clear();
   if (path == "-") {
     if (host_standard_output_was_closed()) {
@@ -51,7 +65,7 @@ bool write_all(const std::string& path, FILE* pdf, std::string* error) {
     if (!ok) *error = std::string("cannot write standard output: ") + std::strerror(errno ? errno : EIO);
     return ok;
   }
-  HostOutput* out = host_output_open(path, kNameGiven, kBinary, error);
+  HostOutput* out = host_output_open(path, no_follow ? kNameOwnInHost : kNameGiven, kBinary, error);
   if (out == nullptr) return false;
   std::string notice = *error;
   bool ok = std::fflush(pdf) == 0 && fseeko(pdf, 0, SEEK_SET) == 0;
@@ -65,7 +79,30 @@ bool write_all(const std::string& path, FILE* pdf, std::string* error) {
   if (!host_output_finish(out, error)) return false;
   *error = notice;
   return true;
-  return ok;
+}
+
+// The odd pass's PDF, opened to be merged into: a regular file, read
+// where `path` ends (with no_follow, `path` itself, never a link). Null
+// with *error saying why.
+FILE* open_odd_pass(const std::string& path, bool no_follow, std::string* error) {
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | (no_follow ? O_NOFOLLOW : 0));
+  struct stat st;
+  if (fd < 0 || fstat(fd, &st) != 0) {
+    *error = std::strerror(errno);
+    if (fd >= 0) close(fd);
+    return nullptr;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    *error = "it is not a regular file";
+    close(fd);
+    return nullptr;
+  }
+  FILE* f = fdopen(fd, "rb");
+  if (f == nullptr) {
+    *error = std::strerror(errno);
+    close(fd);
+  }
+  return f;
 }
 
 // The usage or the version on standard output; 1 when it cannot be
@@ -92,7 +129,7 @@ int main(int argc, char** argv) {
   RenderOptions options;
   options.paper = system_paper();
   std::string input, output = "-";
-  bool lp = false;
+  bool lp = false, no_follow = false;
   std::vector<std::string> lp_options;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
@@ -117,6 +154,8 @@ int main(int argc, char** argv) {
       if (!paper_by_name(v, &options.paper)) return usage_error("unknown paper size '" + v + "'");
     } else if (a == "-o" && has_value) {
       output = argv[++i];
+    } else if (a == "--no-follow") {
+      no_follow = true;
     } else if (input.empty() && (a == "-" || a[0] != '-')) {
       input = a;
     } else {
@@ -124,6 +163,30 @@ int main(int argc, char** argv) {
     }
   }
   if (lp && output != "-") return usage_error("-o and --lp together");
+  if (no_follow && output == "-") return usage_error("--no-follow without -o");
+  Pass pass = Pass::kAll;
+  const char* pass_setting = std::getenv("GN_PRN_PASS");
+  std::string named = pass_setting != nullptr ? pass_setting : "";
+  if (named == "odd") {
+    pass = Pass::kOdd;
+  } else if (named == "even") {
+    pass = Pass::kEven;
+  } else if (!named.empty() && named != "all") {
+    return usage_error("GN_PRN_PASS=" + named + " is not all, odd or even");
+  }
+  // A file of its own takes both passes of a two-sided run: the odd pages
+  // written so that the even ones can be merged in, in page order.
+  const bool to_file = !lp && output != "-";
+  if (to_file && pass == Pass::kOdd) options.form = DocumentForm::kOddPass;
+  FILE* odd = nullptr;
+  if (to_file && pass == Pass::kEven) {
+    std::string why;
+    odd = open_odd_pass(output, no_follow, &why);
+    if (odd == nullptr) return fail(kCannotMerge + output + ": " + why + "; nothing was written");
+    options.form = DocumentForm::kMerged;
+    options.odd_pass = odd;
+    options.odd_pass_name = output;
+  }
 
   FILE* in = input.empty() || input == "-" ? stdin : std::fopen(input.c_str(), "rb");
   if (in == nullptr) return fail("cannot read " + input);
@@ -134,11 +197,20 @@ int main(int argc, char** argv) {
   if (pdf == nullptr) return fail(error);
   bool ok = render_pdf(in, options, pdf, &title, &error);
   if (in != stdin) std::fclose(in);
+  if (odd != nullptr) std::fclose(odd);
   if (!ok && error == kStreamUnreadable) error = "cannot read " + (input.empty() ? std::string("standard input") : input);
+  if (!ok && error.compare(0, std::strlen(kCannotMerge), kCannotMerge) == 0) error += "; " + output + " is as it was";
+  // The even pass of a run of one page, or of pages on one side alone,
+  // has nothing to print: no job, no file, and no failure.
+  if (!ok && pass == Pass::kEven && error == kNothingToPrint) {
+    std::fclose(pdf);
+    if (lp) remove_named_scratch(pdf_path);
+    return 0;
+  }
   // A stream without the report's heading names its job after itself.
   if (title.empty()) title = input.empty() || input == "-" ? "standard input" : input.substr(input.rfind('/') + 1);
   if (ok && lp) ok = hand_to_lp(lp_options, pdf_path, title, &error);
-  if (ok && !lp) ok = write_all(output, pdf, &error);
+  if (ok && !lp) ok = write_all(output, no_follow, pdf, &error);
   std::fclose(pdf);
   if (lp) remove_named_scratch(pdf_path);
   if (!ok) return fail(error);

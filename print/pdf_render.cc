@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "print/drawn_pages.h"
+#include "print/odd_pass_pages.h"
 #include "print/page_drawing.h"
 #include "print/pdf_document.h"
 #include "print/report_reading.h"
@@ -73,10 +74,14 @@ void finish_current_batch(Rendering* r) {
   // Cairo ends its PDF in the file even after a failure, before it closes.
   std::string error;
   bool drawn = finish_batch(r->drawing, &error);
-  if (!r->failed && (!drawn || !copy_drawn_pages(r->batch, r->batch_sheets, &r->out, &error))) {
+  // Merged, the pages' dictionaries wait for the page tree in report order.
+  bool merged = r->document.form == DocumentForm::kMerged;
+  std::vector<std::string> texts;
+  if (!r->failed && (!drawn || !copy_drawn_pages(r->batch, r->batch_sheets, &r->out, &error, merged ? &texts : nullptr))) {
     r->failed = true;
     r->error = error;
   }
+  for (size_t i = 0; !r->failed && i < texts.size(); ++i) document_keep_page(&r->document, r->batch_sheets[i].page, texts[i]);
   std::fclose(r->batch);
   r->batch = nullptr;
   r->batch_sheets.clear();
@@ -109,7 +114,15 @@ bool render_pdf(FILE* input, const RenderOptions& options, FILE* pdf, std::strin
   }
   Rendering r;
   r.drawing = start_drawing(error);
-  bool ok = r.drawing != nullptr && pdf_start(&r.out, pdf, error) && document_start(&r.document, &r.out, error);
+  bool ok = r.drawing != nullptr && pdf_start(&r.out, pdf, error) &&
+            document_start(&r.document, &r.out, options.form, error);
+  std::string odd_title;
+  if (ok && options.form == DocumentForm::kMerged &&
+      !copy_odd_pass_pages(options.odd_pass, &r.document, &odd_title, error)) {
+    *error = kCannotMerge + options.odd_pass_name + ": " + *error;
+    document_abandon(&r.document);
+    ok = false;
+  }
   if (ok) {
     StreamSource source = source_from_file(input);
     print_stream(&source, language, options.paper, [&r](const PrintedPage& page) { take_sheet(&r, page); });
@@ -119,8 +132,9 @@ bool render_pdf(FILE* input, const RenderOptions& options, FILE* pdf, std::strin
       r.error = kStreamUnreadable;
     } else if (!r.failed && r.document.sheets == 0) {
       r.failed = true;
-      r.error = "nothing to print: the stream puts nothing on paper";
+      r.error = kNothingToPrint;
     }
+    if (r.reading.title.empty()) r.reading.title = odd_title;
     if (r.failed) {
       document_abandon(&r.document);
       *error = r.error;

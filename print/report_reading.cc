@@ -246,7 +246,7 @@ SheetReading read_report_sheet(const PrintedPage& page, ReportReading* r) {
     if (is_index_heading(text)) {
       close_block(r);
       index_page = true;
-      if (!r->index_seen) r->outline.push_back(OutlineEntry{"Index", sheet, line_top(line)});
+      if (!r->index_seen) r->outline.push_back(OutlineEntry{kIndexEntryTitle, sheet, line_top(line)});
       r->index_seen = true;
       continue;
     }

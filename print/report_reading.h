@@ -15,6 +15,9 @@ struct PageLink {
   int target;
 };
 
+// The title of the outline's entry of the index (its first page).
+constexpr char kIndexEntryTitle[] = "Index";
+
 struct OutlineEntry {
   std::string title;  // UTF-8
   size_t sheet;       // 0-based sheet number

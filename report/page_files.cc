@@ -5,12 +5,18 @@
 // What is printed, by t_p and b_s:
 //   t_p b_s  output
 //   on  off  PRN: preamble, GN_TREE1.TMP whole; page files deleted
-//   on  on   PRN: preamble, GN_TREE1.TMP, "\f\r"; operator pause; GN_TREE0.TMP;
-//            page files deleted
+//   on  on   PRN: preamble, GN_TREE1.TMP, "\f\r"; the print command ended
+//            (a file goes on); operator pause; GN_TREE0.TMP, through the
+//            command started again; page files deleted
 //   off off  CON: GN_TREE1.TMP whole; the file remains
 //   off on   CON: GN_TREE1.TMP (odd pages); both files remain
 // A printer that fails has been reported by the host in one line; the page
 // files are then kept so the report is not lost, and the status is 1.
+// Two-sided, the odd pages are a print pass of their own: a print command
+// that takes them is ended and waited for before the operator is asked to
+// feed the printed stack back, so the pause comes once they are out, and
+// only when the command ended well; the even pages are a second pass, the
+// command started again for them (it learns the pass from GN_PRN_PASS).
 // The page files are the program's own names, written by the one writer: a
 // link planted under such a name is replaced, its target untouched, and a
 // page file under its name holds a whole report or the one it held before.
@@ -160,6 +166,7 @@ void print_odd_or_all_pages() {
   const ReportSettings& s = report_settings;
   host_at_exit(keep_page_files_at_exit);
   if (s.t_p) {
+    host.device_begin_pass(s.b_s ? kPrintOdd : kPrintAll);
     status_line(s.b_s ? "Printing odd numbered pages" : "Printing all pages in numerical order");
     device_out(true, compose_preamble());
     copy_page_file(page_files.tree1, true);
@@ -177,6 +184,10 @@ void print_even_pages() {
   // operator pause, the page files are kept.
   if (page_files.printer_failed) return;
   device_out(true, "\f\r");
+  // The odd pages' print command ended: the pause only once they are out,
+  // and not at all when it failed (its line is said; the page files kept).
+  if (!host.device_begin_pass(kPrintEven)) page_files.printer_failed = true;
+  if (page_files.printer_failed) return;
   host.discard_typeahead();
   host.clear_screen(kStderr);
   host_puts(kStderr,

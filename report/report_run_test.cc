@@ -132,20 +132,38 @@ TEST(ReportRun, FailedPageWriteEndsBeforeAnythingIsShown) {
   EXPECT_EQ(fake.con, "");
 }
 
-TEST(ReportRun, PrinterFailureKeepsThePageFiles) {
-  ReportFixture fx;
-  fx.build_database(kSmallFamily);
-  TestConfig cfg;
-  cfg.t_p = true;
-  cfg.b_s = true;
-  fx.write_config(cfg);
-  fake.prn_fails = true;
-  ReportRun r = fx.run("M1\n1\n");
-  EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.page1.find("FAMILY MRIN: 1"), std::string::npos);  // kept
-  EXPECT_NE(r.page0.find("CHILD PARENT RIN"), std::string::npos);
-  EXPECT_EQ(count_of(r.err, "Printer error"), 1u);  // one line, from the host
-  EXPECT_EQ(r.err.find("Prepare the printer"), std::string::npos);  // no pause
+// Two-sided, the odd pages are a print pass of their own, ended before the
+// pause, the even pages a second. A printer that fails (a write, or the
+// odd pages' print command ending with another status than 0) gives its
+// one line, from the host, no pause, the page files kept, status 1.
+TEST(ReportRun, TwoSidedPrintingPausesOnlyAfterTheOddPagesWentWell) {
+  const struct {
+    const char* what;
+    bool write_fails, pass_fails;
+  } cases[] = {
+      {"both passes", false, false},
+      {"a write fails", true, false},
+      {"the odd pages' command fails", false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ReportFixture fx;
+    fx.build_database(kSmallFamily);
+    TestConfig cfg;
+    cfg.t_p = true;
+    cfg.b_s = true;
+    fx.write_config(cfg);
+    fake.prn_fails = c.write_fails;
+    fake.prn_pass_fails = c.pass_fails;
+    ReportRun r = fx.run("M1\n1\nc");
+    bool failed = c.write_fails || c.pass_fails;
+    EXPECT_EQ(fake.prn_passes, c.write_fails ? "odd\n" : "odd\neven\n");
+    EXPECT_EQ(r.status, failed ? 1 : 0);
+    EXPECT_EQ(r.err.find("Prepare the printer") == std::string::npos, failed);
+    EXPECT_EQ(count_of(r.err, "Printer error"), failed ? 1u : 0u);
+    EXPECT_EQ(r.page1.find("FAMILY MRIN: 1") != std::string::npos, failed);  // kept
+    EXPECT_EQ(r.page0.find("CHILD PARENT RIN") != std::string::npos, failed);
+  }
 }
 
 TEST(ReportRun, PrinterGetsPreambleAndPagesAndFilesAreDeleted) {

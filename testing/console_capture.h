@@ -17,6 +17,7 @@ struct ConsoleCapture {
   ConsoleCapture() {
     text().clear();
     host.console_write = write;
+    host.console_write_host = write;  // the lines that name host paths
   }
   ~ConsoleCapture() { host_install_system(); }
 };

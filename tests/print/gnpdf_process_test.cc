@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -177,6 +178,102 @@ TEST(GnpdfProcess, TwoSidedOutlineInReportOrder) {
   EXPECT_EQ(pdf.outline[1].second, 7);  // family 2 on page 2, the PDF's eighth
 }
 
+// The example configuration of `language` with a 60-line form instead of
+// its 66 lines.
+void write_sixty_line_config(TreesFolder& f, const Language& language) {
+  write_example_config(f, language, GN_SAMPLE_DIR);
+  std::string cfg = read_whole_file(f.dir + "/bin/GN_TREES.CFG");
+  const char* from = language.name == std::string("escp") ? "ESCC{66}" : "ESC&l66F";
+  const char* to = language.name == std::string("escp") ? "ESCC{60}" : "ESC&l60F";
+  ASSERT_NE(cfg.find(from), std::string::npos);
+  cfg.replace(cfg.find(from), std::string(from).size(), to);
+  write_whole_file(f.dir + "/bin/GN_TREES.CFG", cfg);
+}
+
+// Two-sided printing by hand into one PDF: GN_TREES runs gnpdf -o FILE
+// for the odd pages, then again, after the key, for the even ones, which
+// it merges into the same FILE. The file is the one-sided run's PDF: every
+// page in report order with its text and label, every link to the right
+// page, the outline in report order (one entry for the index, whose pages
+// both passes hold), the title; FILE between the passes is a PDF of its
+// own, the odd pages alone.
+TEST(GnpdfProcess, TwoSidedIntoOnePdfIsTheReportInItsOrder) {
+  struct Case {
+    const char* what;
+    const Language& language;
+    bool sixty_lines, max_database;
+    size_t sheets;  // 0: many
+  } cases[] = {
+      {"PCL", kLanguages[1], false, false, 14},
+      {"ESC/P", kLanguages[0], false, false, 14},
+      {"ESC/P, a 60-line form: two sheets a page", kLanguages[0], true, false, 28},
+      {"the max database: more than a batch, index pages on both sides", kLanguages[1], false, true, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TreesFolder f;
+    std::string data = GN_SAMPLE_DIR, input = "M1\\n5\\n";
+    if (c.max_database) {
+      data = f.dir + "/max";
+      input = "M1\\n32767\\n";
+      ASSERT_EQ(run_command(sh_quoted(GN_GNGEN_PATH) + " --preset max --build " + data + " 2>/dev/null").status, 0);
+    }
+    if (c.sixty_lines) {
+      write_sixty_line_config(f, c.language);
+    } else {
+      write_example_config(f, c.language, data);
+    }
+    const std::string keys = c.max_database ? "M1\n32767\n" : "M1\n5\n";
+    ASSERT_EQ(f.run(keys, "t_p=0 b_s=0").status, 0);
+    std::string pages = f.file("GN_TREE1.TMP");
+    auto to_pdf = [&](const std::string& file) {
+      return "GN_PRN='|" + kGnpdf + " --paper letter -o " + f.dir + "/" + file + "'";
+    };
+    ProcessRun one = f.run(keys, "t_p=1 b_s=0", to_pdf("one.pdf"));
+    ASSERT_EQ(one.status, 0) << one.err;
+    // The key waits until the odd pages' file is there and whole.
+    write_whole_file(f.dir + "/check-odd", "#!/bin/sh\nqpdf --check two.pdf >/dev/null && cp two.pdf odd.pdf\nprintf c\n");
+    ASSERT_EQ(run_command("chmod +x " + f.dir + "/check-odd").status, 0);
+    CommandRun two = run_command(
+        "cd " + f.dir + " && (printf '" + input + "'; i=0; while ! grep -q \"Hit key 'c'\" err 2>/dev/null && "
+        "[ $i -lt 600 ]; do sleep 0.05; i=$((i+1)); done; ./check-odd) | GN_CHARSET=cp437 GN_TODAY=2024-03-05 "
+        "GN_FREE_MEMORY=600000 " +
+        to_pdf("two.pdf") + " bin/GN_TREES t_p=1 b_s=1 >out 2>err; echo $? > status");
+    ASSERT_EQ(two.status, 0);
+    ASSERT_EQ(read_whole_file(f.dir + "/status"), "0\n") << read_whole_file(f.dir + "/err");
+    ASSERT_EQ(run_command("qpdf --check " + f.dir + "/two.pdf >/dev/null").status, 0);
+    PdfView whole = read_pdf(f.dir + "/one.pdf"), merged = read_pdf(f.dir + "/two.pdf");
+    const size_t sheets = c.sheets != 0 ? c.sheets : whole.pages.size();
+    if (c.sheets == 0) {
+      EXPECT_GT(sheets, 512u);  // the odd pages are more than one batch read back
+      EXPECT_GE(count_of(pages, "CHILD PARENT RIN   MRIN"), 2u);
+    }
+    PdfView odd = read_pdf(f.dir + "/odd.pdf");
+    ASSERT_EQ(odd.pages.size(), (sheets + (c.sixty_lines ? 0 : 1)) / 2);
+    for (const PdfPage& page : odd.pages) EXPECT_EQ(std::atoi(page.label.c_str()) % 2, 1) << page.label;
+
+    ASSERT_EQ(merged.pages.size(), sheets);
+    ASSERT_EQ(whole.pages.size(), sheets);
+    for (size_t i = 0; i < sheets; ++i) {
+      SCOPED_TRACE("sheet " + std::to_string(i + 1));
+      EXPECT_EQ(merged.pages[i].lines, whole.pages[i].lines);
+      EXPECT_EQ(merged.pages[i].label, whole.pages[i].label);
+      EXPECT_EQ(merged.pages[i].label, std::to_string(c.sixty_lines ? i / 2 + 1 : i + 1));
+      ASSERT_EQ(merged.pages[i].links.size(), whole.pages[i].links.size());
+      for (size_t k = 0; k < merged.pages[i].links.size(); ++k) {
+        EXPECT_EQ(merged.pages[i].links[k].target, whole.pages[i].links[k].target);
+        EXPECT_NEAR(merged.pages[i].links[k].x0, whole.pages[i].links[k].x0, 0.01);
+        EXPECT_NEAR(merged.pages[i].links[k].y1, whole.pages[i].links[k].y1, 0.01);
+      }
+    }
+    EXPECT_EQ(merged.outline, whole.outline);
+    check_outline(merged, pages);
+    EXPECT_EQ(merged.title, whole.title);
+    if (!c.max_database) EXPECT_EQ(merged.title, "Descendants of Aldwin Corvanne QUENSTAD-1");
+    if (!c.sixty_lines) check_links(merged, pages);
+  }
+}
+
 // A form shorter than the report's 66-line pages (60 lines, set by the
 // printer strings): each page goes on over a second sheet, and both carry
 // the page's number as their label.
@@ -184,13 +281,7 @@ TEST(GnpdfProcess, AFormShorterThanThePageLabelsEveryPart) {
   for (const Language& language : kLanguages) {
     SCOPED_TRACE(language.name);
     TreesFolder f;
-    write_example_config(f, language, GN_SAMPLE_DIR);
-    std::string cfg = read_whole_file(f.dir + "/bin/GN_TREES.CFG");
-    const char* from = language.name == std::string("escp") ? "ESCC{66}" : "ESC&l66F";
-    const char* to = language.name == std::string("escp") ? "ESCC{60}" : "ESC&l60F";
-    ASSERT_NE(cfg.find(from), std::string::npos);
-    cfg.replace(cfg.find(from), std::string(from).size(), to);
-    write_whole_file(f.dir + "/bin/GN_TREES.CFG", cfg);
+    write_sixty_line_config(f, language);
     ProcessRun screen = f.run("M1\n5\n", "t_p=0 b_s=0");
     ASSERT_EQ(screen.status, 0);
     std::string pages = f.file("GN_TREE1.TMP");
@@ -383,6 +474,149 @@ TEST(GnpdfProcess, UsageAndStatuses) {
   EXPECT_EQ(read_pdf(f.dir + "/b.pdf").pages[0].lines, std::vector<std::string>{"HELLO"});  // from standard output
   EXPECT_FALSE(std::ifstream(f.dir + "/d.pdf").good());
   EXPECT_FALSE(std::ifstream(f.dir + "/f.pdf").good());
+}
+
+// Whether a PDF says it is the odd pass's (/Info /GnpdfPass (odd)).
+bool is_odd_pass_file(const std::string& path) {
+  QPDF q;
+  q.processFile(path.c_str());
+  QPDFObjectHandle info = q.getTrailer().getKey("/Info");
+  return info.isDictionary() && info.getKey("/GnpdfPass").isString();
+}
+
+// GN_PRN_PASS: the odd pass's file takes the even pass's pages; anything
+// else given to merge into is left as it was, with a line; an even pass
+// with nothing on paper (a report of one page) prints nothing and fails
+// nothing; a pass that is none of the three is bad usage.
+TEST(GnpdfProcess, TheEvenPassMergesIntoTheOddPassesFileAlone) {
+  TreesFolder f;
+  write_whole_file(f.dir + "/odd.prn", "Page 1\r\n\f");
+  write_whole_file(f.dir + "/even.prn", "Page 2\r\n\f");
+  write_whole_file(f.dir + "/empty.prn", "\x1b" "E");
+  write_whole_file(f.dir + "/bin/lp", "#!/bin/sh\necho ran > \"$(dirname \"$0\")/lp.ran\"\n");
+  ASSERT_EQ(run_command("chmod +x " + f.dir + "/bin/lp").status, 0);
+  auto gnpdf = [&](const std::string& pass) {
+    return "cd " + f.dir + " && GN_PRN_PASS=" + pass + " PATH=" + f.dir + "/bin:/usr/bin:/bin " + sh_quoted(kGnpdf) +
+           " --paper a4 ";
+  };
+  ASSERT_EQ(run_command(gnpdf("odd") + "odd.prn -o odd.pdf").status, 0);
+  ASSERT_EQ(run_command(gnpdf("all") + "odd.prn -o plain.pdf").status, 0);
+  EXPECT_TRUE(is_odd_pass_file(f.dir + "/odd.pdf"));
+  EXPECT_FALSE(is_odd_pass_file(f.dir + "/plain.pdf"));
+  EXPECT_EQ(run_command("qpdf --check " + f.dir + "/odd.pdf >/dev/null").status, 0);
+  const std::string odd = read_whole_file(f.dir + "/odd.pdf"), plain = read_whole_file(f.dir + "/plain.pdf");
+  struct Case {
+    const char* what;
+    std::string setup;  // shell lines run first in the folder
+    std::string run;    // gnpdf's arguments after --paper
+    int status;
+    std::string file;                // the file it writes, or leaves
+    std::vector<std::string> pages;  // what that file then holds (none: no file)
+    const std::string* unchanged;    // after a failure, its bytes
+    std::string message;             // on standard error
+  } cases[] = {
+      {"into the odd pass's file", "cp odd.pdf into.pdf", "even.prn -o into.pdf", 0, "into.pdf",
+       {"Page 1", "Page 2"}, nullptr, ""},
+      {"through a link to it", "cp odd.pdf into.pdf; ln -s into.pdf link.pdf", "even.prn -o link.pdf", 0,
+       "into.pdf", {"Page 1", "Page 2"}, nullptr, ""},
+      {"nothing on paper: the file made whole all the same", "cp odd.pdf into.pdf", "empty.prn -o into.pdf", 0,
+       "into.pdf", {"Page 1"}, nullptr, ""},
+      {"into a PDF of a one-sided run", "cp plain.pdf into.pdf", "even.prn -o into.pdf", 1, "into.pdf",
+       {"Page 1"}, &plain,
+       "gnpdf: cannot merge the even pages into into.pdf: it is not the odd pages' PDF of a two-sided run; "
+       "into.pdf is as it was\n"},
+      {"into no file", "", "even.prn -o none.pdf", 1, "none.pdf", {}, nullptr,
+       "gnpdf: cannot merge the even pages into none.pdf: No such file or directory; nothing was written\n"},
+      {"a link, never followed for a name GN_TREES gives", "cp odd.pdf into.pdf; ln -s into.pdf link.pdf",
+       "--no-follow even.prn -o link.pdf", 1, "into.pdf", {"Page 1"}, &odd,
+       "gnpdf: cannot merge the even pages into link.pdf: Too many levels of symbolic links; nothing was "
+       "written\n"},
+      {"nothing on paper to lp: no job", "", "empty.prn --lp", 0, "bin/lp.ran", {}, nullptr, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    run_command("cd " + f.dir + " && rm -f into.pdf link.pdf bin/lp.ran; " + c.setup);
+    CommandRun r = run_command("exec 2>&1; " + gnpdf("even") + c.run);
+    EXPECT_EQ(r.status, c.status) << r.out;
+    EXPECT_EQ(r.out, c.message);
+    std::string file = f.dir + "/" + c.file;
+    if (c.pages.empty()) {
+      EXPECT_FALSE(std::ifstream(file).good());
+      continue;
+    }
+    if (c.unchanged != nullptr) EXPECT_TRUE(read_whole_file(file) == *c.unchanged);
+    PdfView pdf = read_pdf(file);
+    ASSERT_EQ(pdf.pages.size(), c.pages.size());
+    for (size_t i = 0; i < c.pages.size(); ++i) EXPECT_EQ(pdf.pages[i].lines, std::vector<std::string>{c.pages[i]});
+    EXPECT_EQ(run_command("qpdf --check " + file + " >/dev/null").status, 0);
+    if (c.status == 0) EXPECT_FALSE(is_odd_pass_file(file));  // whole now: no second merge
+  }
+  EXPECT_EQ(run_command("exec 2>/dev/null; " + gnpdf("both") + "even.prn -o x.pdf").status, 2);
+  EXPECT_EQ(run_command("exec 2>/dev/null; " + gnpdf("all") + "--no-follow even.prn").status, 2);
+}
+
+// GN_PRN unset and no print queue to be had: with gnpdf beside GN_TREES
+// but no lp, the PDF goes to REPORT.PDF in the current folder (two-sided,
+// both passes into it); without gnpdf, the raw stream goes to PRN.TXT
+// there, never to lp. Each time one line on standard error says where
+// the print went and why. PATH is a folder of the test's own.
+TEST(GnpdfProcess, ThePrinterDefaultWithoutLpOrGnpdfWritesAFileAndSaysWhere) {
+  struct Case {
+    const char* what;
+    bool gnpdf, lp, b_s;
+    std::string file, why;
+  } cases[] = {
+      {"gnpdf, no lp", true, false, false, "REPORT.PDF", "lp, which would print it, was not found"},
+      {"gnpdf, no lp, two-sided", true, false, true, "REPORT.PDF", "lp, which would print it, was not found"},
+      {"lp, no gnpdf", false, true, false, "PRN.TXT", "gnpdf was not found, and lp cannot print the raw stream"},
+      {"neither", false, false, false, "PRN.TXT", "neither gnpdf nor lp was found"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TreesFolder f;
+    write_example_config(f, kLanguages[1], GN_SAMPLE_DIR);
+    ASSERT_EQ(run_command("mkdir " + f.dir + "/path").status, 0);
+    if (c.gnpdf) {
+      write_whole_file(f.dir + "/bin/gnpdf", read_whole_file(GN_PDF_PATH));
+      ASSERT_EQ(run_command("chmod +x " + f.dir + "/bin/gnpdf").status, 0);
+    }
+    if (c.lp) {  // an lp that would take the raw stream, and says so
+      write_whole_file(f.dir + "/path/lp", "#!/bin/sh\n/bin/cat > \"$(dirname \"$0\")/lp.got\"\n");
+      ASSERT_EQ(run_command("chmod +x " + f.dir + "/path/lp").status, 0);
+    }
+    // A link planted under the name: replaced itself, its target untouched.
+    write_whole_file(f.dir + "/precious", "the user's file");
+    ASSERT_EQ(run_command("ln -s precious " + f.dir + "/" + c.file).status, 0);
+    ProcessRun screen = f.run("M1\n5\n", "t_p=0 b_s=0");
+    std::string pages = f.file("GN_TREE1.TMP");
+    ProcessRun r = f.run("M1\n5\nc", std::string("t_p=1 b_s=") + (c.b_s ? "1" : "0"),
+                         "GN_PRN= PATH=" + f.dir + "/path");
+    EXPECT_EQ(r.status, 0) << r.err;
+    char cwd[4096];
+    ASSERT_NE(realpath(f.dir.c_str(), cwd), nullptr);
+    EXPECT_EQ(count_of(r.err, "The print went to"), 1u) << r.err;
+    EXPECT_NE(r.err.find("\nThe print went to " + c.file + " in " + cwd + ": " + c.why + ".\n"), std::string::npos)
+        << r.err;
+    EXPECT_EQ(read_whole_file(f.dir + "/precious"), "the user's file");
+    EXPECT_FALSE(std::filesystem::is_symlink(f.dir + "/" + c.file));
+    EXPECT_FALSE(std::ifstream(f.dir + "/path/lp.got").good());  // never the raw stream to lp
+    if (c.file == "PRN.TXT") {
+      // The raw stream: the preamble, then the page file but for its closing
+      // reset (ESC E, CR LF).
+      std::string prn = read_whole_file(f.dir + "/PRN.TXT"), body = pages.substr(0, pages.size() - 4);
+      ASSERT_GT(prn.size(), body.size());
+      EXPECT_TRUE(prn.substr(prn.size() - body.size()) == body);
+      EXPECT_EQ(prn.substr(0, prn.size() - body.size()), body.substr(0, prn.size() - body.size()));
+      continue;
+    }
+    PdfView pdf = read_pdf(f.dir + "/REPORT.PDF");
+    std::vector<std::vector<std::string>> expected = expected_pages(pages, kLanguages[1]);
+    ASSERT_EQ(pdf.pages.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+      EXPECT_EQ(pdf.pages[i].lines, expected[i]) << "page " << i + 1;
+      EXPECT_EQ(pdf.pages[i].label, std::to_string(i + 1));
+    }
+  }
 }
 
 // lp is given the PDF as a file, which is removed after it, and the job is

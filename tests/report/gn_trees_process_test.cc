@@ -16,6 +16,7 @@
 
 #include "platform/code_page.h"
 #include "testing/report_fixture.h"
+#include "testing/shell_run.h"
 #include "testing/trees_process.h"
 #include "testing/wait_for.h"
 #include "tools/db_builder.h"
@@ -369,6 +370,49 @@ TEST(GnTreesProcess, ALinkPlantedAsAPageFileOrAsPrnTxtLeavesItsTargetUntouched) 
   EXPECT_FALSE(std::filesystem::is_symlink(f.dir + "/PRN.TXT"));
   EXPECT_EQ(read_whole_file(f.dir + "/PRN.TXT"), kPreamble + without(expected("all_pages.TMP"), kResetLine));
   EXPECT_EQ(read_whole_file(f.dir + "/precious"), "the user's file");
+}
+
+// What a print command writes (lp's answer on standard output, its errors
+// on standard error) stands on lines of its own: the open lines of both
+// streams (the progress line) are ended before the command starts, once
+// for each pass, and once when both streams are one file. A file as the
+// printer starts nothing: the streams keep their bytes.
+TEST(GnTreesProcess, APrintCommandsWordsStandOnLinesOfTheirOwn) {
+  const std::string command = "GN_PRN='|cat >/dev/null; echo request id is q-1; echo lp: warning >&2'";
+  {
+    SCOPED_TRACE("two streams, two-sided");
+    TreesFolder f;
+    f.write_config(true, true);
+    ProcessRun r = f.run(std::string(kInput) + "c", "", command);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("Printing odd numbered pages\nlp: warning\n"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("Printing even numbered pages.\nlp: warning\n"), std::string::npos) << r.err;
+    const std::string end = "NUMBER  13\r\nrequest id is q-1\nrequest id is q-1\n";
+    ASSERT_GT(r.out.size(), end.size());
+    EXPECT_EQ(r.out.substr(r.out.size() - end.size()), end);
+  }
+  {
+    SCOPED_TRACE("one file");
+    TreesFolder f;
+    f.write_config(false, true);
+    write_whole_file(f.dir + "/input", kInput);
+    ShellRun r = run_shell("sh -c \"cd '" + f.dir + "' && GN_CHARSET=cp437 GN_TODAY=2024-03-05 " + command +
+                               " bin/GN_TREES <input 2>&1\"",
+                           f.dir + "/out", f.dir + "/err");
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("Printing all pages in numerical order\nrequest id is q-1\nlp: warning\n"),
+              std::string::npos)
+        << r.out;
+  }
+  {
+    SCOPED_TRACE("a file: the streams as they were");
+    TreesFolder f;
+    f.write_config(false, true);
+    ProcessRun r = f.run(kInput);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err.substr(r.err.size() - 50), "SORTING INDEXPrinting all pages in numerical order");
+    EXPECT_EQ(r.out.substr(r.out.size() - 3), "13\r");
+  }
 }
 
 // GN_PRN of '|' alone (or with blanks) names no command: the print fails

@@ -169,6 +169,24 @@ TEST(GnTreesTerminal, EveryEndLeavesTheShellARowOfItsOwn) {
   }
 }
 
+// What the print command writes at the terminal (lp's answer, its errors)
+// starts on a row of its own below the progress line, which keeps its row;
+// the shell's line follows the command's.
+TEST(GnTreesTerminal, APrintCommandsAnswerHasARowOfItsOwn) {
+  if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
+  TreesFolder f;
+  f.write_config(false, true);  // the printer strings go to the command alone
+  Tmux t(f.dir);
+  start_trees(&t, f, "GN_PRN='|cat >/dev/null; echo request id is q-1; echo lp: warning >&2'");
+  ASSERT_EQ(t.wait_row(7, "M/R/Q :"), kQuestion);
+  answer_dialogue(&t, "2");
+  EXPECT_EQ(t.wait_row(10, "ended"), "ended 0");
+  std::vector<std::string> rows = t.screen();
+  EXPECT_EQ(rows[6], std::string(9, ' ') + "Printing all pages in numerical order");
+  EXPECT_EQ(rows[7], "request id is q-1");
+  EXPECT_EQ(rows[8], "lp: warning");
+}
+
 // The pages shown on the console start on a row of their own below the
 // dialogue, their heading whole, never after "SORTING INDEX".
 TEST(GnTreesTerminal, ThePagesStartOnARowOfTheirOwn) {
