@@ -269,7 +269,9 @@ TEST(GnpdfProcess, TwoSidedIntoOnePdfIsTheReportInItsOrder) {
     EXPECT_EQ(merged.outline, whole.outline);
     check_outline(merged, pages);
     EXPECT_EQ(merged.title, whole.title);
-    if (!c.max_database) EXPECT_EQ(merged.title, "Descendants of Aldwin Corvanne QUENSTAD-1");
+    if (!c.max_database) {
+      EXPECT_EQ(merged.title, "Descendants of Aldwin Corvanne QUENSTAD-1");
+    }
     if (!c.sixty_lines) check_links(merged, pages);
   }
 }
@@ -544,12 +546,16 @@ TEST(GnpdfProcess, TheEvenPassMergesIntoTheOddPassesFileAlone) {
       EXPECT_FALSE(std::ifstream(file).good());
       continue;
     }
-    if (c.unchanged != nullptr) EXPECT_TRUE(read_whole_file(file) == *c.unchanged);
+    if (c.unchanged != nullptr) {
+      EXPECT_TRUE(read_whole_file(file) == *c.unchanged);
+    }
     PdfView pdf = read_pdf(file);
     ASSERT_EQ(pdf.pages.size(), c.pages.size());
     for (size_t i = 0; i < c.pages.size(); ++i) EXPECT_EQ(pdf.pages[i].lines, std::vector<std::string>{c.pages[i]});
     EXPECT_EQ(run_command("qpdf --check " + file + " >/dev/null").status, 0);
-    if (c.status == 0) EXPECT_FALSE(is_odd_pass_file(file));  // whole now: no second merge
+    if (c.status == 0) {
+      EXPECT_FALSE(is_odd_pass_file(file));  // whole now: no second merge
+    }
   }
   EXPECT_EQ(run_command("exec 2>/dev/null; " + gnpdf("both") + "even.prn -o x.pdf").status, 2);
   EXPECT_EQ(run_command("exec 2>/dev/null; " + gnpdf("all") + "--no-follow even.prn").status, 2);
