@@ -348,12 +348,19 @@ bench_screen_stream() {
   rm -rf "$dir"
 }
 
-# bench_prepare BIN WORK: the databases, the keys, the streams and GEDCOM
-# files the cases read, and every case's folder, in WORK (made anew).
+# bench_prepare BIN WORK: the inputs of the cases (bench_prepare_inputs) and
+# every case's folder (bench_prepare_cases), in WORK, made anew.
+bench_prepare() {
+  bench_prepare_inputs "$1" "$2"
+  bench_prepare_cases
+}
+
+# bench_prepare_inputs BIN WORK: the databases, the keys, the streams and
+# GEDCOM files the cases read, made by BIN's tools in WORK (made anew).
 # Scripted keyboards: the report from family 1 over every generation; the
 # pointer check before and after (a key after each) with a quit between;
 # one editing cycle of Rin 32767 and a quit.
-bench_prepare() {
+bench_prepare_inputs() {
   local bin=$1 n name
   BENCH_WORK=$2
   rm -rf "$BENCH_WORK"
@@ -375,6 +382,7 @@ bench_prepare() {
   # What gnpdf, texttopdf and gnimport read: the screen configuration's
   # stream (for texttopdf as text: UTF-8, LF line ends, form feeds kept)
   # and gnged's export of each database.
+  local BIN=$bin
   bench_screen_stream "$BENCH_WORK/db/max" "$BENCH_WORK/db/screen.prn"
   tr -d '\r' <"$BENCH_WORK/db/screen.prn" | iconv -f CP437 -t UTF-8 >"$BENCH_WORK/db/screen.txt"
   for n in "${BENCH_TREE_PEOPLE[@]}"; do
@@ -383,6 +391,14 @@ bench_prepare() {
   for name in max "${BENCH_PART_PEOPLE[@]/#/part-}"; do
     "$bin/gnged" "$BENCH_WORK/db/$name" -o "$BENCH_WORK/db/$name.ged" 2>/dev/null
   done
+}
+
+# bench_prepare_cases: every case's folder in $BENCH_WORK, with copies of
+# $BIN's programs.
+bench_prepare_cases() {
+  local name
+  rm -rf "$BENCH_WORK/c"
+  mkdir -p "$BENCH_WORK/counts"
   while read -r name; do bench_setup_case "$name"; done < <(bench_all_cases)
 }
 
