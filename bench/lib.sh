@@ -8,7 +8,7 @@
 bench_tools() {
   local build=$1
   BIN=$build/bin
-  for t in GN_TREES GNMEMOS gncheck gnged gnimport gngen gnbuild bench_floor bench_timer; do
+  for t in GN_TREES GNMEMOS gncheck gnged gnimport gnshow gngen gnbuild bench_floor bench_timer; do
     if [[ ! -x $BIN/$t ]]; then
       echo "bench: $BIN/$t is missing; build first (cmake --build $build)" >&2
       exit 2
@@ -154,12 +154,12 @@ bench_screen_program() {
 # The growth series: the sizes below and the case of the whole max database.
 BENCH_NOTE_LINES=(400 800 1600 3200 6400 12800)   # import-N
 BENCH_TREE_PEOPLE=(238 475 950)                   # trees-tree-N, gnpdf-tree-N; then 1900
-BENCH_PART_PEOPLE=(4096 8192 16384)               # gnged-, gncheck-, check-, gnimport-part-N; then 32767
+BENCH_PART_PEOPLE=(4096 8192 16384)               # gnged-, gncheck-, check-, gnimport-, gnshow-find-part-N; then 32767
 
 # The cases that bench/run times and checks, in the order of its tables.
 BENCH_MAIN_CASES=(trees-file trees-console trees-console-utf8 trees-file-nonotes trees-console-nonotes
-  trees-screen check import import-12800 import-12800-utf8 gnged gncheck gnimport gnpdf texttopdf
-  texttopdf-courier)
+  trees-screen check import import-12800 import-12800-utf8 gnged gncheck gnimport gnshow-find gnpdf
+  texttopdf texttopdf-courier)
 
 # bench_series NAME: the cases of a growth series, smallest first.
 bench_series() {
@@ -168,11 +168,11 @@ bench_series() {
     import) for n in "${BENCH_NOTE_LINES[@]}"; do echo "import-$n"; done ;;
     trees) for n in "${BENCH_TREE_PEOPLE[@]}"; do echo "trees-tree-$n"; done; echo trees-file ;;
     gnpdf) for n in "${BENCH_TREE_PEOPLE[@]}"; do echo "gnpdf-tree-$n"; done; echo gnpdf ;;
-    gnged | gncheck | check | gnimport)
+    gnged | gncheck | check | gnimport | gnshow-find)
       for n in "${BENCH_PART_PEOPLE[@]}"; do echo "$1-part-$n"; done; echo "$1" ;;
   esac
 }
-BENCH_SERIES=(import trees gnpdf gnged gncheck check gnimport)
+BENCH_SERIES=(import trees gnpdf gnged gncheck check gnimport gnshow-find)
 
 # Every counted case: the main cases and the growth series.
 bench_all_cases() {
@@ -212,7 +212,7 @@ bench_case() {
       trees) word=t ;; file) word=f ;; console) word=c ;; nonotes) word=n ;; utf8) word=u ;;
       screen) word=s ;; tree) word=t ;; check) word=k ;; import) word=i ;; gnged) word=g ;;
       gncheck) word=x ;; gnimport) word=m ;; gnpdf) word=p ;; texttopdf) word=tp ;;
-      courier) word=c ;; part) word=p ;;
+      courier) word=c ;; part) word=p ;; gnshow) word=w ;; find) word=fd ;;
     esac
     short+=${short:+-}$word
   done
@@ -277,6 +277,18 @@ bench_case() {
       [[ $name == gncheck ]] || { db=part-${name#gncheck-part-}; C_LABEL+=", ${name#gncheck-part-} people"; }
       C_DB=$w/db/$db C_SIZE=$(bench_db_bytes "$C_DB" 2>/dev/null || echo 0)
       C_CMD=("$BIN/gncheck" "$C_DB")
+      C_WRITES=file:$C_DIR/stdout C_FLOOR_DEST=- C_FLOOR_SYNC=$C_DIR/FLOOR.TMP
+      ;;
+    gnshow-find | gnshow-find-part-*)
+      # The last individual's whole name (given names and surname): found
+      # after every name is read and compared.
+      C_LABEL="gnshow find, the whole database"
+      [[ $name == gnshow-find ]] || { db=part-${name#gnshow-find-part-}; C_LABEL+=", ${name#gnshow-find-part-} people"; }
+      C_DB=$w/db/$db C_SIZE=$(bench_db_bytes "$C_DB" 2>/dev/null || echo 0)
+      local last
+      last=$(awk '/^person / { p = $0 } END { sub(/.*name="/, "", p); sub(/".*/, "", p); gsub(/\//, "", p); sub(/ +$/, "", p); print p }' \
+        "$w/db/$db.txt" 2>/dev/null || true)
+      C_CMD=("$BIN/gnshow" "$C_DB" find "$last")
       C_WRITES=file:$C_DIR/stdout C_FLOOR_DEST=- C_FLOOR_SYNC=$C_DIR/FLOOR.TMP
       ;;
     gnimport | gnimport-part-*)
@@ -451,6 +463,19 @@ bench_syncs() {
   env "${C_ENV[@]}" strace -f -c -o "$log" -e trace=fsync,fdatasync,sync_file_range,syncfs,sync \
     "${C_CMD[@]}" <"$C_IN" >"$C_OUT" 2>"$C_ERR" || true
   awk '$NF ~ /^(fsync|fdatasync|sync_file_range|syncfs|sync)$/ { n += $4 } END { print n + 0 }' "$log"
+}
+
+# bench_file_queries NAME: how many times one run of the case asks a
+# file's status (its length among it: fstat, stat, lstat, newfstatat,
+# statx; strace), the dynamic loader's few included.
+bench_file_queries() {
+  local name=$1 log
+  bench_case "$name"
+  log=$C_DIR/stat.strace
+  eval "$C_RESET"
+  env "${C_ENV[@]}" strace -f -c -o "$log" -e trace=fstat,stat,lstat,newfstatat,statx \
+    "${C_CMD[@]}" <"$C_IN" >/dev/null 2>&1 || true
+  awk '$NF ~ /^(fstat|stat|lstat|newfstatat|statx)$/ { n += $4 } END { print n + 0 }' "$log"
 }
 
 # bench_time NAME: one timed run of the case: "seconds rss_kib end".
