@@ -222,18 +222,28 @@ void host_install_system();
 
 // ---- helpers over the table (same for every implementation) ----
 
+// The compiler's check of a printf-like function's format and arguments, by
+// the C99 rules both builds' printf follows (%zu, %lld): GCC's "printf" means
+// Microsoft's older rules in a MinGW build, whose printf is the C99 one
+// (cmake/x86_64-w64-mingw32.cmake), so the GNU archetype is named. Clang,
+// which builds only on Linux here (the fuzz harnesses), knows "printf" alone.
+#if defined(__clang__)
+#define GN_PRINTF_FORMAT(format_index, first_argument) \
+  __attribute__((format(printf, format_index, first_argument)))
+#else
+#define GN_PRINTF_FORMAT(format_index, first_argument) \
+  __attribute__((format(gnu_printf, format_index, first_argument)))
+#endif
+
 // printf to a console stream.
-void host_printf(HostStream s, const char* fmt, ...)
-    __attribute__((format(printf, 2, 3)));
+void host_printf(HostStream s, const char* fmt, ...) GN_PRINTF_FORMAT(2, 3);
 void host_vprintf(HostStream s, const char* fmt, va_list ap);
 // printf to a file (text or binary as the file was opened).
-bool host_fprintf(HostFile* f, const char* fmt, ...)
-    __attribute__((format(printf, 2, 3)));
+bool host_fprintf(HostFile* f, const char* fmt, ...) GN_PRINTF_FORMAT(2, 3);
 void host_puts(HostStream s, const char* text);
 // printf to a console stream of a line that names host paths: the format's
 // own text is ASCII, and the whole is written by console_write_host.
-void host_printf_host_text(HostStream s, const char* fmt, ...)
-    __attribute__((format(printf, 2, 3)));
+void host_printf_host_text(HostStream s, const char* fmt, ...) GN_PRINTF_FORMAT(2, 3);
 // PC text (a name, a note line, a place of the database) made ready to stand
 // in a message of host text, beside host paths written as the host gives
 // them (the tools' messages on standard error): on Linux in the run's
