@@ -116,8 +116,9 @@ struct HostTable {
   HostLineResult (*read_line)(std::string* line);  // with the system's editing
 
   // ---- devices PRN and CON ----
-  // PRN is opened on its first write (GN_PRN, section 5 rules); CON is
-  // standard output. Text is written in text mode ('\n' as CR LF on PRN).
+  // PRN is opened on its first write, where GN_PRN names (a file, or a
+  // command that reads it: docs/host-settings.md); CON is standard output.
+  // Text is written in text mode ('\n' as CR LF on PRN).
   bool (*device_write)(HostDevice d, const void* buf, size_t n);
   // Ends the device. For PRN: closes the file or pipe and checks the print
   // command's status. False when the printer failed at any point; the failure
