@@ -487,6 +487,9 @@ std::string host_answers_example(const std::vector<std::string>& answers, const 
 // order; a component that does not exist keeps its spelling). On Windows the
 // DOS path is native: only GN_DRIVE_X moves a drive (dos_path_win32.cc).
 std::string host_resolve(const char* dos_path);
+// A DOS folder path made the start of the paths of its files: a backslash
+// appended unless it ends in one (so "" gives "\\", the root).
+std::string with_final_backslash(const std::string& dos_folder);
 // A host path (one the layer gave back: the executable's folder, the current
 // folder; or a variable's: GN_CONFIG_DIR, APPDATA) as a DOS path that names
 // the same place whatever GN_DRIVE_X says: the drive mapping is for the DOS

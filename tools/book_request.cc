@@ -5,14 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
-namespace {
-
-std::string lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
-  return s;
-}
-
-}  // namespace
+#include "platform/code_page.h"
 
 bool read_book_request(int argc, const char* const* argv, const ToolDefinition& tool, BookRequest* r,
                        int* status) {
@@ -50,7 +43,7 @@ bool read_book_request(int argc, const char* const* argv, const ToolDefinition& 
   }
   r->notes = !cl.has("--no-notes");
   if (cl.has("--paper")) {
-    r->paper = lower(cl.value("--paper"));
+    r->paper = ascii_lower(cl.value("--paper"));
     if (r->paper != "a4" && r->paper != "letter") return refuse("unknown paper '" + cl.value("--paper") + "' (a4 or letter)");
   }
   if (cl.has("--printer")) {

@@ -10,6 +10,7 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/code_page.h"
 #include "platform/host.h"
 #include "tools/book_process.h"
 #include "tools/book_request.h"
@@ -45,11 +46,6 @@ const ToolOption kOptions[] = {{"--family", true}, {"--person", true}, {"--gener
 const ToolDefinition kTool = {"gnbook", kUsage, kOptions, sizeof kOptions / sizeof kOptions[0], 1, 1};
 
 void say(const std::string& text) { tool_message(kTool, text); }
-
-std::string lower_case(std::string s) {
-  for (char& c : s) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
-  return s;
-}
 
 // A program beside gnbook (the same build or installation), else on PATH.
 std::string find_program(const char* name) {
@@ -260,7 +256,7 @@ int make_book(Book* book) {
   // A book is never written over what it is made from: the GEDCOM file, a
   // file of the database (gnpdf, another process, would not know it).
   if (r.output_given && !is_standard_stream(r.output)) {
-    const bool journal = lower_case(std::filesystem::path(r.output).filename().string()) == "notes2.jnl";
+    const bool journal = ascii_same_ignoring_case(std::filesystem::path(r.output).filename().string(), "notes2.jnl");
     const std::filesystem::path parent = std::filesystem::absolute(r.output, ec).parent_path();
     if (book->gedcom && !is_standard_stream(r.input) && std::filesystem::exists(r.output, ec) &&
         std::filesystem::equivalent(r.output, r.input, ec)) {

@@ -61,7 +61,7 @@ int parse(const std::vector<std::string>& args, Options* o) {
     return tool_usage_error(kTool, folders.empty() ? "missing argument" : "give one data folder only");
   }
   o->data_dir = folders[0];
-  if (o->data_dir.back() != '\\' && o->data_dir.back() != '/') o->data_dir += '\\';
+  if (o->data_dir.empty() || o->data_dir.back() != '/') o->data_dir = with_final_backslash(o->data_dir);
   return 0;
 }
 
