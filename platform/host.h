@@ -160,6 +160,22 @@ struct HostTable {
   // not be; last_command_status then holds its status.
   bool (*run_program)(const char* dos_program, const char* arguments,
                       const std::vector<std::string>& extra_args);
+  // Runs `program` with an argument vector: each of `arguments` reaches it
+  // whole, exactly as given, and no shell or command interpreter reads one
+  // (on Windows a batch file, which only cmd.exe runs, gets each in double
+  // quotes, and one holding '%', '"' or a line end is refused, as
+  // run_command refuses it). `program` is a bare name looked up along PATH
+  // as run_command looks one up, or a DOS path. Its standard input is this
+  // program's own, or with `input_file` (a DOS path; null: none) that file,
+  // read from its start. It starts as run_command's programs do: the console
+  // flushed, the terminal in its normal mode, the signals this program
+  // catches or ignores at their defaults in it, none blocked; Ctrl-C is
+  // ignored here until it ends. False when it could not be started: no such
+  // program (ENOENT), one that cannot be run (EACCES), an input file that
+  // cannot be opened, an argument refused (EINVAL); else last_command_status
+  // holds how it ended (its exit status as it is, with no shell to read 128
+  // + N, or minus the signal that ended it).
+  bool (*run_argv)(const char* program, const std::vector<std::string>& arguments, const char* input_file);
   // The internal copy with the two paths handed over apart from any text
   // (so paths with blanks work). False when the copy failed (its one line is
   // then on standard error) or could not be run; the destination then holds
@@ -176,9 +192,9 @@ struct HostTable {
   // of this folder on its line given by its full path: which works only when
   // the line names `file`.
   std::string (*command_folder_problem)(const char* command, const char* file);
-  // How the last command that run_command or run_program started ended: its exit status
-  // (0..128), or minus the signal that ended it (the shell's 128 + N is
-  // taken as signal N, as the shell means it).
+  // How the last command that run_command, run_program or run_argv started
+  // ended: its exit status (0..128 through the shell, whose 128 + N is taken
+  // as signal N, as the shell means it), or minus the signal that ended it.
   int (*last_command_status)();
 
   // ---- the rest ----

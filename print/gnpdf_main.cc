@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/host.h"
+#include "platform/tool_args.h"
 #include "print/lp_handoff.h"
 #include "print/pdf_render.h"
 #include "print/scratch_file.h"
@@ -31,21 +32,14 @@ const char kUsage[] =
     "               replaced itself)\n"
     "GN_PRN_PASS=odd or even (set by GN_TREES for two-sided printing): with -o FILE\n"
     "the even pass merges its pages into the FILE the odd pass wrote, in page order.\n"
-    "Status: 0 done, 1 the rendering, the output or lp failed, 2 bad usage.\n"
-    "More: man gnpdf\n";
+    "Status: 0 done, 1 the rendering, the output or lp failed, 2 bad usage.\n";
 
 // The pass of a two-sided run that GN_TREES serves (its GN_PRN_PASS).
 enum class Pass { kAll, kOdd, kEven };
 
-int usage_error(const std::string& what) {
-  std::fprintf(stderr, "gnpdf: %s\n%s", what.c_str(), kUsage);
-  return 2;
-}
-
-int fail(const std::string& what) {
-  std::fprintf(stderr, "gnpdf: %s\n", what.c_str());
-  return 1;
-}
+const ToolOption kOptions[] = {
+    {"--printer", true}, {"--paper", true}, {"-o", true}, {"--no-follow", false}, {"--lp", false, true}};
+const ToolDefinition kTool = {"gnpdf", kUsage, kOptions, sizeof kOptions / sizeof kOptions[0], 0, 1};
 
 // The PDF, finished in its scratch file, to standard output or to `path`
 // through the host layer's one writer: replaced whole or left as it was (a
@@ -105,65 +99,24 @@ FILE* open_odd_pass(const std::string& path, bool no_follow, std::string* error)
   return f;
 }
 
-// The usage or the version on standard output; 1 when it cannot be
-// written there.
-int say(const char* text) {
-  if (host_standard_output_was_closed()) return fail("standard output is closed");
-  errno = 0;
-  bool ok = std::fputs(text, stdout) >= 0;
-  ok = std::fflush(stdout) == 0 && ok;
-  return ok ? 0 : fail(std::string("cannot write standard output: ") + std::strerror(errno ? errno : EIO));
-}
-
-}  // namespace
-
-int main(int argc, char** argv) {
-  host_open_standard_descriptors();
-  // The arguments as every main takes them (host_arguments), read below as
-  // a C command line.
-  std::vector<std::string> taken = host_arguments(argc, argv, "gnpdf", 2);
-  std::vector<char*> line = {argv[0]};
-  for (std::string& a : taken) line.push_back(&a[0]);
-  argc = static_cast<int>(line.size());
-  argv = line.data();
+int render(const ToolCommandLine& cl) {
   RenderOptions options;
   options.paper = system_paper();
-  std::string input, output = "-";
-  bool lp = false, no_follow = false;
-  std::vector<std::string> lp_options;
-  for (int i = 1; i < argc; ++i) {
-    std::string a = argv[i];
-    // "/?" is help, as for every tool: never a file name nor a value.
-    bool has_value = i + 1 < argc && std::string(argv[i + 1]) != "/?";
-    if (a == "--help" || a == "-h" || a == "/?") {
-      return say(kUsage);
-    }
-    if (a == "--version") {
-      return say("gnpdf " GN_PROJECT_VERSION "\n");
-    } else if (a == "--lp") {
-      lp = true;
-      lp_options.assign(argv + i + 1, argv + argc);
-      break;
-    } else if (a == "--printer" && has_value) {
-      std::string v = argv[++i];
-      if (v != "escp" && v != "pcl") return usage_error("unknown printer language '" + v + "'");
-      options.language_given = true;
-      options.language = v == "pcl" ? PrinterLanguage::kPcl : PrinterLanguage::kEscP;
-    } else if (a == "--paper" && has_value) {
-      std::string v = argv[++i];
-      if (!paper_by_name(v, &options.paper)) return usage_error("unknown paper size '" + v + "'");
-    } else if (a == "-o" && has_value) {
-      output = argv[++i];
-    } else if (a == "--no-follow") {
-      no_follow = true;
-    } else if (input.empty() && (a == "-" || a[0] != '-')) {
-      input = a;
-    } else {
-      return usage_error(a[0] == '-' ? "unknown option or missing value: " + a : "one stream only: " + a);
-    }
+  if (cl.has("--printer")) {
+    std::string v = cl.value("--printer");
+    if (v != "escp" && v != "pcl") return tool_usage_error(kTool, "unknown printer language '" + v + "'");
+    options.language_given = true;
+    options.language = v == "pcl" ? PrinterLanguage::kPcl : PrinterLanguage::kEscP;
   }
-  if (lp && output != "-") return usage_error("-o and --lp together");
-  if (no_follow && output == "-") return usage_error("--no-follow without -o");
+  if (cl.has("--paper")) {
+    std::string v = cl.value("--paper");
+    if (!paper_by_name(v, &options.paper)) return tool_usage_error(kTool, "unknown paper size '" + v + "'");
+  }
+  const std::string input = cl.operands.empty() ? "" : cl.operands[0];
+  const std::string output = cl.value("-o", "-");
+  const bool lp = cl.has("--lp"), no_follow = cl.has("--no-follow");
+  if (lp && output != "-") return tool_usage_error(kTool, "-o and --lp together");
+  if (no_follow && output == "-") return tool_usage_error(kTool, "--no-follow without -o");
   Pass pass = Pass::kAll;
   const char* pass_setting = std::getenv("GN_PRN_PASS");
   std::string named = pass_setting != nullptr ? pass_setting : "";
@@ -172,7 +125,7 @@ int main(int argc, char** argv) {
   } else if (named == "even") {
     pass = Pass::kEven;
   } else if (!named.empty() && named != "all") {
-    return usage_error("GN_PRN_PASS=" + named + " is not all, odd or even");
+    return tool_usage_error(kTool, "GN_PRN_PASS=" + named + " is not all, odd or even");
   }
   // A file of its own takes both passes of a two-sided run: the odd pages
   // written so that the even ones can be merged in, in page order.
@@ -182,19 +135,19 @@ int main(int argc, char** argv) {
   if (to_file && pass == Pass::kEven) {
     std::string why;
     odd = open_odd_pass(output, no_follow, &why);
-    if (odd == nullptr) return fail(kCannotMerge + output + ": " + why + "; nothing was written");
+    if (odd == nullptr) return tool_failure(kTool, kCannotMerge + output + ": " + why + "; nothing was written");
     options.form = DocumentForm::kMerged;
     options.odd_pass = odd;
     options.odd_pass_name = output;
   }
 
   FILE* in = input.empty() || input == "-" ? stdin : std::fopen(input.c_str(), "rb");
-  if (in == nullptr) return fail("cannot read " + input);
+  if (in == nullptr) return tool_failure(kTool, "cannot read " + input);
   // The PDF is finished in a scratch file before the output is touched;
   // lp gets it by its name, removed after.
   std::string pdf_path, title, error;
   FILE* pdf = lp ? open_named_scratch_file(".pdf", &pdf_path, &error) : open_scratch_file(&error);
-  if (pdf == nullptr) return fail(error);
+  if (pdf == nullptr) return tool_failure(kTool, error);
   bool ok = render_pdf(in, options, pdf, &title, &error);
   if (in != stdin) std::fclose(in);
   if (odd != nullptr) std::fclose(odd);
@@ -205,15 +158,22 @@ int main(int argc, char** argv) {
   if (!ok && pass == Pass::kEven && error == kNothingToPrint) {
     std::fclose(pdf);
     if (lp) remove_named_scratch(pdf_path);
-    return 0;
+    return kToolDone;
   }
   // A stream without the report's heading names its job after itself.
   if (title.empty()) title = input.empty() || input == "-" ? "standard input" : input.substr(input.rfind('/') + 1);
-  if (ok && lp) ok = hand_to_lp(lp_options, pdf_path, title, &error);
+  if (ok && lp) ok = hand_to_lp(cl.rest, pdf_path, title, &error);
   if (ok && !lp) ok = write_all(output, no_follow, pdf, &error);
   std::fclose(pdf);
   if (lp) remove_named_scratch(pdf_path);
-  if (!ok) return fail(error);
-  if (!error.empty()) std::fprintf(stderr, "gnpdf: %s\n", error.c_str());  // the writer's notice
-  return 0;
+  if (!ok) return tool_failure(kTool, error);
+  if (!error.empty()) tool_message(kTool, error);  // the writer's notice
+  return kToolDone;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  host_open_standard_descriptors();
+  return run_tool(host_arguments(argc, argv, kTool.name, kToolBadUsage), kTool, render);
 }

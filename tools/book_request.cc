@@ -1,7 +1,6 @@
 // The gnbook command line (book_request.h).
 #include "tools/book_request.h"
 
-#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -10,18 +9,11 @@
 bool read_book_request(int argc, const char* const* argv, const ToolDefinition& tool, BookRequest* r,
                        int* status) {
   *r = BookRequest();
-  // Everything after --lp is lp's.
-  int ours = argc;
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--lp") == 0) {
-      ours = i;
-      r->lp = true;
-      r->lp_options.assign(argv + i + 1, argv + argc);
-      break;
-    }
-  }
   ToolCommandLine cl;
-  if (!parse_tool_args(ours, argv, tool, &cl, status)) return false;
+  if (!parse_tool_args(argc, argv, tool, &cl, status)) return false;
+  // Everything after --lp is lp's (the tool's option takes the rest).
+  r->lp = cl.has("--lp");
+  r->lp_options = cl.rest;
   auto refuse = [&](const std::string& why) {
     *status = tool_usage_error(tool, why);
     return false;

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "tools/setup_configuration.h"
-#include "tools/tool_args.h"
+#include "platform/tool_args.h"
 
 struct BookRequest {
   std::string input;            // FILE.ged (- for standard input) or DATADIR

@@ -18,7 +18,7 @@
 #include "tools/gedcom_import.h"
 #include "tools/import_output.h"
 #include "tools/setup_configuration.h"
-#include "tools/tool_args.h"
+#include "platform/tool_args.h"
 
 namespace {
 
@@ -42,7 +42,8 @@ const char kUsage[] =
     "Status: 0 the book was made, 1 it was not (nothing written), 2 bad usage.\n";
 
 const ToolOption kOptions[] = {{"--family", true}, {"--person", true}, {"--generations", true},
-                               {"--no-notes", false}, {"--paper", true}, {"--printer", true}, {"-o", true}};
+                               {"--no-notes", false}, {"--paper", true}, {"--printer", true}, {"-o", true},
+                               {"--lp", false, true}};
 const ToolDefinition kTool = {"gnbook", kUsage, kOptions, sizeof kOptions / sizeof kOptions[0], 1, 1};
 
 void say(const std::string& text) { tool_message(kTool, text); }

@@ -4,7 +4,7 @@
 
 #include "platform/host.h"
 #include "tools/db_builder.h"
-#include "tools/tool_args.h"
+#include "platform/tool_args.h"
 
 namespace {
 

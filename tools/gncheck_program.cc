@@ -8,7 +8,7 @@
 #include "platform/host.h"
 #include "tools/database_check.h"
 #include "tools/notes_repair.h"
-#include "tools/tool_args.h"
+#include "platform/tool_args.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "dbase/record_file.h"
 #include "platform/host.h"
 #include "tools/gedcom_export.h"
-#include "tools/tool_args.h"
+#include "platform/tool_args.h"
 
 namespace {
 

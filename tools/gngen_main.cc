@@ -7,7 +7,7 @@
 #include "platform/host.h"
 #include "tools/db_builder.h"
 #include "tools/db_generator.h"
-#include "tools/tool_args.h"
+#include "platform/tool_args.h"
 
 namespace {
 

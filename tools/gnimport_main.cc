@@ -7,7 +7,7 @@
 #include "platform/host.h"
 #include "tools/gedcom_import.h"
 #include "tools/import_output.h"
-#include "tools/tool_args.h"
+#include "platform/tool_args.h"
 
 namespace {
 

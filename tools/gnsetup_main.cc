@@ -19,7 +19,7 @@
 #include "tools/db_builder.h"
 #include "tools/sample_text.h"
 #include "tools/setup_configuration.h"
-#include "tools/tool_args.h"
+#include "platform/tool_args.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "platform/code_page.h"
 #include "platform/host.h"
 #include "tools/database_view.h"
-#include "tools/tool_args.h"
+#include "platform/tool_args.h"
 
 namespace {
 
