@@ -6,11 +6,8 @@
 
 #include "platform/code_page.h"
 
-bool read_book_request(int argc, const char* const* argv, const ToolDefinition& tool, BookRequest* r,
-                       int* status) {
+bool read_book_request(const ToolCommandLine& cl, const ToolDefinition& tool, BookRequest* r, int* status) {
   *r = BookRequest();
-  ToolCommandLine cl;
-  if (!parse_tool_args(argc, argv, tool, &cl, status)) return false;
   // Everything after --lp is lp's (the tool's option takes the rest).
   r->lp = cl.has("--lp");
   r->lp_options = cl.rest;

@@ -6,9 +6,9 @@
 
 #include "dbase/record_file.h"
 #include "platform/host.h"
+#include "platform/tool_args.h"
 #include "tools/database_check.h"
 #include "tools/notes_repair.h"
-#include "platform/tool_args.h"
 
 namespace {
 
