@@ -13,8 +13,8 @@ namespace {
 const char kUsage[] =
     "usage: gnbuild DESCRIPTION OUTDIR\n"
     "Writes INDIV2.DAT, MARR2.DAT, NAME2.DAT and NOTES2.DAT into OUTDIR (made when\n"
-    "missing) from the text DESCRIPTION (- for standard input); the form is in\n"
-    "tools/db_text_format.md. Status 0 done, 1 a bad line (nothing written), 2 bad usage.\n";
+    "missing) from the text DESCRIPTION (- for standard input), in the builder's\n"
+    "text form. Status 0 done, 1 a bad line (nothing written), 2 bad usage.\n";
 
 const ToolDefinition kTool = {"gnbuild", kUsage, nullptr, 0, 2, 2};
 

@@ -22,7 +22,7 @@ const char kUsage[] =
     "the header count) through the crash-safe journal NOTES2.JNL.\n"
     "DATADIR may be a DOS path (C:\\FAMILY\\); a folder named -x is given as ./-x.\n"
     "Status: 0 no error found, 1 errors found or a file that cannot be read,\n"
-    "2 bad usage. See docs/gncheck.md.\n";
+    "2 bad usage.\n";
 
 const ToolOption kOptions[] = {{"--quiet", false}, {"--fix-notes", false}};
 // Up to three operands: the folder and "/F" in the DOS manner ("/?" is

@@ -24,7 +24,7 @@ const char kUsage[] =
     "be read is named in one warning line on standard error (ten of a kind, then\n"
     "their count). Status: 0 written (with or without warnings), 1 the database\n"
     "could not be read or FILE not written, 2 bad usage.\n"
-    "A folder whose name begins with '-' is given as ./-name. See docs/gedcom.md.\n";
+    "A folder whose name begins with '-' is given as ./-name.\n";
 
 const ToolOption kOptions[] = {{"-o", true}};
 const ToolDefinition kTool = {"gnged", kUsage, kOptions, 1, 1, 1};

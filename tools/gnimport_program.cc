@@ -25,7 +25,7 @@ const char kUsage[] =
     "(each datum cut, moved into the notes or left out, and their counts) goes to\n"
     "standard error, or to FILE with --log. Status: 0 written (with or without\n"
     "warnings), 1 not written (not a GEDCOM file, OUTDIR holds a database, too\n"
-    "many records, XREF not in the file), 2 bad usage. See docs/gnimport.md.\n";
+    "many records, XREF not in the file), 2 bad usage.\n";
 
 const ToolOption kOptions[] = {{"--branch", true}, {"--log", true}};
 const ToolDefinition kTool = {"gnimport", kUsage, kOptions, 2, 2, 2};

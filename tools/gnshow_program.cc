@@ -24,7 +24,7 @@ const char kUsage[] =
     "                                  (case-blind; an accent is never dropped)\n"
     "DIR is the folder of INDIV2.DAT, MARR2.DAT, NAME2.DAT and NOTES2.DAT.\n"
     "Status 0 done, 1 a file that cannot be opened, a number out of range or no\n"
-    "name found, 2 bad usage. More: docs/database-builder.md.\n";
+    "name found, 2 bad usage.\n";
 
 const ToolDefinition kTool = {"gnshow", kUsage, nullptr, 0, 1, 3};
 
