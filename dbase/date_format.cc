@@ -7,10 +7,10 @@
 // PackedDate fields by date_fields (dbase/record_layout.h).
 // Text: day or "   ", " ", month name or "    ", " ", year or nothing, then
 // "-" and the second year; month 13 alone gives "SEE NOTES".
-namespace {
-const char* const kMonthNames[12] = {"JAN.", "FEB.", "MAR.", "APR.", "MAY", "JUNE",
-                                     "JULY", "AUG.", "SEPT.", "OCT.", "NOV.", "DEC."};
-}  // namespace
+const char* const kReportMonthNames[12] = {"JAN.", "FEB.", "MAR.", "APR.", "MAY", "JUNE",
+                                           "JULY", "AUG.", "SEPT.", "OCT.", "NOV.", "DEC."};
+const char* const kShortMonthNames[12] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
+                                          "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
 
 namespace {
 char* put_text(char* to, const char* text) {
@@ -35,7 +35,7 @@ void append_date(std::string* text, const uint8_t date[4]) {
   if (month == 0) {
     to = put_text(to, "    ");
   } else if (month <= 12) {
-    to = put_text(to, kMonthNames[month - 1]);
+    to = put_text(to, kReportMonthNames[month - 1]);
   } else {
     // Months 14..31 are not stored by the genealogy program; the value is
     // shown between question marks ("?14?") so the reader sees a bad month

@@ -14,4 +14,10 @@ void append_date(std::string* text, const uint8_t date[4]);
 // date on its own ("JUNE 1901", "" for no field set).
 std::string trimmed_date_text(const uint8_t date[4]);
 
+// The months, January first: as the report's dates name them ("JAN.",
+// "MAY", "JUNE", "JULY", "SEPT."), and in the three letters of the page
+// footer's date and of GEDCOM ("JAN" .. "DEC").
+extern const char* const kReportMonthNames[12];
+extern const char* const kShortMonthNames[12];
+
 #endif  // GN_DBASE_DATE_FORMAT_H_

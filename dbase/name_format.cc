@@ -4,6 +4,7 @@
 #include "dbase/decimal_text.h"
 #include "dbase/record_file.h"
 #include "dbase/record_layout.h"
+#include "platform/code_page.h"
 
 void append_name_parts(std::string* text, uint16_t part1, uint16_t part2, uint16_t part3,
                        uint16_t part4, uint16_t rin, bool place_form) {
@@ -25,9 +26,7 @@ void append_name_parts(std::string* text, uint16_t part1, uint16_t part2, uint16
     // only a..z change, so bytes of the PC character set above 127 stay.
     size_t word = len;
     while (word > 0 && buffer[word - 1] != ' ') --word;
-    for (size_t i = word; i < len; ++i) {
-      if (buffer[i] >= 'a' && buffer[i] <= 'z') buffer[i] = static_cast<char>(buffer[i] - 'a' + 'A');
-    }
+    for (size_t i = word; i < len; ++i) buffer[i] = ascii_upper(buffer[i]);
     buffer[len++] = '-';
     len = static_cast<size_t>(put_decimal(buffer + len, rin) - buffer);
   }

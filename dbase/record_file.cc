@@ -231,9 +231,13 @@ void copy_files_to_memory() {
   copy_file_to_memory(&database.indiv);
   copy_file_to_memory(&database.marr);
   copy_file_to_memory(&database.notes);
+  host_puts(kStderr, memory_available_line().c_str());
+}
+
+std::string memory_available_line() {
   uint64_t left = host.budget_left();
   if (left > 0xFFFFFFFFu) left = 0xFFFFFFFFu;  // an unsigned 32-bit count
-  host_printf(kStderr, "Memory available = %lu.\n", static_cast<unsigned long>(left));
+  return "Memory available = " + std::to_string(left) + ".\n";
 }
 
 bool load_file_to_memory(DatabaseFile* db) {

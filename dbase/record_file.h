@@ -77,6 +77,9 @@ void open_database_files(const std::string& data_dir);
 // The report's memory copies (NAME2, INDIV2, MARR2, NOTES2 against the budget)
 // with their messages and the closing "Memory available" line.
 void copy_files_to_memory();
+// That line, "Memory available = N.\n": the budget left, as an unsigned
+// 32-bit count (the report writes it again after each family).
+std::string memory_available_line();
 // The tools' memory copy: the file's whole records, read once, with no
 // budget test and no messages. False when the memory cannot be had or a
 // read comes up short (a read error: the tool must not go on as if the

@@ -28,6 +28,7 @@
 #include "noteedit/editor_configuration.h"
 
 #include "noteedit/editor_settings.h"
+#include "platform/code_page.h"
 #include "platform/host.h"
 
 namespace {
@@ -47,7 +48,7 @@ std::string config_value(const std::string& line) {
   std::string value = line.substr(start);
   size_t zero = value.find('\0');
   if (zero != std::string::npos) value.resize(zero);
-  return to_upper_ascii(value);
+  return ascii_upper(value);
 }
 
 bool starts_with_y(const std::string& value) {
@@ -143,7 +144,7 @@ void read_editor_command_line(const std::vector<std::string>& args) {
   }
   EditorSettings& s = editor_settings;
   for (size_t i = 0; i < args.size(); ++i) {
-    std::string arg = to_upper_ascii(args[i]);
+    std::string arg = ascii_upper(args[i]);
     if (arg.empty()) {
       // An empty argument ("" from a script's unset variable) names no
       // folder: were it the data directory, that would be the root folder.

@@ -7,6 +7,7 @@
 
 #include "noteedit/editor_settings.h"
 #include "noteedit/word_processor_setup.h"
+#include "platform/code_page.h"
 #include "platform/host_fake.h"
 #include "testing/editor_fixture.h"
 
@@ -199,7 +200,7 @@ TEST_F(ConfigurationTest, MalformedFilesAndArguments) {
       {"an empty file", "", {}, "", "\\", "",
        "GNMEMOS.CFG has 0 of its 11 lines; the missing values are taken as empty: line 1 (the word processor's name), line 2 (the data folder), line 4 (GNVFY's folder), line 6 (the edit folder), line 8 (the word processor's options), line 9 (the pointer check), line 10 (running GNVFY), line 11 (the word processor's command).\n", -1},
       {"CR alone as line end: one line, its value all the rest", cr_file, {},
-       to_upper_ascii(cr_file.substr(16)), "\\", "", "GNMEMOS.CFG has 1 of its 11 lines; the missing values are taken as empty: line 2 (the data folder), line 4 (GNVFY's folder), line 6 (the edit folder), line 8 (the word processor's options), line 9 (the pointer check), line 10 (running GNVFY), line 11 (the word processor's command).\n", -1},
+       ascii_upper(cr_file.substr(16)), "\\", "", "GNMEMOS.CFG has 1 of its 11 lines; the missing values are taken as empty: line 2 (the data folder), line 4 (GNVFY's folder), line 6 (the edit folder), line 8 (the word processor's options), line 9 (the pointer check), line 10 (running GNVFY), line 11 (the word processor's command).\n", -1},
       {"values and lines longer than the old rooms, held whole",
        config_file({{2, "Data directory: " + long_dir}, {11, "Command: " + long_command}}), {}, "EDIT",
        "C:\\" + std::string(100, 'D') + "\\", "VIM " + std::string(200, 'N') + ".TXT", "", -1},

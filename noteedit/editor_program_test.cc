@@ -8,6 +8,7 @@
 #include <map>
 
 #include "noteedit/editor_settings.h"
+#include "platform/code_page.h"
 #include "platform/host_fake.h"
 #include "testing/editor_fixture.h"
 #include "tools/db_builder.h"
@@ -122,12 +123,12 @@ TEST_F(ProgramTest, EndOfInputAtThePromptRunsTheClosingSteps) {
   EXPECT_NE(fake.out.find("\nHit any key to continue.\n"), std::string::npos);
   EXPECT_NE(fake.out.find("RUNNING GNVFY\n"), std::string::npos);
   ASSERT_EQ(fake.commands.size(), 1u);
-  std::string upper_folder = to_upper_ascii(folder);
+  std::string upper_folder = ascii_upper(folder);
   // The program is handed over apart from any command text.
   EXPECT_EQ(fake.commands[0].program, upper_folder + "/GEN\\gnvfy");
   EXPECT_EQ(fake.commands[0].command, "");
   // The data directory reaches GNVFY as one argument of its own.
-  EXPECT_EQ(fake.commands[0].extra_args, std::vector<std::string>{to_upper_ascii(db)});
+  EXPECT_EQ(fake.commands[0].extra_args, std::vector<std::string>{ascii_upper(db)});
 }
 
 TEST_F(ProgramTest, HelpComesBeforeAnythingElse) {
@@ -295,10 +296,10 @@ TEST_F(ProgramTest, RefusedStartChangesNothing) {
       {"the edit folder in use", folder + "/edit", 2,
        "Another GNMEMOS (process 4242) is using this edit folder; nothing was changed.\n"},
       {"a mistyped edit folder", folder + "/edti", 0,
-       "The edit folder " + to_upper_ascii(folder) + "/EDTI cannot be used: No such file or directory.\n"},
+       "The edit folder " + ascii_upper(folder) + "/EDTI cannot be used: No such file or directory.\n"},
       {"an edit folder too long to start the editor in", folder + "/edit", 0,
-       "The edit folder " + to_upper_ascii(folder) + "/EDIT cannot be used: it is 300 characters long (" +
-           to_upper_ascii(folder) + "/WP/WP, NOTES.TXT).\n",
+       "The edit folder " + ascii_upper(folder) + "/EDIT cannot be used: it is 300 characters long (" +
+           ascii_upper(folder) + "/WP/WP, NOTES.TXT).\n",
        "it is 300 characters long"},
   };
   for (const Case& c : cases) {
@@ -327,7 +328,7 @@ TEST_F(ProgramTest, BothFoldersAreLockedBeforeTheSetupSwapAndTheDatabase) {
   configure("N");
   fake.keys = "q\n";
   EXPECT_EQ(run(), 0);
-  EXPECT_EQ(fake.lock_log, (std::vector<std::string>{"folder " + to_upper_ascii(db), "folder ."}));
+  EXPECT_EQ(fake.lock_log, (std::vector<std::string>{"folder " + ascii_upper(db), "folder ."}));
 }
 
 // A store waits for a reader of the notes file (a report, a tool), saying
@@ -359,7 +360,7 @@ TEST_F(ProgramTest, StoreWaitsForTheDataLock) {
     EXPECT_EQ(decoded().notes_of[1].lines,
               (std::vector<std::string>{"", c.stored ? "New text." : "Old text."}));
     if (c.stored) {
-      EXPECT_EQ(fake.lock_log, (std::vector<std::string>{"folder " + to_upper_ascii(db), "folder .",
+      EXPECT_EQ(fake.lock_log, (std::vector<std::string>{"folder " + ascii_upper(db), "folder .",
                                                          "write", "release"}));
     } else {
       EXPECT_NE(read_whole_file(folder + "/edit/NOTES.TXT").find("New text."), std::string::npos);

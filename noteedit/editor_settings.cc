@@ -13,16 +13,3 @@ void reset_editor_state() {
   disarm_word_processor_restore();
   host_unguard_databases();
 }
-
-std::string to_upper_ascii(const std::string& text) {
-  std::string out = text;
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return out;
-}
-
-std::string with_final_backslash(const std::string& text) {
-  if (!text.empty() && text.back() == '\\') return text;
-  return text + "\\";
-}

@@ -23,10 +23,4 @@ extern EditorSettings editor_settings;
 // (settings, the edit-line table, the set-up swap's armed flag); for tests.
 void reset_editor_state();
 
-// Upper-cases the ASCII letters a..z only, as the DOS library does.
-std::string to_upper_ascii(const std::string& text);
-
-// `text` with a backslash appended unless it already ends in one.
-std::string with_final_backslash(const std::string& text);
-
 #endif  // GN_NOTEEDIT_EDITOR_SETTINGS_H_

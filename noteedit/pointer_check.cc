@@ -40,7 +40,7 @@ struct PointerCheck {
 };
 
 // One finding, formatted, to the check's sink.
-void report(const PointerCheck& check, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
+void report(const PointerCheck& check, const char* fmt, ...) GN_PRINTF_FORMAT(2, 3);
 void report(const PointerCheck& check, const char* fmt, ...) {
   char line[160];
   va_list ap;

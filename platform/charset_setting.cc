@@ -4,23 +4,15 @@
 // (each build's charset_start gives the setting and the locale's name).
 #include <string>
 
+#include "platform/code_page.h"
 #include "platform/host.h"
 #include "platform/host_shared.h"
 
 namespace {
 
-// ASCII only: the programs stay in the "C" locale.
-bool same_ignoring_case(const char* a, const char* b) {
-  for (; *a && *b; ++a, ++b) {
-    char x = *a >= 'A' && *a <= 'Z' ? static_cast<char>(*a - 'A' + 'a') : *a;
-    char y = *b >= 'A' && *b <= 'Z' ? static_cast<char>(*b - 'A' + 'a') : *b;
-    if (x != y) return false;
-  }
-  return *a == *b;
-}
-
 bool names_utf8(const char* name) {
-  return same_ignoring_case(name, "utf-8") || same_ignoring_case(name, "utf8");
+  // ASCII only: the programs stay in the "C" locale.
+  return ascii_same_ignoring_case(name, "utf-8") || ascii_same_ignoring_case(name, "utf8");
 }
 
 // Constant-initialised, like the console's state. A program that starts no
@@ -71,7 +63,7 @@ HostCharset charset_from_setting(const char* gn_charset, const char* locale_code
     return locale_codeset != nullptr && names_utf8(locale_codeset) ? kCharsetUtf8 : kCharsetCp437;
   }
   if (names_utf8(gn_charset)) return kCharsetUtf8;
-  if (same_ignoring_case(gn_charset, "cp437")) return kCharsetCp437;
+  if (ascii_same_ignoring_case(gn_charset, "cp437")) return kCharsetCp437;
   *bad_value = true;
   return kCharsetCp437;
 }

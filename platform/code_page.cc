@@ -89,9 +89,27 @@ int unicode_to_cp437(uint32_t cp) {
   return it->second;
 }
 
+std::string ascii_upper(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = ascii_upper(c);
+  return out;
+}
+
+std::string ascii_lower(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = ascii_lower(c);
+  return out;
+}
+
+bool ascii_same_ignoring_case(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (ascii_lower(a[i]) != ascii_lower(b[i])) return false;
+  return true;
+}
+
 unsigned char cp437_capital(unsigned char b) {
-  if (b >= 'a' && b <= 'z') return static_cast<unsigned char>(b - 'a' + 'A');
-  if (b < 0x80) return b;
+  if (b < 0x80) return static_cast<unsigned char>(ascii_upper(static_cast<char>(b)));
   // A small Latin letter of U+00E0..U+00FE (the division sign aside) has
   // its capital 0x20 below; the pairs are those whose capital the set has.
   uint32_t cp = kUpperHalf[b - 0x80];

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // The Unicode code point of PC byte `b`. Bytes below 0x80 (the control codes
 // 0x00-0x1F and 0x7F included) are their own code point: on output they stay
@@ -32,6 +33,17 @@ int unicode_to_cp437(uint32_t cp);
 // form the set lacks (a grave, the sharp s) stays as it is. The Greek sigma
 // and phi, in the set as signs of mathematics, are not folded.
 unsigned char cp437_capital(unsigned char b);
+
+// ASCII's letters in the other case, every other byte as it is: for the
+// words of a format (DOS names, GEDCOM tags and keywords, a configuration's
+// values, options), never for a name or place of the database, whose PC
+// letters cp437_capital folds.
+inline char ascii_upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+inline char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+std::string ascii_upper(std::string_view text);
+std::string ascii_lower(std::string_view text);
+// The same text but for the case of ASCII letters.
+bool ascii_same_ignoring_case(std::string_view a, std::string_view b);
 
 // Appends the UTF-8 form of `cp` to `out`.
 void append_utf8(std::string* out, uint32_t cp);

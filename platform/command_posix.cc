@@ -1,6 +1,8 @@
 // The command interpreter, run as the DOS one would run a command line: the
 // internal `copy`, else the program word found case-blind (a bare name along
-// PATH) and the line handed to /bin/sh -c with that program's host path.
+// PATH) and the line handed to /bin/sh -c with that program's host path; and
+// a program started with an argument vector, no shell between.
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -89,61 +91,16 @@ std::string find_on_path(const std::string& name) {
 }
 
 namespace {
+
 int g_last_command_status = 0;
-}  // namespace
 
-int posix_last_command_status() { return g_last_command_status; }
-
-bool run_shell(const std::string& line) {
-  g_last_command_status = 0;
-  console_flush();
-  flush_all_files();
-  terminal_restore();
-  // As system() does: the child gets Ctrl-C, the waiting program ignores it.
-  struct sigaction ignore, old_int, old_quit;
-  ignore.sa_handler = SIG_IGN;
-  sigemptyset(&ignore.sa_mask);
-  ignore.sa_flags = 0;
-  sigaction(SIGINT, &ignore, &old_int);
-  sigaction(SIGQUIT, &ignore, &old_quit);
-  signals_stop_default(true);
-
-  pid_t pid;
-  int err = posix_spawn_shell(&pid, line, nullptr, false);
-  if (err == 0) {
-    int status;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    // The shell reports a program that a signal ended as 128 + the signal
-    // (and is itself ended by one only when it is sent one).
-    if (WIFSIGNALED(status)) {
-      g_last_command_status = -WTERMSIG(status);
-    } else if (WEXITSTATUS(status) > 128 && WEXITSTATUS(status) - 128 < NSIG) {
-      g_last_command_status = -(WEXITSTATUS(status) - 128);
-    } else {
-      g_last_command_status = WEXITSTATUS(status);
-    }
-    // The shell's own verdicts on the program word: 126, it could not be
-    // run; 127, it was not found. The program never ran, so this is the
-    // failure to start that DOS reported, with the system's text for it.
-    if (WIFEXITED(status) && WEXITSTATUS(status) == kShellCannotRun) err = EACCES;
-    if (WIFEXITED(status) && WEXITSTATUS(status) == kShellNotFound) err = ENOENT;
-    if (err != 0) note_error(err);
-  } else {
-    note_error(err);
-  }
-  sigaction(SIGINT, &old_int, nullptr);
-  sigaction(SIGQUIT, &old_quit, nullptr);
-  signals_stop_default(false);
-  return err == 0;
-}
-
-// Starts `/bin/sh -c line` with the signals this program handles or ignores
-// back at their defaults and nothing blocked, as a program started from a
-// shell would have them; with own_group, in a new process group whose id is
-// its process number. Returns 0 or the error number of posix_spawn.
-int posix_spawn_shell(pid_t* pid, const std::string& line,
-                      const posix_spawn_file_actions_t* actions, bool own_group, char* const* env) {
+// Starts `path` with `argv` with the signals this program handles or
+// ignores back at their defaults and nothing blocked, as a program started
+// from a shell would have them; with own_group, in a new process group
+// whose id is its process number. Returns 0 or the error number of
+// posix_spawn.
+int spawn_with_default_signals(pid_t* pid, const char* path, char* const* argv,
+                               const posix_spawn_file_actions_t* actions, bool own_group, char* const* env) {
   posix_spawnattr_t attr;
   posix_spawnattr_init(&attr);
   sigset_t defaults, empty;
@@ -158,11 +115,94 @@ int posix_spawn_shell(pid_t* pid, const std::string& line,
     flags |= POSIX_SPAWN_SETPGROUP;
   }
   posix_spawnattr_setflags(&attr, flags);
-  char* argv[] = {const_cast<char*>("sh"), const_cast<char*>("-c"),
-                  const_cast<char*>(line.c_str()), nullptr};
-  int err = posix_spawn(pid, "/bin/sh", actions, &attr, argv, env != nullptr ? env : environ);
+  int err = posix_spawn(pid, path, actions, &attr, argv, env != nullptr ? env : environ);
   posix_spawnattr_destroy(&attr);
   return err;
+}
+
+// Runs a program to its end as system() runs one: the console flushed, the
+// terminal in its normal mode, Ctrl-C the child's while this program
+// ignores it; standard input from `input` (-1: this program's own). Through
+// the shell its statuses are the shell's: 128 + N a program that signal N
+// ended, 126 and 127 a program that could not be run or was not found.
+// False (the error noted) when nothing could be started.
+bool run_and_wait(const char* path, char* const* argv, int input, bool through_shell) {
+  g_last_command_status = 0;
+  console_flush();
+  flush_all_files();
+  terminal_restore();
+  struct sigaction ignore, old_int, old_quit;
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  ignore.sa_flags = 0;
+  sigaction(SIGINT, &ignore, &old_int);
+  sigaction(SIGQUIT, &ignore, &old_quit);
+  signals_stop_default(true);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (input >= 0) posix_spawn_file_actions_adddup2(&actions, input, 0);
+  pid_t pid;
+  int err = spawn_with_default_signals(&pid, path, argv, &actions, false, nullptr);
+  posix_spawn_file_actions_destroy(&actions);
+  if (err == 0) {
+    int status;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    // The shell reports a program that a signal ended as 128 + the signal
+    // (and is itself ended by one only when it is sent one).
+    if (WIFSIGNALED(status)) {
+      g_last_command_status = -WTERMSIG(status);
+    } else if (through_shell && WEXITSTATUS(status) > 128 && WEXITSTATUS(status) - 128 < NSIG) {
+      g_last_command_status = -(WEXITSTATUS(status) - 128);
+    } else {
+      g_last_command_status = WEXITSTATUS(status);
+    }
+    // The shell's own verdicts on the program word: 126, it could not be
+    // run; 127, it was not found. The program never ran, so this is the
+    // failure to start that DOS reported, with the system's text for it.
+    if (through_shell && WIFEXITED(status) && WEXITSTATUS(status) == kShellCannotRun) err = EACCES;
+    if (through_shell && WIFEXITED(status) && WEXITSTATUS(status) == kShellNotFound) err = ENOENT;
+    if (err != 0) note_error(err);
+  } else {
+    note_error(err);
+  }
+  sigaction(SIGINT, &old_int, nullptr);
+  sigaction(SIGQUIT, &old_quit, nullptr);
+  signals_stop_default(false);
+  return err == 0;
+}
+
+// The host path of the program a DOS path names, or "" with the error
+// noted: nothing there (ENOENT), a folder (EISDIR), a file that may not be
+// run (EACCES).
+std::string program_at(const char* dos_path) {
+  std::string path = host_resolve(dos_path ? dos_path : "");
+  struct stat st;
+  if (path.empty() || stat(path.c_str(), &st) != 0) {
+    note_error(ENOENT);
+    return "";
+  }
+  if (!is_executable_file(path)) {
+    note_error(S_ISDIR(st.st_mode) ? EISDIR : EACCES);
+    return "";
+  }
+  return path;
+}
+
+}  // namespace
+
+int posix_last_command_status() { return g_last_command_status; }
+
+bool run_shell(const std::string& line) {
+  char* argv[] = {const_cast<char*>("sh"), const_cast<char*>("-c"), const_cast<char*>(line.c_str()), nullptr};
+  return run_and_wait("/bin/sh", argv, -1, true);
+}
+
+int posix_spawn_shell(pid_t* pid, const std::string& line,
+                      const posix_spawn_file_actions_t* actions, bool own_group, char* const* env) {
+  char* argv[] = {const_cast<char*>("sh"), const_cast<char*>("-c"), const_cast<char*>(line.c_str()), nullptr};
+  return spawn_with_default_signals(pid, "/bin/sh", argv, actions, own_group, env);
 }
 
 bool posix_run_command(const char* command, const std::vector<std::string>& extra_args) {
@@ -198,22 +238,41 @@ bool posix_run_program(const char* dos_program, const char* arguments,
                        const std::vector<std::string>& extra_args) {
   g_last_command_status = 0;
   console_flush();
-  std::string path = host_resolve(dos_program ? dos_program : "");
-  struct stat st;
-  if (path.empty() || stat(path.c_str(), &st) != 0) {
-    note_error(ENOENT);
-    return false;
-  }
-  if (!is_executable_file(path)) {
-    note_error(S_ISDIR(st.st_mode) ? EISDIR : EACCES);
-    return false;
-  }
+  std::string path = program_at(dos_program);
+  if (path.empty()) return false;
   // The path reaches the shell quoted whole: blanks and quotes in its
   // folder stay the folder's.
   std::string line = shell_quote(path);
   if (arguments != nullptr && *arguments != '\0') line += std::string(" ") + arguments;
   append_extra_args(&line, extra_args);
   return run_shell(line);
+}
+
+bool posix_run_argv(const char* program, const std::vector<std::string>& arguments, const char* input_file) {
+  g_last_command_status = 0;
+  console_flush();
+  const std::string name = program ? program : "";
+  std::string path = has_separator(name) ? program_at(name.c_str()) : find_on_path(name);
+  if (path.empty()) {
+    if (!has_separator(name)) note_error(ENOENT);
+    return false;
+  }
+  int input = -1;
+  if (input_file != nullptr) {
+    input = open(host_resolve(input_file).c_str(), O_RDONLY | O_CLOEXEC);
+    if (input < 0) {
+      note_error(errno);
+      return false;
+    }
+  }
+  std::vector<std::string> words = {name};
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(&word[0]);
+  argv.push_back(nullptr);
+  bool started = run_and_wait(path.c_str(), argv.data(), input, false);
+  if (input >= 0) close(input);
+  return started;
 }
 
 // Linux starts a program in a folder of any length.

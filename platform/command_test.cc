@@ -1,6 +1,7 @@
 // The command interpreter: the program word, PATH lookup, the arguments as
 // the program receives them, and the internal copy.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -124,6 +125,72 @@ TEST_F(CommandTest, AProgramTheShellCannotRunOrFindIsAFailureToStart) {
     }
   }
   EXPECT_TRUE(host.exists("ran"));
+}
+
+// run_argv: every argument whole and unread by any shell, the program found
+// as run_command finds one, its own statuses, standard input from a file,
+// and the signals this program ignores or blocks back at their defaults.
+TEST_F(CommandTest, AnArgumentVectorReachesTheProgramWithNoShellBetween) {
+  argv_program("bin/Tool");
+  write_file("plain", "#!/bin/sh\nexit 0\n", false);  // not executable
+  ScopedEnv path("PATH", (at("bin") + ":/usr/bin:/bin").c_str());
+  struct Case {
+    std::string program;
+    std::vector<std::string> arguments;
+    std::string got;         // the host path run ($0), then each argument
+    std::string error_text;  // "" when it started
+  } cases[] = {
+      {"tool", {"a b;c", "it's", "$HOME", "`id`", "*", "", "-o raw"},
+       at("bin/Tool") + "\n[a b;c]\n[it's]\n[$HOME]\n[`id`]\n[*]\n[]\n[-o raw]\n", ""},
+      {"bin\\TOOL", {"x"}, "bin/Tool\n[x]\n", ""},  // a DOS path, found case-blind
+      {"Tool", {}, at("bin/Tool") + "\n", ""},
+      {"no_such_program_here", {}, "", "No such file or directory"},
+      {at("plain"), {}, "", "Permission denied"},
+      {at("bin"), {}, "", "Is a directory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.program);
+    unlink(at("args.txt").c_str());
+    EXPECT_EQ(host.run_argv(c.program.c_str(), c.arguments, nullptr), c.error_text.empty());
+    if (!c.error_text.empty()) {
+      EXPECT_STREQ(host.error_text(), c.error_text.c_str());
+      continue;
+    }
+    EXPECT_EQ(read_whole_file(at("args.txt")), c.got);
+  }
+  // No shell reads the status: 130 is the program's own, a signal is one.
+  ASSERT_TRUE(host.run_argv("sh", {"-c", "exit 130"}, nullptr));
+  EXPECT_EQ(host.last_command_status(), 130);
+  ASSERT_TRUE(host.run_argv("sh", {"-c", "kill -TERM $$"}, nullptr));
+  EXPECT_EQ(host.last_command_status(), -SIGTERM);
+
+  write_file("in.txt", "given\n");
+  ASSERT_TRUE(host.run_argv("sh", {"-c", "cat > out.txt"}, "IN.TXT"));
+  EXPECT_EQ(read_whole_file(at("out.txt")), "given\n");
+  EXPECT_FALSE(host.run_argv("sh", {"-c", "exit 0"}, "missing.txt"));
+  EXPECT_STREQ(host.error_text(), "No such file or directory");
+
+  // Ignored and blocked here, at their defaults and unblocked in the child.
+  struct sigaction ignore {}, old_pipe;
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGPIPE, &ignore, &old_pipe);
+  sigset_t hup, old_mask;
+  sigemptyset(&hup);
+  sigaddset(&hup, SIGHUP);
+  sigprocmask(SIG_BLOCK, &hup, &old_mask);
+  // The shell execs grep, which reads its own state: the shell's, read from
+  // another process, is all blocked for a moment while it forks.
+  bool ran = host.run_argv("sh", {"-c", "exec grep -E '^Sig(Ign|Blk)' /proc/self/status > signals.txt"}, nullptr);
+  sigprocmask(SIG_SETMASK, &old_mask, nullptr);
+  sigaction(SIGPIPE, &old_pipe, nullptr);
+  ASSERT_TRUE(ran);
+  std::string masks = read_whole_file(at("signals.txt"));
+  auto has = [&](const std::string& line, int signal) {
+    size_t at = masks.find(line);
+    return std::stoull(masks.substr(at + line.size()), nullptr, 16) >> (signal - 1) & 1;
+  };
+  EXPECT_FALSE(has("SigIgn:\t", SIGPIPE)) << masks;
+  EXPECT_FALSE(has("SigBlk:\t", SIGHUP)) << masks;
 }
 
 TEST_F(CommandTest, InternalCopy) {

@@ -250,15 +250,16 @@ bool line_names(const char* command, const char* file) {
 namespace {
 
 // Runs a started process to its end, the console in its normal mode and
-// Ctrl-C the child's meanwhile. False (error noted) when it could not start
-// or cmd.exe did not find the program.
+// Ctrl-C the child's meanwhile, its standard input from `input` (null: ours).
+// False (error noted) when it could not start or cmd.exe did not find the
+// program.
 bool run_and_wait(const std::wstring& program, const std::wstring& command_line,
-                  bool through_cmd) {
+                  bool through_cmd, void* input = nullptr) {
   console_flush();
   flush_all_files();
   console_restore();
   signals_child_running(true);
-  HANDLE process = static_cast<HANDLE>(start_process(program, command_line, nullptr));
+  HANDLE process = static_cast<HANDLE>(start_process(program, command_line, input));
   DWORD status = 0;
   if (process != nullptr) {
     WaitForSingleObject(process, INFINITE);
@@ -338,6 +339,15 @@ bool line_words(const std::string& words, bool through_cmd, bool moved, std::wst
   return false;
 }
 
+// A whole command line started directly, or through cmd.exe (a batch file,
+// or a line whose program was not found), its standard input from `input`.
+bool run_line_as_it_is(const std::wstring& program, const std::wstring& line, bool through_cmd, void* input) {
+  if (!through_cmd) return run_and_wait(program, line, false, input);
+  // /d: no AutoRun commands; /s: the outer quotes are taken off as they are.
+  std::wstring cmd = cmd_exe();
+  return run_and_wait(cmd, L"\"" + cmd + L"\" /d /s /c \"" + line + L"\"", true, input);
+}
+
 // `line` (the program and its arguments as written) with the extra
 // arguments added, started directly, or through cmd.exe for a batch file or
 // a line whose program was not found (program empty).
@@ -355,10 +365,7 @@ bool run_line(const std::wstring& program, std::wstring line, const std::vector<
     }
     line += L" " + quoted;
   }
-  if (!through_cmd) return run_and_wait(program, line, false);
-  // /d: no AutoRun commands; /s: the outer quotes are taken off as they are.
-  std::wstring cmd = cmd_exe();
-  return run_and_wait(cmd, L"\"" + cmd + L"\" /d /s /c \"" + line + L"\"", true);
+  return run_line_as_it_is(program, line, through_cmd, nullptr);
 }
 
 }  // namespace
@@ -408,6 +415,44 @@ bool win32_run_program(const char* dos_program, const char* arguments,
     line += L" " + rest;
   }
   return run_line(program, line, extra_args);
+}
+
+bool win32_run_argv(const char* program, const std::vector<std::string>& arguments, const char* input_file) {
+  g_last_command_status = 0;
+  console_flush();
+  const std::string name = program ? program : "";
+  std::wstring found = name.empty() ? L"" : program_named(name);
+  if (found.empty()) {
+    note_error(has_separator(name) && is_file(system_name(host_resolve(name.c_str()))) ? EACCES : ENOENT);
+    return false;
+  }
+  // The program's path in quotes, whole (Windows names hold no quote); each
+  // argument quoted by the rules programs split their line by, or for a
+  // batch file inside double quotes, where cmd.exe reads no & | < > ^.
+  const bool through_cmd = is_batch(found);
+  std::wstring line = L"\"" + found + L"\"";
+  for (const std::string& arg : arguments) {
+    std::wstring quoted;
+    if (!quoted_argument(wide_from_pc(arg), through_cmd, &quoted)) {
+      note_error(EINVAL);
+      return false;
+    }
+    line += L" " + quoted;
+  }
+  HANDLE input = nullptr;
+  if (input_file != nullptr) {
+    SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
+    input = CreateFileW(system_name(host_resolve(input_file)).c_str(), GENERIC_READ,
+                        FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                        nullptr);
+    if (input == INVALID_HANDLE_VALUE) {
+      note_last_system_error();
+      return false;
+    }
+  }
+  bool started = run_line_as_it_is(found, line, through_cmd, input);
+  if (input != nullptr) CloseHandle(input);
+  return started;
 }
 
 std::string win32_command_folder_problem(const char* command, const char* file) {

@@ -7,19 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/code_page.h"
 #include "platform/host.h"
 #include "platform/host_posix.h"
 
 namespace {
-
-char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
-
-bool same_ignoring_case(const char* a, const std::string& b) {
-  size_t i = 0;
-  for (; a[i] != '\0' && i < b.size(); ++i)
-    if (ascii_lower(a[i]) != ascii_lower(b[i])) return false;
-  return a[i] == '\0' && i == b.size();
-}
 
 bool is_separator(char c) { return c == '\\' || c == '/'; }
 
@@ -41,7 +33,7 @@ std::string case_blind_entry(const std::string& dir, const std::string& name) {
   bool found = false;
   while (dirent* e = readdir(d)) {
     if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
-    if (!same_ignoring_case(e->d_name, name)) continue;
+    if (!ascii_same_ignoring_case(e->d_name, name)) continue;
     // Several names may differ only in case: the first in byte order wins,
     // so the choice does not depend on the order the folder lists them in.
     if (!found || std::strcmp(e->d_name, best.c_str()) < 0) best = e->d_name;
@@ -68,7 +60,7 @@ std::string host_resolve(const char* dos_path) {
   bool rooted = false;
   if (path.size() >= 2 && path[1] == ':' &&
       ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'))) {
-    char letter = path[0] >= 'a' ? char(path[0] - 'a' + 'A') : path[0];
+    char letter = ascii_upper(path[0]);
     std::string var = std::string("GN_DRIVE_") + letter;
     const char* root = host.getenv(var.c_str());
     // "X:FOO" is "X:\FOO": every drive path starts at that drive's root.

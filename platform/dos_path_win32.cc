@@ -131,7 +131,7 @@ std::string host_path_as_dos(const std::string& host_path) {
 std::string host_resolve(const char* dos_path) {
   std::string path = dos_path ? dos_path : "";
   if (path.size() >= 2 && path[1] == ':' && is_letter(path[0])) {
-    char letter = path[0] >= 'a' ? char(path[0] - 'a' + 'A') : path[0];
+    char letter = ascii_upper(path[0]);
     std::string var = std::string("GN_DRIVE_") + letter;
     const char* root = host.getenv(var.c_str());
     if (root != nullptr && *root != '\0') {

@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/code_page.h"
 #include "platform/host.h"
 #include "platform/host_shared.h"
 
@@ -57,15 +58,6 @@ WriterState writer;
 // Temporary names tried before the folder is taken as one where none can
 // be made.
 const int kTemporaryTries = 100;
-
-char upper(char c) { return c >= 'a' && c <= 'z' ? char(c - 32) : c; }
-
-bool same_ignoring_case(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (upper(a[i]) != upper(b[i])) return false;
-  return true;
-}
 
 bool same_file(const WriterEntry& a, const WriterEntry& b) {
   return a.kind != kEntryNone && b.kind != kEntryNone && a.device == b.device && a.inode == b.inode;
@@ -114,7 +106,7 @@ const GuardedDatabase* guarding(const std::string& destination, const WriterEntr
   for (const GuardedDatabase& g : writer.guarded) {
     if (folder_known && same_file(in, g.folder)) {
       for (const std::string& n : g.names)
-        if (same_ignoring_case(n, name)) return &g;
+        if (ascii_same_ignoring_case(n, name)) return &g;
     }
     if (entry.kind == kEntryNone || entry.kind == kEntryLink) continue;
     for (const std::string& p : g.paths) {

@@ -116,8 +116,9 @@ struct HostTable {
   HostLineResult (*read_line)(std::string* line);  // with the system's editing
 
   // ---- devices PRN and CON ----
-  // PRN is opened on its first write (GN_PRN, section 5 rules); CON is
-  // standard output. Text is written in text mode ('\n' as CR LF on PRN).
+  // PRN is opened on its first write, where GN_PRN names (a file, or a
+  // command that reads it: docs/host-settings.md); CON is standard output.
+  // Text is written in text mode ('\n' as CR LF on PRN).
   bool (*device_write)(HostDevice d, const void* buf, size_t n);
   // Ends the device. For PRN: closes the file or pipe and checks the print
   // command's status. False when the printer failed at any point; the failure
@@ -159,6 +160,22 @@ struct HostTable {
   // not be; last_command_status then holds its status.
   bool (*run_program)(const char* dos_program, const char* arguments,
                       const std::vector<std::string>& extra_args);
+  // Runs `program` with an argument vector: each of `arguments` reaches it
+  // whole, exactly as given, and no shell or command interpreter reads one
+  // (on Windows a batch file, which only cmd.exe runs, gets each in double
+  // quotes, and one holding '%', '"' or a line end is refused, as
+  // run_command refuses it). `program` is a bare name looked up along PATH
+  // as run_command looks one up, or a DOS path. Its standard input is this
+  // program's own, or with `input_file` (a DOS path; null: none) that file,
+  // read from its start. It starts as run_command's programs do: the console
+  // flushed, the terminal in its normal mode, the signals this program
+  // catches or ignores at their defaults in it, none blocked; Ctrl-C is
+  // ignored here until it ends. False when it could not be started: no such
+  // program (ENOENT), one that cannot be run (EACCES), an input file that
+  // cannot be opened, an argument refused (EINVAL); else last_command_status
+  // holds how it ended (its exit status as it is, with no shell to read 128
+  // + N, or minus the signal that ended it).
+  bool (*run_argv)(const char* program, const std::vector<std::string>& arguments, const char* input_file);
   // The internal copy with the two paths handed over apart from any text
   // (so paths with blanks work). False when the copy failed (its one line is
   // then on standard error) or could not be run; the destination then holds
@@ -175,9 +192,9 @@ struct HostTable {
   // of this folder on its line given by its full path: which works only when
   // the line names `file`.
   std::string (*command_folder_problem)(const char* command, const char* file);
-  // How the last command that run_command or run_program started ended: its exit status
-  // (0..128), or minus the signal that ended it (the shell's 128 + N is
-  // taken as signal N, as the shell means it).
+  // How the last command that run_command, run_program or run_argv started
+  // ended: its exit status (0..128 through the shell, whose 128 + N is taken
+  // as signal N, as the shell means it), or minus the signal that ended it.
   int (*last_command_status)();
 
   // ---- the rest ----
@@ -222,18 +239,28 @@ void host_install_system();
 
 // ---- helpers over the table (same for every implementation) ----
 
+// The compiler's check of a printf-like function's format and arguments, by
+// the C99 rules both builds' printf follows (%zu, %lld): GCC's "printf" means
+// Microsoft's older rules in a MinGW build, whose printf is the C99 one
+// (cmake/x86_64-w64-mingw32.cmake), so the GNU archetype is named. Clang,
+// which builds only on Linux here (the fuzz harnesses), knows "printf" alone.
+#if defined(__clang__)
+#define GN_PRINTF_FORMAT(format_index, first_argument) \
+  __attribute__((format(printf, format_index, first_argument)))
+#else
+#define GN_PRINTF_FORMAT(format_index, first_argument) \
+  __attribute__((format(gnu_printf, format_index, first_argument)))
+#endif
+
 // printf to a console stream.
-void host_printf(HostStream s, const char* fmt, ...)
-    __attribute__((format(printf, 2, 3)));
+void host_printf(HostStream s, const char* fmt, ...) GN_PRINTF_FORMAT(2, 3);
 void host_vprintf(HostStream s, const char* fmt, va_list ap);
 // printf to a file (text or binary as the file was opened).
-bool host_fprintf(HostFile* f, const char* fmt, ...)
-    __attribute__((format(printf, 2, 3)));
+bool host_fprintf(HostFile* f, const char* fmt, ...) GN_PRINTF_FORMAT(2, 3);
 void host_puts(HostStream s, const char* text);
 // printf to a console stream of a line that names host paths: the format's
 // own text is ASCII, and the whole is written by console_write_host.
-void host_printf_host_text(HostStream s, const char* fmt, ...)
-    __attribute__((format(printf, 2, 3)));
+void host_printf_host_text(HostStream s, const char* fmt, ...) GN_PRINTF_FORMAT(2, 3);
 // PC text (a name, a note line, a place of the database) made ready to stand
 // in a message of host text, beside host paths written as the host gives
 // them (the tools' messages on standard error): on Linux in the run's
@@ -476,6 +503,9 @@ std::string host_answers_example(const std::vector<std::string>& answers, const 
 // order; a component that does not exist keeps its spelling). On Windows the
 // DOS path is native: only GN_DRIVE_X moves a drive (dos_path_win32.cc).
 std::string host_resolve(const char* dos_path);
+// A DOS folder path made the start of the paths of its files: a backslash
+// appended unless it ends in one (so "" gives "\\", the root).
+std::string with_final_backslash(const std::string& dos_folder);
 // A host path (one the layer gave back: the executable's folder, the current
 // folder; or a variable's: GN_CONFIG_DIR, APPDATA) as a DOS path that names
 // the same place whatever GN_DRIVE_X says: the drive mapping is for the DOS

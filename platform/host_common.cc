@@ -1,6 +1,6 @@
 // Helpers over the host table, the same for every implementation: printf to
-// the console and to files, the fatal end, the exit hooks and the data-lock
-// wait.
+// the console and to files, the fatal end, the exit hooks, the data-lock
+// wait and a folder's final backslash.
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -200,4 +200,9 @@ void host_start() {
   signals_start();
   host_budget_reset();
   std::atexit(end_of_process);
+}
+
+std::string with_final_backslash(const std::string& dos_folder) {
+  if (!dos_folder.empty() && dos_folder.back() == '\\') return dos_folder;
+  return dos_folder + "\\";
 }

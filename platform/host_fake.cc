@@ -222,6 +222,14 @@ bool fake_run_program(const char* dos_program, const char* arguments,
   return true;
 }
 
+bool fake_run_argv(const char* program, const std::vector<std::string>& arguments, const char*) {
+  FakeCommand c{"", arguments, program ? program : ""};
+  fake.commands.push_back(c);
+  fake.command_status = 0;
+  if (fake.on_command != nullptr) return fake.on_command(c);
+  return true;
+}
+
 bool fake_copy_file(const char* dos_from, const char* dos_to) {
   FakeCommand c{"copy", {dos_from ? dos_from : "", dos_to ? dos_to : ""}, ""};
   fake.commands.push_back(c);
@@ -349,6 +357,7 @@ void fake_install() {
   host.budget_left = fake_budget_left;
   host.run_command = fake_run_command;
   host.run_program = fake_run_program;
+  host.run_argv = fake_run_argv;
   host.copy_file = fake_copy_file;
   host.program_path = fake_program_path;
   host.today = fake_today;

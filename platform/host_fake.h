@@ -25,7 +25,8 @@ struct FakeStop {};
 struct FakeCommand {
   std::string command;
   std::vector<std::string> extra_args;
-  std::string program;  // run_program's program, handed over apart ("" else)
+  std::string program;  // run_program's and run_argv's program, handed over
+                        // apart ("" else); run_argv's arguments are extra_args
 };
 
 struct HostFake {
@@ -52,7 +53,7 @@ struct HostFake {
                                 // print command that ended with status 1
   std::string con;             // what reached CON (also appended to `out`)
 
-  std::vector<FakeCommand> commands;  // every run_command and run_program,
+  std::vector<FakeCommand> commands;  // every run_command, run_program and run_argv,
                                       // in order; a copy_file is {"copy",
                                       // {from, to}}
   // Optional: runs instead of a real command (e.g. a scripted editor).

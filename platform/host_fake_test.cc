@@ -117,10 +117,13 @@ TEST_F(FakeTest, DevicesBudgetCommandsAndDate) {
   EXPECT_TRUE(host.run_command("WP.EXE NOTES.TXT", {"x"}));
   EXPECT_TRUE(host.run_command("copy a.set b.set", {}));
   EXPECT_TRUE(host.copy_file("a.set", "c.set"));
-  ASSERT_EQ(fake.commands.size(), 3u);
+  EXPECT_TRUE(host.run_argv("lp", {"-t", "a b"}, nullptr));  // runs nothing
+  ASSERT_EQ(fake.commands.size(), 4u);
   EXPECT_EQ(fake.commands[0].command, "WP.EXE NOTES.TXT");
   EXPECT_EQ(fake.commands[0].extra_args, std::vector<std::string>{"x"});
   EXPECT_EQ(fake.commands[2].command, "copy");
+  EXPECT_EQ(fake.commands[3].program, "lp");
+  EXPECT_EQ(fake.commands[3].extra_args, (std::vector<std::string>{"-t", "a b"}));
   EXPECT_EQ(read_whole_file(at("b.set")), "A");  // copies really copy
   EXPECT_EQ(read_whole_file(at("c.set")), "A");
   fake.on_command = [](const FakeCommand&) { return false; };

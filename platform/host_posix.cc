@@ -57,6 +57,7 @@ constexpr HostTable posix_table() {
 
   t.run_command = posix_run_command;
   t.run_program = posix_run_program;
+  t.run_argv = posix_run_argv;
   t.copy_file = shared_copy_file;
   t.command_program = posix_command_program;
   t.command_folder_problem = posix_command_folder_problem;

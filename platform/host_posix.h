@@ -82,6 +82,7 @@ int posix_spawn_shell(pid_t* pid, const std::string& line,
                       char* const* env = nullptr);
 bool posix_run_program(const char* dos_program, const char* arguments,
                        const std::vector<std::string>& extra_args);
+bool posix_run_argv(const char* program, const std::vector<std::string>& arguments, const char* input_file);
 std::string posix_command_program(const char* command);
 std::string posix_command_folder_problem(const char* command, const char* file);
 int posix_last_command_status();

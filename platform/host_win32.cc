@@ -58,6 +58,7 @@ constexpr HostTable win32_table() {
 
   t.run_command = win32_run_command;
   t.run_program = win32_run_program;
+  t.run_argv = win32_run_argv;
   t.copy_file = shared_copy_file;
   t.command_program = win32_command_program;
   t.command_folder_problem = win32_command_folder_problem;

@@ -89,6 +89,7 @@ void win32_release_data_lock(HostFile* f);
 bool win32_run_command(const char* command, const std::vector<std::string>& extra_args);
 bool win32_run_program(const char* dos_program, const char* arguments,
                        const std::vector<std::string>& extra_args);
+bool win32_run_argv(const char* program, const std::vector<std::string>& arguments, const char* input_file);
 std::string win32_command_program(const char* command);
 std::string win32_command_folder_problem(const char* command, const char* file);
 int win32_last_command_status();

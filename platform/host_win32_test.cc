@@ -400,6 +400,33 @@ TEST_F(Win32Host, BatchFilesAndLinesForCmdTakeOnlyWhatQuotesProtect) {
   EXPECT_FALSE(host.run_command("no_such_program_anywhere", {}));
 }
 
+// run_argv: each argument whole, no metacharacter read; a batch file gets
+// only what quotes protect; standard input from a file; the status as it is.
+TEST_F(Win32Host, AnArgumentVectorReachesTheProgramWhole) {
+  ScopedEnv to("GN_TEST_ARGS_TO", dos("ARGS.TXT"));
+  std::vector<std::string> args = {"a & b", "c|d>e", "%PATH%", "q\"uote", "back\\\\", "", "-o raw"};
+  ASSERT_TRUE(host.run_argv(self().c_str(), args, nullptr)) << host.error_text();
+  EXPECT_EQ(read_file(dir_ / "ARGS.TXT"), "a & b\nc|d>e\n%PATH%\nq\"uote\nback\\\\\n\n-o raw\n");
+  {
+    ScopedEnv status("GN_TEST_STATUS", "3");
+    ASSERT_TRUE(host.run_argv(self().c_str(), {}, nullptr));
+    EXPECT_EQ(host.last_command_status(), 3);
+  }
+  write_file(dir_ / "bin" / "show.cmd", "@echo %1>\"%~dp0out.txt\"\r\n");
+  ScopedEnv path("PATH", dos("bin") + ";" + environment_value("PATH"));
+  ASSERT_TRUE(host.run_argv("show", {"a & b"}, nullptr)) << host.error_text();
+  EXPECT_EQ(read_file(dir_ / "bin" / "out.txt"), "\"a & b\"\r\n");
+  EXPECT_FALSE(host.run_argv("show", {"100%"}, nullptr));  // not handed over
+  EXPECT_FALSE(host.run_argv("no_such_program_anywhere", {}, nullptr));
+
+  write_file(dir_ / "IN.TXT", "given");
+  ScopedEnv stdin_to("GN_TEST_STDIN_TO", dos("PIPED.TXT"));
+  ScopedEnv no_args("GN_TEST_ARGS_TO", "");
+  ASSERT_TRUE(host.run_argv(self().c_str(), {}, "in.txt")) << host.error_text();
+  EXPECT_EQ(read_file(dir_ / "PIPED.TXT"), "given");
+  EXPECT_FALSE(host.run_argv(self().c_str(), {}, "missing.txt"));
+}
+
 TEST_F(Win32Host, InternalCopySaysWhatWentWrong) {
   write_file(dir_ / "FROM.TXT", "text");
   ConsoleCapture err;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/code_page.h"
 #include "platform/host.h"
 #include "platform/host_posix.h"
 #include "platform/host_shared.h"
@@ -20,16 +21,6 @@ namespace {
 
 // As many links in a chain as the system itself follows.
 const int kMostLinks = 40;
-
-bool same_but_case(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i] >= 'a' && a[i] <= 'z' ? char(a[i] - 32) : a[i];
-    char y = b[i] >= 'a' && b[i] <= 'z' ? char(b[i] - 32) : b[i];
-    if (x != y) return false;
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -172,7 +163,7 @@ std::string writer_case_twin(const std::string& host_folder, const std::string& 
   std::vector<std::string> twins;
   while (dirent* entry = readdir(d)) {
     std::string found = entry->d_name;
-    if (found != name && same_but_case(found, name)) twins.push_back(found);
+    if (found != name && ascii_same_ignoring_case(found, name)) twins.push_back(found);
   }
   closedir(d);
   if (twins.empty()) return "";

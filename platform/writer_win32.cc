@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <string>
 
+#include "platform/code_page.h"
 #include "platform/host.h"
 #include "platform/host_shared.h"
 #include "platform/host_win32.h"
@@ -26,8 +27,6 @@ const int kHeldOpenTries = 10;
 const DWORD kHeldOpenPauseMs = 100;
 
 bool is_separator(char c) { return c == '\\' || c == '/'; }
-
-char upper(char c) { return c >= 'a' && c <= 'z' ? char(c - 32) : c; }
 
 bool missing(DWORD err) {
   return err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND || err == ERROR_INVALID_NAME;
@@ -48,7 +47,7 @@ bool writer_device_name(const std::string& host_path) {
   // "nul", "NUL.txt", "lpt1 " and "con:" all name a device.
   std::string base = name.substr(0, name.find('.'));
   while (!base.empty() && (base.back() == ' ' || base.back() == ':')) base.pop_back();
-  for (char& c : base) c = upper(c);
+  base = ascii_upper(base);
   if (base == "CON" || base == "PRN" || base == "AUX" || base == "NUL") return true;
   return base.size() == 4 && (base.compare(0, 3, "COM") == 0 || base.compare(0, 3, "LPT") == 0) &&
          base[3] >= '1' && base[3] <= '9';

@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-// Runs `lp -t TITLE OPTIONS... -- DOCUMENT` (lp found on PATH): the job is
+// Runs `lp -t TITLE OPTIONS... -- DOCUMENT` (lp found along PATH, started by
+// the host layer with those words as its argument vector): the job is
 // named after the report (no -t when `title` is empty; an OPTIONS -t comes
 // later and wins), and lp reads the document as a file, so that it says
 // "(1 file(s))". True when lp ended with status 0; otherwise `error` says

@@ -4,17 +4,10 @@
 #include <fstream>
 #include <sstream>
 
-namespace {
-std::string lower(std::string s) {
-  for (char& c : s) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return s;
-}
-}  // namespace
+#include "platform/code_page.h"
 
 bool paper_by_name(const std::string& name, Paper* paper) {
-  std::string n = lower(name);
+  std::string n = ascii_lower(name);
   if (n == "letter") {
     *paper = kLetterPaper;
   } else if (n == "a4") {

@@ -1,5 +1,5 @@
-// Scratch files through mkstemp: gnpdf is built on POSIX only (see
-// lp_handoff.cc).
+// Scratch files through mkstemp (gnpdf is built on POSIX only), as stdio
+// streams, which qpdf and cairo's output read and write.
 #include "print/scratch_file.h"
 
 #include <stdlib.h>

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "platform/code_page.h"
 #include "platform/host.h"
 #include "report/report_settings.h"
 
@@ -33,10 +34,7 @@ void parse_command_line(int argc, const char* const* argv) {
     host_fatal(kStdout, "To many arguments on command line, terminating program.");
   }
   for (int i = 1; i < argc; ++i) {
-    std::string arg = argv[i];
-    for (char& c : arg) {
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
+    std::string arg = ascii_lower(argv[i]);
     bool matched = false;
     for (const OptionText& o : kOptions) {
       if (arg == o.text) {

@@ -1,21 +1,23 @@
-// The family group block. Line shapes (columns from 0; "pad n" appends
-// blanks up to column n, nothing when the line is already that long):
+// The family group block. Line shapes (columns from 0, named in
+// page_columns.h; "pad n" appends blanks up to column n, nothing when the
+// line is already that long):
 //   blank            ""                                              wrap off
 //   stars            "* " x 36 + "*"
-//   heading          "          FAMILY MRIN: " mrin pad 30
+//   heading          "          FAMILY MRIN: " mrin pad 30 (kPlaceColumn)
 //                    "              PARENTS GENERATION No. " generation
 //   separator        73 x '=' or 73 x '-'                            wrap off
 //   child separator  2 blanks + 71 x '-'                             wrap off
-//   spouse name      "HUSBAND "/"WIFE " name [pad 54 "has other marriages"]
+//   spouse name      "HUSBAND "/"WIFE " name
+//                    [pad 54 (kSpouseOtherMarriagesColumn) "has other marriages"]
 //   spouse event     "BORN:   " date pad 30 "PLACE: " place  (CHR.: DIED: BUR.: MARR:)
 //   spouse divorce   "DIVORCED"                                      wrap off
 //   parent           "FATHER: "/"MOTHER: " name; the first one also
-//                    pad 46 "PARENTS' MRIN: " mrin [", page " page]
-//   child name       "  k. NAME: " name [pad 55 "other marriages"]
+//                    pad 46 (kParentsMrinColumn) "PARENTS' MRIN: " mrin [", page " page]
+//   child name       "  k. NAME: " name [pad 55 (kChildOtherMarriagesColumn) "other marriages"]
 //   child birth      "  S--BORN: " date pad 30 "PLACE: " place  (S = sex byte)
 //   child event      "     CHR.: " date pad 30 "PLACE: " place  (DIED: BUR.: MARR:)
-//   child's spouse   "     SPOUSE: " name pad 63 "MRIN: " mrin pad 73
-//   child divorce    64 blanks + "DIVORCED"
+//   child's spouse   "     SPOUSE: " name pad 63 (kSpouseMrinFrom) "MRIN: " mrin pad 73
+//   child divorce    64 (kChildDivorcedColumn) blanks + "DIVORCED"
 // Every line not marked "wrap off" may be wrapped by save_line.
 #include "report/family_block.h"
 
@@ -43,10 +45,10 @@ void read_marriage(uint16_t mrin, MarriageRecord* r) {
 // compose_event_line's shape for an event of a record, made in one string.
 std::string event_line(const char* label, const uint8_t* event) {
   std::string line;
-  line.reserve(2 * kReportWidth);  // the longest: 30 columns, "PLACE: ", four places
+  line.reserve(2 * kReportWidth);  // the longest: kPlaceColumn, "PLACE: ", four places
   line += label;
   append_date(&line, event + kEvtDate);
-  pad_to(&line, 30);
+  pad_to(&line, kPlaceColumn);
   line += "PLACE: ";
   append_event_place(&line, event);
   return line;
@@ -75,7 +77,7 @@ void compose_spouse(bool husband, const MarriageRecord& family, int generation,
   if (has_name(person) || !report_settings.s_b) {
     std::string line = std::string(husband ? kHusbandLabel : kWifeLabel) + index_name;
     if (next_mrin != 0) {
-      pad_to(&line, 54);
+      pad_to(&line, kSpouseOtherMarriagesColumn);
       line += kOtherMarriagesLabel;
       cue(&other_marriage_queue, generation, next_mrin);
     }
@@ -103,10 +105,10 @@ void compose_spouse(bool husband, const MarriageRecord& family, int generation,
 std::string compose_event_line(const std::string& label1, const std::string& text1,
                                const std::string& label2, const std::string& text2) {
   std::string line;
-  line.reserve(label1.size() + text1.size() + 30 + label2.size() + text2.size());
+  line.reserve(label1.size() + text1.size() + kPlaceColumn + label2.size() + text2.size());
   line += label1;
   line += text1;
-  pad_to(&line, 30);
+  pad_to(&line, kPlaceColumn);
   line += label2;
   line += text2;
   return line;
@@ -157,7 +159,7 @@ void compose_parent_lines(uint16_t parents_mrin) {
 }
 
 void append_parents_reference(std::string* line, uint16_t parents_mrin, uint16_t parent_rin) {
-  pad_to(line, 46);
+  pad_to(line, kParentsMrinColumn);
   *line += kParentsMrinLabel + std::to_string(parents_mrin);
   int j = find_index_entry(parent_rin);
   if (j == -1) return;
@@ -229,7 +231,7 @@ void compose_children(const std::vector<uint16_t>& child_rins, int n, int genera
                         : sex == 'F' ? mar_wife_next_mrin(own_family)
                                      : 0;
         if (next != 0) {
-          pad_to(&line, 55);
+          pad_to(&line, kChildOtherMarriagesColumn);
           line += "other marriages";
         }
       }
@@ -248,11 +250,11 @@ void compose_children(const std::vector<uint16_t>& child_rins, int n, int genera
       compose_child_spouse_line(child, own_family, own);
       const uint8_t* marr = mar_marriage(own_family);
       if (event_present(marr)) save_line(event_line("     MARR: ", marr), true);
-      if (marriage_divorced(own_family)) save_line(std::string(64, ' ') + "DIVORCED", true);
+      if (marriage_divorced(own_family)) save_line(std::string(kChildDivorcedColumn, ' ') + "DIVORCED", true);
     } else if (!s.s_b) {
       save_line("     SPOUSE: ", true);
       std::string bare = "     MARR: ";
-      pad_to(&bare, 30);
+      pad_to(&bare, kPlaceColumn);
       save_line(bare + "PLACE: ", true);
     }
     store_separator('-', kSeparatorLength, 'C');

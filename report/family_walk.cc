@@ -107,9 +107,7 @@ void walk_descendants() {
     w.notes_rins.clear();
     ++w.families_done;
     host.move_cursor(kStderr, 1, 5);
-    std::string memory = "Memory available = " +
-                         std::to_string(static_cast<unsigned long>(host.budget_left())) + ".\n";
-    host.console_write(kStderr, memory.data(), memory.size());
+    host_puts(kStderr, memory_available_line().c_str());
     w.current_mrin = take_next_unprinted(&g);
     while (w.current_mrin == -1 || already_printed(w.current_mrin)) {
       w.current_mrin = take_next(&child_family_queue, &g);

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "dbase/decimal_text.h"
+#include "platform/code_page.h"
 #include "platform/host.h"
 #include "report/name_index.h"
 #include "report/page_columns.h"
@@ -23,8 +24,6 @@
 #include "report/report_text.h"
 
 namespace {
-
-int upper(unsigned char c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; }
 
 // Names as compare_index_names sees them: upper-cased once, so that a
 // comparison is a plain byte comparison (the same sign in every case);
@@ -68,7 +67,7 @@ void quicksort(SortKeys& k, int left, int right) {
 int compare_index_names(const std::string& a, const std::string& b) {
   size_t n = a.size() < b.size() ? a.size() : b.size();
   for (size_t i = 0; i < n; ++i) {
-    int d = upper(static_cast<unsigned char>(a[i])) - upper(static_cast<unsigned char>(b[i]));
+    int d = static_cast<unsigned char>(ascii_upper(a[i])) - static_cast<unsigned char>(ascii_upper(b[i]));
     if (d != 0) return d;
   }
   return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
@@ -84,8 +83,7 @@ void sort_index() {
     k.upper_names.reserve(e.size());
     k.order.reserve(e.size());
     for (const IndexEntry* entry : e) {
-      std::string name = entry->name;
-      for (char& c : name) c = static_cast<char>(upper(static_cast<unsigned char>(c)));
+      std::string name = ascii_upper(entry->name);
       k.order.push_back(static_cast<int>(k.upper_names.size()));
       k.upper_names.push_back(std::move(name));
     }

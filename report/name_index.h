@@ -23,7 +23,7 @@ enum { kIndexCapacity = 2000, kIndexNameMax = 54 };
 // Held by pointer so that an insert in Rin order moves pointers, not entries
 // (moving whole entries, strings and all, was 12% of a report's time).
 struct NameIndex {
-  std::vector<IndexEntry*> entries;  // index_count is entries.size()
+  std::vector<IndexEntry*> entries;  // the entries in the index's order
   std::deque<IndexEntry> storage;    // every entry made since the last reset
 };
 extern NameIndex name_index;

@@ -40,6 +40,17 @@ constexpr char kWifeLabel[] = "WIFE ";
 constexpr char kOtherMarriagesLabel[] = "has other marriages";
 constexpr char kChildrenLabel[] = "CHILDREN";
 
+// The family block's columns (from 0), each reached by padding with blanks
+// (nothing when the line is that long already): the second part of an event
+// line ("PLACE: ", and the heading's generation); a spouse's "has other
+// marriages"; the first parent's "PARENTS' MRIN: "; a child's "other
+// marriages" (the end of kOtherMarriagesLabel); a child's "DIVORCED".
+constexpr size_t kPlaceColumn = 30;
+constexpr size_t kSpouseOtherMarriagesColumn = 54;
+constexpr size_t kParentsMrinColumn = 46;
+constexpr size_t kChildOtherMarriagesColumn = 55;
+constexpr size_t kChildDivorcedColumn = 64;
+
 // Index pages: line 3 "NAME" in 49 columns, a blank, the column names;
 // entry lines: name in 52 columns, then child page, parent page and rin in
 // 6 columns each, and the mrin.

@@ -12,6 +12,7 @@
 // pages to GN_TREE0.TMP, odd ones to GN_TREE1.TMP; otherwise all to the latter.
 #include "report/page_layout.h"
 
+#include "dbase/date_format.h"
 #include "platform/host.h"
 #include "report/page_columns.h"
 #include "report/page_files.h"
@@ -19,13 +20,6 @@
 #include "report/report_text.h"
 
 PageState page_state;
-
-namespace {
-
-const char* const kFooterMonths[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
-                                     "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
-
-}  // namespace
 
 void page_write_to(HostFile* file, const std::string& bytes) {
   if (bytes.empty()) return;
@@ -106,7 +100,7 @@ void end_page() {
   }
   int year = 0, month = 1, day = 1;
   host.today(&year, &month, &day);
-  const char* mon = month >= 1 && month <= 12 ? kFooterMonths[month - 1] : "???";
+  const char* mon = month >= 1 && month <= 12 ? kShortMonthNames[month - 1] : "???";
   page_write(strprintf("%*s %d%20d %s %d\n\f\r", static_cast<int>(kFooterLabelWidth), kFooterLabel,
                        ps.page_number, day, mon, year));
   ps.page_line = kFirstPageLine;

@@ -18,8 +18,8 @@ enum {
 
 // The page state of the run (one instance).
 struct PageState {
-  // Composed lines not yet placed (line_store_count is its size). Each line
-  // is charged to the memory budget until it is written.
+  // Composed lines not yet placed. Each line is charged to the memory budget
+  // until it is written.
   std::vector<std::string> line_store;
   // Lines already placed, emptied but keeping their memory, so that the
   // thousands of lines of a report are not each allocated and freed anew

@@ -107,7 +107,7 @@ int report_main(int argc, const char* const* argv) {
   parse_command_line(argc, argv);
   refuse_an_empty_page_folder();
   std::string& dir = report_settings.data_dir;
-  if (dir.empty() || dir.back() != '\\') dir += "\\";
+  dir = with_final_backslash(dir);
   guard_database_files(dir);
   open_database_files(dir);
   copy_database_to_memory(dir);

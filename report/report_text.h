@@ -4,7 +4,9 @@
 
 #include <string>
 
-std::string strprintf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+#include "platform/host.h"
+
+std::string strprintf(const char* fmt, ...) GN_PRINTF_FORMAT(1, 2);
 
 // Appends blanks while the line is shorter than n; a longer line is left as
 // it is, so the next text follows directly.

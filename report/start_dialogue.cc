@@ -8,6 +8,7 @@
 #include "dbase/number_entry.h"
 #include "dbase/record_file.h"
 #include "dbase/record_layout.h"
+#include "platform/code_page.h"
 #include "platform/host.h"
 
 namespace {
@@ -107,7 +108,7 @@ int choose_starting_family() {
     host.cursor(&column, &row);
     int key = host.read_key();
     if (key == kKeyEnd) quit();
-    if (key >= 'a' && key <= 'z') key = key - 'a' + 'A';
+    if (key >= 'a' && key <= 'z') key = ascii_upper(static_cast<char>(key));
     if (key != 'M' && key != 'R' && key != 'Q') {
       host.discard_typeahead();
       write_out("\a");

@@ -1,34 +1,16 @@
 // The gnbook command line (book_request.h).
 #include "tools/book_request.h"
 
-#include <cstring>
 #include <filesystem>
 #include <system_error>
 
-namespace {
+#include "platform/code_page.h"
 
-std::string lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
-  return s;
-}
-
-}  // namespace
-
-bool read_book_request(int argc, const char* const* argv, const ToolDefinition& tool, BookRequest* r,
-                       int* status) {
+bool read_book_request(const ToolCommandLine& cl, const ToolDefinition& tool, BookRequest* r, int* status) {
   *r = BookRequest();
-  // Everything after --lp is lp's.
-  int ours = argc;
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--lp") == 0) {
-      ours = i;
-      r->lp = true;
-      r->lp_options.assign(argv + i + 1, argv + argc);
-      break;
-    }
-  }
-  ToolCommandLine cl;
-  if (!parse_tool_args(ours, argv, tool, &cl, status)) return false;
+  // Everything after --lp is lp's (the tool's option takes the rest).
+  r->lp = cl.has("--lp");
+  r->lp_options = cl.rest;
   auto refuse = [&](const std::string& why) {
     *status = tool_usage_error(tool, why);
     return false;
@@ -50,7 +32,7 @@ bool read_book_request(int argc, const char* const* argv, const ToolDefinition& 
   }
   r->notes = !cl.has("--no-notes");
   if (cl.has("--paper")) {
-    r->paper = lower(cl.value("--paper"));
+    r->paper = ascii_lower(cl.value("--paper"));
     if (r->paper != "a4" && r->paper != "letter") return refuse("unknown paper '" + cl.value("--paper") + "' (a4 or letter)");
   }
   if (cl.has("--printer")) {

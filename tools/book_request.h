@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/tool_args.h"
 #include "tools/setup_configuration.h"
-#include "tools/tool_args.h"
 
 struct BookRequest {
   std::string input;            // FILE.ged (- for standard input) or DATADIR
@@ -33,10 +33,10 @@ struct BookRequest {
   std::vector<std::string> lp_options;
 };
 
-// The command line read into *request. False when the tool should end at
-// once with *status (--help, --version, a usage error, already reported).
-bool read_book_request(int argc, const char* const* argv, const ToolDefinition& tool, BookRequest* request,
-                       int* status);
+// The command line, read by the tools' rules (`tool` has --lp take every
+// later argument), as a request. False when the tool should end at once
+// with *status: a usage error, already reported.
+bool read_book_request(const ToolCommandLine& cl, const ToolDefinition& tool, BookRequest* request, int* status);
 
 // The book's default name: the input's last part with its extension
 // replaced by .pdf ("family.ged" -> "family.pdf", "/home/ann/family/" ->

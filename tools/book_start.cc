@@ -6,7 +6,7 @@
 #include "dbase/record_file.h"
 #include "dbase/record_layout.h"
 #include "platform/host.h"
-#include "tools/tool_args.h"
+#include "platform/tool_args.h"
 
 namespace {
 

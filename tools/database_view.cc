@@ -204,8 +204,7 @@ void show_summary(const std::string& dir) {
   host_printf(kStdout, "people: %u (and %u deleted)\n", people, deleted_people);
   host_printf(kStdout, "families: %u (and %u deleted)\n", families, deleted_families);
   host_printf(kStdout, "people with notes: %u\n", with_notes);
-  // %u, not %zu: the Windows build's printf does not know every C99 length.
-  host_printf(kStdout, "reuse chain: %u records%s%s\n", static_cast<unsigned>(reuse.links.size()),
+  host_printf(kStdout, "reuse chain: %zu records%s%s\n", reuse.links.size(),
               reuse.links.empty() && reuse.end.empty() ? "" : ": ", chain_text(reuse).c_str());
 }
 

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "dbase/date_format.h"
+
 namespace {
 
 // A small generator of our own, so the output is the same on every library
@@ -49,8 +51,6 @@ const char* const kCounties[] = {"Kell", "Marrow", "Tessel", "Hune", "Brack", "O
                                  "Vale", "Dunmere", "Ferris", "Lowen", "Grise", "Amber"};
 const char* const kRegions[] = {"Varn", "Holt", "Lisk", "Oster", "Wendland", "Corrin"};
 const char* const kCountries[] = {"Dellan", "Norvik", "Astoria Minor", "Kessland"};
-const char* const kMonths[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
-                               "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
 const char* const kWords[] = {
     "the",    "farm",   "was",     "sold",   "in",      "spring", "and",    "family",  "moved",
     "to",     "town",   "where",   "he",     "worked",  "as",     "a",      "smith",   "she",
@@ -126,7 +126,7 @@ struct Generator {
   std::string date(uint32_t year) {
     uint32_t kind = rng.below(10);
     if (kind == 0) return std::to_string(year);
-    std::string month = kMonths[rng.below(12)];
+    std::string month = kShortMonthNames[rng.below(12)];
     if (kind == 1) return month + " " + std::to_string(year);
     return std::to_string(rng.between(1, 28)) + " " + month + " " + std::to_string(year);
   }

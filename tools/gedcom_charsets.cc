@@ -254,7 +254,7 @@ HeaderFacts header_facts(const std::string& bytes, size_t from) {
     size_t tag_end = line.find(' ', i);
     std::string tag = line.substr(i, tag_end == std::string::npos ? std::string::npos : tag_end - i);
     std::string value = tag_end == std::string::npos ? "" : line.substr(tag_end + 1);
-    for (char& c : tag) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+    tag = ascii_upper(tag);
     if (level == 0) {
       if (in_head) break;  // the header is over
       in_head = tag == "HEAD";
@@ -279,7 +279,7 @@ HeaderFacts header_facts(const std::string& bytes, size_t from) {
 
 // The set a CHAR value names, or false for one not known.
 bool charset_of(std::string value, GedcomCharset* set) {
-  for (char& c : value) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+  value = ascii_upper(value);
   struct Name {
     const char* name;
     GedcomCharset set;

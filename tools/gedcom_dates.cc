@@ -29,9 +29,6 @@
 //     does not have
 namespace {
 
-const char* const kGedcomMonths[12] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
-                                       "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
-
 // The report's text of the date, blanks run together and trimmed, in
 // parentheses: GEDCOM's date phrase.
 std::string phrase(const uint8_t date[4]) {
@@ -71,7 +68,7 @@ GedcomDate gedcom_date(const uint8_t date[4]) {
   if (day != 0 && month == 0) return {phrase(date), "a day without a month"};
   bool dual = b3 == 1;
   if (day != 0 && day > days_in_month(month, dual ? year + 1 : year, dual)) {
-    return {phrase(date), std::string(kGedcomMonths[month - 1]) + " " + std::to_string(year) +
+    return {phrase(date), std::string(kShortMonthNames[month - 1]) + " " + std::to_string(year) +
                               (dual ? "/" + std::to_string(year + 1) : "") + " has no day " +
                               std::to_string(day)};
   }
@@ -86,7 +83,7 @@ GedcomDate gedcom_date(const uint8_t date[4]) {
     *to++ = ' ';
   }
   if (month != 0) {
-    for (const char* m = kGedcomMonths[month - 1]; *m != 0; ++m) *to++ = *m;
+    for (const char* m = kShortMonthNames[month - 1]; *m != 0; ++m) *to++ = *m;
     *to++ = ' ';
   }
   put_number(year);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 
+#include "dbase/date_format.h"
 #include "platform/code_page.h"
 
 namespace {
@@ -61,8 +62,6 @@ std::vector<std::string> words(const std::string& text) {
   return w;
 }
 
-const char* const kMonths[12] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
-
 bool all_digits(const std::string& s) {
   return !s.empty() && s.size() <= 4 && s.find_first_not_of("0123456789") == std::string::npos;
 }
@@ -92,7 +91,7 @@ bool packed_date(std::string value, uint8_t out[4]) {
   if (w.size() >= 2) {
     const std::string& mon = w[w.size() - 2];
     for (uint32_t k = 0; k < 12; ++k) {
-      if (mon == kMonths[k]) m = k + 1;
+      if (mon == kShortMonthNames[k]) m = k + 1;
     }
     if (m == 0) return false;
   }

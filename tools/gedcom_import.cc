@@ -309,8 +309,7 @@ struct Importer {
   // The label of a further name, by its TYPE.
   std::string other_name_label(uint32_t node, uint32_t* type_node) {
     *type_node = gedcom_child(tree, node, "TYPE");
-    std::string type = *type_node != 0 ? squeeze_blanks(tree[*type_node].value) : "";
-    for (char& ch : type) ch = static_cast<char>(ch >= 'A' && ch <= 'Z' ? ch + 32 : ch);
+    std::string type = *type_node != 0 ? ascii_lower(squeeze_blanks(tree[*type_node].value)) : "";
     struct Type {
       const char* type;
       const char* label;
@@ -380,8 +379,7 @@ struct Importer {
                                      (p.parents == kNoRecord || links.families[p.parents].node != target->second);
         for (uint32_t d = tree[n].first_child; d != 0; d = tree[d].next) {
           if (tag != "FAMC" || tree[d].tag != "PEDI") continue;
-          std::string pedigree = squeeze_blanks(tree[d].value);
-          for (char& ch : pedigree) ch = static_cast<char>(ch >= 'A' && ch <= 'Z' ? ch + 32 : ch);
+          std::string pedigree = ascii_lower(squeeze_blanks(tree[d].value));
           if (further_parents || pedigree == "birth") skip.push_back(d);
         }
         if (tree[n].first_child == 0 || skip.size() == child_count(n)) continue;

@@ -46,7 +46,7 @@ inline void gedcom_line(std::string* out, int level, const char* tag, const std:
   gedcom_line(out, level, tag, value.data(), value.size());
 }
 // One line whose value is PC text; true when a character was replaced.
-// Values that can be longer than a line (notes) go through gedcom_text.
+// Values that can be longer than a line (notes) go through gedcom_text_line.
 bool gedcom_pc_line(std::string* out, int level, const char* tag, const char* pc_text, size_t n);
 // "0 @<prefix><number>@ TAG", the start of a record.
 void gedcom_record(std::string* out, char prefix, uint32_t number, const char* tag);

@@ -1,6 +1,8 @@
 // GEDCOM lines to structures (the rules are in gedcom_reader.h).
 #include "tools/gedcom_reader.h"
 
+#include "platform/code_page.h"
+
 namespace {
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
@@ -127,8 +129,7 @@ struct Reader {
     bool small = false;
     for (char c : tag) small = small || (c >= 'a' && c <= 'z');
     if (small && tag[0] != '_') {
-      t->joined.emplace_back(tag);
-      for (char& c : t->joined.back()) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+      t->joined.push_back(ascii_upper(tag));
       tag = t->joined.back();
     }
     n.tag = tag;

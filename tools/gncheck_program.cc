@@ -6,9 +6,9 @@
 
 #include "dbase/record_file.h"
 #include "platform/host.h"
+#include "platform/tool_args.h"
 #include "tools/database_check.h"
 #include "tools/notes_repair.h"
-#include "tools/tool_args.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ const char kUsage[] =
     "the header count) through the crash-safe journal NOTES2.JNL.\n"
     "DATADIR may be a DOS path (C:\\FAMILY\\); a folder named -x is given as ./-x.\n"
     "Status: 0 no error found, 1 errors found or a file that cannot be read,\n"
-    "2 bad usage. See docs/gncheck.md.\n";
+    "2 bad usage.\n";
 
 const ToolOption kOptions[] = {{"--quiet", false}, {"--fix-notes", false}};
 // Up to three operands: the folder and "/F" in the DOS manner ("/?" is
@@ -61,7 +61,7 @@ int parse(const std::vector<std::string>& args, Options* o) {
     return tool_usage_error(kTool, folders.empty() ? "missing argument" : "give one data folder only");
   }
   o->data_dir = folders[0];
-  if (o->data_dir.back() != '\\' && o->data_dir.back() != '/') o->data_dir += '\\';
+  if (o->data_dir.empty() || o->data_dir.back() != '/') o->data_dir = with_final_backslash(o->data_dir);
   return 0;
 }
 

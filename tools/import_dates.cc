@@ -6,15 +6,10 @@
 #include "dbase/date_format.h"
 #include "dbase/record_layout.h"
 #include "dbase/record_writer.h"
+#include "platform/code_page.h"
 #include "tools/import_text.h"
 
 namespace {
-
-std::string upper(std::string_view s) {
-  std::string u(s);
-  for (char& c : u) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
-  return u;
-}
 
 std::vector<std::string> split_blanks(std::string_view s) {
   std::vector<std::string> out;
@@ -42,14 +37,12 @@ bool number(const std::string& t, unsigned* v) {
 // GEDCOM's month of the Gregorian and Julian calendars (written out or with
 // a dot also read), 0 for none.
 unsigned month_of(std::string t) {
-  static const char* const kShort[12] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
-                                         "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
   static const char* const kLong[12] = {"JANUARY", "FEBRUARY", "MARCH",     "APRIL",   "MAY",      "JUNE",
                                         "JULY",    "AUGUST",   "SEPTEMBER", "OCTOBER", "NOVEMBER", "DECEMBER"};
   if (!t.empty() && t.back() == '.') t.pop_back();
-  t = upper(t);
+  t = ascii_upper(t);
   for (unsigned m = 0; m < 12; ++m) {
-    if (t == kShort[m] || t == kLong[m] || (m == 8 && t == "SEPT")) return m + 1;
+    if (t == kShortMonthNames[m] || t == kLong[m] || (m == 8 && t == "SEPT")) return m + 1;
   }
   return 0;
 }
@@ -111,8 +104,6 @@ bool simple_date(const std::vector<std::string>& t, DateFields* f) {
 // date GEDCOM has no form for. True when `text` is exactly that text of
 // some PackedDate, which is then `packed`.
 bool report_date(const std::string& text, uint8_t packed[4]) {
-  static const char* const kNames[12] = {"JAN.", "FEB.", "MAR.", "APR.", "MAY", "JUNE",
-                                         "JULY", "AUG.", "SEPT.", "OCT.", "NOV.", "DEC."};
   std::vector<std::string> t = split_blanks(text);
   DateFields f{0, 0, 0, 0};
   if (t.size() == 2 && t[0] == "SEE" && t[1] == "NOTES") {
@@ -121,7 +112,7 @@ bool report_date(const std::string& text, uint8_t packed[4]) {
     size_t m = t.size();
     for (size_t i = 0; i < t.size(); ++i) {
       for (unsigned k = 0; k < 12; ++k) {
-        if (t[i] == kNames[k]) m = i, f.month = k + 1;
+        if (t[i] == kReportMonthNames[k]) m = i, f.month = k + 1;
       }
       unsigned odd;
       if (t[i].size() >= 3 && t[i].front() == '?' && t[i].back() == '?' &&
@@ -167,7 +158,7 @@ std::string date_words(const std::vector<std::string>& tokens, const std::string
   };
   std::string out;
   for (const std::string& t : tokens) {
-    std::string u = upper(t), w = t;
+    std::string u = ascii_upper(t), w = t;
     if (!u.empty() && u.back() == '.' && u != "B.C.") u.pop_back();  // "ABT."
     for (const Word& k : kWords) {
       if (u == k.keyword) w = k.words;
@@ -198,7 +189,7 @@ ImportedDate import_date(std::string_view value) {
   // gnged's SEE NOTES with its year: the interpreted date "INT 1850 (SEE
   // NOTES)", whose phrase is the report's text.
   unsigned see_notes_year = 0;
-  if (t.size() == 4 && upper(t[0]) == "INT" && t[2] == "(SEE" && t[3] == "NOTES)" && t[1].size() <= 4 &&
+  if (t.size() == 4 && ascii_upper(t[0]) == "INT" && t[2] == "(SEE" && t[3] == "NOTES)" && t[1].size() <= 4 &&
       number(t[1], &see_notes_year) && see_notes_year >= 1 && see_notes_year <= 4095) {
     compose_date(DateFields{0, kSeeNotesMonth, see_notes_year, 0}, d.packed);
     return d;
@@ -213,10 +204,10 @@ ImportedDate import_date(std::string_view value) {
       if (used >= t.size()) break;
       escape += " " + t[used++];
     }
-    calendar = upper(escape.substr(3, escape.size() > 4 ? escape.size() - 4 : 0));
+    calendar = ascii_upper(escape.substr(3, escape.size() > 4 ? escape.size() - 4 : 0));
     t.erase(t.begin(), t.begin() + static_cast<long>(used));
   } else if (!t.empty()) {
-    std::string first = upper(t[0]);
+    std::string first = ascii_upper(t[0]);
     if (first == "GREGORIAN" || first == "JULIAN" || first == "HEBREW" || first == "FRENCH_R" ||
         (first.size() > 1 && first[0] == '_')) {
       calendar = first == "FRENCH_R" ? "FRENCH R" : first;
@@ -237,14 +228,14 @@ ImportedDate import_date(std::string_view value) {
     shown_calendar = calendar == "FRENCH R" ? "French Republican" : calendar;
     for (size_t i = 1; i < shown_calendar.size(); ++i) {
       char& c = shown_calendar[i];
-      if (c >= 'A' && c <= 'Z' && shown_calendar[i - 1] != ' ') c = static_cast<char>(c + 32);
+      if (shown_calendar[i - 1] != ' ') c = ascii_lower(c);
     }
   }
   d.words = date_words(t, shown_calendar);
   unsigned year = 0;
   bool bc = false;
   for (const std::string& tok : t) {
-    std::string u = upper(tok);
+    std::string u = ascii_upper(tok);
     bc = bc || u == "B.C." || u == "BC" || u == "BCE";
   }
   if ((gregorian || calendar == "JULIAN") && !bc) {

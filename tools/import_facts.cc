@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "platform/code_page.h"
 #include "tools/import_dates.h"
 #include "tools/import_text.h"
 
@@ -118,9 +119,9 @@ std::string detail_text(FactContext* ctx, uint32_t node) {
   std::string label = tag_label(n.tag);
   if (label == n.tag && !label.empty() && label[0] != '_') {
     // A standard tag not in the table: in small letters.
-    for (char& c : label) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
-  } else if (!label.empty() && label[0] >= 'A' && label[0] <= 'Z' && label != n.tag) {
-    label[0] = static_cast<char>(label[0] + 32);
+    label = ascii_lower(label);
+  } else if (!label.empty() && label != n.tag) {
+    label[0] = ascii_lower(label[0]);
   }
   std::string value;
   if (n.tag == "ADOP" && tree[node].level > 1) {

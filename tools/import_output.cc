@@ -5,20 +5,16 @@
 #include <system_error>
 
 #include "dbase/record_writer.h"
+#include "platform/code_page.h"
 
 namespace {
-
-std::string lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
-  return s;
-}
 
 // The entry of `dir` that spells `name` in any case, or "".
 std::string entry_like(const std::string& dir, const char* name) {
   std::error_code ec;
   for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
     std::string entry = it->path().filename().string();
-    if (lower(entry) == lower(name)) return entry;
+    if (ascii_same_ignoring_case(entry, name)) return entry;
   }
   return "";
 }
@@ -43,7 +39,7 @@ std::string check_output_folder(const std::string& dir) {
 bool names_a_database_file(const std::string& dir, const std::string& path) {
   std::filesystem::path p(path);
   bool database_name = false;
-  for (const char* name : kImportFileNames) database_name = database_name || lower(p.filename().string()) == lower(name);
+  for (const char* name : kImportFileNames) database_name = database_name || ascii_same_ignoring_case(p.filename().string(), name);
   if (!database_name) return false;
   // The same folder: the same one on disk, or (for a folder still to be
   // made) the same path once resolved.
@@ -52,7 +48,7 @@ bool names_a_database_file(const std::string& dir, const std::string& path) {
   if (std::filesystem::equivalent(parent, dir, ec) && !ec) return true;
   std::filesystem::path a = std::filesystem::weakly_canonical(std::filesystem::absolute(parent, ec), ec);
   std::filesystem::path b = std::filesystem::weakly_canonical(std::filesystem::absolute(dir, ec2), ec2);
-  return !ec && !ec2 && lower(a.lexically_normal().string()) == lower(b.lexically_normal().string());
+  return !ec && !ec2 && ascii_same_ignoring_case(a.lexically_normal().string(), b.lexically_normal().string());
 }
 
 std::string write_database_files(const std::string& dir, const std::vector<uint8_t> files[kImportFileCount]) {

@@ -34,6 +34,8 @@
 #include <cctype>
 #include <vector>
 
+#include "platform/code_page.h"
+
 namespace {
 
 const size_t kLineMost = 83;
@@ -73,18 +75,13 @@ bool path_line(const char* label, const char* short_label, const std::string& fo
   return true;
 }
 
-std::string lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
-
 }  // namespace
 
 const size_t kSetupLongestFolder = kLineMost - 7;  // "Pages: "
 const char kEditorWrapperName[] = "notes-editor";
 
 bool setup_printer_named(const std::string& name, SetupPrinter* printer) {
-  std::string n = lower(name);
+  std::string n = ascii_lower(name);
   if (n == "esc/p") n = "escp";
   for (size_t i = 0; i < sizeof kPrinters / sizeof kPrinters[0]; ++i) {
     if (n == kPrinters[i].name) {

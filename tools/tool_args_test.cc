@@ -1,6 +1,6 @@
 // The tools' command-line rules: the parser over a table of command lines,
 // and every tool run as a process with help, a wrong option and "-".
-#include "tools/tool_args.h"
+#include "platform/tool_args.h"
 
 #include <gtest/gtest.h>
 
@@ -61,6 +61,42 @@ TEST(ToolArgs, ShortOptionsTheToolDefines) {
     if (run) {
       EXPECT_EQ(cl.value("-o"), c.value);
     }
+  }
+}
+
+// An option that takes the rest (gnpdf's --lp): every later argument as it
+// is, help and options included, and nothing before it left unread.
+TEST(ToolArgs, AnOptionThatTakesEveryLaterArgument) {
+  const ToolOption options[] = {{"-o", true}, {"--lp", false, true}};
+  const ToolDefinition tool = {"gnz", "usage: gnz [-o FILE] [IN] [--lp ARGS]\n", options, 2, 0, 1};
+  struct Case {
+    std::vector<const char*> argv;
+    int status;        // 0 to run (or after help), else 2
+    std::string rest;  // joined by '|' when it runs
+  } cases[] = {
+      {{"gnz", "in", "--lp", "-d", "Q", "--help", "/?", "-", "a b"}, 0, "-d|Q|--help|/?|-|a b"},
+      {{"gnz", "--lp"}, 0, ""},
+      {{"gnz", "in"}, 0, ""},
+      {{"gnz", "--bogus", "--lp", "x"}, 2, ""},  // what comes before is read
+      {{"gnz", "-o", "--lp", "x"}, 2, ""},       // never a value
+      {{"gnz", "--lp=x"}, 2, ""},
+      {{"gnz", "a", "b", "--lp"}, 2, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.argv.size() > 1 ? c.argv[1] : "");
+    ToolCommandLine cl;
+    int status = -1;
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    bool run = parse_tool_args(static_cast<int>(c.argv.size()), c.argv.data(), tool, &cl, &status);
+    testing::internal::GetCapturedStdout();
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, c.status);
+    if (!run) continue;
+    std::string joined;
+    for (const std::string& a : cl.rest) joined += (joined.empty() ? "" : "|") + a;
+    EXPECT_EQ(joined, c.rest);
+    EXPECT_EQ(cl.has("--lp"), std::string(c.argv.back()) != "in");
   }
 }
 
@@ -181,7 +217,11 @@ TEST(ToolArgs, InputAndOutputOperands) {
 TEST(ToolArgs, EveryToolAnswersHelpAndWrongOptionsAlike) {
   ScratchFolder scratch("tool_runs");
   const std::string dir = scratch.path();
-  for (const char* tool : {"gnbuild", "gngen", "gnshow", "gncheck", "gnged", "gnimport", "gnbook"}) {
+  std::vector<const char*> tools = {"gnbuild", "gngen", "gnshow", "gncheck", "gnged", "gnimport", "gnbook"};
+#ifdef GN_WITH_GNPDF
+  tools.push_back("gnpdf");
+#endif
+  for (const char* tool : tools) {
     SCOPED_TRACE(tool);
     std::string path = tool_path(tool);
     struct Case {

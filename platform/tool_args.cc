@@ -1,6 +1,6 @@
 // The tools' command-line rules (tool_args.h): help, options, operands and
 // the lone "-" for standard input or output.
-#include "tools/tool_args.h"
+#include "platform/tool_args.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -121,7 +121,9 @@ bool parse_tool_args(int argc, const char* const* argv, const ToolDefinition& to
         return false;
       }
       out->options.emplace_back(name, "");
-      continue;
+      if (!option->takes_rest) continue;
+      out->rest.assign(argv + i + 1, argv + argc);
+      break;
     }
     std::string value;
     if (eq != std::string::npos) {

@@ -1,6 +1,8 @@
-// The command-line rules every tool follows (gnbuild, gngen, gnshow and any
-// tool added later; not GN_TREES and GNMEMOS, whose command lines are their
-// own). One parser, so every tool answers the same way:
+// The command-line rules every tool follows (gnbuild, gngen, gnshow, gncheck,
+// gnged, gnimport, gnsetup, gnbook, the renderer gnpdf and any tool added
+// later; not GN_TREES and GNMEMOS, whose command lines are their own). One
+// parser, below the tools and the renderer, so every one answers the same
+// way:
 //
 //   --help (or -h, /?)    the tool's usage on standard output, then "More:
 //                         man TOOL", status 0
@@ -11,6 +13,9 @@
 //   --NAME                an option without a value
 //   -N VALUE, -N          a short option, where the tool defines one by that
 //                         name (gnged's -o FILE)
+//   --NAME ARGS...        an option that takes every argument after it, each
+//                         as it is, never read as an option or as help
+//                         (gnpdf's and gnbook's --lp, whose arguments go to lp)
 //   -                     an operand: standard input or standard output
 //   anything else         an operand (a file or folder name, a word, a number)
 //   -x, --unknown         "TOOL: unknown option '-x'" and the usage on
@@ -43,8 +48,8 @@
 //
 // (host_arguments: the arguments as the system gives them, on Windows from
 // its wide command line; every main takes them so.)
-#ifndef GN_TOOLS_TOOL_ARGS_H_
-#define GN_TOOLS_TOOL_ARGS_H_
+#ifndef GN_PLATFORM_TOOL_ARGS_H_
+#define GN_PLATFORM_TOOL_ARGS_H_
 
 #include <cstddef>
 #include <string>
@@ -56,6 +61,7 @@ enum ToolStatus : int { kToolDone = 0, kToolFailed = 1, kToolBadUsage = 2 };
 struct ToolOption {
   const char* name;   // with its dashes: "--seed", or "-o"
   bool takes_value;   // the next argument (or the text after '=') is its value
+  bool takes_rest = false;  // every later argument is its own (ToolCommandLine::rest)
 };
 
 struct ToolDefinition {
@@ -72,6 +78,7 @@ struct ToolCommandLine {
   // last one counts for value()).
   std::vector<std::pair<std::string, std::string>> options;
   std::vector<std::string> operands;  // "-" included, in order
+  std::vector<std::string> rest;      // the arguments after a takes_rest option
 
   bool has(const char* name) const;
   // The last value given for the option, or `fallback` when it was not given.
@@ -133,4 +140,4 @@ bool tool_standard_output_open(const ToolDefinition& tool);
 // *error, or "", when it was.
 bool write_tool_output(const std::string& operand, const std::string& bytes, std::string* error);
 
-#endif  // GN_TOOLS_TOOL_ARGS_H_
+#endif  // GN_PLATFORM_TOOL_ARGS_H_
