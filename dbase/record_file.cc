@@ -2,6 +2,7 @@
 // record writes, the header's record count, and the report's memory copies.
 #include "dbase/record_file.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <list>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "dbase/notes_journal.h"
+#include "dbase/record_layout.h"
 
 Database database;
 
@@ -123,16 +125,19 @@ bool write_header_count(DatabaseFile* db, uint16_t count) {
   return host.seek(db->file, 0) && host.write(db->file, header, sizeof header);
 }
 
-uint32_t file_record_total(DatabaseFile* db) {
+uint32_t whole_record_count(const DatabaseFile* db) {
   if (db->record_size == 0) return 0;
   // A memory copy holds every whole record of the file: its size gives the
   // same count without asking the file system at every chain walk.
   if (db->copy != nullptr) return static_cast<uint32_t>(db->copy_size / db->record_size);
-  if (db->file != nullptr) {
-    int64_t length = host.length(db->file);
-    return length > 0 ? static_cast<uint32_t>(static_cast<uint64_t>(length) / db->record_size) : 0;
-  }
+  if (db->file != nullptr) return static_cast<uint32_t>(whole_records_in(host.length(db->file), db->record_size));
   return static_cast<uint32_t>(db->copy_size / db->record_size);
+}
+
+uint32_t record_count_with_partial(const DatabaseFile* db) {
+  if (db->file == nullptr || db->record_size == 0) return 0;
+  const uint64_t records = records_with_partial_in(host.length(db->file), db->record_size);
+  return static_cast<uint32_t>(std::min<uint64_t>(records, 0x10000));
 }
 
 void open_database_file(DatabaseFile* db, const std::string& dir, HostOpenMode mode) {

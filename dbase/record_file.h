@@ -57,8 +57,14 @@ uint16_t parse_record_count(const uint8_t* header, size_t n);
 bool write_header_count(DatabaseFile* db, uint16_t count);
 void format_header_count(uint8_t header12[12], uint16_t count);
 
-// Number of whole records in the file (length / record size).
-uint32_t file_record_total(DatabaseFile* db);
+// The records of the file, the header included, counted two ways:
+// whole_record_count rounds down (whole records only: what a memory copy
+// holds, what a chain walk may follow); record_count_with_partial rounds up
+// (a trailing partial record counts, as the programs read it with zeros
+// beyond the end), never more than the 65536 record numbers 16 bits name.
+// An unopened file holds none.
+uint32_t whole_record_count(const DatabaseFile* db);
+uint32_t record_count_with_partial(const DatabaseFile* db);
 
 // Opens one file as dir + name with the given access; on failure prints
 // "Open of %s failed." (bare name, no line end) on standard output and ends

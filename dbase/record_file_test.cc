@@ -156,8 +156,8 @@ TEST_F(RecordFileTest, MemoryCopyGivesTheDiskBytesAndZerosBeyondTheEnd) {
     ASSERT_NE(copy->copy, nullptr);
     EXPECT_EQ(copy->copy_size, uint64_t{f.records} * f.record_size);
     // Whole records only, from the copy as from the disk.
-    EXPECT_EQ(file_record_total(copy), f.records);
-    EXPECT_EQ(file_record_total(&disk), f.records);
+    EXPECT_EQ(whole_record_count(copy), f.records);
+    EXPECT_EQ(whole_record_count(&disk), f.records);
 
     std::vector<uint8_t> a(f.record_size), b(f.record_size);
     for (uint32_t r = 0; r < f.records; ++r) {
@@ -232,7 +232,33 @@ TEST_F(RecordFileTest, HeaderRecordIsReadLikeAnyOther) {
   EXPECT_EQ(read_record(&database.indiv, 0, r.bytes, kIndividualSize), kIndividualSize);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(r.bytes), 12), " 7          ");
   EXPECT_EQ(read_record_count(&database.indiv), 7);
-  EXPECT_EQ(file_record_total(&database.indiv), 3u);
+  EXPECT_EQ(whole_record_count(&database.indiv), 3u);
+}
+
+// The two counts of a file's records: rounded down (whole ones) and up (a
+// trailing partial one counts), from the disk and from a memory copy alike.
+TEST_F(RecordFileTest, RecordCountsRoundDownAndUp) {
+  const struct {
+    const char* description;
+    uint32_t whole, with_partial;
+  } cases[] = {
+      {"records indiv 3\n", 3, 3},
+      {"records indiv 3\nsize indiv 277\n", 3, 4},  // 3 * 92 + 1 bytes
+      {"size indiv 91\n", 0, 1},
+      {"size indiv 0\n", 0, 0},
+  };
+  for (const auto& c : cases) {
+    std::string dir = build(c.description);
+    open_database_files(dir);
+    EXPECT_EQ(whole_record_count(&database.indiv), c.whole) << c.description;
+    EXPECT_EQ(record_count_with_partial(&database.indiv), c.with_partial) << c.description;
+    ASSERT_TRUE(load_file_to_memory(&database.indiv));
+    EXPECT_EQ(whole_record_count(&database.indiv), c.whole) << c.description;
+    EXPECT_EQ(record_count_with_partial(&database.indiv), c.with_partial) << c.description;
+    close_database_files();
+    reset_database();
+  }
+  EXPECT_EQ(record_count_with_partial(&database.indiv), 0u);  // not open
 }
 
 TEST_F(RecordFileTest, WriteRecordRewritesOnlyItsOwnBytes) {

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "dbase/record_layout.h"
+
 // The first record number beyond the real end of NOTES2.DAT (a trailing
 // partial record counts as in the file), never less than 2.
 uint32_t notes_first_beyond_end();
@@ -27,8 +29,8 @@ struct FollowedChain {
 // the chain ends there. A start outside the file gives no records.
 FollowedChain follow_note_chain(uint16_t start, uint32_t first_beyond);
 
-// Record numbers a chain can name: 0..32767.
-const uint32_t kNoteRecordNumbers = 32768;
+// Record numbers a chain can name: 0..kHighestLinkedRecord.
+const uint32_t kNoteRecordNumbers = kHighestLinkedRecord + 1;
 
 // Owner of each record number (kNoteRecordNumbers entries): the first Rin (in
 // increasing order) whose chain, followed as above, reaches it, or 0; a

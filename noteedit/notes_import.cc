@@ -240,7 +240,7 @@ ImportCheck plan_import(uint16_t rin, const std::vector<std::string>& lines, Not
   // chain's.
   const int64_t length = host.length(database.notes.file);
   uint32_t end = first_beyond;
-  const uint32_t partial = static_cast<uint32_t>(std::max<int64_t>(length, 0) / kNoteSize);
+  const uint32_t partial = static_cast<uint32_t>(whole_records_in(length, kNoteSize));
   if (partial >= 2 && partial + 1 == first_beyond && length % kNoteSize != 0 && owner[partial] == 0 &&
       !old_set.count(partial) &&
       std::find(reuse.records.begin(), reuse.records.end(), partial) == reuse.records.end()) {
@@ -265,11 +265,11 @@ ImportCheck plan_import(uint16_t rin, const std::vector<std::string>& lines, Not
     }
   }
   bool full = false;
-  for (uint32_t r : chain) full = full || r > 32767;
+  for (uint32_t r : chain) full = full || r > kHighestLinkedRecord;
   if (full) {
     // Only new records can lie above 32767; the others still need the
     // owner scan, whose finding is reported first.
-    chain.erase(std::remove_if(chain.begin(), chain.end(), [](uint32_t r) { return r > 32767; }),
+    chain.erase(std::remove_if(chain.begin(), chain.end(), [](uint32_t r) { return r > kHighestLinkedRecord; }),
                 chain.end());
   }
   std::vector<uint16_t> records(chain.begin(), chain.end());
@@ -306,7 +306,8 @@ ImportCheck plan_import(uint16_t rin, const std::vector<std::string>& lines, Not
   // write itself gives a file shorter than two records its record 1.
   const int64_t final_length =
       length_after_writes(plan->regions, kJournalNotes, std::max<int64_t>(length, 2 * kNoteSize));
-  write_notes_header(static_cast<uint16_t>(final_length / kNoteSize - 1), new_head, plan);
+  const uint64_t final_count = header_count_for(kNoteSize, whole_records_in(final_length, kNoteSize));
+  write_notes_header(static_cast<uint16_t>(final_count), new_head, plan);
   if (k == 0) plan_individual(plan, rin, ind, 0);
 
   // The free records left behind must not lead into the new text (a reuse
@@ -316,7 +317,7 @@ ImportCheck plan_import(uint16_t rin, const std::vector<std::string>& lines, Not
     // A trailing partial record left as it is counts as in the file, as it
     // does for every chain walk: rounded down, a reuse chain through it
     // would seem to end there.
-    uint32_t beyond_after = static_cast<uint32_t>((final_length + kNoteSize - 1) / kNoteSize);
+    uint32_t beyond_after = static_cast<uint32_t>(records_with_partial_in(final_length, kNoteSize));
     for (uint16_t r : reuse_chain_after(*plan, new_head, beyond_after)) {
       if (text.count(r)) {
         plan->regions.clear();

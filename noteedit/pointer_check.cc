@@ -132,8 +132,7 @@ bool find_pointer_errors(PointerSink sink, void* context, PointerFindings* found
   check.context = context;
   check.note_count = found->note_count = read_record_count(&database.notes);
   found->reuse_head = read_note_link(1);
-  int64_t length = host.length(database.notes.file);
-  found->size_count = static_cast<int>(length / static_cast<int64_t>(kNoteSize)) - 1;
+  found->size_count = static_cast<int>(whole_record_count(&database.notes)) - 1;
 
   if (check.note_count != found->size_count) {
     report(check, "File header record number error.");

@@ -547,7 +547,8 @@ struct Parser {
     int64_t v;
     if (k == "u16") {
       if (!value_number(w[4].value, 0, 65535, "u16 value", &v)) return false;
-      r.bytes = {static_cast<uint8_t>(v & 0xFF), static_cast<uint8_t>(v >> 8)};
+      r.bytes.resize(2);
+      put_u16(r.bytes.data(), 0, static_cast<uint16_t>(v));
     } else if (k == "u8") {
       uint8_t b;
       if (!byte_value(w[4].value, "u8 value", &b)) return false;

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "dbase/record_layout.h"
+
 namespace {
 
 // A small generator of our own, so the output is the same on every library
@@ -161,7 +163,7 @@ struct Generator {
 bool generator_preset(const std::string& name, GeneratorParams* params) {
   GeneratorParams p;
   if (name == "max") {
-    p.individuals = 32767;
+    p.individuals = kHighestLinkedRecord;  // every Rin a link can name
     p.families = 11000;
     p.generations = 12;
     p.tree_people = 1900;

@@ -5,7 +5,6 @@
 
 #include "dbase/date_format.h"
 #include "dbase/record_layout.h"
-#include "dbase/record_writer.h"
 #include "tools/import_text.h"
 
 namespace {

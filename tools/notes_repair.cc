@@ -92,29 +92,30 @@ NotesRepairPlan plan_notes_repair() {
     break;
   }
 
-  // The owner table covers the numbers a link can name (0..32767); a record
+  // The owner table covers the numbers a link can name (0..kHighestLinkedRecord); a record
   // above them is never owned nor listed.
   for (uint32_t n = 2; n < first_beyond; ++n) {
-    if (n > 32767) {
+    if (n > kHighestLinkedRecord) {
       plan.unusable.push_back(n);
     } else if (owner[n] == 0 && !listed.seen(static_cast<uint16_t>(n))) {
       plan.lost.push_back(static_cast<uint16_t>(n));
     }
   }
 
-  const uint32_t individuals = std::min<uint32_t>(file_record_total(&database.indiv), 0x10000);
+  const uint32_t individuals = std::min<uint32_t>(whole_record_count(&database.indiv), 0x10000);
   for (uint32_t rin = 1; rin < individuals && plan.anchor_owner == 0; ++rin) {
     IndividualRecord ind;
     read_record(&database.indiv, static_cast<uint16_t>(rin), &ind, kIndividualSize);
     if (ind_first_note(ind) == 1) plan.anchor_owner = static_cast<uint16_t>(rin);
   }
-  for (uint32_t n = 2; n < first_beyond && n <= 32767 && plan.anchor_owner == 0; ++n) {
+  for (uint32_t n = 2; n < first_beyond && n <= kHighestLinkedRecord && plan.anchor_owner == 0; ++n) {
     if (owner[n] != 0 && read_note_link(static_cast<uint16_t>(n)) == 1) plan.anchor_owner = owner[n];
   }
   const bool list_kept = plan.anchor_owner != 0;
 
   // 1: the file made whole (and at least records 0 and 1).
-  const int64_t whole_end = std::max<int64_t>(2 * kNoteSize, (length + kNoteSize - 1) / kNoteSize * kNoteSize);
+  const int64_t whole_end =
+      std::max<int64_t>(2 * kNoteSize, static_cast<int64_t>(records_with_partial_in(length, kNoteSize) * kNoteSize));
   if (whole_end > length) {
     plan.writes.push_back(notes_write(length, std::vector<uint8_t>(static_cast<size_t>(whole_end - length), 0)));
     if (length < static_cast<int64_t>(2 * kNoteSize)) plan.short_length = length;
@@ -139,7 +140,7 @@ NotesRepairPlan plan_notes_repair() {
   NoteRecord header;
   read_record(&database.notes, 0, &header, kNoteSize);
   plan.old_count = parse_record_count(header.bytes, 12);
-  plan.new_count = static_cast<uint16_t>(final_length / kNoteSize - 1);
+  plan.new_count = static_cast<uint16_t>(header_count_for(kNoteSize, whole_records_in(final_length, kNoteSize)));
   uint8_t wanted[12];
   std::copy(header.bytes, header.bytes + 12, wanted);
   format_header_count(wanted, plan.new_count);
