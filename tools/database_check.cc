@@ -17,9 +17,9 @@
 
 #include "dbase/name_format.h"
 #include "dbase/notes_journal.h"
+#include "dbase/pointer_findings.h"
 #include "dbase/record_file.h"
 #include "dbase/record_layout.h"
-#include "noteedit/pointer_check.h"
 #include "platform/host.h"
 #include "tools/notes_repair.h"
 

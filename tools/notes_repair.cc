@@ -23,29 +23,22 @@
 
 #include <algorithm>
 
+#include "dbase/note_owners.h"
 #include "dbase/notes_journal.h"
+#include "dbase/planned_writes.h"
+#include "dbase/pointer_findings.h"
 #include "dbase/record_file.h"
 #include "dbase/record_layout.h"
 #include "dbase/visited_records.h"
-#include "noteedit/note_owners.h"
-#include "noteedit/notes_import.h"
-#include "noteedit/pointer_check.h"
 #include "platform/host.h"
 
 namespace {
 
-JournalRegion notes_write(int64_t offset, std::vector<uint8_t> bytes) {
-  JournalRegion r;
-  r.file = kJournalNotes;
-  r.offset = offset;
-  r.after = std::move(bytes);
-  return r;
-}
-
-std::vector<uint8_t> link_bytes(uint16_t next) {
-  std::vector<uint8_t> b(2);
-  put_u16(b.data(), 0, next);
-  return b;
+// next_record (or reuse_head) `next` at `offset` of NOTES2.DAT.
+void plan_link(std::vector<JournalRegion>* writes, int64_t offset, uint16_t next) {
+  uint8_t link[2];
+  put_u16(link, 0, next);
+  plan_write(writes, kJournalNotes, offset, link, sizeof link);
 }
 
 std::string owner_text(uint16_t rin) {
@@ -117,7 +110,8 @@ NotesRepairPlan plan_notes_repair() {
   const int64_t whole_end =
       std::max<int64_t>(2 * kNoteSize, static_cast<int64_t>(records_with_partial_in(length, kNoteSize) * kNoteSize));
   if (whole_end > length) {
-    plan.writes.push_back(notes_write(length, std::vector<uint8_t>(static_cast<size_t>(whole_end - length), 0)));
+    const std::vector<uint8_t> zeros(static_cast<size_t>(whole_end - length), 0);
+    plan_write(&plan.writes, kJournalNotes, length, zeros.data(), zeros.size());
     if (length < static_cast<int64_t>(2 * kNoteSize)) plan.short_length = length;
     if (length % kNoteSize != 0 && length / kNoteSize >= 2) {
       plan.partial_record = static_cast<uint32_t>(length / kNoteSize);
@@ -129,7 +123,7 @@ NotesRepairPlan plan_notes_repair() {
   // 2: the cut, where it is not the head.
   if (list_kept) plan.cut = false;
   if (plan.cut && plan.cut_record != 1) {
-    plan.writes.push_back(notes_write(static_cast<int64_t>(plan.cut_record) * kNoteSize, link_bytes(0)));
+    plan_link(&plan.writes, static_cast<int64_t>(plan.cut_record) * kNoteSize, 0);
   }
   // 3: the lost records, in front of what is left of the reuse list, as the
   // import releases a chain.
@@ -146,11 +140,11 @@ NotesRepairPlan plan_notes_repair() {
   format_header_count(wanted, plan.new_count);
   if (!std::equal(wanted, wanted + 12, header.bytes)) {
     plan.rewrite_header = true;
-    plan.writes.push_back(notes_write(0, std::vector<uint8_t>(wanted, wanted + 12)));
+    plan_write(&plan.writes, kJournalNotes, 0, wanted, sizeof wanted);
   }
   // 5: the head.
   const uint16_t head = plan.lost.empty() ? rest : plan.lost[0];
-  if (!list_kept && head != read_note_link(1)) plan.writes.push_back(notes_write(kNoteSize, link_bytes(head)));
+  if (!list_kept && head != read_note_link(1)) plan_link(&plan.writes, kNoteSize, head);
   return plan;
 }
 

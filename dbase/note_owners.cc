@@ -1,12 +1,11 @@
 // Bounded chain walks over NOTES2.DAT and the owner scan of INDIV2.DAT.
-#include "noteedit/note_owners.h"
+#include "dbase/note_owners.h"
 
 #include <algorithm>
 
 #include "dbase/record_file.h"
 #include "dbase/record_layout.h"
 #include "dbase/visited_records.h"
-#include "platform/host.h"
 
 uint32_t notes_first_beyond_end() {
   // Records 0 and 1 are never note records.

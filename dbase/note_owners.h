@@ -1,8 +1,9 @@
 // Note chains followed only as far as they are sound, and the owner scan: which
-// individual's chain reaches each note record. The import uses both to check
-// that what it is about to write belongs to nobody else.
-#ifndef GN_NOTEEDIT_NOTE_OWNERS_H_
-#define GN_NOTEEDIT_NOTE_OWNERS_H_
+// individual's chain reaches each note record. GNMEMOS's import uses both to
+// check that what it is about to write belongs to nobody else, gncheck's
+// notes repair to tell the records no chain holds.
+#ifndef GN_DBASE_NOTE_OWNERS_H_
+#define GN_DBASE_NOTE_OWNERS_H_
 
 #include <cstdint>
 #include <vector>
@@ -39,4 +40,4 @@ const uint32_t kNoteRecordNumbers = kHighestLinkedRecord + 1;
 // INDIV2.DAT is scanned, deleted ones too, except `except_rin`.
 std::vector<uint16_t> scan_note_owners(uint32_t first_beyond, uint16_t except_rin);
 
-#endif  // GN_NOTEEDIT_NOTE_OWNERS_H_
+#endif  // GN_DBASE_NOTE_OWNERS_H_
