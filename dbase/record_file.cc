@@ -1,5 +1,5 @@
 // The open database files: record reads from disk or from a memory copy,
-// record writes, the header's record count, and the report's memory copies.
+// record writes, the header's record count, and the memory copies.
 #include "dbase/record_file.h"
 
 #include <algorithm>
@@ -173,8 +173,8 @@ bool read_whole_records(DatabaseFile* db, uint8_t* at, uint64_t block) {
   while (left > 0) {
     size_t chunk = left > kCopyChunk ? kCopyChunk : static_cast<size_t>(left);
     size_t got = host.read(db->file, at, chunk);
-    // A short read leaves zeros, unreported (the next read goes on where
-    // the chunk should have ended).
+    // A short read leaves zeros (the next read goes on where the chunk
+    // should have ended); the caller hears of it.
     if (got < chunk) {
       std::memset(at + got, 0, chunk - got);
       host.seek(db->file, host.tell(db->file) + static_cast<int64_t>(chunk - got));
@@ -198,56 +198,19 @@ uint8_t* new_copy_block(uint64_t block) {
   return copy_blocks.back().get();
 }
 
-// Reads the file's whole records into `at` and makes it the file's copy.
-bool fill_copy(DatabaseFile* db, uint8_t* at, uint64_t block) {
-  bool whole = read_whole_records(db, at, block);
-  db->copy = at;
-  db->copy_size = block;
-  return whole;
-}
-
-// Copies one file whole (whole records only) when the free memory is
-// strictly greater than the file's length.
-void copy_file_to_memory(DatabaseFile* db) {
-  uint64_t free_memory = host.budget_left();
-  int64_t length = db->file != nullptr ? host.length(db->file) : 0;
-  uint64_t file_length = length > 0 ? static_cast<uint64_t>(length) : 0;
-  if (db->file == nullptr || !(free_memory > file_length)) {
-    host_printf(kStderr, "%s will be processed from disk.\n", db->name);
-    return;
-  }
-  uint64_t block = file_length / db->record_size * db->record_size;
-  uint8_t* at = nullptr;
-  if (host.budget_charge(block)) {
-    at = new_copy_block(block);
-    if (at == nullptr) host.budget_release(block);
-  }
-  if (at == nullptr) {
-    host_fatal(kStderr, "Far heap allocation failed, terminating program.");
-  }
-  fill_copy(db, at, block);
-  host_printf(kStderr, "%s HAS BEEN COPIED TO MEMORY.\n", db->name);
-}
-
 }  // namespace
 
-void copy_files_to_memory() {
-  copy_file_to_memory(&database.name);
-  copy_file_to_memory(&database.indiv);
-  copy_file_to_memory(&database.marr);
-  copy_file_to_memory(&database.notes);
-  uint64_t left = host.budget_left();
-  if (left > 0xFFFFFFFFu) left = 0xFFFFFFFFu;  // an unsigned 32-bit count
-  host_printf(kStderr, "Memory available = %lu.\n", static_cast<unsigned long>(left));
+MemoryCopy copy_to_memory(DatabaseFile* db) {
+  const uint64_t block = uint64_t{whole_record_count(db)} * db->record_size;
+  uint8_t* at = new_copy_block(block);
+  if (at == nullptr) return kCopyNoMemory;
+  const bool whole = read_whole_records(db, at, block);
+  db->copy = at;
+  db->copy_size = block;
+  return whole ? kCopyWhole : kCopyShort;
 }
 
-bool load_file_to_memory(DatabaseFile* db) {
-  if (db->file == nullptr) return false;
-  int64_t length = host.length(db->file);
-  uint64_t block = length > 0 ? static_cast<uint64_t>(length) / db->record_size * db->record_size : 0;
-  uint8_t* at = new_copy_block(block);
-  return at != nullptr && fill_copy(db, at, block);
-}
+bool load_file_to_memory(DatabaseFile* db) { return db->file != nullptr && copy_to_memory(db) == kCopyWhole; }
 
 void close_database_files() {
   DatabaseFile* files[] = {&database.indiv, &database.marr, &database.name, &database.notes};

@@ -1,5 +1,6 @@
 // The open database files, record access from disk or from a memory copy,
-// the header record count, and the memory-copy policy of the report.
+// the header record count, and the memory copies themselves (when the report
+// makes them, and what it says, is the report's: report/memory_copies.h).
 #ifndef GN_DBASE_RECORD_FILE_H_
 #define GN_DBASE_RECORD_FILE_H_
 
@@ -80,13 +81,17 @@ void guard_database_files(const std::string& data_dir);
 // The report's opening: all four, read only, in the order INDIV2, MARR2,
 // NAME2, NOTES2.
 void open_database_files(const std::string& data_dir);
-// The report's memory copies (NAME2, INDIV2, MARR2, NOTES2 against the budget)
-// with their messages and the closing "Memory available" line.
-void copy_files_to_memory();
-// The tools' memory copy: the file's whole records, read once, with no
-// budget test and no messages. False when the memory cannot be had or a
-// read comes up short (a read error: the tool must not go on as if the
-// missing bytes were zeros).
+// A memory copy of the open file `db`: its whole records read into a block
+// kept until forget_memory_copies, and made its copy. Charges no budget (a
+// caller that keeps one charges the block's bytes, whole_record_count times
+// the record size, itself). kCopyShort: a read came up short, and the copy
+// holds zeros for the bytes it missed; kCopyNoMemory: no block could be had,
+// and the file has no copy.
+enum MemoryCopy { kCopyWhole, kCopyShort, kCopyNoMemory };
+MemoryCopy copy_to_memory(DatabaseFile* db);
+// The tools' memory copy: false when the file is not open, the memory cannot
+// be had or a read comes up short (a read error: the tool must not go on as
+// if the missing bytes were zeros).
 bool load_file_to_memory(DatabaseFile* db);
 void close_database_files();  // INDIV2, MARR2, NAME2, NOTES2; those open
 // Forgets every memory copy and frees its block, for a reader that must read

@@ -2,7 +2,7 @@
 // line read at column 10 of row 6, and the range and deletion test.
 #include "noteedit/rin_prompt.h"
 
-#include "dbase/number_entry.h"
+#include "console/number_entry.h"
 #include "dbase/record_file.h"
 #include "dbase/record_layout.h"
 #include "platform/host.h"
