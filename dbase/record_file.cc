@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <list>
-#include <memory>
 #include <new>
 #include <vector>
 
@@ -15,17 +13,7 @@
 
 Database database;
 
-namespace {
-// The blocks behind the memory copies: made once, kept to the end of the run.
-// Left unfilled when made: the copy fills them, and clears what a short read
-// leaves.
-std::list<std::unique_ptr<uint8_t[]>> copy_blocks;
-}  // namespace
-
-void reset_database() {
-  database = Database();
-  copy_blocks.clear();
-}
+void reset_database() { database = Database(); }
 
 uint64_t forget_memory_copies() {
   uint64_t bytes = 0;
@@ -34,7 +22,7 @@ uint64_t forget_memory_copies() {
     db->copy = nullptr;
     db->copy_size = 0;
   }
-  copy_blocks.clear();
+  database.copy_blocks.clear();
   return bytes;
 }
 
@@ -187,15 +175,15 @@ bool read_whole_records(DatabaseFile* db, uint8_t* at, uint64_t block) {
 }
 
 // A block of `block` bytes for a copy (never of none, so that `copy` is set
-// even for a file of no whole record), kept to the end of the run; nullptr
+// even for a file of no whole record), kept in database.copy_blocks; nullptr
 // when the memory cannot be had.
 uint8_t* new_copy_block(uint64_t block) {
   try {
-    copy_blocks.emplace_back(new uint8_t[block > 0 ? block : 1]);
+    database.copy_blocks.emplace_back(new uint8_t[block > 0 ? block : 1]);
   } catch (const std::bad_alloc&) {
     return nullptr;
   }
-  return copy_blocks.back().get();
+  return database.copy_blocks.back().get();
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <list>
+#include <memory>
 #include <string>
 
 #include "platform/host.h"
@@ -20,16 +22,21 @@ struct DatabaseFile {
 };
 
 // The four files of the database, as both programs see them (GNMEMOS leaves
-// `marr` closed). One instance for the whole run.
+// `marr` closed), and the blocks behind their memory copies. One instance
+// for the whole run.
 struct Database {
   DatabaseFile indiv{"INDIV2.DAT", 92};
   DatabaseFile marr{"MARR2.DAT", 28};
   DatabaseFile name{"NAME2.DAT", 21};
   DatabaseFile notes{"NOTES2.DAT", 256};
+  // Made by copy_to_memory, kept until forget_memory_copies (or the end of
+  // the run). Left unfilled when made: the copy fills them, and clears what
+  // a short read leaves.
+  std::list<std::unique_ptr<uint8_t[]>> copy_blocks;
 };
 extern Database database;
 
-// Forgets the handles and copies (for tests; closes nothing).
+// Forgets the handles and frees the copies (for tests; closes nothing).
 void reset_database();
 
 // Places up to n bytes from byte `offset` of the open file `f` in dest and
