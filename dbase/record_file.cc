@@ -117,9 +117,9 @@ uint32_t whole_record_count(const DatabaseFile* db) {
   if (db->record_size == 0) return 0;
   // A memory copy holds every whole record of the file: its size gives the
   // same count without asking the file system at every chain walk.
-  if (db->copy != nullptr) return static_cast<uint32_t>(db->copy_size / db->record_size);
-  if (db->file != nullptr) return static_cast<uint32_t>(whole_records_in(host.length(db->file), db->record_size));
-  return static_cast<uint32_t>(db->copy_size / db->record_size);
+  const bool from_copy = db->copy != nullptr || db->file == nullptr;
+  const int64_t length = from_copy ? static_cast<int64_t>(db->copy_size) : host.length(db->file);
+  return static_cast<uint32_t>(whole_records_in(length, db->record_size));
 }
 
 uint32_t record_count_with_partial(const DatabaseFile* db) {

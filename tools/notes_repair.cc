@@ -113,8 +113,9 @@ NotesRepairPlan plan_notes_repair() {
     const std::vector<uint8_t> zeros(static_cast<size_t>(whole_end - length), 0);
     plan_write(&plan.writes, kJournalNotes, length, zeros.data(), zeros.size());
     if (length < static_cast<int64_t>(2 * kNoteSize)) plan.short_length = length;
-    if (length % kNoteSize != 0 && length / kNoteSize >= 2) {
-      plan.partial_record = static_cast<uint32_t>(length / kNoteSize);
+    const uint32_t whole_records = static_cast<uint32_t>(whole_records_in(length, kNoteSize));
+    if (length % kNoteSize != 0 && whole_records >= 2) {
+      plan.partial_record = whole_records;  // the trailing partial record's number
       const bool lost = std::find(plan.lost.begin(), plan.lost.end(), plan.partial_record) != plan.lost.end();
       plan.pad_partial = !lost || list_kept;
       plan.partial_owner = plan.partial_record < owner.size() ? owner[plan.partial_record] : 0;
