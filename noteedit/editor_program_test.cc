@@ -262,6 +262,7 @@ TEST_F(ProgramTest, UnfinishedImportIsDealtWithBeforeTheFirstCheck) {
       fs::remove(db + "/NOTES2.JNL");
     }
     fs::current_path(start_folder);
+    close_editor_files();  // the process ends: the next case builds its files anew
   }
 }
 
