@@ -88,7 +88,9 @@ TEST_F(NameFormatTest, NameRecordsBeyondTheEndAreEmpty) {
   open_database_files(dir);
   IndividualRecord r = individual(1);
   for (bool copied : {false, true}) {
-    if (copied) copy_files_to_memory();
+    if (copied) {
+      for (DatabaseFile* f : {&database.indiv, &database.name, &database.notes}) ASSERT_TRUE(load_file_to_memory(f));
+    }
     ASSERT_EQ(database.name.copy != nullptr, copied);
     EXPECT_EQ(format_name_parts(ind_given1(r), 0, 0, 60000, 4, false), "Ann -4");
     EXPECT_EQ(format_name_parts(ind_surname(r), 500, 0, 0, 0, true), "Lee,,,");

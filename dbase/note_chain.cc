@@ -94,7 +94,7 @@ void read_note_chain(uint16_t first_note, NoteLineSink save_line, void* context,
   // is then treated as the chain's last. Records beyond the end of the file,
   // record 1 of a file shorter than 512 bytes included, read as zeros and
   // so end the chain.
-  uint32_t limit = file_record_total(&database.notes);
+  uint32_t limit = whole_record_count(&database.notes);
   VisitedRecords visited;
   NoteDecoder decoder;
   NoteChainEnd ended;

@@ -48,7 +48,9 @@ TEST_F(NoteFileTest, TextsReadBackFromDiskAndFromTheCopy) {
   for (int i = 0; i < 12; ++i) three.push_back(long_line);
   for (bool copied : {false, true}) {
     SCOPED_TRACE(copied ? "copy" : "disk");
-    if (copied) copy_files_to_memory();
+    if (copied) {
+      for (DatabaseFile* f : {&database.indiv, &database.name, &database.notes}) ASSERT_TRUE(load_file_to_memory(f));
+    }
     ASSERT_EQ(database.notes.copy != nullptr, copied);
     EXPECT_EQ(notes_of(first_note_of(1)),
               (std::vector<std::string>{"", "Born in Ohio.", "Moved west in eighteen fifty.", "",

@@ -10,7 +10,7 @@
 namespace {
 
 uint32_t records_of(const NotesImage& image) {
-  return static_cast<uint32_t>(image.bytes.size() / kNoteSize);
+  return static_cast<uint32_t>(whole_records_in(static_cast<int64_t>(image.bytes.size()), kNoteSize));
 }
 
 }  // namespace

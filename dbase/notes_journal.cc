@@ -49,6 +49,7 @@
 #include <map>
 
 #include "dbase/record_file.h"
+#include "dbase/record_layout.h"
 #include "platform/host.h"
 
 const char kNotesJournalName[] = "NOTES2.JNL";
@@ -62,20 +63,10 @@ const size_t kHeaderSize = 38;  // version 1: 36
 const size_t kRegionHead = 17;
 const size_t kChecksumSize = 4;
 
-// ---- little-endian fields ----
-
-void put_le(std::vector<uint8_t>* out, uint64_t value, int width) {
-  for (int i = 0; i < width; ++i) out->push_back(static_cast<uint8_t>(value >> (8 * i)));
-}
-
-uint64_t get_le(const uint8_t* at, int width) {
-  uint64_t value = 0;
-  for (int i = width - 1; i >= 0; --i) value = value << 8 | at[i];
-  return value;
-}
-
-void set_le(std::vector<uint8_t>* out, size_t at, uint64_t value, int width) {
-  for (int i = 0; i < width; ++i) (*out)[at + i] = static_cast<uint8_t>(value >> (8 * i));
+// A little-endian field (record_layout.h's coder) at the end of `out`.
+void append_le(std::vector<uint8_t>* out, uint64_t value, size_t width) {
+  out->resize(out->size() + width);
+  put_le(out->data(), out->size() - width, value, width);
 }
 
 uint32_t crc32(const uint8_t* data, size_t n) {
@@ -155,23 +146,23 @@ void take_before_images(NotesJournal* j) {
 
 std::vector<uint8_t> encode_notes_journal(const NotesJournal& j) {
   std::vector<uint8_t> out(kMagic, kMagic + sizeof kMagic);
-  put_le(&out, kVersion, 2);
-  put_le(&out, j.kind, 2);
-  put_le(&out, j.rin, 2);
-  put_le(&out, static_cast<uint64_t>(j.indiv_length), 8);
-  put_le(&out, static_cast<uint64_t>(j.notes_length), 8);
-  put_le(&out, j.regions.size(), 4);
-  put_le(&out, 0, 4);  // the whole length, set below
+  append_le(&out, kVersion, 2);
+  append_le(&out, j.kind, 2);
+  append_le(&out, j.rin, 2);
+  append_le(&out, static_cast<uint64_t>(j.indiv_length), 8);
+  append_le(&out, static_cast<uint64_t>(j.notes_length), 8);
+  append_le(&out, j.regions.size(), 4);
+  append_le(&out, 0, 4);  // the whole length, set below
   for (const JournalRegion& r : j.regions) {
     out.push_back(r.file);
-    put_le(&out, static_cast<uint64_t>(r.offset), 8);
-    put_le(&out, r.after.size(), 4);
-    put_le(&out, r.before.size(), 4);
+    append_le(&out, static_cast<uint64_t>(r.offset), 8);
+    append_le(&out, r.after.size(), 4);
+    append_le(&out, r.before.size(), 4);
     out.insert(out.end(), r.before.begin(), r.before.end());
     out.insert(out.end(), r.after.begin(), r.after.end());
   }
-  set_le(&out, 34, out.size() + kChecksumSize, 4);
-  put_le(&out, crc32(out.data(), out.size()), 4);
+  put_le(out.data(), 34, out.size() + kChecksumSize, 4);
+  append_le(&out, crc32(out.data(), out.size()), 4);
   return out;
 }
 
@@ -181,32 +172,32 @@ JournalDecode decode_notes_journal(const std::vector<uint8_t>& bytes, NotesJourn
   if (n < 10 || !std::equal(kMagic, kMagic + sizeof kMagic, bytes.begin())) return kJournalTorn;
   // The version is read before the checksum: a later format may check itself
   // differently, and must then be left alone rather than taken as torn.
-  const uint64_t version = get_le(&bytes[8], 2);
+  const uint64_t version = get_le(bytes.data(), 8, 2);
   if (version != kVersion && version != kVersionWithoutKind) return kJournalVersion;
   // From the Rin on, version 1 lies 2 bytes earlier (it has no kind field).
   const size_t shift = version == kVersion ? 0 : 2;
   const size_t header = kHeaderSize - shift;
   if (n < header + kChecksumSize) return kJournalTorn;
-  if (get_le(&bytes[34 - shift], 4) != n || get_le(&bytes[n - 4], 4) != crc32(bytes.data(), n - 4)) {
+  if (get_le(bytes.data(), 34 - shift, 4) != n || get_le(bytes.data(), n - 4, 4) != crc32(bytes.data(), n - 4)) {
     return kJournalTorn;
   }
   // A kind this program does not know, whole and checked: left alone.
-  const uint64_t kind = shift ? uint64_t{kJournalImport} : get_le(&bytes[10], 2);
+  const uint64_t kind = shift ? uint64_t{kJournalImport} : get_le(bytes.data(), 10, 2);
   if (kind != kJournalImport && kind != kJournalRepair) return kJournalVersion;
   j->kind = static_cast<JournalKind>(kind);
-  j->rin = static_cast<uint16_t>(get_le(&bytes[12 - shift], 2));
-  j->indiv_length = static_cast<int64_t>(get_le(&bytes[14 - shift], 8));
-  j->notes_length = static_cast<int64_t>(get_le(&bytes[22 - shift], 8));
-  uint64_t count = get_le(&bytes[30 - shift], 4);
+  j->rin = static_cast<uint16_t>(get_le(bytes.data(), 12 - shift, 2));
+  j->indiv_length = static_cast<int64_t>(get_le(bytes.data(), 14 - shift, 8));
+  j->notes_length = static_cast<int64_t>(get_le(bytes.data(), 22 - shift, 8));
+  uint64_t count = get_le(bytes.data(), 30 - shift, 4);
   size_t at = header;
   const size_t end = n - kChecksumSize;
   for (uint64_t i = 0; i < count; ++i) {
     if (end - at < kRegionHead) return kJournalVersion;
     JournalRegion r;
     uint8_t file = bytes[at];
-    uint64_t offset = get_le(&bytes[at + 1], 8);
-    uint64_t length = get_le(&bytes[at + 9], 4);
-    uint64_t present = get_le(&bytes[at + 13], 4);
+    uint64_t offset = get_le(bytes.data(), at + 1, 8);
+    uint64_t length = get_le(bytes.data(), at + 9, 4);
+    uint64_t present = get_le(bytes.data(), at + 13, 4);
     at += kRegionHead;
     // A journal whose checksum holds but whose fields do not fit was not
     // written by this program: it is left alone like an unknown format.
@@ -387,7 +378,7 @@ const char* kind_text(JournalKind kind) {
 // which only GNMEMOS touches).
 PendingJournal pending_of_head(const std::vector<uint8_t>& bytes) {
   if (bytes.size() < 12 || !std::equal(kMagic, kMagic + sizeof kMagic, bytes.begin())) return kPendingIncomplete;
-  const bool repair = get_le(&bytes[8], 2) == kVersion && get_le(&bytes[10], 2) == kJournalRepair;
+  const bool repair = get_le(bytes.data(), 8, 2) == kVersion && get_le(bytes.data(), 10, 2) == kJournalRepair;
   return repair ? kPendingRepair : kPendingImport;
 }
 

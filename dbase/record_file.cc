@@ -1,29 +1,19 @@
 // The open database files: record reads from disk or from a memory copy,
-// record writes, the header's record count, and the report's memory copies.
+// record writes, the header's record count, and the memory copies.
 #include "dbase/record_file.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <list>
-#include <memory>
 #include <new>
 #include <vector>
 
 #include "dbase/notes_journal.h"
+#include "dbase/record_layout.h"
 
 Database database;
 
-namespace {
-// The blocks behind the memory copies: made once, kept to the end of the run.
-// Left unfilled when made: the copy fills them, and clears what a short read
-// leaves.
-std::list<std::unique_ptr<uint8_t[]>> copy_blocks;
-}  // namespace
-
-void reset_database() {
-  database = Database();
-  copy_blocks.clear();
-}
+void reset_database() { database = Database(); }
 
 uint64_t forget_memory_copies() {
   uint64_t bytes = 0;
@@ -32,7 +22,7 @@ uint64_t forget_memory_copies() {
     db->copy = nullptr;
     db->copy_size = 0;
   }
-  copy_blocks.clear();
+  database.copy_blocks.clear();
   return bytes;
 }
 
@@ -123,16 +113,19 @@ bool write_header_count(DatabaseFile* db, uint16_t count) {
   return host.seek(db->file, 0) && host.write(db->file, header, sizeof header);
 }
 
-uint32_t file_record_total(DatabaseFile* db) {
+uint32_t whole_record_count(const DatabaseFile* db) {
   if (db->record_size == 0) return 0;
   // A memory copy holds every whole record of the file: its size gives the
   // same count without asking the file system at every chain walk.
-  if (db->copy != nullptr) return static_cast<uint32_t>(db->copy_size / db->record_size);
-  if (db->file != nullptr) {
-    int64_t length = host.length(db->file);
-    return length > 0 ? static_cast<uint32_t>(static_cast<uint64_t>(length) / db->record_size) : 0;
-  }
-  return static_cast<uint32_t>(db->copy_size / db->record_size);
+  const bool from_copy = db->copy != nullptr || db->file == nullptr;
+  const int64_t length = from_copy ? static_cast<int64_t>(db->copy_size) : host.length(db->file);
+  return static_cast<uint32_t>(whole_records_in(length, db->record_size));
+}
+
+uint32_t record_count_with_partial(const DatabaseFile* db) {
+  if (db->file == nullptr || db->record_size == 0) return 0;
+  const uint64_t records = records_with_partial_in(host.length(db->file), db->record_size);
+  return static_cast<uint32_t>(std::min<uint64_t>(records, 0x10000));
 }
 
 void open_database_file(DatabaseFile* db, const std::string& dir, HostOpenMode mode) {
@@ -168,8 +161,8 @@ bool read_whole_records(DatabaseFile* db, uint8_t* at, uint64_t block) {
   while (left > 0) {
     size_t chunk = left > kCopyChunk ? kCopyChunk : static_cast<size_t>(left);
     size_t got = host.read(db->file, at, chunk);
-    // A short read leaves zeros, unreported (the next read goes on where
-    // the chunk should have ended).
+    // A short read leaves zeros (the next read goes on where the chunk
+    // should have ended); the caller hears of it.
     if (got < chunk) {
       std::memset(at + got, 0, chunk - got);
       host.seek(db->file, host.tell(db->file) + static_cast<int64_t>(chunk - got));
@@ -182,71 +175,30 @@ bool read_whole_records(DatabaseFile* db, uint8_t* at, uint64_t block) {
 }
 
 // A block of `block` bytes for a copy (never of none, so that `copy` is set
-// even for a file of no whole record), kept to the end of the run; nullptr
+// even for a file of no whole record), kept in database.copy_blocks; nullptr
 // when the memory cannot be had.
 uint8_t* new_copy_block(uint64_t block) {
   try {
-    copy_blocks.emplace_back(new uint8_t[block > 0 ? block : 1]);
+    database.copy_blocks.emplace_back(new uint8_t[block > 0 ? block : 1]);
   } catch (const std::bad_alloc&) {
     return nullptr;
   }
-  return copy_blocks.back().get();
-}
-
-// Reads the file's whole records into `at` and makes it the file's copy.
-bool fill_copy(DatabaseFile* db, uint8_t* at, uint64_t block) {
-  bool whole = read_whole_records(db, at, block);
-  db->copy = at;
-  db->copy_size = block;
-  return whole;
-}
-
-// Copies one file whole (whole records only) when the free memory is
-// strictly greater than the file's length.
-void copy_file_to_memory(DatabaseFile* db) {
-  uint64_t free_memory = host.budget_left();
-  int64_t length = db->file != nullptr ? host.length(db->file) : 0;
-  uint64_t file_length = length > 0 ? static_cast<uint64_t>(length) : 0;
-  if (db->file == nullptr || !(free_memory > file_length)) {
-    host_printf(kStderr, "%s will be processed from disk.\n", db->name);
-    return;
-  }
-  uint64_t block = file_length / db->record_size * db->record_size;
-  uint8_t* at = nullptr;
-  if (host.budget_charge(block)) {
-    at = new_copy_block(block);
-    if (at == nullptr) host.budget_release(block);
-  }
-  if (at == nullptr) {
-    host_fatal(kStderr, "Far heap allocation failed, terminating program.");
-  }
-  fill_copy(db, at, block);
-  host_printf(kStderr, "%s HAS BEEN COPIED TO MEMORY.\n", db->name);
+  return database.copy_blocks.back().get();
 }
 
 }  // namespace
 
-void copy_files_to_memory() {
-  copy_file_to_memory(&database.name);
-  copy_file_to_memory(&database.indiv);
-  copy_file_to_memory(&database.marr);
-  copy_file_to_memory(&database.notes);
-  host_puts(kStderr, memory_available_line().c_str());
-}
-
-std::string memory_available_line() {
-  uint64_t left = host.budget_left();
-  if (left > 0xFFFFFFFFu) left = 0xFFFFFFFFu;  // an unsigned 32-bit count
-  return "Memory available = " + std::to_string(left) + ".\n";
-}
-
-bool load_file_to_memory(DatabaseFile* db) {
-  if (db->file == nullptr) return false;
-  int64_t length = host.length(db->file);
-  uint64_t block = length > 0 ? static_cast<uint64_t>(length) / db->record_size * db->record_size : 0;
+MemoryCopy copy_to_memory(DatabaseFile* db) {
+  const uint64_t block = uint64_t{whole_record_count(db)} * db->record_size;
   uint8_t* at = new_copy_block(block);
-  return at != nullptr && fill_copy(db, at, block);
+  if (at == nullptr) return kCopyNoMemory;
+  const bool whole = read_whole_records(db, at, block);
+  db->copy = at;
+  db->copy_size = block;
+  return whole ? kCopyWhole : kCopyShort;
 }
+
+bool load_file_to_memory(DatabaseFile* db) { return db->file != nullptr && copy_to_memory(db) == kCopyWhole; }
 
 void close_database_files() {
   DatabaseFile* files[] = {&database.indiv, &database.marr, &database.name, &database.notes};

@@ -1,10 +1,13 @@
 // The open database files, record access from disk or from a memory copy,
-// the header record count, and the memory-copy policy of the report.
+// the header record count, and the memory copies themselves (when the report
+// makes them, and what it says, is the report's: report/memory_copies.h).
 #ifndef GN_DBASE_RECORD_FILE_H_
 #define GN_DBASE_RECORD_FILE_H_
 
 #include <cstddef>
 #include <cstdint>
+#include <list>
+#include <memory>
 #include <string>
 
 #include "platform/host.h"
@@ -19,16 +22,21 @@ struct DatabaseFile {
 };
 
 // The four files of the database, as both programs see them (GNMEMOS leaves
-// `marr` closed). One instance for the whole run.
+// `marr` closed), and the blocks behind their memory copies. One instance
+// for the whole run.
 struct Database {
   DatabaseFile indiv{"INDIV2.DAT", 92};
   DatabaseFile marr{"MARR2.DAT", 28};
   DatabaseFile name{"NAME2.DAT", 21};
   DatabaseFile notes{"NOTES2.DAT", 256};
+  // Made by copy_to_memory, kept until forget_memory_copies (or the end of
+  // the run). Left unfilled when made: the copy fills them, and clears what
+  // a short read leaves.
+  std::list<std::unique_ptr<uint8_t[]>> copy_blocks;
 };
 extern Database database;
 
-// Forgets the handles and copies (for tests; closes nothing).
+// Forgets the handles and frees the copies (for tests; closes nothing).
 void reset_database();
 
 // Places up to n bytes from byte `offset` of the open file `f` in dest and
@@ -57,8 +65,14 @@ uint16_t parse_record_count(const uint8_t* header, size_t n);
 bool write_header_count(DatabaseFile* db, uint16_t count);
 void format_header_count(uint8_t header12[12], uint16_t count);
 
-// Number of whole records in the file (length / record size).
-uint32_t file_record_total(DatabaseFile* db);
+// The records of the file, the header included, counted two ways:
+// whole_record_count rounds down (whole records only: what a memory copy
+// holds, what a chain walk may follow); record_count_with_partial rounds up
+// (a trailing partial record counts, as the programs read it with zeros
+// beyond the end), never more than the 65536 record numbers 16 bits name.
+// An unopened file holds none.
+uint32_t whole_record_count(const DatabaseFile* db);
+uint32_t record_count_with_partial(const DatabaseFile* db);
 
 // Opens one file as dir + name with the given access; on failure prints
 // "Open of %s failed." (bare name, no line end) on standard output and ends
@@ -74,16 +88,17 @@ void guard_database_files(const std::string& data_dir);
 // The report's opening: all four, read only, in the order INDIV2, MARR2,
 // NAME2, NOTES2.
 void open_database_files(const std::string& data_dir);
-// The report's memory copies (NAME2, INDIV2, MARR2, NOTES2 against the budget)
-// with their messages and the closing "Memory available" line.
-void copy_files_to_memory();
-// That line, "Memory available = N.\n": the budget left, as an unsigned
-// 32-bit count (the report writes it again after each family).
-std::string memory_available_line();
-// The tools' memory copy: the file's whole records, read once, with no
-// budget test and no messages. False when the memory cannot be had or a
-// read comes up short (a read error: the tool must not go on as if the
-// missing bytes were zeros).
+// A memory copy of the open file `db`: its whole records read into a block
+// kept until forget_memory_copies, and made its copy. Charges no budget (a
+// caller that keeps one charges the block's bytes, whole_record_count times
+// the record size, itself). kCopyShort: a read came up short, and the copy
+// holds zeros for the bytes it missed; kCopyNoMemory: no block could be had,
+// and the file has no copy.
+enum MemoryCopy { kCopyWhole, kCopyShort, kCopyNoMemory };
+MemoryCopy copy_to_memory(DatabaseFile* db);
+// The tools' memory copy: false when the file is not open, the memory cannot
+// be had or a read comes up short (a read error: the tool must not go on as
+// if the missing bytes were zeros).
 bool load_file_to_memory(DatabaseFile* db);
 void close_database_files();  // INDIV2, MARR2, NAME2, NOTES2; those open
 // Forgets every memory copy and frees its block, for a reader that must read

@@ -1,6 +1,6 @@
 // Record access: header counts, odd-offset fields, reads from disk and from
 // memory copies, the part of a record beyond the end of a file, opening the
-// files, and the memory-copy policy with its messages.
+// files.
 #include "dbase/record_file.h"
 
 #include <gtest/gtest.h>
@@ -150,14 +150,13 @@ TEST_F(RecordFileTest, MemoryCopyGivesTheDiskBytesAndZerosBeyondTheEnd) {
     DatabaseFile disk = *f.db();
     open_database_file(&disk, dir, kOpenRead);
     open_database_files(dir);
-    fake.budget = 1u << 30;
-    copy_files_to_memory();
     DatabaseFile* copy = f.db();
+    ASSERT_TRUE(load_file_to_memory(copy));
     ASSERT_NE(copy->copy, nullptr);
     EXPECT_EQ(copy->copy_size, uint64_t{f.records} * f.record_size);
     // Whole records only, from the copy as from the disk.
-    EXPECT_EQ(file_record_total(copy), f.records);
-    EXPECT_EQ(file_record_total(&disk), f.records);
+    EXPECT_EQ(whole_record_count(copy), f.records);
+    EXPECT_EQ(whole_record_count(&disk), f.records);
 
     std::vector<uint8_t> a(f.record_size), b(f.record_size);
     for (uint32_t r = 0; r < f.records; ++r) {
@@ -207,7 +206,7 @@ TEST_F(RecordFileTest, AShortReadWhileCopyingLeavesZerosAndTheRestInPlace) {
   g_short_reads = 0;
   g_real_read = host.read;
   host.read = read_short_once;  // the second chunk of INDIV2.DAT's copy
-  copy_files_to_memory();
+  EXPECT_EQ(copy_to_memory(&database.indiv), kCopyShort);
   host.read = g_real_read;
   ASSERT_NE(database.indiv.copy, nullptr);
   const uint64_t kChunk = 32752, kMissedFrom = kChunk + 1000, kMissedTo = 2 * kChunk;
@@ -232,7 +231,33 @@ TEST_F(RecordFileTest, HeaderRecordIsReadLikeAnyOther) {
   EXPECT_EQ(read_record(&database.indiv, 0, r.bytes, kIndividualSize), kIndividualSize);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(r.bytes), 12), " 7          ");
   EXPECT_EQ(read_record_count(&database.indiv), 7);
-  EXPECT_EQ(file_record_total(&database.indiv), 3u);
+  EXPECT_EQ(whole_record_count(&database.indiv), 3u);
+}
+
+// The two counts of a file's records: rounded down (whole ones) and up (a
+// trailing partial one counts), from the disk and from a memory copy alike.
+TEST_F(RecordFileTest, RecordCountsRoundDownAndUp) {
+  const struct {
+    const char* description;
+    uint32_t whole, with_partial;
+  } cases[] = {
+      {"records indiv 3\n", 3, 3},
+      {"records indiv 3\nsize indiv 277\n", 3, 4},  // 3 * 92 + 1 bytes
+      {"size indiv 91\n", 0, 1},
+      {"size indiv 0\n", 0, 0},
+  };
+  for (const auto& c : cases) {
+    std::string dir = build(c.description);
+    open_database_files(dir);
+    EXPECT_EQ(whole_record_count(&database.indiv), c.whole) << c.description;
+    EXPECT_EQ(record_count_with_partial(&database.indiv), c.with_partial) << c.description;
+    ASSERT_TRUE(load_file_to_memory(&database.indiv));
+    EXPECT_EQ(whole_record_count(&database.indiv), c.whole) << c.description;
+    EXPECT_EQ(record_count_with_partial(&database.indiv), c.with_partial) << c.description;
+    close_database_files();
+    reset_database();
+  }
+  EXPECT_EQ(record_count_with_partial(&database.indiv), 0u);  // not open
 }
 
 TEST_F(RecordFileTest, WriteRecordRewritesOnlyItsOwnBytes) {
@@ -270,68 +295,6 @@ TEST_F(RecordFileTest, FilesAreFoundCaseBlind) {
   std::filesystem::rename(dir + "NAME2.DAT", dir + "name2.dat");
   open_database_files(dir);
   EXPECT_NE(database.name.file, nullptr);
-}
-
-// The copy policy: NAME2, INDIV2, MARR2, NOTES2, each against what the
-// copies before it left; a file is copied only when the free memory is
-// strictly greater than its length, and charged its whole-record size.
-TEST_F(RecordFileTest, CopyPolicyAndMessages) {
-  // Lengths: NAME2 3 records + 8 bytes (block 63), INDIV2 2 x 92 = 184,
-  // MARR2 100 x 28 = 2800, NOTES2 2 x 256 = 512.
-  std::string dir = build(
-      "records indiv 2\nrecords marr 100\nrecords name 3\nsize name 71\n");
-  const uint64_t name_len = 71, name_block = 63, indiv = 184, marr = 2800, notes = 512;
-  const std::string name_copied = "NAME2.DAT HAS BEEN COPIED TO MEMORY.\n";
-  const std::string name_disk = "NAME2.DAT will be processed from disk.\n";
-  const std::string indiv_copied = "INDIV2.DAT HAS BEEN COPIED TO MEMORY.\n";
-  const std::string indiv_disk = "INDIV2.DAT will be processed from disk.\n";
-  const std::string marr_copied = "MARR2.DAT HAS BEEN COPIED TO MEMORY.\n";
-  const std::string marr_disk = "MARR2.DAT will be processed from disk.\n";
-  const std::string notes_copied = "NOTES2.DAT HAS BEEN COPIED TO MEMORY.\n";
-  const std::string notes_disk = "NOTES2.DAT will be processed from disk.\n";
-  struct Case {
-    const char* what;
-    uint64_t budget;
-    std::string messages;
-    uint64_t left;
-  } cases[] = {
-      {"everything fits", 1u << 20, name_copied + indiv_copied + marr_copied + notes_copied,
-       (1u << 20) - name_block - indiv - marr - notes},
-      {"free memory equal to NAME2's length: from disk", name_len,
-       name_disk + indiv_disk + marr_disk + notes_disk, name_len},
-      {"one byte more copies NAME2, charged its whole records", name_len + 1,
-       name_copied + indiv_disk + marr_disk + notes_disk, name_len + 1 - name_block},
-      {"free memory equal to INDIV2's length after NAME2", name_block + indiv,
-       name_copied + indiv_disk + marr_disk + notes_disk, indiv},
-      {"MARR2 does not fit, NOTES2 still does", name_block + indiv + notes + 1,
-       name_copied + indiv_copied + marr_disk + notes_copied, 1},
-      {"nothing fits", 0, name_disk + indiv_disk + marr_disk + notes_disk, 0},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    reset_database();
-    fake.err.clear();
-    fake.budget = c.budget;
-    open_database_files(dir);
-    copy_files_to_memory();
-    EXPECT_EQ(fake.err, c.messages + "Memory available = " + std::to_string(c.left) + ".\n");
-    EXPECT_EQ(host.budget_left(), c.left);
-    EXPECT_EQ(database.name.copy != nullptr, c.messages.find(name_copied) != std::string::npos);
-    close_database_files();
-  }
-}
-
-TEST_F(RecordFileTest, FailedAllocationEndsTheRun) {
-  std::string dir = build("records indiv 2\n");
-  open_database_files(dir);
-  host.budget_charge = [](uint64_t) { return false; };
-  try {
-    copy_files_to_memory();
-    FAIL() << "no exit";
-  } catch (const FakeExit& e) {
-    EXPECT_EQ(e.status, 1);
-  }
-  EXPECT_EQ(fake.err, "Far heap allocation failed, terminating program.");
 }
 
 }  // namespace

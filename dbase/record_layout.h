@@ -9,6 +9,7 @@
 //   off  width  field
 //   0    1      a blank; kept as read when the header is rewritten
 //   1    11     record_count: ASCII decimal digits, left-aligned, blank-filled
+//                (what each file counts: header_count_for below)
 //
 // IndividualRecord (INDIV2.DAT, 92 bytes; record number = Rin)
 //   off  width  field
@@ -53,19 +54,30 @@
 //
 // NoteRecord (NOTES2.DAT, 256 bytes; record 1 holds reuse_head in its first
 // word): 0 u16 next_record, 2..255 body (254 bytes of note text).
+//
+// Links are 16 bits, but the owning program's record numbers stop at
+// kHighestLinkedRecord (32767): a record above it may lie in a file, and no
+// link names it.
 #ifndef GN_DBASE_RECORD_LAYOUT_H_
 #define GN_DBASE_RECORD_LAYOUT_H_
 
 #include <cstddef>
 #include <cstdint>
 
+// Little-endian integers of `width` bytes (1 to 8) at `offset`: the fields of
+// the four files and of the notes journal alike.
+inline uint64_t get_le(const uint8_t* bytes, size_t offset, size_t width) {
+  uint64_t value = 0;
+  for (size_t i = width; i > 0; --i) value = value << 8 | bytes[offset + i - 1];
+  return value;
+}
+inline void put_le(uint8_t* bytes, size_t offset, uint64_t value, size_t width) {
+  for (size_t i = 0; i < width; ++i) bytes[offset + i] = static_cast<uint8_t>(value >> (8 * i));
+}
 inline uint16_t get_u16(const uint8_t* bytes, size_t offset) {
-  return static_cast<uint16_t>(bytes[offset] | (bytes[offset + 1] << 8));
+  return static_cast<uint16_t>(get_le(bytes, offset, 2));
 }
-inline void put_u16(uint8_t* bytes, size_t offset, uint16_t value) {
-  bytes[offset] = static_cast<uint8_t>(value & 0xFF);
-  bytes[offset + 1] = static_cast<uint8_t>(value >> 8);
-}
+inline void put_u16(uint8_t* bytes, size_t offset, uint16_t value) { put_le(bytes, offset, value, 2); }
 
 enum : size_t {
   kIndividualSize = 92,
@@ -77,6 +89,26 @@ enum : size_t {
   kNoteBodySize = 254,
   kNameTextSize = 19,
 };
+
+// The largest record number a link can name, in every file.
+enum : uint32_t { kHighestLinkedRecord = 32767 };
+
+// The header counts as the owning program writes them: INDIV2.DAT, MARR2.DAT
+// and NAME2.DAT count their records with the header (the highest record
+// number + 1), NOTES2.DAT its highest record number (length / 256 - 1).
+inline uint64_t header_count_for(size_t record_size, uint64_t records_in_file) {
+  return record_size == kNoteSize ? records_in_file - 1 : records_in_file;
+}
+
+// The records in `length` bytes of a file (a negative length, a failed
+// query, holds none): whole ones only, rounded down; or with a trailing
+// partial one, rounded up, which the programs read with zeros beyond the end.
+inline uint64_t whole_records_in(int64_t length, size_t record_size) {
+  return length > 0 ? static_cast<uint64_t>(length) / record_size : 0;
+}
+inline uint64_t records_with_partial_in(int64_t length, size_t record_size) {
+  return length > 0 ? (static_cast<uint64_t>(length) + record_size - 1) / record_size : 0;
+}
 
 // IndividualRecord offsets.
 enum : size_t {
@@ -179,6 +211,18 @@ struct DateFields {
 inline DateFields date_fields(const uint8_t* date) {
   const uint32_t v = (static_cast<uint32_t>(date[0]) << 16) | (date[1] << 8) | date[2];
   return DateFields{(v >> 2) & 31, (v >> 7) & 31, (v >> 12) & 4095, date[3]};
+}
+// A PackedDate from its fields: day 0-31, month 0-31 (kSeeNotesMonth: "SEE
+// NOTES"), year 0-4095, the second year's offset 0-255 (each cut to its
+// bits; the two lowest bits of the value are 0). A year below 16 leaves the
+// first byte 0: such a date counts as absent.
+enum : unsigned { kSeeNotesMonth = 13 };
+inline void compose_date(const DateFields& fields, uint8_t date[kDateSize]) {
+  const uint32_t v = ((fields.year & 4095u) << 12) | ((fields.month & 31u) << 7) | ((fields.day & 31u) << 2);
+  date[0] = static_cast<uint8_t>(v >> 16);
+  date[1] = static_cast<uint8_t>(v >> 8);
+  date[2] = static_cast<uint8_t>(v);
+  date[3] = static_cast<uint8_t>(fields.second_year_offset);
 }
 // One of the four place levels set.
 inline bool event_has_place(const uint8_t* event) {

@@ -18,14 +18,6 @@ void compose_header(uint64_t count, uint8_t* record, size_t record_size) {
   }
 }
 
-void compose_date(const DateFields& fields, uint8_t date[kDateSize]) {
-  const uint32_t v = ((fields.year & 4095u) << 12) | ((fields.month & 31u) << 7) | ((fields.day & 31u) << 2);
-  date[0] = static_cast<uint8_t>(v >> 16);
-  date[1] = static_cast<uint8_t>(v >> 8);
-  date[2] = static_cast<uint8_t>(v);
-  date[3] = static_cast<uint8_t>(fields.second_year_offset);
-}
-
 void compose_event(const EventFields& fields, uint8_t event[kEventSize]) {
   for (size_t i = 0; i < kDateSize; ++i) event[kEvtDate + i] = fields.date[i];
   for (int level = 0; level < 4; ++level) put_u16(event, kEvtPlace1 + 2 * level, fields.place[level]);

@@ -4,8 +4,9 @@
 // the builder's default headers, names and dates). The byte layouts are in
 // dbase/record_layout.h; NOTES2.DAT is composed by dbase/notes_image.h.
 //
-// Record numbers 1 to 32767 are the ones every link can name; the writers
-// take what they are given and leave that limit to their callers.
+// Record numbers 1 to kHighestLinkedRecord are the ones every link can name;
+// the writers take what they are given and leave that limit to their callers.
+// (A PackedDate is composed beside its decoder, in record_layout.h.)
 #ifndef GN_DBASE_RECORD_WRITER_H_
 #define GN_DBASE_RECORD_WRITER_H_
 
@@ -20,20 +21,6 @@
 // blanks through byte 11, zeros in the rest of the record. The digits are
 // written as given (up to 11), so a count beyond 16 bits can be stored too.
 void compose_header(uint64_t count, uint8_t* record, size_t record_size);
-
-// The header counts as the owning program writes them: INDIV2.DAT, MARR2.DAT
-// and NAME2.DAT count their records with the header (the highest record
-// number + 1), NOTES2.DAT its highest record number (length / 256 - 1).
-inline uint64_t header_count_for(size_t record_size, uint64_t records_in_file) {
-  return record_size == kNoteSize ? records_in_file - 1 : records_in_file;
-}
-
-// A PackedDate from its fields: day 0-31, month 0-31 (13: "SEE NOTES"),
-// year 0-4095, the second year's offset 0-255 (each cut to its bits; the
-// two lowest bits of the value are 0). A year below 16 leaves the first
-// byte 0: such a date counts as absent.
-void compose_date(const DateFields& fields, uint8_t date[kDateSize]);
-enum : unsigned { kSeeNotesMonth = 13 };
 
 // An Event: its date's four bytes and the name records of its four place
 // levels, smallest first.
@@ -68,7 +55,7 @@ inline void compose_name(const std::string& text, NameRecord* record) {
 }
 
 // The bytes of a file of `records` records (the header included), zeros but
-// for the header, counted as header_count_for says. Records are then
+// for the header, counted as header_count_for (record_layout.h) says. Records are then
 // composed in place at record_at.
 std::vector<uint8_t> record_file_image(size_t record_size, uint32_t records);
 inline uint8_t* record_at(std::vector<uint8_t>* image, size_t record_size, uint32_t n) {

@@ -4,38 +4,28 @@
 #include "dbase/record_file.h"
 #include "platform/host.h"
 
-namespace {
-
-// The two files the editor writes, and their lengths as the run last saw
-// them: after the open, after a repair from the journal and after each store.
-struct WrittenFiles {
-  std::string data_dir;
-  int64_t notes_length = -1, indiv_length = -1;
-};
-WrittenFiles written;
-
-}  // namespace
+WrittenFiles written_files;
 
 void open_editor_files(const std::string& data_dir) {
   open_database_file(&database.indiv, data_dir, kOpenReadWrite);
   open_database_file(&database.name, data_dir, kOpenRead);
   open_database_file(&database.notes, data_dir, kOpenReadWrite);
-  written.data_dir = data_dir;
+  written_files.data_dir = data_dir;
   note_database_lengths();
 }
 
 void note_database_lengths() {
-  written.notes_length = host.length(database.notes.file);
-  written.indiv_length = host.length(database.indiv.file);
+  written_files.notes_length = host.length(database.notes.file);
+  written_files.indiv_length = host.length(database.indiv.file);
 }
 
 const char* database_file_changed() {
   const struct {
     DatabaseFile* file;
     int64_t seen;
-  } files[] = {{&database.notes, written.notes_length}, {&database.indiv, written.indiv_length}};
+  } files[] = {{&database.notes, written_files.notes_length}, {&database.indiv, written_files.indiv_length}};
   for (const auto& f : files) {
-    std::string path = written.data_dir + f.file->name;
+    std::string path = written_files.data_dir + f.file->name;
     if (!host.same_file(f.file->file, path.c_str()) || host.length(f.file->file) != f.seen) return f.file->name;
   }
   return nullptr;

@@ -4,7 +4,16 @@
 #ifndef GN_NOTEEDIT_EDITOR_FILES_H_
 #define GN_NOTEEDIT_EDITOR_FILES_H_
 
+#include <cstdint>
 #include <string>
+
+// The two files the editor writes, and their lengths as the run last saw
+// them: after the open, after a repair from the journal and after each store.
+struct WrittenFiles {
+  std::string data_dir;
+  int64_t notes_length = -1, indiv_length = -1;
+};
+extern WrittenFiles written_files;
 
 void open_editor_files(const std::string& data_dir);
 void close_editor_files();

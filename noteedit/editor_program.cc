@@ -86,12 +86,14 @@ void name_a_differently_cased_edit_file() {
 
 // One writer per database and per edit folder: the instance lock on the data
 // folder (as the database files are opened, from the edit folder) and on the
-// edit folder, held to the end of the run. A folder that cannot be locked at
-// all is left to the steps that use it (the open of the database reports a
-// missing folder).
-void lock_folder_or_end(const std::string& folder, const char* what) {
+// edit folder, held to the end of the run. True when held. A folder that
+// cannot be locked at all, not even by a lock file, is left to the steps
+// that use it (the open of the database reports a missing folder; the
+// repair of an unfinished import refuses to write).
+bool lock_folder_or_end(const std::string& folder, const char* what) {
   HostLockHolder holder;
-  if (host_lock_folder(folder.c_str(), &holder) != kLockBusy) return;
+  HostLockResult r = host_lock_folder(folder.c_str(), &holder);
+  if (r != kLockBusy) return r == kLockTaken;
   std::string text = "Another GNMEMOS" + host_lock_holder_text(holder) + " is using this " + what +
                      "; nothing was changed.\n" + host_lock_holder_advice(holder);
   host_fatal(kStdout, text.c_str());
@@ -111,12 +113,14 @@ bool word_processor_failed() {
   return true;
 }
 
-void lock_database_and_edit_folder(const std::string& data_dir) {
+// True when the data folder's lock is held.
+bool lock_database_and_edit_folder(const std::string& data_dir) {
   std::string data_folder = data_dir;
   if (data_folder.size() > 1 && data_folder.back() == '\\') data_folder.pop_back();
   if (data_folder.empty()) data_folder = ".";
-  lock_folder_or_end(data_folder, "database");
+  const bool database_locked = lock_folder_or_end(data_folder, "database");
   lock_folder_or_end(".", "edit folder");
+  return database_locked;
 }
 
 }  // namespace
@@ -140,14 +144,14 @@ void run_gnmemos(const std::vector<std::string>& args) {
   }
   read_editor_command_line(args);
   enter_edit_folder(s.edit_dir, s.wp_command);
-  lock_database_and_edit_folder(s.data_dir);
+  const bool database_locked = lock_database_and_edit_folder(s.data_dir);
   guard_database_files(s.data_dir);
   name_a_differently_cased_edit_file();
   if (wants_setup_swap(s.wp_name)) prepare_word_processor(s.wp_dir, s.wp_name);
   host_check_signal();
 
   open_editor_files(s.data_dir);
-  recover_unfinished_import(s.data_dir);
+  recover_unfinished_import(s.data_dir, database_locked);
   if (s.check_pointers) check_and_wait();
 
   int highest_rin = static_cast<int>(read_record_count(&database.indiv)) - 1;

@@ -211,14 +211,17 @@ TEST_F(ProgramTest, UnfinishedImportIsDealtWithBeforeTheFirstCheck) {
   struct Case {
     const char* why;
     bool appended;  // another program added a record to NOTES2.DAT since
+    bool unlockable;  // the data folder cannot be locked, not even by a lock file
     int status;
     const char* line;
   } cases[] = {
-      {"files as the stop left them", false, 0,
+      {"files as the stop left them", false, false, 0,
        "An unfinished notes import of Rin 1 was rolled back from NOTES2.JNL: the old notes are kept.\n"},
-      {"files changed since", true, 1,
+      {"files changed since", true, false, 1,
        "NOTES2.JNL of an unfinished notes import left in place: NOTES2.DAT has another length (Rin "
        "1); nothing was changed.\n"},
+      {"no instance lock", false, true, 1,
+       "The database folder cannot be locked; NOTES2.JNL was left in place and nothing was changed.\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
@@ -242,7 +245,11 @@ TEST_F(ProgramTest, UnfinishedImportIsDealtWithBeforeTheFirstCheck) {
     fake.out.clear();
     fake.keys = "";
     fake.key_pos = 0;
+    fake.folder_lock_fails = c.unlockable;
+    if (c.unlockable) fake.fail_at = fake.writes + 1;  // a lock file's line, and every write after it
     EXPECT_EQ(run(), c.status);
+    fake.folder_lock_fails = false;
+    fake.fail_at = 0;
     size_t line = fake.out.find(c.line);
     ASSERT_NE(line, std::string::npos) << fake.out;
     size_t check = fake.out.find("NO POINTER ERRORS DETECTED.\n");
@@ -256,6 +263,7 @@ TEST_F(ProgramTest, UnfinishedImportIsDealtWithBeforeTheFirstCheck) {
       fs::remove(db + "/NOTES2.JNL");
     }
     fs::current_path(start_folder);
+    close_editor_files();  // the process ends: the next case builds its files anew
   }
 }
 

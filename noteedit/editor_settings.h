@@ -19,8 +19,10 @@ struct EditorSettings {
 };
 extern EditorSettings editor_settings;
 
-// Everything the editor keeps between stages back to its start values
-// (settings, the edit-line table, the set-up swap's armed flag); for tests.
+// Everything the editor keeps between stages back to its start values (the
+// settings, the written files' lengths, the edit-line table, the set-up
+// swap's state, the database guard); for tests. The database files
+// themselves are the database layer's (reset_database).
 void reset_editor_state();
 
 #endif  // GN_NOTEEDIT_EDITOR_SETTINGS_H_

@@ -70,10 +70,11 @@ class JournalTest : public EditorTest {
 
   // A new run up to its first prompt: the files opened and the journal
   // looked at. The exit status, or -1 when the run went on.
-  int restart() {
+  int restart(bool database_locked = true) {
     open_editor_files(editor_settings.data_dir);
     fake.out.clear();
-    return exit_status_of([] { recover_unfinished_import(editor_settings.data_dir); });
+    return exit_status_of(
+        [database_locked] { recover_unfinished_import(editor_settings.data_dir, database_locked); });
   }
 
   bool pointer_check_clean() {
@@ -207,7 +208,7 @@ TEST_F(JournalTest, StopsDuringTheRepairAreRepairedInTurn) {
         fake.stop_at = fake.writes + j;
         bool repair_stopped = false;
         try {
-          recover_unfinished_import(editor_settings.data_dir);
+          recover_unfinished_import(editor_settings.data_dir, true);
         } catch (const FakeStop&) {
           repair_stopped = true;
         }
@@ -369,6 +370,43 @@ TEST_F(JournalTest, ARepairThatFindsTheNotesFileBusyEndsTheRunChangingNothing) {
   close_editor_files();
   EXPECT_TRUE(files() == stopped_files);
   EXPECT_FALSE(files() == old_files);
+}
+
+// Without either lock the repair writes nothing: a data folder that could
+// not be locked at the start, or a data lock that cannot be had (its lock
+// file cannot be made where the file system has no locks). Each ends the run
+// with its line, the journal and the files as they were.
+TEST_F(JournalTest, ARepairWithoutEitherLockEndsTheRunChangingNothing) {
+  const struct {
+    const char* why;
+    bool database_locked, no_lock_file;
+    const char* line;
+  } cases[] = {
+      {"no instance lock", false, false,
+       "The database folder cannot be locked; NOTES2.JNL was left in place and nothing was changed.\n"},
+      {"no data lock", true, true,
+       "The notes file cannot be locked; NOTES2.JNL was left in place and nothing was changed.\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    start_case(kCases[3]);
+    fake.stop_at = fake.writes + 3;  // the journal and one database write made
+    ASSERT_TRUE(stopped_import(kCases[3].rin));
+    power_cut();
+    const Files stopped_files = files();
+    if (c.no_lock_file) {
+      fake.no_locks = true;
+      fake.fail_at = fake.writes + 1;  // NOTES2.LCK's line, and every write after it
+    }
+    EXPECT_EQ(restart(c.database_locked), 1);
+    fake.no_locks = false;
+    fake.fail_at = 0;
+    EXPECT_EQ(fake.out, c.line);
+    EXPECT_TRUE(fs::exists(journal()));
+    EXPECT_FALSE(fs::exists(editor_settings.data_dir + "NOTES2.LCK"));
+    close_editor_files();
+    EXPECT_TRUE(files() == stopped_files);
+  }
 }
 
 TEST_F(JournalTest, NoJournalNothingSaid) {

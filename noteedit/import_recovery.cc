@@ -1,21 +1,32 @@
 // The start-up repair of an unfinished notes import.
 #include "noteedit/import_recovery.h"
 
+#include <string>
+
 #include "dbase/notes_journal.h"
 #include "dbase/record_file.h"
 #include "noteedit/editor_files.h"
 #include "noteedit/error_report.h"
 #include "platform/host.h"
 
-void recover_unfinished_import(const std::string& data_dir) {
+void recover_unfinished_import(const std::string& data_dir, bool database_locked) {
   if (!host.exists(notes_journal_path(data_dir).c_str())) return;
-  // The repair writes: it runs only under both locks (the instance lock is
-  // held since the start), so no report reads the files meanwhile. It waits
-  // for a reader as long as a store does; a notes file that stays busy ends
-  // the run before anything is changed.
+  // The repair writes: it runs only under both locks, so that no other
+  // GNMEMOS or gncheck --fix-notes writes and no report reads the files
+  // meanwhile. It waits for a reader as long as a store does; a notes file
+  // that stays busy, or a lock that cannot be had, ends the run before
+  // anything is changed.
+  if (!database_locked) {
+    host_fatal(kStdout,
+               "The database folder cannot be locked; NOTES2.JNL was left in place and nothing was changed.\n");
+  }
   HostFile* notes = database.notes.file;
-  if (!host_take_data_lock(notes, data_dir, true, kDataLockWaitMs, say_waiting_for_the_notes_file)) {
-    host_fatal(kStdout, "The notes file stayed busy; NOTES2.JNL was left in place and nothing was changed.\n");
+  HostLockResult answer = kLockFailed;
+  if (!host_take_data_lock(notes, data_dir, true, kDataLockWaitMs, say_waiting_for_the_notes_file, &answer)) {
+    // (Another host's NOTES2.LCK has been named on standard error.)
+    const std::string line = std::string("The notes file ") + (answer == kLockBusy ? "stayed busy" : "cannot be locked") +
+                             "; NOTES2.JNL was left in place and nothing was changed.\n";
+    host_fatal(kStdout, line.c_str());
   }
   std::string line;
   JournalRecovery done = recover_notes_journal(data_dir, &line);

@@ -32,19 +32,21 @@
 #include "noteedit/notes_import.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <map>
 #include <set>
 
+#include "dbase/note_owners.h"
 #include "dbase/note_writer.h"
 #include "dbase/notes_journal.h"
+#include "dbase/planned_writes.h"
 #include "dbase/record_file.h"
 #include "dbase/record_layout.h"
 #include "dbase/visited_records.h"
 #include "noteedit/editor_files.h"
 #include "noteedit/editor_settings.h"
 #include "noteedit/error_report.h"
-#include "noteedit/note_owners.h"
 #include "noteedit/notes_export.h"
 #include "platform/code_page.h"
 #include "platform/host.h"
@@ -52,23 +54,6 @@
 namespace {
 
 const size_t kMaxEditedLine = 79;
-
-void plan_write(std::vector<JournalRegion>* writes, JournalTarget file, int64_t offset, const void* bytes,
-                size_t n) {
-  const uint8_t* b = static_cast<const uint8_t*>(bytes);
-  JournalRegion r;
-  r.file = file;
-  r.offset = offset;
-  r.after.assign(b, b + n);
-  writes->push_back(std::move(r));
-}
-
-void plan_note_record(std::vector<JournalRegion>* writes, uint16_t record, uint16_t next, const uint8_t* body) {
-  NoteRecord r{};
-  note_set_next(&r, next);
-  if (body) std::copy(body, body + kNoteBodySize, note_body(&r));
-  plan_write(writes, kJournalNotes, static_cast<int64_t>(record) * kNoteSize, r.bytes, kNoteSize);
-}
 
 void plan_individual(NotesJournal* plan, uint16_t rin, IndividualRecord record, uint16_t first_note) {
   ind_set_first_note(&record, first_note);
@@ -114,16 +99,6 @@ std::vector<uint16_t> reuse_chain_after(const NotesJournal& plan, uint16_t head,
 }
 
 }  // namespace
-
-void release_note_chain(const std::vector<uint16_t>& chain, uint16_t reuse_head,
-                        std::vector<JournalRegion>* writes) {
-  // The chain's records keep their order; the last one now leads into the
-  // reuse chain (also when the old chain ended in a loop or a bad link).
-  for (size_t i = 0; i < chain.size(); ++i) {
-    uint16_t next = i + 1 < chain.size() ? chain[i + 1] : reuse_head;
-    plan_note_record(writes, chain[i], next, nullptr);
-  }
-}
 
 EditedText read_edited_text(EditedFile* file) {
   file->lines.clear();
@@ -208,121 +183,169 @@ bool has_over_long_line(const std::vector<std::string>& lines) {
   return false;
 }
 
-ImportCheck plan_import(uint16_t rin, const std::vector<std::string>& lines, NotesJournal* plan) {
-  *plan = NotesJournal{};
-  plan->kind = kJournalImport;
-  plan->rin = rin;
-  std::vector<std::array<uint8_t, 254>> bodies = split_note_stream(encode_note_stream(lines));
-  const size_t k = bodies.size();
+namespace {
 
-  const uint32_t first_beyond = notes_first_beyond_end();
+// What a plan starts from: the new text, one body per record, and the files
+// as they are: the individual, its old chain and the reuse chain followed as
+// far as they are sound, and the owner of every record in another chain.
+struct ImportStart {
+  std::vector<std::array<uint8_t, kNoteBodySize>> bodies;
+  IndividualRecord individual;
+  int64_t notes_length = 0;
+  uint32_t first_beyond = 0;           // notes_first_beyond_end()
+  std::vector<uint16_t> old_records;   // the individual's chain
+  std::vector<uint16_t> free_records;  // the reuse chain
+  std::vector<uint16_t> owner;         // scan_note_owners, the individual left out
+};
 
-  IndividualRecord ind;
-  read_record(&database.indiv, rin, &ind, kIndividualSize);
-  FollowedChain old_chain = follow_note_chain(ind_first_note(ind), first_beyond);
-  FollowedChain reuse = follow_note_chain(read_note_link(1), first_beyond);
-  const std::vector<uint16_t>& old_records = old_chain.records;
-  const size_t n = old_records.size();
-  const size_t m = reuse.records.size();
+ImportStart read_import_start(uint16_t rin, const std::vector<std::string>& lines) {
+  ImportStart s;
+  s.bodies = split_note_stream(encode_note_stream(lines));
+  s.first_beyond = notes_first_beyond_end();
+  read_record(&database.indiv, rin, &s.individual, kIndividualSize);
+  s.old_records = follow_note_chain(ind_first_note(s.individual), s.first_beyond).records;
+  s.free_records = follow_note_chain(read_note_link(1), s.first_beyond).records;
+  s.owner = scan_note_owners(s.first_beyond, rin);
+  s.notes_length = host.length(database.notes.file);
+  return s;
+}
 
-  bool pointer_error = false;
-  std::set<uint16_t> old_set(old_records.begin(), old_records.end());
-  for (uint16_t r : reuse.records) {
-    if (old_set.count(r)) pointer_error = true;  // a record both in use and free
-  }
-  std::vector<uint16_t> owner = scan_note_owners(first_beyond, rin);
+bool holds(const std::vector<uint16_t>& records, uint32_t record) {
+  return std::find(records.begin(), records.end(), record) != records.end();
+}
 
-  // New records always lie beyond the real end of the file, even when the
-  // header counts fewer records than the file holds. A trailing partial
-  // record that no chain names is the first of them, as the header's count
-  // (which leaves it out) says; left in place, it would become a record of
-  // no chain once the file grows past it. One that a chain names is that
-  // chain's.
-  const int64_t length = host.length(database.notes.file);
-  uint32_t end = first_beyond;
-  const uint32_t partial = static_cast<uint32_t>(std::max<int64_t>(length, 0) / kNoteSize);
-  if (partial >= 2 && partial + 1 == first_beyond && length % kNoteSize != 0 && owner[partial] == 0 &&
-      !old_set.count(partial) &&
-      std::find(reuse.records.begin(), reuse.records.end(), partial) == reuse.records.end()) {
+// The first record number a new record may take. New records always lie
+// beyond the real end of the file, even when the header counts fewer
+// records than the file holds. A trailing partial record that no chain
+// names is the first of them, as the header's count (which leaves it out)
+// says; left in place, it would become a record of no chain once the file
+// grows past it. One that a chain names is that chain's.
+uint32_t first_new_record(const ImportStart& s) {
+  uint32_t end = s.first_beyond;
+  const uint32_t partial = static_cast<uint32_t>(whole_records_in(s.notes_length, kNoteSize));
+  if (partial >= 2 && partial + 1 == s.first_beyond && s.notes_length % kNoteSize != 0 && s.owner[partial] == 0 &&
+      !holds(s.old_records, partial) && !holds(s.free_records, partial)) {
     end = partial;
   }
-  uint32_t next_new = std::max<uint32_t>(read_record_count(&database.notes) + 1u, end);
+  return std::max<uint32_t>(read_record_count(&database.notes) + 1u, end);
+}
 
-  // The records of the new chain: old chain, then reuse chain, then new ones.
-  // A text without lines for an individual without notes still takes one
-  // record, which goes straight back to the reuse chain, cleared.
-  const size_t need = (k == 0 && n == 0) ? 1 : k;
-  std::vector<uint32_t> chain;
+// The records the plan writes: the new text's chain, and the records given
+// back to the reuse chain.
+struct ChosenRecords {
+  std::vector<uint16_t> text;      // the new chain, in order
+  bool file_full = false;          // a new record would lie above kHighestLinkedRecord
+  uint16_t free_rest = 0;          // the reuse chain's first record not taken, or 0
+  std::vector<uint16_t> released;  // given back, in chain order
+  uint16_t reuse_head = 0;         // the reuse chain's head after the writes
+};
+
+// The new chain takes the old chain's records, then the reuse chain's, then
+// new ones. A text without lines for an individual without notes still
+// takes one record, which goes straight back to the reuse chain, cleared.
+// The old records a shorter text leaves, all of them for an empty text, are
+// released in front of what is left of the reuse chain.
+ChosenRecords choose_records(const ImportStart& s) {
+  ChosenRecords c;
+  const size_t text_records = s.bodies.size();
+  const size_t old_records = s.old_records.size(), free_records = s.free_records.size();
+  const size_t needed = (text_records == 0 && old_records == 0) ? 1 : text_records;
+  uint32_t next_new = first_new_record(s);
   size_t taken_from_reuse = 0;
-  for (size_t i = 0; i < need; ++i) {
-    if (i < n) {
-      chain.push_back(old_records[i]);
-    } else if (i - n < m) {
-      chain.push_back(reuse.records[i - n]);
+  for (size_t i = 0; i < needed; ++i) {
+    uint32_t record;
+    if (i < old_records) {
+      record = s.old_records[i];
+    } else if (i - old_records < free_records) {
+      record = s.free_records[i - old_records];
       ++taken_from_reuse;
     } else {
-      chain.push_back(next_new++);
+      record = next_new++;
     }
-  }
-  bool full = false;
-  for (uint32_t r : chain) full = full || r > 32767;
-  if (full) {
-    // Only new records can lie above 32767; the others still need the
+    // Only new records can lie above the limit; the others still need the
     // owner scan, whose finding is reported first.
-    chain.erase(std::remove_if(chain.begin(), chain.end(), [](uint32_t r) { return r > 32767; }),
-                chain.end());
-  }
-  std::vector<uint16_t> records(chain.begin(), chain.end());
-  // The first free record not taken: the reuse chain's head after the text.
-  const uint16_t reuse_after = taken_from_reuse < m ? reuse.records[taken_from_reuse] : 0;
-
-  std::vector<uint16_t> released;
-  uint16_t new_head = reuse_after;
-  if (k == 0) {
-    released = n == 0 ? records : old_records;
-    new_head = released.empty() ? 0 : released[0];
-  } else if (k < n) {
-    released.assign(old_records.begin() + k, old_records.end());
-    new_head = released[0];
-  }
-
-  // No record written may be in another individual's chain.
-  for (const std::vector<uint16_t>* list : {&records, &released}) {
-    for (uint16_t r : *list) {
-      if (r < owner.size() && owner[r] != 0) pointer_error = true;
+    if (record > kHighestLinkedRecord) {
+      c.file_full = true;
+    } else {
+      c.text.push_back(static_cast<uint16_t>(record));
     }
   }
-  if (pointer_error) return kPlanPointerError;
-  if (full) return kPlanFileFull;
-
-  if (n == 0) plan_individual(plan, rin, ind, records[0]);
-  for (size_t i = 0; i < k; ++i) {
-    plan_note_record(&plan->regions, records[i], i + 1 < k ? records[i + 1] : 0, bodies[i].data());
+  c.free_rest = taken_from_reuse < free_records ? s.free_records[taken_from_reuse] : 0;
+  c.reuse_head = c.free_rest;
+  if (text_records == 0) {
+    c.released = old_records == 0 ? c.text : s.old_records;
+    c.reuse_head = c.released.empty() ? 0 : c.released[0];
+  } else if (text_records < old_records) {
+    c.released.assign(s.old_records.begin() + static_cast<std::ptrdiff_t>(text_records), s.old_records.end());
+    c.reuse_head = c.released[0];
   }
-  release_note_chain(released, reuse_after, &plan->regions);
+  return c;
+}
+
+// A plan that would cross another chain: the old chain and the reuse chain
+// share a record, or a record written is in another individual's chain.
+bool crosses_other_chains(const ImportStart& s, const ChosenRecords& c) {
+  std::set<uint16_t> old_set(s.old_records.begin(), s.old_records.end());
+  for (uint16_t r : s.free_records) {
+    if (old_set.count(r)) return true;  // a record both in use and free
+  }
+  for (const std::vector<uint16_t>* records : {&c.text, &c.released}) {
+    for (uint16_t r : *records) {
+      if (r < s.owner.size() && s.owner[r] != 0) return true;
+    }
+  }
+  return false;
+}
+
+// The writes, in the order of the file's comment; the notes file's length
+// after them.
+int64_t plan_writes(uint16_t rin, const ImportStart& s, const ChosenRecords& c, NotesJournal* plan) {
+  const size_t text_records = s.bodies.size();
+  if (s.old_records.empty()) plan_individual(plan, rin, s.individual, c.text[0]);
+  for (size_t i = 0; i < text_records; ++i) {
+    plan_note_record(&plan->regions, c.text[i], i + 1 < text_records ? c.text[i + 1] : 0, s.bodies[i].data());
+  }
+  release_note_chain(c.released, c.free_rest, &plan->regions);
 
   // The count is the file's length after every write, the released records
   // included: releasing a trailing partial record makes it whole. The header
   // write itself gives a file shorter than two records its record 1.
   const int64_t final_length =
-      length_after_writes(plan->regions, kJournalNotes, std::max<int64_t>(length, 2 * kNoteSize));
-  write_notes_header(static_cast<uint16_t>(final_length / kNoteSize - 1), new_head, plan);
-  if (k == 0) plan_individual(plan, rin, ind, 0);
+      length_after_writes(plan->regions, kJournalNotes, std::max<int64_t>(s.notes_length, 2 * kNoteSize));
+  const uint64_t final_count = header_count_for(kNoteSize, whole_records_in(final_length, kNoteSize));
+  write_notes_header(static_cast<uint16_t>(final_count), c.reuse_head, plan);
+  if (text_records == 0) plan_individual(plan, rin, s.individual, 0);
+  return final_length;
+}
 
-  // The free records left behind must not lead into the new text (a reuse
-  // chain that looped back to a record now taken).
-  if (k > 0) {
-    std::set<uint16_t> text(records.begin(), records.end());
-    // A trailing partial record left as it is counts as in the file, as it
-    // does for every chain walk: rounded down, a reuse chain through it
-    // would seem to end there.
-    uint32_t beyond_after = static_cast<uint32_t>((final_length + kNoteSize - 1) / kNoteSize);
-    for (uint16_t r : reuse_chain_after(*plan, new_head, beyond_after)) {
-      if (text.count(r)) {
-        plan->regions.clear();
-        return kPlanPointerError;
-      }
-    }
+// The free records left behind must not lead into the new text (a reuse
+// chain that looped back to a record now taken).
+bool reuse_leads_into_text(const NotesJournal& plan, const ChosenRecords& c, int64_t final_length) {
+  std::set<uint16_t> text(c.text.begin(), c.text.end());
+  // A trailing partial record left as it is counts as in the file, as it
+  // does for every chain walk: rounded down, a reuse chain through it would
+  // seem to end there.
+  const uint32_t beyond_after = static_cast<uint32_t>(records_with_partial_in(final_length, kNoteSize));
+  for (uint16_t r : reuse_chain_after(plan, c.reuse_head, beyond_after)) {
+    if (text.count(r)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+ImportCheck plan_import(uint16_t rin, const std::vector<std::string>& lines, NotesJournal* plan) {
+  *plan = NotesJournal{};
+  plan->kind = kJournalImport;
+  plan->rin = rin;
+  const ImportStart start = read_import_start(rin, lines);
+  const ChosenRecords chosen = choose_records(start);
+  if (crosses_other_chains(start, chosen)) return kPlanPointerError;
+  if (chosen.file_full) return kPlanFileFull;
+  const int64_t final_length = plan_writes(rin, start, chosen, plan);
+  if (!start.bodies.empty() && reuse_leads_into_text(*plan, chosen, final_length)) {
+    plan->regions.clear();
+    return kPlanPointerError;
   }
   return kPlanSound;
 }

@@ -45,13 +45,6 @@ bool has_over_long_line(const std::vector<std::string>& lines);
 // region.
 ImportCheck plan_import(uint16_t rin, const std::vector<std::string>& lines, NotesJournal* plan);
 
-// Planned writes that release the records `chain` to the reuse chain whose
-// head is `reuse_head`: each cleared and linked to the next, the last to
-// reuse_head; the caller makes chain[0] the new head. (gncheck's repair puts
-// lost records on the reuse list the same way.)
-void release_note_chain(const std::vector<uint16_t>& chain, uint16_t reuse_head,
-                        std::vector<JournalRegion>* writes);
-
 // How one reading of the edited NOTES.TXT ended, when the program goes on.
 enum ImportOutcome {
   kImportStored,     // the notes are stored

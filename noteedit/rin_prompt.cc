@@ -2,7 +2,7 @@
 // line read at column 10 of row 6, and the range and deletion test.
 #include "noteedit/rin_prompt.h"
 
-#include "dbase/number_entry.h"
+#include "console/number_entry.h"
 #include "dbase/record_file.h"
 #include "dbase/record_layout.h"
 #include "platform/host.h"
@@ -36,7 +36,7 @@ RinAnswer ask_for_rin(int highest_rin, uint16_t* rin) {
       // more than the file holds) is refused like a deleted one: its notes
       // could only be stored by writing past the end of the file.
       uint16_t n = static_cast<uint16_t>(value);
-      if (n < file_record_total(&database.indiv)) {
+      if (n < whole_record_count(&database.indiv)) {
         IndividualRecord record;
         read_record(&database.indiv, n, &record, kIndividualSize);
         if (!individual_deleted(record)) {

@@ -16,13 +16,9 @@
 #include "noteedit/error_report.h"
 #include "platform/host.h"
 
-namespace {
+WordProcessorSetup word_processor_setup;
 
-struct WordProcessorSetup {
-  bool armed = false;           // the swap has been made and not yet undone
-  std::string wp_dir;
-};
-WordProcessorSetup setup;
+namespace {
 
 // The copies go through the command layer's internal copy with both paths
 // handed over apart from any command text, so a wp_dir holding blanks works.
@@ -98,23 +94,23 @@ void prepare_word_processor(const std::string& wp_dir, const std::string& wp_nam
   }
   host.change_dir(host_path_as_dos(remembered).c_str());
   if (!swapped) return;  // the user's set-up never left wp{wp}.set
-  setup.wp_dir = wp_dir;
-  setup.armed = true;
+  word_processor_setup.wp_dir = wp_dir;
+  word_processor_setup.armed = true;
   // Armed by the flag as well as the hook, so a hook left from an earlier
   // run in the same process (tests) does nothing.
   host_at_exit(restore_hook);
 }
 
 void restore_word_processor() {
-  if (!setup.armed) return;
-  setup.armed = false;  // never runs a second time, also when its copy fails
-  if (copy_setup_file(setup.wp_dir, "wp{pw}.set", "wp{wp}.set")) return;
+  if (!word_processor_setup.armed) return;
+  word_processor_setup.armed = false;  // never runs a second time, also when its copy fails
+  if (copy_setup_file(word_processor_setup.wp_dir, "wp{pw}.set", "wp{wp}.set")) return;
   // A copy that failed where wp{wp}.set holds the user's set-up already
   // (the swap's own copy had failed) restored nothing because nothing was
   // to be restored: no message.
   std::string current, users;
-  if (read_setup_file(setup.wp_dir + "wp{wp}.set", &current) &&
-      read_setup_file(setup.wp_dir + "wp{pw}.set", &users) && current == users) {
+  if (read_setup_file(word_processor_setup.wp_dir + "wp{wp}.set", &current) &&
+      read_setup_file(word_processor_setup.wp_dir + "wp{pw}.set", &users) && current == users) {
     return;
   }
   host_fatal(kStdout,
@@ -133,9 +129,4 @@ void restore_word_processor() {
       "The WORDPERFECT configuration can also be restored by starting\n"
       "wordperfect , and selecting SETUP then LOCATIONS and enter the\n"
       "path to the keyboard/macro files and the path to the document files.\n");
-}
-
-void disarm_word_processor_restore() {
-  setup.armed = false;
-  setup.wp_dir.clear();
 }

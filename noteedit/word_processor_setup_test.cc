@@ -89,7 +89,7 @@ TEST_F(SetupTest, EditorsSetupLeftByAKilledRunIsNotSavedAsTheUsers) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
-    disarm_word_processor_restore();
+    word_processor_setup = WordProcessorSetup();
     fs::remove(wp_dir + "wp{pw}.set");
     if (c.pw) std::ofstream(wp_dir + "wp{pw}.set") << c.pw;
     std::ofstream(wp_dir + "wp{wp}.set") << c.wp;
@@ -141,7 +141,7 @@ TEST_F(SetupTest, SaveOfTheUsersSetupThatFailsEndsTheRunBeforeTheSwap) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
-    disarm_word_processor_restore();
+    word_processor_setup = WordProcessorSetup();
     fake.err.clear();
     fake.commands.clear();
     fs::remove(wp_dir + "wp{pw}.set");

@@ -356,7 +356,8 @@ struct HostLockHolder {
 };
 
 // The instance lock on a folder (a DOS path), to the end of the process: the
-// system's lock, or where the folder's file system has none the lock file
+// system's lock, or where the folder's file system has none (or the system's
+// lock call fails with anything but "busy") the lock file
 // GNMEMOS.LCK in it (made by exclusive create, holding the process number,
 // its start time and the host name, removed at every end of the program; a
 // stale one is taken over with a line on standard error). kLockBusy fills
@@ -383,13 +384,14 @@ std::string host_lock_holder_advice(const HostLockHolder& holder);
 // NOTES2.LCK in data_dir for as long as it holds the lock, and a reader
 // waits while one exists. True when held; false when it gave up, the lock
 // failed (error_text says why), or another host's NOTES2.LCK holds it (a
-// line on standard error has named the file).
+// line on standard error has named the file). `answer`, when given, tells
+// them apart: kLockTaken, kLockBusy (it gave up) or kLockFailed.
 extern const char kDataLockWaitText[];  // "Waiting for another program ..."
 // How long every program waits for the data lock: a store, the start-up
 // repair, the notes repair and the readers alike (30 s).
 extern const int kDataLockWaitMs;
 bool host_take_data_lock(HostFile* notes, const std::string& data_dir, bool for_writing, int max_wait_ms,
-                         void (*say_waiting)());
+                         void (*say_waiting)(), HostLockResult* answer = nullptr);
 // Lets go of it. False only for a reader where lock files stand in: a
 // writer came while it read (its lock file appeared, or the notes file
 // changed), so what was read must be read again.

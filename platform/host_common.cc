@@ -135,9 +135,11 @@ HostLockResult try_data_lock_file(HostFile* notes, const std::string& data_dir, 
 }  // namespace
 
 bool host_take_data_lock(HostFile* notes, const std::string& data_dir, bool for_writing, int max_wait_ms,
-                         void (*say_waiting)()) {
+                         void (*say_waiting)(), HostLockResult* answer) {
   const int kStepMs = 100, kSayAfterMs = 1000;
   bool by_file = false;
+  HostLockResult ignored;
+  if (answer == nullptr) answer = &ignored;
   // Time is counted in the pauses made, which is what the wait is made of.
   for (int waited = 0;; waited += kStepMs) {
     HostLockResult r = by_file ? kLockUnsupported : host.try_data_lock(notes, for_writing);
@@ -146,6 +148,7 @@ bool host_take_data_lock(HostFile* notes, const std::string& data_dir, bool for_
       by_file = true;
       r = try_data_lock_file(notes, data_dir, for_writing);
     }
+    *answer = r;
     if (r == kLockTaken) return true;
     // A writer that gives up lets go of its pending mark, so the readers
     // behind it go on.

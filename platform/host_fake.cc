@@ -296,6 +296,10 @@ bool fake_sync_dir_of(const char* dos_path) {
 HostLockResult fake_lock_folder(const char* dos_path, int* holder_pid) {
   *holder_pid = 0;
   if (fake.no_locks) return kLockUnsupported;
+  if (fake.folder_lock_fails) {
+    note_error(EACCES);
+    return kLockFailed;
+  }
   if (++fake.folder_locks == fake.folder_lock_busy_at) {
     *holder_pid = fake.folder_lock_holder;
     return kLockBusy;

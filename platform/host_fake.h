@@ -91,8 +91,10 @@ struct HostFake {
   // lock_log records each lock taken or let go: "folder <dos path>",
   // "read", "write", "release". With no_locks, both lock entries give
   // kLockUnsupported, as on a file system without locks (the helpers then
-  // make real lock files).
+  // make real lock files); with folder_lock_fails, the folder lock's call
+  // fails (kLockFailed, EACCES), as for a folder that cannot be opened.
   bool no_locks = false;
+  bool folder_lock_fails = false;
   int folder_locks = 0;
   int folder_lock_busy_at = 0;
   int folder_lock_holder = 0;

@@ -263,8 +263,12 @@ HostLockResult host_lock_folder(const char* dos_path, HostLockHolder* holder) {
   int pid = 0;
   HostLockResult r = host.lock_folder(dos_path, &pid);
   holder->pid = pid;
-  if (r != kLockUnsupported) return r;
+  if (r == kLockTaken || r == kLockBusy) return r;
   std::string folder = dos_path ? dos_path : "";
+  // A lock call that failed (the folder could not even be opened for it) is
+  // answered as one the file system does not give: by the lock file. A
+  // folder that is not there holds none; the steps that use it say so.
+  if (r == kLockFailed && !host.exists(folder.empty() ? "." : folder.c_str())) return r;
   say_no_locks(folder);
   return take_lock_file(lock_file_path(folder, kFolderLockFileName), holder);
 }

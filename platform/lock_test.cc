@@ -181,34 +181,52 @@ TEST_F(LockTest, AReaderThatComesAfterAWaitingWriterGetsTheLockAfterIt) {
 
 // ---- lock files, where the file system has no locks ----
 
+// Where the file system gives no locks, and where the system's lock call
+// fails (a folder that cannot be opened for it), the lock file stands in.
 TEST_F(LockTest, LockFileOfTheInstanceLockIsMadeHeldAndRemovedAtTheEnd) {
-  fake_install();
-  fake.no_locks = true;
-  make_dirs("data");
-  HostLockHolder holder;
-  ASSERT_EQ(host_lock_folder("DATA", &holder), kLockTaken);
-  const LockOwner& me = this_process();
-  EXPECT_EQ(read_whole_file(at("data/GNMEMOS.LCK")),
-            std::to_string(me.pid) + " " + me.start + " " + me.host + "\n");
-  EXPECT_EQ(host_lock_folder("data", &holder), kLockTaken);  // the same folder again
-  EXPECT_EQ(fake.err, "The file system of " + dir_ + "/data gives no locks; lock files stand in for them there.\n");
+  for (bool call_fails : {false, true}) {
+    SCOPED_TRACE(call_fails ? "the lock call fails" : "no locks");
+    fake_install();
+    (call_fails ? fake.folder_lock_fails : fake.no_locks) = true;
+    make_dirs("data");
+    HostLockHolder holder;
+    ASSERT_EQ(host_lock_folder("DATA", &holder), kLockTaken);
+    const LockOwner& me = this_process();
+    EXPECT_EQ(read_whole_file(at("data/GNMEMOS.LCK")),
+              std::to_string(me.pid) + " " + me.start + " " + me.host + "\n");
+    EXPECT_EQ(host_lock_folder("data", &holder), kLockTaken);  // the same folder again
+    EXPECT_EQ(fake.err, "The file system of " + dir_ + "/data gives no locks; lock files stand in for them there.\n");
 
-  // Another process is refused, naming this one.
-  const int me_pid = getpid();
-  EXPECT_EQ(in_child([&] {
-              HostLockHolder who;
-              return host_lock_folder("data", &who) == kLockBusy && who.pid == me_pid &&
-                             host_lock_holder_advice(who).empty()
-                         ? 0
-                         : 1;
-            }),
-            0);
-  // Every end of the program removes it.
-  try {
-    host_exit(0);
-  } catch (const FakeExit&) {
+    // Another process is refused, naming this one.
+    const int me_pid = getpid();
+    EXPECT_EQ(in_child([&] {
+                HostLockHolder who;
+                return host_lock_folder("data", &who) == kLockBusy && who.pid == me_pid &&
+                               host_lock_holder_advice(who).empty()
+                           ? 0
+                           : 1;
+              }),
+              0);
+    // Every end of the program removes it.
+    try {
+      host_exit(0);
+    } catch (const FakeExit&) {
+    }
+    EXPECT_FALSE(std::filesystem::exists(at("data/GNMEMOS.LCK")));
+    fake_uninstall();
   }
-  EXPECT_FALSE(std::filesystem::exists(at("data/GNMEMOS.LCK")));
+}
+
+// A folder that is not there holds no lock file: the failed call is its
+// answer, and nothing is said of locks (the steps that use the folder say
+// it is missing).
+TEST_F(LockTest, AMissingFolderGetsNoLockFile) {
+  fake_install();
+  fake.folder_lock_fails = true;
+  HostLockHolder holder;
+  EXPECT_EQ(host_lock_folder("gone", &holder), kLockFailed);
+  EXPECT_FALSE(std::filesystem::exists(at("gone")));
+  EXPECT_EQ(fake.err, "");
   fake_uninstall();
 }
 

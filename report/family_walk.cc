@@ -10,6 +10,7 @@
 #include "report/family_block.h"
 #include "report/generation_queue.h"
 #include "report/index_pages.h"
+#include "report/memory_copies.h"
 #include "report/name_index.h"
 #include "report/notes_section.h"
 #include "report/page_columns.h"

@@ -9,6 +9,7 @@
 #include "report/family_walk.h"
 #include "report/generation_queue.h"
 #include "report/index_pages.h"
+#include "report/memory_copies.h"
 #include "report/name_index.h"
 #include "report/page_files.h"
 #include "report/page_layout.h"

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "dbase/number_entry.h"
+#include "console/number_entry.h"
 #include "dbase/record_file.h"
 #include "dbase/record_layout.h"
 #include "platform/code_page.h"

@@ -17,9 +17,9 @@
 
 #include "dbase/name_format.h"
 #include "dbase/notes_journal.h"
+#include "dbase/pointer_findings.h"
 #include "dbase/record_file.h"
 #include "dbase/record_layout.h"
-#include "noteedit/pointer_check.h"
 #include "platform/host.h"
 #include "tools/notes_repair.h"
 
@@ -71,7 +71,7 @@ void check_header(CheckFindings* findings, DatabaseFile* f) {
   } else if (!notes) {
     // NOTES2.DAT's count is the pointer check's (its line comes with the
     // notes file's findings).
-    const uint32_t held = records_in_file(*f);
+    const uint32_t held = record_count_with_partial(f);
     const uint16_t count = parse_record_count(header, 12);
     if (count != held) {
       report_finding(findings, level,
@@ -123,13 +123,8 @@ void report_finding(CheckFindings* findings, FindingLevel level, const std::stri
   host_puts(kStdout, "\n");
 }
 
-uint32_t records_in_file(const DatabaseFile& f) {
-  uint64_t records = (static_cast<uint64_t>(file_length(f)) + f.record_size - 1) / f.record_size;
-  return static_cast<uint32_t>(std::min<uint64_t>(records, 0x10000));
-}
-
 std::string person_label(uint16_t rin) {
-  if (rin == 0 || rin >= records_in_file(database.indiv) || rin > 32767) return "Rin " + std::to_string(rin);
+  if (rin == 0 || rin >= record_count_with_partial(&database.indiv) || rin > kHighestLinkedRecord) return "Rin " + std::to_string(rin);
   IndividualRecord r;
   read_record(&database.indiv, rin, &r, kIndividualSize);
   std::string name = full_name(r, rin);
@@ -177,7 +172,7 @@ void check_database(const std::string& data_dir, const std::string& folder, Chec
   check_records(findings);
   check_notes_file(data_dir, findings);
 
-  const uint32_t individuals = records_in_file(database.indiv);
+  const uint32_t individuals = record_count_with_partial(&database.indiv);
   uint32_t with_notes = 0;
   for (uint32_t rin = 1; rin < individuals; ++rin) {
     IndividualRecord r;
@@ -186,8 +181,8 @@ void check_database(const std::string& data_dir, const std::string& folder, Chec
   }
   auto less_header = [](uint32_t n, uint32_t header) { return n > header ? n - header : 0; };
   host_printf(kStdout, "Records: %u individuals, %u families, %u names, %u note records; %u people with notes.\n",
-              less_header(individuals, 1), less_header(records_in_file(database.marr), 1),
-              less_header(records_in_file(database.name), 1), less_header(records_in_file(database.notes), 2),
+              less_header(individuals, 1), less_header(record_count_with_partial(&database.marr), 1),
+              less_header(record_count_with_partial(&database.name), 1), less_header(record_count_with_partial(&database.notes), 2),
               with_notes);
   host_printf(kStdout, "Findings: %d %s, %d %s.\n", findings->errors, findings->errors == 1 ? "error" : "errors",
               findings->warnings, findings->warnings == 1 ? "warning" : "warnings");

@@ -24,11 +24,6 @@ enum FindingLevel { kFindingWarning, kFindingError };
 // Prints one finding ("error: " / "warning: " + text) unless quiet; counts it.
 void report_finding(CheckFindings* findings, FindingLevel level, const std::string& text);
 
-// Records of one file as the checks count them: the whole records and a
-// trailing partial one (which the programs read, zeros beyond the end), the
-// header included. Never more than 65536.
-uint32_t records_in_file(const DatabaseFile& f);
-
 // "Rin 12 (Joren HOLM-12)", or "Rin 12" for a number outside INDIV2.DAT.
 std::string person_label(uint16_t rin);
 

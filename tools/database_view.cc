@@ -29,7 +29,7 @@ MarriageRecord family(uint16_t mrin) {
 
 // The whole records after the header: the highest record number.
 uint16_t records_of(DatabaseFile* db) {
-  uint32_t total = file_record_total(db);
+  uint32_t total = whole_record_count(db);
   uint32_t n = total > 1 ? total - 1 : 0;
   return static_cast<uint16_t>(n > 65535 ? 65535 : n);
 }
@@ -180,7 +180,7 @@ void show_summary(const std::string& dir) {
   for (DatabaseFile* db : {&database.indiv, &database.marr, &database.name, &database.notes}) {
     int64_t bytes = host.length(db->file);
     host_printf(kStdout, "%-10s %6u %8u %10lld\n", db->name, read_record_count(db),
-                file_record_total(db), static_cast<long long>(bytes));
+                whole_record_count(db), static_cast<long long>(bytes));
   }
   uint32_t people = 0, deleted_people = 0, with_notes = 0, families = 0, deleted_families = 0;
   for (uint32_t rin = 1; rin <= individual_records(); ++rin) {

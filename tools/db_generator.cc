@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "dbase/date_format.h"
+#include "dbase/record_layout.h"
 
 namespace {
 
@@ -161,7 +162,7 @@ struct Generator {
 bool generator_preset(const std::string& name, GeneratorParams* params) {
   GeneratorParams p;
   if (name == "max") {
-    p.individuals = 32767;
+    p.individuals = kHighestLinkedRecord;  // every Rin a link can name
     p.families = 11000;
     p.generations = 12;
     p.tree_people = 1900;

@@ -4,7 +4,7 @@
 #include <cctype>
 #include <cstdio>
 
-#include "dbase/record_writer.h"
+#include "dbase/record_layout.h"
 #include "platform/code_page.h"
 
 namespace {
@@ -28,7 +28,7 @@ int month_number(const std::string& word) {
   };
   std::string w;
   for (char c : word) {
-    if (c != '.') w += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (c != '.') w += ascii_lower(c);
   }
   for (int m = 0; m < 12; ++m) {
     for (const char* name : kNames[m]) {
@@ -178,9 +178,7 @@ bool split_words(const std::string& line, std::vector<DescriptionWord>* words,
 }
 
 std::string lower_case(const std::string& text) {
-  std::string out = text;
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
+  return ascii_lower(text);
 }
 
 std::string trim_blanks(const std::string& text) {
@@ -246,8 +244,8 @@ bool parse_number_list(const std::string& text, int64_t min, int64_t max,
   }
 }
 
-// PackedDate: v = b0<<16 | b1<<8 | b2 with day in bits 2-6, month in 7-11,
-// year in 12-23; b3 = the second year's offset (0 for none).
+// The date's fields, composed into the stored bytes by compose_date
+// (dbase/record_layout.h, beside its decoder).
 bool parse_date_text(const std::string& text, uint8_t date[4], std::string* error) {
   for (int i = 0; i < 4; ++i) date[i] = 0;
   std::vector<std::string> tokens;
@@ -279,7 +277,7 @@ bool parse_date_text(const std::string& text, uint8_t date[4], std::string* erro
   }
   uint32_t day = 0, month = 0, year = 0, second = 0;
   if (tokens.size() == 2 && lower_case(tokens[0]) == "see" && lower_case(tokens[1]) == "notes") {
-    month = 13;
+    month = kSeeNotesMonth;
   } else {
     if (tokens.size() > 3) {
       *error = "bad date '" + text + "'";

@@ -440,8 +440,8 @@ bool export_gedcom(const char* version, GedcomSink sink, void* context, const Ge
   w.context = context;
   w.warn = warn;
   w.out.reserve(kPiece + 64 * 1024);
-  w.name_records = file_record_total(&database.name);
-  w.note_records = file_record_total(&database.notes);
+  w.name_records = whole_record_count(&database.name);
+  w.note_records = whole_record_count(&database.notes);
   resolve_gedcom_links(&w.links, warn);
   w.role_notes = resolve_gedcom_roles(&w.links, warn);
   w.count_unlinkable(w.links.person_written, "INDIV2.DAT", "individuals", 'I');

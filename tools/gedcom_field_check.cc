@@ -7,6 +7,7 @@
 #include <map>
 
 #include "dbase/date_format.h"
+#include "dbase/record_layout.h"
 #include "platform/code_page.h"
 
 namespace {
@@ -100,18 +101,11 @@ bool packed_date(std::string value, uint8_t out[4]) {
     d = static_cast<uint32_t>(std::stoi(w[0]));
     if (d < 1 || d > 31) return false;
   }
-  const uint32_t v = y << 12 | m << 7 | d << 2;
-  out[0] = static_cast<uint8_t>(v >> 16);
-  out[1] = static_cast<uint8_t>(v >> 8);
-  out[2] = static_cast<uint8_t>(v);
-  out[3] = static_cast<uint8_t>(dual);
+  compose_date(DateFields{d, m, y, dual}, out);
   return true;
 }
 
-unsigned month_of(const DecodedEvent& e) {
-  const uint32_t v = uint32_t(e.date[0]) << 16 | uint32_t(e.date[1]) << 8 | e.date[2];
-  return (v >> 7) & 31;
-}
+unsigned month_of(const DecodedEvent& e) { return date_fields(e.date.data()).month; }
 
 struct Checker {
   const GedcomFile& file;
@@ -136,7 +130,7 @@ struct Checker {
       std::string digits = x.size() > 3 && x[1] == letter ? x.substr(2, x.size() - 3) : "";
       bool ok = !digits.empty() && digits.size() <= 5 && digits.find_first_not_of("0123456789") == std::string::npos;
       uint32_t n = ok ? static_cast<uint32_t>(std::stoul(digits)) : 0;
-      if (n < 1 || n > 32767 || seen[n]++ > 0) kept = false;
+      if (n < 1 || n > kHighestLinkedRecord || seen[n]++ > 0) kept = false;
     }
     for (size_t i = 0; i < list.size(); ++i) {
       const std::string& x = list[i]->xref;
@@ -186,7 +180,7 @@ struct Checker {
       } else if (squeezed(date).front() == '(' && squeezed(date) != "(SEE NOTES)") {
         // A phrase: the report's own text of a date (as gnged writes one)
         // is stored as it says, any other as SEE NOTES; not compared.
-      } else if (month_of(stored) != 13) {
+      } else if (month_of(stored) != kSeeNotesMonth) {
         differ(who + ": " + label + " date " + date + " not stored as SEE NOTES");
       } else if (r != 0 && squeezed(date) != "(SEE NOTES)" && notes_of(r).find(label) == std::string::npos) {
         differ(who + ": " + label + " date " + date + " not in the notes");

@@ -25,8 +25,6 @@ namespace {
 
 // The notes editor's limit: no stored line is longer.
 const size_t kNoteWidth = 79;
-// The records every link can name.
-const uint32_t kMaxRecord = 32767;
 // The line of its own between a person's own notes and the rest.
 const char kFactsHeading[] = "More from the GEDCOM file:";
 // U+2044 in UTF-8.
@@ -619,8 +617,8 @@ ImportResult import_gedcom(std::string bytes, const std::string& name, const Imp
   for (const ImportFamily& f : links.families) result.family_numbers.emplace_back(tree[f.node].xref, f.mrin);
   // The limits: what every link of the four files can number.
   const uint32_t note_last = notes_image_last_record(notes);
-  if (result.individuals > kMaxRecord || result.families > kMaxRecord || result.texts > kMaxRecord ||
-      note_last > kMaxRecord) {
+  if (result.individuals > kHighestLinkedRecord || result.families > kHighestLinkedRecord ||
+      result.texts > kHighestLinkedRecord || note_last > kHighestLinkedRecord) {
     std::string what = name + (branch != 0 ? " (its branch " + options.branch + ")" : "") + " holds " +
                        counted(result.individuals, "individual", "individuals") + " and " +
                        counted(result.families, "family", "families") + ", with " +

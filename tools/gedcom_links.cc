@@ -67,8 +67,8 @@ struct Resolver {
   }
 
   void find_written_records() {
-    links->person_records = file_record_total(&database.indiv);
-    links->family_records = file_record_total(&database.marr);
+    links->person_records = whole_record_count(&database.indiv);
+    links->family_records = whole_record_count(&database.marr);
     const uint32_t persons = std::max<uint32_t>(links->person_records, 1);
     const uint32_t families = std::max<uint32_t>(links->family_records, 1);
     links->person_written.assign(persons, false);

@@ -7,11 +7,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "dbase/record_layout.h"
 #include "tools/gedcom_warnings.h"
 
-// A link is 16 bits, but the owning program's record numbers stop here: a
-// record above it is written like any other, and no link names it.
-enum : uint32_t { kHighestLinkedRecord = 32767 };
+// A record above kHighestLinkedRecord (dbase/record_layout.h) is written like
+// any other, and no link names it.
 
 struct GedcomLinks {
   // Whole records of INDIV2.DAT and MARR2.DAT, the header included.

@@ -78,16 +78,18 @@ bool open_file(DatabaseFile* f, const std::string& dir, HostOpenMode mode) {
 void say_waiting() { host_puts(kStderr, (std::string(kDataLockWaitText) + "\n").c_str()); }
 
 // One writer per database: the instance lock that GNMEMOS holds on its data
-// folder, held to the end of the run. A folder that cannot be locked at all
-// is left to the opening of the files, which reports a missing one.
-bool lock_data_folder(const std::string& data_dir) {
+// folder, held to the end of the run. kLockBusy has said so. A folder that
+// cannot be locked at all (kLockFailed) is left to the opening of the files,
+// which reports a missing one; the repair writes nothing without the lock.
+HostLockResult lock_data_folder(const std::string& data_dir) {
   std::string folder = data_dir;
   if (folder.size() > 1 && (folder.back() == '\\' || folder.back() == '/')) folder.pop_back();
   HostLockHolder holder;
-  if (host_lock_folder(folder.c_str(), &holder) != kLockBusy) return true;
+  HostLockResult r = host_lock_folder(folder.c_str(), &holder);
+  if (r != kLockBusy) return r;
   host_printf(kStdout, "Another GNMEMOS or gncheck --fix-notes%s is using this database; nothing was changed.\n%s",
               host_lock_holder_text(holder).c_str(), host_lock_holder_advice(holder).c_str());
-  return false;
+  return r;
 }
 
 // The check's standard output, held back while it runs: where lock files
@@ -159,15 +161,25 @@ int run_gncheck(const std::vector<std::string>& args) {
 
   if (o.fix_notes) {
     // Both locks before anything is read or written (a pending journal's
-    // repair included): a busy database ends the run with nothing changed.
-    if (!lock_data_folder(o.data_dir)) return 1;
+    // repair included): a busy database, or one that cannot be locked, ends
+    // the run with nothing changed.
+    const HostLockResult folder_lock = lock_data_folder(o.data_dir);
+    if (folder_lock == kLockBusy) return 1;
     if (!open_file(&database.indiv, o.data_dir, kOpenRead) ||
         !open_file(&database.notes, o.data_dir, kOpenReadWrite)) {
       close_all();
       return 1;
     }
-    if (!host_take_data_lock(database.notes.file, o.data_dir, true, kDataLockWaitMs, say_waiting)) {
-      host_puts(kStdout, "The notes file stayed busy; nothing was changed.\n");
+    if (folder_lock != kLockTaken) {
+      host_puts(kStdout, "The database folder cannot be locked; nothing was changed.\n");
+      close_all();
+      return 1;
+    }
+    HostLockResult answer = kLockFailed;
+    if (!host_take_data_lock(database.notes.file, o.data_dir, true, kDataLockWaitMs, say_waiting, &answer)) {
+      // (Another host's NOTES2.LCK has been named on standard error.)
+      host_puts(kStdout, answer == kLockBusy ? "The notes file stayed busy; nothing was changed.\n"
+                                             : "The notes file cannot be locked; nothing was changed.\n");
       close_all();
       return 1;
     }

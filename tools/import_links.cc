@@ -5,6 +5,7 @@
 #include <deque>
 #include <set>
 
+#include "dbase/record_layout.h"
 #include "tools/import_names.h"
 #include "tools/import_roles.h"
 #include "tools/import_text.h"
@@ -59,7 +60,7 @@ uint8_t sex_of(const GedcomTree& tree, uint32_t indi) {
 
 template <typename Record>
 bool keep_numbers(const GedcomTree& tree, const std::vector<Record>& list, char letter) {
-  std::vector<bool> used(32768, false);
+  std::vector<bool> used(kHighestLinkedRecord + 1, false);
   for (const Record& r : list) {
     uint32_t n = xref_number(tree[r.node].xref, letter);
     if (n == 0 || used[n]) return false;
@@ -91,7 +92,7 @@ uint32_t xref_number(std::string_view xref, char letter) {
   for (size_t i = 2; i + 1 < xref.size(); ++i) {
     if (xref[i] < '0' || xref[i] > '9') return 0;
     n = n * 10 + static_cast<uint32_t>(xref[i] - '0');
-    if (n > 32767) return 0;
+    if (n > kHighestLinkedRecord) return 0;
   }
   return n;
 }

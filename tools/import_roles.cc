@@ -3,6 +3,7 @@
 
 #include <unordered_map>
 
+#include "dbase/record_layout.h"
 #include "tools/import_text.h"
 
 const char kRoleNotePrefix[] = "[gnged] As stored in the database: ";
@@ -15,13 +16,13 @@ bool take(std::string_view* s, std::string_view word) {
   return true;
 }
 
-// "F" and a Mrin in decimal, without leading zeros, from 1 to 32767.
+// "F" and a Mrin in decimal, without leading zeros, from 1 to kHighestLinkedRecord.
 bool take_family(std::string_view* s, uint32_t* mrin) {
   if (!take(s, "F") || s->empty() || (*s)[0] < '1' || (*s)[0] > '9') return false;
   uint32_t n = 0;
   while (!s->empty() && (*s)[0] >= '0' && (*s)[0] <= '9') {
     n = n * 10 + static_cast<uint32_t>((*s)[0] - '0');
-    if (n > 32767) return false;
+    if (n > kHighestLinkedRecord) return false;
     s->remove_prefix(1);
   }
   *mrin = n;

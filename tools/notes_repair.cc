@@ -23,29 +23,22 @@
 
 #include <algorithm>
 
+#include "dbase/note_owners.h"
 #include "dbase/notes_journal.h"
+#include "dbase/planned_writes.h"
+#include "dbase/pointer_findings.h"
 #include "dbase/record_file.h"
 #include "dbase/record_layout.h"
 #include "dbase/visited_records.h"
-#include "noteedit/note_owners.h"
-#include "noteedit/notes_import.h"
-#include "noteedit/pointer_check.h"
 #include "platform/host.h"
 
 namespace {
 
-JournalRegion notes_write(int64_t offset, std::vector<uint8_t> bytes) {
-  JournalRegion r;
-  r.file = kJournalNotes;
-  r.offset = offset;
-  r.after = std::move(bytes);
-  return r;
-}
-
-std::vector<uint8_t> link_bytes(uint16_t next) {
-  std::vector<uint8_t> b(2);
-  put_u16(b.data(), 0, next);
-  return b;
+// next_record (or reuse_head) `next` at `offset` of NOTES2.DAT.
+void plan_link(std::vector<JournalRegion>* writes, int64_t offset, uint16_t next) {
+  uint8_t link[2];
+  put_u16(link, 0, next);
+  plan_write(writes, kJournalNotes, offset, link, sizeof link);
 }
 
 std::string owner_text(uint16_t rin) {
@@ -92,34 +85,37 @@ NotesRepairPlan plan_notes_repair() {
     break;
   }
 
-  // The owner table covers the numbers a link can name (0..32767); a record
+  // The owner table covers the numbers a link can name (0..kHighestLinkedRecord); a record
   // above them is never owned nor listed.
   for (uint32_t n = 2; n < first_beyond; ++n) {
-    if (n > 32767) {
+    if (n > kHighestLinkedRecord) {
       plan.unusable.push_back(n);
     } else if (owner[n] == 0 && !listed.seen(static_cast<uint16_t>(n))) {
       plan.lost.push_back(static_cast<uint16_t>(n));
     }
   }
 
-  const uint32_t individuals = std::min<uint32_t>(file_record_total(&database.indiv), 0x10000);
+  const uint32_t individuals = std::min<uint32_t>(whole_record_count(&database.indiv), 0x10000);
   for (uint32_t rin = 1; rin < individuals && plan.anchor_owner == 0; ++rin) {
     IndividualRecord ind;
     read_record(&database.indiv, static_cast<uint16_t>(rin), &ind, kIndividualSize);
     if (ind_first_note(ind) == 1) plan.anchor_owner = static_cast<uint16_t>(rin);
   }
-  for (uint32_t n = 2; n < first_beyond && n <= 32767 && plan.anchor_owner == 0; ++n) {
+  for (uint32_t n = 2; n < first_beyond && n <= kHighestLinkedRecord && plan.anchor_owner == 0; ++n) {
     if (owner[n] != 0 && read_note_link(static_cast<uint16_t>(n)) == 1) plan.anchor_owner = owner[n];
   }
   const bool list_kept = plan.anchor_owner != 0;
 
   // 1: the file made whole (and at least records 0 and 1).
-  const int64_t whole_end = std::max<int64_t>(2 * kNoteSize, (length + kNoteSize - 1) / kNoteSize * kNoteSize);
+  const int64_t whole_end =
+      std::max<int64_t>(2 * kNoteSize, static_cast<int64_t>(records_with_partial_in(length, kNoteSize) * kNoteSize));
   if (whole_end > length) {
-    plan.writes.push_back(notes_write(length, std::vector<uint8_t>(static_cast<size_t>(whole_end - length), 0)));
+    const std::vector<uint8_t> zeros(static_cast<size_t>(whole_end - length), 0);
+    plan_write(&plan.writes, kJournalNotes, length, zeros.data(), zeros.size());
     if (length < static_cast<int64_t>(2 * kNoteSize)) plan.short_length = length;
-    if (length % kNoteSize != 0 && length / kNoteSize >= 2) {
-      plan.partial_record = static_cast<uint32_t>(length / kNoteSize);
+    const uint32_t whole_records = static_cast<uint32_t>(whole_records_in(length, kNoteSize));
+    if (length % kNoteSize != 0 && whole_records >= 2) {
+      plan.partial_record = whole_records;  // the trailing partial record's number
       const bool lost = std::find(plan.lost.begin(), plan.lost.end(), plan.partial_record) != plan.lost.end();
       plan.pad_partial = !lost || list_kept;
       plan.partial_owner = plan.partial_record < owner.size() ? owner[plan.partial_record] : 0;
@@ -128,7 +124,7 @@ NotesRepairPlan plan_notes_repair() {
   // 2: the cut, where it is not the head.
   if (list_kept) plan.cut = false;
   if (plan.cut && plan.cut_record != 1) {
-    plan.writes.push_back(notes_write(static_cast<int64_t>(plan.cut_record) * kNoteSize, link_bytes(0)));
+    plan_link(&plan.writes, static_cast<int64_t>(plan.cut_record) * kNoteSize, 0);
   }
   // 3: the lost records, in front of what is left of the reuse list, as the
   // import releases a chain.
@@ -139,17 +135,17 @@ NotesRepairPlan plan_notes_repair() {
   NoteRecord header;
   read_record(&database.notes, 0, &header, kNoteSize);
   plan.old_count = parse_record_count(header.bytes, 12);
-  plan.new_count = static_cast<uint16_t>(final_length / kNoteSize - 1);
+  plan.new_count = static_cast<uint16_t>(header_count_for(kNoteSize, whole_records_in(final_length, kNoteSize)));
   uint8_t wanted[12];
   std::copy(header.bytes, header.bytes + 12, wanted);
   format_header_count(wanted, plan.new_count);
   if (!std::equal(wanted, wanted + 12, header.bytes)) {
     plan.rewrite_header = true;
-    plan.writes.push_back(notes_write(0, std::vector<uint8_t>(wanted, wanted + 12)));
+    plan_write(&plan.writes, kJournalNotes, 0, wanted, sizeof wanted);
   }
   // 5: the head.
   const uint16_t head = plan.lost.empty() ? rest : plan.lost[0];
-  if (!list_kept && head != read_note_link(1)) plan.writes.push_back(notes_write(kNoteSize, link_bytes(head)));
+  if (!list_kept && head != read_note_link(1)) plan_link(&plan.writes, kNoteSize, head);
   return plan;
 }
 

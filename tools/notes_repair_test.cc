@@ -292,7 +292,7 @@ TEST_F(NotesRepair, EveryStopOfTheRepairIsRepairedAtTheNextStart) {
           fake.out.clear();
           if (by_gnmemos) {
             open_editor_files(editor_settings.data_dir);
-            ASSERT_EQ(exit_status_of([] { recover_unfinished_import(editor_settings.data_dir); }), -1);
+            ASSERT_EQ(exit_status_of([] { recover_unfinished_import(editor_settings.data_dir, true); }), -1);
             EXPECT_EQ(fake.out, expected_line + "\n");
             close_editor_files();
             EXPECT_TRUE(files() == (all_made ? new_files : old_files));
@@ -342,6 +342,17 @@ TEST_F(NotesRepair, LocksComeFirstAndABusyDatabaseIsLeftAsItWas) {
                       "gncheck: the notes file stayed busy; nothing was checked.\n");
 
   fake.data_lock_busy = 0;
+  // A folder that cannot be locked, not even by a lock file (its line cannot
+  // be written), is left as it was too.
+  fake.folder_lock_fails = true;
+  fake.fail_at = fake.writes + 1;
+  EXPECT_EQ(repair(), 1);
+  fake.folder_lock_fails = false;
+  fake.fail_at = 0;
+  EXPECT_EQ(fake.out, "The database folder cannot be locked; nothing was changed.\n");
+  EXPECT_TRUE(files() == old_files);
+  EXPECT_FALSE(fs::exists(db + "/GNMEMOS.LCK"));
+
   fake.lock_log.clear();
   EXPECT_EQ(repair(), 0) << fake.out;
   EXPECT_EQ(fake.lock_log, (std::vector<std::string>{"folder " + db, "write", "release"}));

@@ -27,7 +27,7 @@ struct Finding {
 
 // The records and what the walks learn of them; one instance per run.
 struct RecordCheck {
-  uint32_t individuals = 0, families = 0, names = 0;  // records_in_file
+  uint32_t individuals = 0, families = 0, names = 0;  // record_count_with_partial
   std::vector<IndividualRecord> ind;
   std::vector<MarriageRecord> fam;
   std::vector<uint16_t> listed_by;      // Rin -> the first family whose child chain reached it
@@ -40,14 +40,21 @@ struct RecordCheck {
   CheckFindings* findings = nullptr;
 };
 
-bool rin_in_file(const RecordCheck& c, uint32_t rin) { return rin >= 1 && rin < c.individuals && rin <= 32767; }
-bool mrin_in_file(const RecordCheck& c, uint32_t mrin) { return mrin >= 1 && mrin < c.families && mrin <= 32767; }
+bool rin_in_file(const RecordCheck& c, uint32_t rin) {
+  return rin >= 1 && rin < c.individuals && rin <= kHighestLinkedRecord;
+}
+bool mrin_in_file(const RecordCheck& c, uint32_t mrin) {
+  return mrin >= 1 && mrin < c.families && mrin <= kHighestLinkedRecord;
+}
+
+// The highest record number a link can name in a file of `records`.
+uint32_t highest_linked(uint32_t records) { return std::min<uint32_t>(records, kHighestLinkedRecord + 1) - 1; }
 
 std::string rin_range(const RecordCheck& c) {
-  return "INDIV2.DAT (Rins 1 to " + std::to_string(std::min<uint32_t>(c.individuals, 32768) - 1) + ")";
+  return "INDIV2.DAT (Rins 1 to " + std::to_string(highest_linked(c.individuals)) + ")";
 }
 std::string mrin_range(const RecordCheck& c) {
-  return "MARR2.DAT (Mrins 1 to " + std::to_string(std::min<uint32_t>(c.families, 32768) - 1) + ")";
+  return "MARR2.DAT (Mrins 1 to " + std::to_string(highest_linked(c.families)) + ")";
 }
 
 void add_family_finding(RecordCheck* c, uint16_t mrin, FindingLevel level, const std::string& text) {
@@ -167,7 +174,7 @@ bool family_lists(const RecordCheck& c, uint16_t mrin, uint16_t rin) {
 void find_sibling_loops(RecordCheck* c) {
   std::vector<uint8_t> state(c->individuals, 0);  // 0 new, 1 on the path, 2 done
   std::vector<uint16_t> path;
-  for (uint32_t start = 1; start < c->individuals && start <= 32767; ++start) {
+  for (uint32_t start = 1; start < c->individuals && start <= kHighestLinkedRecord; ++start) {
     path.clear();
     uint32_t r = start;
     while (rin_in_file(*c, r) && state[r] == 0) {
@@ -328,9 +335,9 @@ void check_family(RecordCheck* c, uint16_t mrin) {
 void check_records(CheckFindings* findings) {
   RecordCheck c;
   c.findings = findings;
-  c.individuals = records_in_file(database.indiv);
-  c.families = records_in_file(database.marr);
-  c.names = records_in_file(database.name);
+  c.individuals = record_count_with_partial(&database.indiv);
+  c.families = record_count_with_partial(&database.marr);
+  c.names = record_count_with_partial(&database.name);
   c.ind.resize(c.individuals);
   c.fam.resize(c.families);
   for (uint32_t r = 0; r < c.individuals; ++r) {
@@ -347,13 +354,13 @@ void check_records(CheckFindings* findings) {
 
   find_sibling_loops(&c);
   c.walk_mark.assign(c.individuals, 0);
-  for (uint32_t m = 1; m < c.families && m <= 32767; ++m) {
+  for (uint32_t m = 1; m < c.families && m <= kHighestLinkedRecord; ++m) {
     if (!marriage_deleted(c.fam[m])) walk_child_chain(&c, static_cast<uint16_t>(m));
   }
   c.walk_mark.assign(c.families, 0);
-  for (uint32_t r = 1; r < c.individuals && r <= 32767; ++r) {
+  for (uint32_t r = 1; r < c.individuals && r <= kHighestLinkedRecord; ++r) {
     if (!individual_deleted(c.ind[r])) walk_marriages(&c, static_cast<uint16_t>(r));
   }
-  for (uint32_t r = 1; r < c.individuals && r <= 32767; ++r) check_individual(&c, static_cast<uint16_t>(r));
-  for (uint32_t m = 1; m < c.families && m <= 32767; ++m) check_family(&c, static_cast<uint16_t>(m));
+  for (uint32_t r = 1; r < c.individuals && r <= kHighestLinkedRecord; ++r) check_individual(&c, static_cast<uint16_t>(r));
+  for (uint32_t m = 1; m < c.families && m <= kHighestLinkedRecord; ++m) check_family(&c, static_cast<uint16_t>(m));
 }

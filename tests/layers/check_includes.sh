@@ -3,7 +3,9 @@
 # (docs/architecture.md). The programs' folders and the layers under them
 # never include the tools or the test support, except their *_test.cc files;
 # the host layer includes nothing of the project above it; the database
-# layer nothing but the host layer. Prints each file that breaks a rule.
+# layer and the programs' console nothing but the host layer; no tool
+# includes a program's folder.
+# Prints each file that breaks a rule.
 set -uo pipefail
 cd "${1:?usage: check_includes.sh SOURCE_DIR}" || exit 2
 status=0
@@ -16,11 +18,13 @@ breaks() {
     status=1
   done
 }
-for folder in report noteedit dbase platform; do
+for folder in report noteedit dbase console platform; do
   breaks "$folder" "tools|testing" "includes the tools or the test support"
 done
-breaks platform "dbase|report|noteedit|print|tools|testing" "the host layer includes a folder above it"
-breaks dbase "report|noteedit|print|tools|testing" "the database layer includes a folder above it"
+breaks platform "dbase|console|report|noteedit|print|tools|testing" "the host layer includes a folder above it"
+breaks dbase "console|report|noteedit|print|tools|testing" "the database layer includes a folder above it"
+breaks console "dbase|report|noteedit|print|tools|testing" "the programs' console includes a folder beside or above it"
 breaks report "noteedit|print" "GN_TREES includes another program"
 breaks noteedit "report|print" "GNMEMOS includes another program"
+breaks tools "report|noteedit|print" "a tool includes a program's folder"
 exit $status

@@ -1,22 +1,19 @@
 // Bounded chain walks over NOTES2.DAT and the owner scan of INDIV2.DAT.
-#include "noteedit/note_owners.h"
+#include "dbase/note_owners.h"
+
+#include <algorithm>
 
 #include "dbase/record_file.h"
 #include "dbase/record_layout.h"
 #include "dbase/visited_records.h"
-#include "platform/host.h"
 
 uint32_t notes_first_beyond_end() {
-  int64_t length = database.notes.file ? host.length(database.notes.file) : 0;
-  if (length < 0) length = 0;
-  uint64_t records = (static_cast<uint64_t>(length) + kNoteSize - 1) / kNoteSize;
-  if (records < 2) records = 2;  // records 0 and 1 are never note records
-  if (records > 0x10000) records = 0x10000;
-  return static_cast<uint32_t>(records);
+  // Records 0 and 1 are never note records.
+  return std::max<uint32_t>(record_count_with_partial(&database.notes), 2);
 }
 
 bool note_link_in_file(uint32_t record, uint32_t first_beyond) {
-  return record >= 2 && record <= 32767 && record < first_beyond;
+  return record >= 2 && record <= kHighestLinkedRecord && record < first_beyond;
 }
 
 uint16_t read_note_link(uint16_t record) {
@@ -49,7 +46,7 @@ FollowedChain follow_note_chain(uint16_t start, uint32_t first_beyond) {
 
 std::vector<uint16_t> scan_note_owners(uint32_t first_beyond, uint16_t except_rin) {
   std::vector<uint16_t> owner(kNoteRecordNumbers, 0);
-  uint32_t individuals = file_record_total(&database.indiv);
+  uint32_t individuals = whole_record_count(&database.indiv);
   if (individuals > 0x10000) individuals = 0x10000;
   for (uint32_t rin = 1; rin < individuals; ++rin) {
     if (rin == except_rin) continue;

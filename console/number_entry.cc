@@ -1,5 +1,5 @@
 // Typed numbers at the prompts of both programs.
-#include "dbase/number_entry.h"
+#include "console/number_entry.h"
 
 #include "platform/host.h"
 

@@ -1,8 +1,8 @@
 // Typed numbers at the prompts of both programs (the report's starting
 // family and generation count, the editor's Rin): one grammar for a typed
 // line, one loop that rings the bell and reads the line again.
-#ifndef GN_DBASE_NUMBER_ENTRY_H_
-#define GN_DBASE_NUMBER_ENTRY_H_
+#ifndef GN_CONSOLE_NUMBER_ENTRY_H_
+#define GN_CONSOLE_NUMBER_ENTRY_H_
 
 #include <string>
 
@@ -33,4 +33,4 @@ NumberParse parse_number_line(const std::string& line, const NumberEntry& entry,
 // field, and the next line is read at the same place.
 bool read_typed_number(const NumberEntry& entry, int* value);
 
-#endif  // GN_DBASE_NUMBER_ENTRY_H_
+#endif  // GN_CONSOLE_NUMBER_ENTRY_H_

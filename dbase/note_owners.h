@@ -1,11 +1,14 @@
 // Note chains followed only as far as they are sound, and the owner scan: which
-// individual's chain reaches each note record. The import uses both to check
-// that what it is about to write belongs to nobody else.
-#ifndef GN_NOTEEDIT_NOTE_OWNERS_H_
-#define GN_NOTEEDIT_NOTE_OWNERS_H_
+// individual's chain reaches each note record. GNMEMOS's import uses both to
+// check that what it is about to write belongs to nobody else, gncheck's
+// notes repair to tell the records no chain holds.
+#ifndef GN_DBASE_NOTE_OWNERS_H_
+#define GN_DBASE_NOTE_OWNERS_H_
 
 #include <cstdint>
 #include <vector>
+
+#include "dbase/record_layout.h"
 
 // The first record number beyond the real end of NOTES2.DAT (a trailing
 // partial record counts as in the file), never less than 2.
@@ -27,8 +30,8 @@ struct FollowedChain {
 // the chain ends there. A start outside the file gives no records.
 FollowedChain follow_note_chain(uint16_t start, uint32_t first_beyond);
 
-// Record numbers a chain can name: 0..32767.
-const uint32_t kNoteRecordNumbers = 32768;
+// Record numbers a chain can name: 0..kHighestLinkedRecord.
+const uint32_t kNoteRecordNumbers = kHighestLinkedRecord + 1;
 
 // Owner of each record number (kNoteRecordNumbers entries): the first Rin (in
 // increasing order) whose chain, followed as above, reaches it, or 0; a
@@ -37,4 +40,4 @@ const uint32_t kNoteRecordNumbers = 32768;
 // INDIV2.DAT is scanned, deleted ones too, except `except_rin`.
 std::vector<uint16_t> scan_note_owners(uint32_t first_beyond, uint16_t except_rin);
 
-#endif  // GN_NOTEEDIT_NOTE_OWNERS_H_
+#endif  // GN_DBASE_NOTE_OWNERS_H_

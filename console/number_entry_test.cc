@@ -1,5 +1,5 @@
 // The grammar of a typed number, as each program's prompt applies it.
-#include "dbase/number_entry.h"
+#include "console/number_entry.h"
 
 #include <gtest/gtest.h>
 
