@@ -116,7 +116,7 @@ class GedcomImporters : public ::testing::Test {
       std::string error = build_database_from_text(t.text, dir + t.name);
       EXPECT_EQ(error, "") << t.name;
       db.ged = dir + t.name + ".ged";
-      ToolRun run = run_in_folder(dir, kGnged + " '" + t.name + "' -o '" + db.ged + "'");
+      ShellRun run = run_in_folder(dir, kGnged + " '" + t.name + "' -o '" + db.ged + "'");
       EXPECT_EQ(run.status, 0) << t.name << ": " << run.err;
       GedcomFile file = read_gedcom(read_whole_file(db.ged));
       for (const GedcomNode& r : file.records) {
