@@ -109,13 +109,13 @@ TEST(GedcomFromOthers, TheSampleGrampsShipsReadsBackFieldByField) {
 // by LifeLines as GEDCOM, and that file brought in.
 TEST(GedcomFromOthers, TheFileLifeLinesWritesReadsBackFieldByField) {
   if (!installed("command -v llines")) GTEST_SKIP() << "LifeLines is not installed (scripts/install-deps installs it)";
-  if (!installed("command -v tmux")) GTEST_SKIP() << "tmux is not installed";
+  if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
   ScratchFolder scratch("from_lifelines");
   const std::string dir = scratch.path();
   ASSERT_EQ(run(dir, kGnged + " '" GN_SAMPLE_DIR "' -o ours.ged").status, 0);
   std::string lifelines_ged = dir + "/lifelines.ged";
   {
-    LifeLines ll(dir, "export");
+    LifeLines ll(dir);
     std::string why;
     ASSERT_TRUE(ll.start(&why)) << why;
     const std::string screen = ll.import_gedcom(dir + "/ours.ged");

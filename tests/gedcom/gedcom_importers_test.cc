@@ -226,11 +226,11 @@ TEST_F(GedcomImporters, GrampsImportsEveryExportWithoutAnError) {
 
 TEST_F(GedcomImporters, LifeLinesReadsEveryExportWithNoError) {
   if (!installed("command -v llines")) GTEST_SKIP() << "LifeLines is not installed (scripts/install-deps installs it)";
-  if (!installed("command -v tmux")) GTEST_SKIP() << "tmux is not installed";
+  if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
   for (const Database& db : databases_) {
     SCOPED_TRACE(db.name);
     const std::string dir = work("lifelines-" + db.name);
-    LifeLines ll(dir, db.name);
+    LifeLines ll(dir);
     std::string why;
     ASSERT_TRUE(ll.start(&why)) << why;
     // Miscellaneous utilities, Read in data from a GEDCOM file, the file's
