@@ -1,5 +1,5 @@
 // GEDCOM files other programs write, brought in by gnimport and read back
-// field by field against what each file says (tools/gedcom_field_check.h):
+// field by field against what each file says (testing/gedcom_field_check.h):
 // Gramps' own example data (2,157 people) exported through Gramps' command
 // line, the sample.ged Gramps ships, and the file LifeLines writes when it
 // exports a database it imported from one of ours (driven in tmux). Each
@@ -14,12 +14,12 @@
 #include <vector>
 
 #include "testing/database_reader.h"
+#include "testing/gedcom_field_check.h"
+#include "testing/gedcom_test_reader.h"
 #include "testing/scratch_folder.h"
 #include "testing/shell_run.h"
 #include "testing/tool_run.h"
 #include "tests/gedcom/lifelines_session.h"
-#include "tools/gedcom_field_check.h"
-#include "tools/gedcom_test_reader.h"
 
 namespace {
 

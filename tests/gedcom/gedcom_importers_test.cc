@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "testing/gedcom_test_reader.h"
 #include "testing/scratch_folder.h"
 #include "testing/shell_run.h"
 #include "testing/tool_run.h"
@@ -26,7 +27,6 @@
 #include "tests/gedcom/lifelines_session.h"
 #include "tools/db_builder.h"
 #include "tools/db_generator.h"
-#include "tools/gedcom_test_reader.h"
 
 namespace {
 
@@ -104,7 +104,7 @@ class GedcomImporters : public ::testing::Test {
       std::string text;
     } texts[] = {
         {"sample", sample},
-        {"damaged", read_whole_file(GN_SOURCE_DIR "/bench/damaged.txt")},
+        {"damaged", read_whole_file(GN_SOURCE_DIR "/testing/damaged.txt")},
         {"special", kSpecialCases},
         {"no-names", sample + "size name 0\n"},
         {"no-notes", sample + "size notes 0\n"},

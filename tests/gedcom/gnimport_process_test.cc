@@ -11,13 +11,13 @@
 #include <map>
 
 #include "testing/database_reader.h"
+#include "testing/gedcom_field_check.h"
+#include "testing/gedcom_test_reader.h"
 #include "testing/scratch_folder.h"
 #include "testing/tool_run.h"
 #include "testing/trees_process.h"
 #include "tools/db_builder.h"
 #include "tools/db_generator.h"
-#include "tools/gedcom_field_check.h"
-#include "tools/gedcom_test_reader.h"
 
 namespace {
 

@@ -11,11 +11,11 @@
 #include <thread>
 
 #include "testing/database_reader.h"
+#include "testing/gedcom_test_reader.h"
 #include "testing/scratch_folder.h"
 #include "testing/tool_run.h"
 #include "tools/db_builder.h"
 #include "tools/db_generator.h"
-#include "tools/gedcom_test_reader.h"
 
 namespace {
 
@@ -377,7 +377,7 @@ TEST_F(GrampsImport, TheLargestDatabase) {
 
 // The damaged one: warnings, and a file whose every link Gramps takes.
 TEST_F(GrampsImport, TheDamagedDatabase) {
-  std::string text = read_whole_file(GN_SOURCE_DIR "/bench/damaged.txt");
+  std::string text = read_whole_file(GN_SOURCE_DIR "/testing/damaged.txt");
   ASSERT_EQ(build_database_from_text(text, dir + "db"), "");
   ShellRun gnged;
   GedcomFile ours = read_gedcom(export_database(dir + "db", &gnged));
