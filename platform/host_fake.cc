@@ -375,7 +375,10 @@ bool fake_sync(HostFile* f) {
     note_error(EIO);
     return false;
   }
-  if (!kSystemHost.sync(f)) return false;
+  // The bytes are handed to the system but the disk is not asked: what a
+  // sync made durable is the fake's own model of the disk, and a real sync
+  // per step would make a table of stops wait on the disk for nothing.
+  if (!kSystemHost.flush(f)) return false;
   disk_file_synced(f);
   return true;
 }
@@ -388,8 +391,7 @@ bool fake_sync_dir_of(const char* dos_path) {
     note_error(EIO);
     return false;
   }
-  if (!kSystemHost.sync_dir_of(dos_path)) return false;
-  disk_folder_synced(dos_path);
+  disk_folder_synced(dos_path);  // (the disk not asked, as for a file)
   return true;
 }
 
