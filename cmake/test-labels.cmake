@@ -28,6 +28,7 @@ set(gn_slow_tests
   GedcomImporters.LifeLinesReadsEveryExportWithNoError
   GedcomImporters.TheGedcomPerlModuleValidatesEveryExportWithIts551Grammar
   GedcomFromOthers.GrampsExampleDataReadsBackFieldByField
+  GnbookEnds.ASignalRemovesTheTemporaryFolder
   GnbookGramps.TheExampleDataBecomesABook
   GnimportRoundTrip.TheBuildersSoundDatabasesComeBackWhole
   GnpdfProcess.TwoSidedIntoOnePdfIsTheReportInItsOrder
