@@ -78,12 +78,12 @@ bench_databases() {
       wide|deep)
         "$bin/gngen" --preset "$name" "$text" 2>"$db/$name.summary" ;;
       damaged)
-        cp "$BENCH_DIR/damaged.txt" "$text" ;;
+        cp "$BENCH_DIR/../testing/damaged.txt" "$text" ;;
       damaged-notes)
         # The same with a sound reuse chain, so that edits of the broken
         # chains get as far as the import instead of being refused for it.
         sed -e 's/^reuse 11,12,10$/reuse 13,14/' -e '/^note_record 10 next=11$/d' \
-          "$BENCH_DIR/damaged.txt" >"$text" ;;
+          "$BENCH_DIR/../testing/damaged.txt" >"$text" ;;
       *)
         echo "bench: no database named $name" >&2
         return 2 ;;

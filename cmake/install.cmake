@@ -6,29 +6,18 @@
 #                                 gnvfy.1.gz a link to gncheck.1.gz)
 #   PREFIX/share/doc/gn-trees     the guides, the example configurations,
 #                                 copyright and changelog.gz
-# A tool another part of the build has not made (a subset of GN_PARTS) is
-# left out with its manual page.
 include(GNUInstallDirs)
 
-set(GN_INSTALL_PROGRAMS GN_TREES GNMEMOS gnsetup gnbuild gngen gnshow gncheck gnged gnimport gnbook gnpdf)
-set(GN_INSTALLED_PROGRAMS "")
-foreach(program IN LISTS GN_INSTALL_PROGRAMS)
-  if(TARGET ${program})
-    list(APPEND GN_INSTALLED_PROGRAMS ${program})
-    install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-  endif()
-endforeach()
+set(GN_INSTALLED_PROGRAMS GN_TREES GNMEMOS gnsetup gnbuild gngen gnshow gncheck gnged gnimport gnbook gnpdf)
+install(TARGETS ${GN_INSTALLED_PROGRAMS} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 # GNMEMOS runs "gnvfy" from the folder of its configuration line 4: the
 # checker answers to that name too, a link beside it. (The prefix is read
 # when installing, so --prefix and DESTDIR apply, as in the package.)
-set(GN_MAN_LINKS "")
-if(TARGET gncheck)
-  install(CODE "set(gn_gnvfy \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/gnvfy\")
-                execute_process(COMMAND \${CMAKE_COMMAND} -E create_symlink gncheck \${gn_gnvfy})
-                message(STATUS \"Installing: \${gn_gnvfy} -> gncheck\")")
-  list(APPEND GN_MAN_LINKS gnvfy:gncheck)
-endif()
+install(CODE "set(gn_gnvfy \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/gnvfy\")
+              execute_process(COMMAND \${CMAKE_COMMAND} -E create_symlink gncheck \${gn_gnvfy})
+              message(STATUS \"Installing: \${gn_gnvfy} -> gncheck\")")
+set(GN_MAN_LINKS gnvfy:gncheck)
 
 # The manual pages: the project's version put in, then gzipped as Debian
 # keeps them (-n: no name or time stamp, so the same page gives the same

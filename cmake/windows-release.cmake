@@ -25,16 +25,10 @@ set(GN_RELEASE_TEXTS
 )
 set(gn_commands COMMAND ${CMAKE_COMMAND} -E rm -rf ${GN_RELEASE_DIR}
                 COMMAND ${CMAKE_COMMAND} -E make_directory ${GN_RELEASE_DIR})
-set(gn_programs "")
 foreach(program IN LISTS GN_RELEASE_PROGRAMS)
-  if(TARGET ${program})
-    list(APPEND gn_programs ${program})
-    list(APPEND gn_commands COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:${program}> ${GN_RELEASE_DIR})
-  endif()
+  list(APPEND gn_commands COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:${program}> ${GN_RELEASE_DIR})
 endforeach()
-if(TARGET gncheck)
-  list(APPEND gn_commands COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:gncheck> ${GN_RELEASE_DIR}/GNVFY.EXE)
-endif()
+list(APPEND gn_commands COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:gncheck> ${GN_RELEASE_DIR}/GNVFY.EXE)
 set(gn_texts "")
 foreach(pair IN LISTS GN_RELEASE_TEXTS)
   string(REPLACE ":" ";" pair "${pair}")
@@ -45,6 +39,6 @@ foreach(pair IN LISTS GN_RELEASE_TEXTS)
                           -DTO=${GN_RELEASE_DIR}/${to} -P ${CMAKE_SOURCE_DIR}/cmake/dos-line-ends.cmake)
 endforeach()
 add_custom_target(windows_release ALL ${gn_commands}
-  DEPENDS ${gn_programs} ${gn_texts}
+  DEPENDS ${GN_RELEASE_PROGRAMS} ${gn_texts}
   COMMENT "Laying out the release folder"
   VERBATIM)

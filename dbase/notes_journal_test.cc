@@ -1,8 +1,9 @@
 // The notes journal on its own: its encoding survives a round trip and any
 // tear is recognised, before-images know what lay beyond a file's end and
 // what an earlier write of the same import left, and journals that cannot be
-// trusted are left alone. (Whole imports stopped at every write: the
-// editor's import_journal_test.cc.)
+// trusted are left alone; a lost disk cache at any point of a store or of
+// its repair leaves the files as they were or as the store made them.
+// (Whole imports stopped at every write: the editor's import_journal_test.cc.)
 #include "dbase/notes_journal.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include "dbase/record_file.h"
 #include "platform/host_fake.h"
 #include "testing/database_fixture.h"
+#include "testing/stop_points.h"
 #include "testing/whole_file.h"
 
 namespace {
@@ -76,8 +78,10 @@ TEST(NotesJournalFormat, KindsOldAndUnknown) {
   const NotesJournal j = sample_journal();
   std::vector<uint8_t> v2 = encode_notes_journal(j);
   // Version 1: the same bytes without the kind field, its own checksum.
-  std::vector<uint8_t> v1(v2.begin(), v2.end() - 4);
-  v1.erase(v1.begin() + 10, v1.begin() + 12);
+  std::vector<uint8_t> v1;
+  for (size_t i = 0; i + 4 < v2.size(); ++i) {
+    if (i < 10 || i >= 12) v1.push_back(v2[i]);
+  }
   v1[8] = 1;
   const uint32_t length = static_cast<uint32_t>(v1.size() + 4);
   for (int k = 0; k < 4; ++k) v1[32 + k] = static_cast<uint8_t>(length >> (8 * k));
@@ -226,6 +230,80 @@ TEST_F(NotesJournalTest, ALinkAsTheJournalIsReplacedItsTargetUntouched) {
   }
   EXPECT_FALSE(std::filesystem::exists(nowhere));
   EXPECT_EQ(read_whole_file(users), "the user's own file\n");
+}
+
+// A lost disk cache (the power gone) at any point of a store through the
+// journal, and again at any point of the repair at the next start: after
+// the repair that follows, both files are exactly as they were, or exactly
+// as the store made them once both were synced, and the journal is gone.
+TEST_F(NotesJournalTest, ALostDiskCacheAtAnyPointLeavesTheOldFilesOrTheNew) {
+  const char kText[] = "person 1 sex=M\nnote:\n| Old.\nperson 2 sex=F\n";
+  using Files = std::pair<std::vector<uint8_t>, std::vector<uint8_t>>;  // INDIV2.DAT, NOTES2.DAT
+  std::string dir;
+  auto files = [&] { return Files{read_file_bytes(dir + "INDIV2.DAT"), read_file_bytes(dir + "NOTES2.DAT")}; };
+  auto open_files = [&] {
+    close_database_files();
+    open_database_file(&database.indiv, dir, kOpenReadWrite);
+    open_database_file(&database.notes, dir, kOpenReadWrite);
+  };
+  // The store: record 2 rewritten, record 3 appended, Rin 2 changed.
+  auto store = [&] {
+    NotesJournal j;
+    j.rin = 2;
+    j.regions.push_back({kJournalNotes, 2 * 256, std::vector<uint8_t>(256, 'N'), {}});
+    j.regions.push_back({kJournalNotes, 3 * 256, std::vector<uint8_t>(256, 'A'), {}});
+    j.regions.push_back({kJournalIndiv, 2 * 92, std::vector<uint8_t>(92, 'I'), {}});
+    return write_through_journal(dir, &j);
+  };
+  // A fresh database whose disk is modelled, the store cut at `stop`, and
+  // the files opened again as the next start opens them.
+  auto cut_store = [&](const StopPoint& stop) {
+    dir = build(kText);
+    open_files();
+    fake_model_disk(dir);
+    plan_stop(stop);
+    EXPECT_THROW(store(), FakeStop);
+    open_files();
+  };
+  // The repair at the next start, whole: the files it leaves.
+  auto repaired = [&] {
+    fake.stop_at = fake.stop_before_sync = 0;
+    std::string line;
+    recover_notes_journal(dir, &line);
+    close_database_files();
+    EXPECT_FALSE(host.exists(notes_journal_path(dir).c_str())) << line;
+    return files();
+  };
+
+  // The store uninterrupted. Its syncs come in this order: the journal, its
+  // folder, NOTES2.DAT, INDIV2.DAT, the folder after the journal's removal;
+  // only a stop before the last finds both files synced.
+  dir = build(kText);
+  const Files old_files = files();
+  open_files();
+  StopCount before = stop_count();
+  ASSERT_EQ(store(), kSequenceDone);
+  const std::vector<StopPoint> store_stops = stop_points_between(before, stop_count());
+  ASSERT_EQ(store_stops.back().name(), "before sync 5");
+  close_database_files();
+  const Files new_files = files();
+
+  for (const StopPoint& store_stop : store_stops) {
+    SCOPED_TRACE("the store cut " + store_stop.name());
+    const Files& expected = store_stop.name() == "before sync 5" ? new_files : old_files;
+    cut_store(store_stop);
+    before = stop_count();
+    EXPECT_TRUE(repaired() == expected);
+    for (const StopPoint& repair_stop : stop_points_between(before, stop_count())) {
+      SCOPED_TRACE("the repair cut " + repair_stop.name());
+      cut_store(store_stop);
+      plan_stop(repair_stop);
+      std::string line;
+      EXPECT_THROW(recover_notes_journal(dir, &line), FakeStop);
+      open_files();
+      EXPECT_TRUE(repaired() == expected);
+    }
+  }
 }
 
 }  // namespace

@@ -9,9 +9,9 @@
 #include "dbase/record_file.h"
 #include "fuzz/fuzz_support.h"
 #include "platform/code_page.h"
+#include "testing/gedcom_test_reader.h"
 #include "tools/gedcom_export.h"
 #include "tools/gedcom_lines.h"
-#include "tools/gedcom_test_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::string db = scratch_subdir("db");

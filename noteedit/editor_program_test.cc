@@ -199,9 +199,9 @@ TEST_F(ProgramTest, MissingDatabaseFile) {
   EXPECT_EQ(fake.out, "Open of NAME2.DAT failed.");
 }
 
-// The word processor of a run that the machine stops: it edits, and the
+// The word processor of a run that is killed: it edits, and the
 // import is then stopped after the journal and its first database write.
-bool editor_then_power_cut(const FakeCommand& c) {
+bool editor_then_killed(const FakeCommand& c) {
   scripted_editor(c);
   fake.stop_at = fake.writes + 2;
   return true;
@@ -231,7 +231,7 @@ TEST_F(ProgramTest, UnfinishedImportIsDealtWithBeforeTheFirstCheck) {
                              old_line + "\n| " + old_line + "\n| " + old_line + "\n"),
               "");
     configure("Y");
-    fake.on_command = editor_then_power_cut;
+    fake.on_command = editor_then_killed;
     fake.keys = "\n1\n";
     fake.key_pos = 0;
     EXPECT_THROW(run(), FakeStop);

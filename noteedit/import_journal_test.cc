@@ -1,7 +1,8 @@
 // The import made crash-safe by its journal: stopped after each of its writes
 // (whole or torn), the next start leaves the notes file sound and holding
-// exactly the old text or exactly the new one, and INDIV2.DAT with it; a
-// journal whose files were changed since is left alone.
+// exactly the old text or exactly the new one, and INDIV2.DAT with it,
+// after a killed process and after a lost disk cache alike; a journal whose
+// files were changed since is left alone.
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,7 @@
 #include "noteedit/pointer_check.h"
 #include "platform/host_fake.h"
 #include "testing/editor_fixture.h"
+#include "testing/stop_points.h"
 
 namespace {
 
@@ -133,7 +135,7 @@ TEST_F(JournalTest, EveryStopOfTheImportIsRepairedAtTheNextStart) {
         fake.torn_bytes = torn;
         ASSERT_TRUE(stopped_import(c.rin));
         EXPECT_TRUE(fs::exists(journal()));
-        power_cut();
+        end_stopped_run();
         // Writes that change nothing (a header count that stays) may follow
         // the last that does: the files then hold the new notes already.
         const bool all_made = files() == new_files;
@@ -177,7 +179,7 @@ TEST_F(JournalTest, AFailedSyncKeepsTheJournalForTheNextStart) {
               "The notes could not be confirmed on disk (Input/output error); NOTES2.JNL is kept "
               "and the next start checks them.\n");
     EXPECT_TRUE(fs::exists(journal()));
-    power_cut();
+    end_stopped_run();
     fake.sync_fail_at = 0;
     EXPECT_TRUE(files() == (f.database_written ? new_files : old_files));
     ASSERT_EQ(restart(), -1) << fake.out;
@@ -203,7 +205,7 @@ TEST_F(JournalTest, StopsDuringTheRepairAreRepairedInTurn) {
         start_case(c);
         fake.stop_at = fake.writes + k;
         ASSERT_TRUE(stopped_import(c.rin));
-        power_cut();
+        end_stopped_run();
         open_editor_files(editor_settings.data_dir);
         fake.stop_at = fake.writes + j;
         bool repair_stopped = false;
@@ -212,7 +214,7 @@ TEST_F(JournalTest, StopsDuringTheRepairAreRepairedInTurn) {
         } catch (const FakeStop&) {
           repair_stopped = true;
         }
-        power_cut();
+        end_stopped_run();
         if (!repair_stopped) break;  // the repair makes fewer writes than j
         ASSERT_EQ(restart(), -1) << fake.out;
         expect_repaired(old_files, std::string(kRolledBack) + std::to_string(c.rin) + " was rolled back");
@@ -245,7 +247,7 @@ TEST_F(JournalTest, JournalOfFilesChangedSinceIsLeftAlone) {
     start_case(ch.import);
     fake.stop_at = fake.writes + ch.stop_at;
     ASSERT_TRUE(stopped_import(ch.import.rin));
-    power_cut();
+    end_stopped_run();
     {
       std::fstream f(db + "/" + ch.file, std::ios::in | std::ios::out | std::ios::binary);
       if (ch.offset < 0) {
@@ -290,7 +292,7 @@ TEST_F(JournalTest, FailedWritesEndTheRunAndLeaveTheFilesRepairable) {
       // The failing disk fails the immediate rollback as well.
       EXPECT_NE(fake.out.find("restoring the notes failed"), std::string::npos) << fake.out;
     }
-    power_cut();
+    end_stopped_run();
     if (f.journal_kept) {
       ASSERT_EQ(restart(), -1) << fake.out;
       EXPECT_NE(fake.out.find("rolled back"), std::string::npos) << fake.out;
@@ -359,7 +361,7 @@ TEST_F(JournalTest, ARepairThatFindsTheNotesFileBusyEndsTheRunChangingNothing) {
   Files old_files = files();
   fake.stop_at = fake.writes + 3;  // the journal and one database write made
   ASSERT_TRUE(stopped_import(c.rin));
-  power_cut();
+  end_stopped_run();
   const Files stopped_files = files();
   fake.data_lock_busy = -1;
   EXPECT_EQ(restart(), 1);
@@ -392,7 +394,7 @@ TEST_F(JournalTest, ARepairWithoutEitherLockEndsTheRunChangingNothing) {
     start_case(kCases[3]);
     fake.stop_at = fake.writes + 3;  // the journal and one database write made
     ASSERT_TRUE(stopped_import(kCases[3].rin));
-    power_cut();
+    end_stopped_run();
     const Files stopped_files = files();
     if (c.no_lock_file) {
       fake.no_locks = true;
@@ -406,6 +408,48 @@ TEST_F(JournalTest, ARepairWithoutEitherLockEndsTheRunChangingNothing) {
     EXPECT_FALSE(fs::exists(editor_settings.data_dir + "NOTES2.LCK"));
     close_editor_files();
     EXPECT_TRUE(files() == stopped_files);
+  }
+}
+
+// The import cut by a lost disk cache (the power gone) after any of its
+// writes or before any of its syncs, so that only what was synced is on the
+// disk: the next start finds no journal while the journal and its folder
+// were not synced (the files untouched then), and otherwise repairs as
+// after a killed process; either way it leaves exactly the old files or
+// exactly the new ones, no journal and a clean check.
+TEST_F(JournalTest, ALostDiskCacheAnywhereInTheImportLeavesTheOldNotesOrTheNew) {
+  for (const ImportCase& c : kCases) {
+    SCOPED_TRACE(c.name);
+    start_case(c);
+    const Files old_files = files();
+    const StopCount before = stop_count();
+    ASSERT_FALSE(stopped_import(c.rin));
+    const std::vector<StopPoint> points = stop_points_between(before, stop_count());
+    close_editor_files();
+    const Files new_files = files();
+    for (const StopPoint& p : points) {
+      SCOPED_TRACE(p.name());
+      start_case(c);
+      fake_model_disk(db);
+      plan_stop(p);
+      ASSERT_TRUE(stopped_import(c.rin));
+      end_stopped_run();
+      // The journal (write 1) and its folder are synced first (syncs 1 and 2).
+      const bool journal_on_disk = p.before_sync ? p.k > 2 : p.k > 1;
+      const bool all_made = files() == new_files;
+      ASSERT_EQ(restart(), -1) << fake.out;
+      if (!journal_on_disk) {
+        EXPECT_EQ(fake.out, "");
+        EXPECT_FALSE(fs::exists(journal()));
+        EXPECT_TRUE(pointer_check_clean()) << fake.out;
+        close_editor_files();
+        EXPECT_TRUE(files() == old_files);
+      } else if (all_made) {
+        expect_repaired(new_files, std::string(kHadFinished) + std::to_string(c.rin) + " had finished");
+      } else {
+        expect_repaired(old_files, std::string(kRolledBack) + std::to_string(c.rin) + " was rolled back");
+      }
+    }
   }
 }
 

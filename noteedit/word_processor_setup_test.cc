@@ -6,7 +6,6 @@
 
 #include "platform/host.h"
 #include "platform/host_fake.h"
-#include "platform/host_posix.h"
 #include "testing/editor_fixture.h"
 
 namespace {

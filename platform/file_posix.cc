@@ -346,7 +346,15 @@ void flush_all_files() {
   });
 }
 
-void power_cut_files() { flush_all_files(); }
+void killed_process_files() { flush_all_files(); }
+
+void lost_cache_files() {
+  open_files_each([](HostFile* f) {
+    f->window_valid = false;
+    f->dirty_from = f->dirty_to = 0;
+  });
+}
+
 bool posix_remove(const char* dos_path) {
   if (unlink(host_resolve(dos_path).c_str()) != 0) {
     note_error(errno);

@@ -261,7 +261,7 @@ bool win32_truncate(HostFile* f, int64_t length) {
 bool win32_close(HostFile* f) {
   if (f == nullptr) return false;
   open_files_remove(f);
-  if (f->handle == INVALID_HANDLE_VALUE) {  // let go by a power cut: nothing left to do
+  if (f->handle == INVALID_HANDLE_VALUE) {  // let go at the fake's stop: nothing left to do
     delete f;
     return true;
   }
@@ -281,21 +281,26 @@ void flush_all_files() {
   });
 }
 
-// A power cut in the tests (the fake's stop inside a write): what was
-// written reaches the file, then the system lets go of every file, as it
-// does for a process that is gone. On Linux the files the stopped code left
-// open stay open harmlessly, since a name goes at once while its file is
-// open; Windows (and Wine, which has no POSIX-semantics delete) keeps the
-// name of an open file, so a journal left open would be met by every later
-// run of the test. The records stay until closed; nothing more is written.
-void power_cut_files() {
-  flush_all_files();
+// The fake's planned stops (host_fake.h): the system lets go of every file,
+// as it does for a process that is gone, after what was written reached the
+// files (a killed process) or with what was still pending dropped (a lost
+// disk cache). On Linux the files the stopped code left open stay open
+// harmlessly, since a name goes at once while its file is open; Windows
+// (and Wine, which has no POSIX-semantics delete) keeps the name of an open
+// file, so a journal left open would be met by every later run of the test.
+// The records stay until closed; nothing more is written.
+void lost_cache_files() {
   open_files_each([](HostFile* f) {
     if (f->handle != INVALID_HANDLE_VALUE) CloseHandle(f->handle);
     f->handle = INVALID_HANDLE_VALUE;
     f->pending.clear();
     f->win_len = 0;
   });
+}
+
+void killed_process_files() {
+  flush_all_files();
+  lost_cache_files();
 }
 
 // The name goes at once, as unlink does, even while the file is open

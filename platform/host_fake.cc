@@ -1,11 +1,16 @@
 // The fake host for tests: scripted keys, captured streams and an 80x25
 // screen model, budget, printer, recorded commands, a fixed date, write
-// and sync faults, and an exit that throws FakeExit after the exit hooks.
+// and sync faults, planned stops with the disk's view of one folder, and an
+// exit that throws FakeExit after the exit hooks.
 #include "platform/host_fake.h"
 #include "platform/host_shared.h"
 
 #include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <system_error>
 
 #include "platform/code_page.h"
 #ifdef _WIN32
@@ -254,6 +259,106 @@ void fake_sleep_ms(int) {}
   throw FakeExit{status};
 }
 
+// ---- the disk's view of one folder (kStopLosesDiskCache) ----
+
+namespace fs = std::filesystem;
+
+std::string bytes_of(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The names of the modelled folder's files, as they are now.
+std::vector<std::string> disk_names() {
+  std::vector<std::string> names;
+  std::error_code error;
+  for (const fs::directory_entry& e : fs::directory_iterator(fake.disk.folder, error)) {
+    if (e.is_regular_file(error)) names.push_back(e.path().filename().string());
+  }
+  return names;
+}
+
+fs::path disk_path(const std::string& name) { return fs::path(fake.disk.folder) / name; }
+
+// A folder's name for comparing two spellings of it: whole, '/' between its
+// parts, no '/' at its end (and on Windows without the long form's //?/ and
+// in lower case, as the system finds names whatever their case).
+std::string folder_key(const fs::path& folder) {
+  std::error_code error;
+  std::string key = fs::absolute(folder, error).lexically_normal().generic_string();
+  if (key.compare(0, 4, "//?/") == 0) key.erase(0, 4);
+  while (key.size() > 1 && key.back() == '/') key.pop_back();
+#ifdef _WIN32
+  for (char& c : key) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+#endif
+  return key;
+}
+
+// A file's sync made its bytes durable, under every name it has in the
+// folder (its name itself only once the folder is synced).
+void disk_file_synced(HostFile* f) {
+  if (fake.disk.folder.empty()) return;
+  for (const std::string& name : disk_names()) {
+    if (!kSystemHost.same_file(f, disk_path(name).string().c_str())) continue;
+    std::string bytes = bytes_of(disk_path(name));
+    auto durable = fake.disk.durable.find(name);
+    if (durable != fake.disk.durable.end())
+      durable->second = bytes;
+    else
+      fake.disk.synced[name] = bytes;
+  }
+}
+
+// A folder's sync made its names durable: those made since with the bytes
+// of their last sync (none when never synced), those removed since gone.
+void disk_folder_synced(const char* dos_path) {
+  if (fake.disk.folder.empty()) return;
+  fs::path folder = fs::path(host_resolve(dos_path)).parent_path();
+  if (folder_key(folder.empty() ? fs::path(".") : folder) != folder_key(fake.disk.folder)) return;
+  std::map<std::string, std::string> durable;
+  for (const std::string& name : disk_names()) {
+    auto synced = fake.disk.synced.find(name);
+    auto kept = fake.disk.durable.find(name);
+    durable[name] = synced != fake.disk.synced.end() ? synced->second
+                    : kept != fake.disk.durable.end() ? kept->second
+                                                      : "";
+  }
+  fake.disk.durable = durable;
+  fake.disk.synced.clear();
+}
+
+// The cut: the folder made what the disk kept.
+void disk_restore() {
+  if (fake.disk.folder.empty()) return;
+  std::error_code error;
+  for (const std::string& name : disk_names()) {
+    if (fake.disk.durable.count(name) == 0) fs::remove(disk_path(name), error);
+  }
+  for (const auto& [name, bytes] : fake.disk.durable) {
+    if (fs::exists(disk_path(name), error) && bytes_of(disk_path(name)) == bytes) continue;
+    std::ofstream(disk_path(name), std::ios::binary | std::ios::trunc) << bytes;
+  }
+  fake.disk.synced.clear();
+}
+
+// The stop the fault plan made: the files as the plan's kind leaves them.
+[[noreturn]] void planned_stop() {
+  if (fake.stop_kind == kStopLosesDiskCache) {
+    lost_cache_files();
+    disk_restore();
+  } else {
+    // What was written before the stop reached the files: flush them all,
+    // so the test sees exactly the writes up to it.
+    killed_process_files();
+  }
+  throw FakeStop{};
+}
+
+// The k-th sync of a file or a folder, counted over both.
+void stop_if_planned_before_sync() {
+  if (fake.stop_before_sync != 0 && fake.syncs + fake.dir_syncs == fake.stop_before_sync) planned_stop();
+}
+
 bool fake_write(HostFile* f, const void* buf, size_t n) {
   int k = ++fake.writes;
   if (fake.fail_at != 0 && k >= fake.fail_at) {
@@ -264,33 +369,38 @@ bool fake_write(HostFile* f, const void* buf, size_t n) {
   if (fake.stop_at != 0 && k == fake.stop_at) {
     size_t keep = fake.torn_bytes != 0 && fake.torn_bytes < n ? fake.torn_bytes : n;
     kSystemHost.write(f, buf, keep);
-    // What was written before the cut reached the files: flush them all, so
-    // the test sees exactly the writes up to this one.
-    power_cut_files();
-    throw FakeStop{};
+    planned_stop();
   }
   return kSystemHost.write(f, buf, n);
 }
 
 bool fake_sync(HostFile* f) {
   int k = ++fake.syncs;
+  stop_if_planned_before_sync();
   if (fake.sync_fail_at != 0 && k == fake.sync_fail_at) {
     kSystemHost.flush(f);
     errno = EIO;
     note_error(EIO);
     return false;
   }
-  return kSystemHost.sync(f);
+  // The bytes are handed to the system but the disk is not asked: what a
+  // sync made durable is the fake's own model of the disk, and a real sync
+  // per step would make a table of stops wait on the disk for nothing.
+  if (!kSystemHost.flush(f)) return false;
+  disk_file_synced(f);
+  return true;
 }
 
 bool fake_sync_dir_of(const char* dos_path) {
   int k = ++fake.dir_syncs;
+  stop_if_planned_before_sync();
   if (fake.dir_sync_fail_at != 0 && k == fake.dir_sync_fail_at) {
     errno = EIO;
     note_error(EIO);
     return false;
   }
-  return kSystemHost.sync_dir_of(dos_path);
+  disk_folder_synced(dos_path);  // (the disk not asked, as for a file)
+  return true;
 }
 
 HostLockResult fake_lock_folder(const char* dos_path, int* holder_pid) {
@@ -372,6 +482,13 @@ void fake_install() {
 void fake_uninstall() {
   host_clear_exit_hooks();
   host_install_system();
+}
+
+void fake_model_disk(const std::string& host_folder) {
+  fake.stop_kind = kStopLosesDiskCache;
+  fake.disk = FakeDisk{};
+  fake.disk.folder = host_folder;
+  for (const std::string& name : disk_names()) fake.disk.durable[name] = bytes_of(disk_path(name));
 }
 
 std::string fake_screen_row(int row) {

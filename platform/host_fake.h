@@ -1,15 +1,16 @@
 // A fake host for tests: a scripted keyboard, captured console streams with a
 // modelled 80x25 screen and cursor, a memory budget, a captured printer, a
 // recorded command interpreter, a fixed date, file writes that fail or stop
-// at the k-th write, a sync that fails, locks that are busy, and an exit
-// that returns control to the test (by throwing FakeExit after the exit
-// hooks have run). Files themselves stay real (tests work in a temporary
-// folder).
+// at the k-th write (as a killed process, or as a lost disk cache over one
+// folder), a sync that fails, locks that are busy, and an exit that returns
+// control to the test (by throwing FakeExit after the exit hooks have run).
+// Files themselves stay real (tests work in a temporary folder).
 #ifndef GN_PLATFORM_HOST_FAKE_H_
 #define GN_PLATFORM_HOST_FAKE_H_
 
 #include <cerrno>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -19,8 +20,33 @@
 struct FakeExit {
   int status;
 };
-// Thrown by a write that the fault plan stops at (a power cut: no exit hooks).
+// Thrown where the fault plan stops the run (no exit hooks run): after the
+// k-th write, or before the k-th sync. What the files then hold is the
+// plan's stop_kind.
 struct FakeStop {};
+
+enum FakeStopKind {
+  // A killed process: every write it made reaches the files, synced or not
+  // (the system keeps what a process handed it).
+  kStopKillsProcess,
+  // A lost disk cache (the power gone): the files of the folder that
+  // fake_model_disk names hold only what was synced there: each file's bytes
+  // as its last sync left them, and a name made or removed only once the
+  // folder was synced after it (a name made but never synced holds no
+  // bytes). Files elsewhere keep every write, as for a killed process.
+  kStopLosesDiskCache,
+};
+
+// What a disk keeps of one folder for kStopLosesDiskCache, by name (a file
+// synced and then renamed is taken as not synced under its new name).
+struct FakeDisk {
+  std::string folder;  // host path; "" while no folder is modelled
+  std::map<std::string, std::string> durable;  // name -> bytes, what a cut leaves
+  std::map<std::string, std::string> synced;   // a name not yet durable (the
+                                               // folder not synced since it
+                                               // was made): its bytes at its
+                                               // last sync
+};
 
 struct FakeCommand {
   std::string command;
@@ -76,6 +102,11 @@ struct HostFake {
   int stop_at = 0;         // after the k-th write, throw FakeStop; 0 never
   size_t torn_bytes = 0;   // with stop_at: the k-th write stores only this many
                            // bytes (0 = the whole write)
+  // The k-th sync of a file or a folder (from 1, counted over both: syncs +
+  // dir_syncs) is not made: FakeStop is thrown instead; 0 never.
+  int stop_before_sync = 0;
+  FakeStopKind stop_kind = kStopKillsProcess;  // what a stop leaves
+  FakeDisk disk;                               // for kStopLosesDiskCache
   // Over host.sync calls (a file's fsync): the k-th one (from 1) fails with
   // EIO after the bytes reached the system, as a disk that lost them; 0 never.
   int syncs = 0;
@@ -112,6 +143,11 @@ extern HostFake fake;
 void fake_install();
 // Puts the system's table back.
 void fake_uninstall();
+
+// Makes the plan's stops lose the disk cache (stop_kind) over the files of
+// `host_folder` (not its subfolders): from now on fake.disk keeps what a
+// disk would keep of them, and what they hold now counts as on the disk.
+void fake_model_disk(const std::string& host_folder);
 
 // Row `row` (1..25) of the modelled screen, trailing blanks removed.
 std::string fake_screen_row(int row);

@@ -1,9 +1,12 @@
 // The fake host that other tests build on: the screen model, the echo of a
-// typed line, the printer and console captures, and the write fault plan.
+// typed line, the printer and console captures, and the write fault plan
+// with its two kinds of stop.
 #include "platform/host_fake.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <map>
 #include <string>
 
 #include "platform/host.h"
@@ -169,6 +172,70 @@ TEST_F(FakeTest, WritesFailOrStopAtTheKthWrite) {
     EXPECT_EQ(read_whole_file(at("DATA.BIN")), c.stored) << c.fail_at << c.stop_at;
     EXPECT_EQ(written, c.written);
     EXPECT_EQ(stopped, c.stopped);
+  }
+}
+
+// A planned stop over one folder: a killed process leaves every write made;
+// a lost disk cache leaves only what the syncs made durable, the names made
+// and removed only once the folder was synced.
+TEST_F(FakeTest, AStopLeavesWhatAKilledProcessOrALostDiskCacheWould) {
+  using Folder = std::map<std::string, std::string>;  // name -> bytes
+  struct Case {
+    const char* what;
+    int stop_at, stop_before_sync;
+    bool cache_lost;
+    Folder left;
+  } cases[] = {
+      {"killed after write 2", 2, 0, false, {{"OLD.DAT", "NEWER"}, {"GONE.DAT", "gone"}}},
+      {"killed before the folder's sync", 0, 3, false,
+       {{"OLD.DAT", "NEWER"}, {"NEW.DAT", "made"}, {"LOST.DAT", "lost"}}},
+      {"cache lost after write 1", 1, 0, true, {{"OLD.DAT", "old"}, {"GONE.DAT", "gone"}}},
+      {"cache lost before the first sync", 0, 1, true, {{"OLD.DAT", "old"}, {"GONE.DAT", "gone"}}},
+      {"cache lost after write 2", 2, 0, true, {{"OLD.DAT", "new"}, {"GONE.DAT", "gone"}}},
+      {"cache lost with a file made and synced, its folder not", 4, 0, true,
+       {{"OLD.DAT", "new"}, {"GONE.DAT", "gone"}}},
+      {"cache lost before the folder's sync", 0, 3, true, {{"OLD.DAT", "new"}, {"GONE.DAT", "gone"}}},
+      {"cache lost after the folder's sync", 5, 0, true,
+       {{"OLD.DAT", "new"}, {"NEW.DAT", "made"}, {"LOST.DAT", ""}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(at("d"));
+    write_file("d/OLD.DAT", "old");
+    write_file("d/GONE.DAT", "gone");
+    fake_install();
+    if (c.cache_lost) fake_model_disk(at("d"));
+    fake.stop_at = c.stop_at;
+    fake.stop_before_sync = c.stop_before_sync;
+    HostFile *old_file = nullptr, *made = nullptr, *lost = nullptr;
+    bool stopped = false;
+    try {
+      old_file = host.open("d/OLD.DAT", kOpenReadWrite, kBinary);
+      host.write(old_file, "new", 3);    // write 1
+      host.sync(old_file);               // sync 1
+      host.seek(old_file, 0);
+      host.write(old_file, "NEWER", 5);  // write 2
+      made = host.open("d/NEW.DAT", kOpenCreate, kBinary);
+      host.write(made, "made", 4);       // write 3
+      host.sync(made);                   // sync 2
+      lost = host.open("d/LOST.DAT", kOpenCreate, kBinary);
+      host.write(lost, "lost", 4);       // write 4, never synced
+      host.remove("d/GONE.DAT");
+      host.sync_dir_of("d/NEW.DAT");     // sync 3
+      host.seek(old_file, 0);
+      host.write(old_file, "LAST", 4);   // write 5
+    } catch (const FakeStop&) {
+      stopped = true;
+    }
+    EXPECT_TRUE(stopped);
+    // What the stop left is what a new process finds: closing writes nothing.
+    for (HostFile* f : {old_file, made, lost}) {
+      if (f != nullptr) host.close(f);
+    }
+    Folder left;
+    for (const auto& e : std::filesystem::directory_iterator(at("d")))
+      left[e.path().filename().string()] = read_whole_file(e.path().string());
+    EXPECT_EQ(left, c.left);
   }
 }
 

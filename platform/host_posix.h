@@ -31,10 +31,13 @@ bool posix_exists(const char* dos_path);
 bool posix_truncate(HostFile* f, int64_t length);
 bool posix_rename(const char* dos_from, const char* dos_to);
 bool posix_same_file(HostFile* f, const char* dos_path);
-// The fake's power cut: every open file written back (flush_all_files); the
+// The fake's planned stops (host_fake.h). A killed process: every open file
+// written back (flush_all_files). A lost disk cache: every write still
+// pending in a file's window dropped, never to be written. Either way the
 // files the stopped code left open stay open harmlessly, since a name goes
 // at once while its file is open.
-void power_cut_files();
+void killed_process_files();
+void lost_cache_files();
 // The descriptor of an open file (for its locks).
 int posix_file_descriptor(HostFile* f);
 

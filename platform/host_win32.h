@@ -66,9 +66,11 @@ bool win32_same_file(HostFile* f, const char* dos_path);
 void* win32_file_handle(HostFile* f);
 // Two open handles on one file (the internal copy onto itself, same_file).
 bool same_file_handles(void* a, void* b);
-// The fake's power cut: every open file written back (flush_all_files),
-// then its handle closed.
-void power_cut_files();
+// The fake's planned stops (host_fake.h): every open file's handle closed,
+// after its pending writes were written back (a killed process) or with
+// them dropped (a lost disk cache).
+void killed_process_files();
+void lost_cache_files();
 
 // ---- console (console_win32.cc) ----
 void win32_console_write(HostStream s, const char* text, size_t n);

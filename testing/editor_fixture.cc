@@ -112,9 +112,10 @@ bool EditorTest::stopped(const std::function<void()>& operation) {
   return false;
 }
 
-void EditorTest::power_cut() {
+void EditorTest::end_stopped_run() {
   close_editor_files();
   fake.stop_at = 0;
   fake.torn_bytes = 0;
+  fake.stop_before_sync = 0;
   fake.fail_at = 0;
 }

@@ -57,7 +57,9 @@ class EditorTest : public ::testing::Test {
   // Runs `stage`; the exit status when it ended the program, -1 otherwise.
   int exit_status_of(const std::function<void()>& stage);
 
-  // ---- the stop-at-every-write harness (a power cut after the k-th write) ----
+  // ---- the stop-at-every-write harness: a run stopped after the k-th write
+  // (or before the k-th sync), as a killed process or as a lost disk cache
+  // (fake.stop_kind, fake_model_disk) ----
   struct Files {  // INDIV2.DAT and NOTES2.DAT of db/ as they are on disk
     std::vector<uint8_t> indiv, notes;
     bool operator==(const Files& o) const { return indiv == o.indiv && notes == o.notes; }
@@ -66,9 +68,10 @@ class EditorTest : public ::testing::Test {
   std::string journal();  // db/NOTES2.JNL
   // Runs `operation` under the fault plan; true when a planned stop ended it.
   bool stopped(const std::function<void()>& operation);
-  // The machine stopped: what the run held is let go, as a new process would
-  // find it (files closed, no faults planned; the stop let the held signals go).
-  void power_cut();
+  // After the stop: what the run held is let go, as a new process would
+  // find it (files closed, no faults planned; the stop let the held signals
+  // go). The stop's kind and the disk's view stay for the next run.
+  void end_stopped_run();
 
   std::string folder;  // host path, current during the test
   std::string db;      // folder + "/db"

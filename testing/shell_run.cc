@@ -16,3 +16,9 @@ ShellRun run_shell(const std::string& command, const std::string& out_file, cons
   r.err = read_whole_file(err_file);
   return r;
 }
+
+std::string shell_quoted(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}

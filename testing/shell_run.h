@@ -15,4 +15,8 @@ struct ShellRun {
 // and reads both files back; they are left in place.
 ShellRun run_shell(const std::string& command, const std::string& out_file, const std::string& err_file);
 
+// `text` as one word of the shell, whatever it holds: in single quotes, each
+// single quote of it written '\''.
+std::string shell_quoted(const std::string& text);
+
 #endif  // GN_TESTING_SHELL_RUN_H_

@@ -5,10 +5,10 @@
 
 std::string tool_path(const char* name) { return "'" + std::string(GN_TOOL_BIN) + "/" + name + "'"; }
 
-ToolRun run_in_folder(const std::string& dir, const std::string& command) {
-  ToolRun r = run_shell("cd '" + dir + "' && { GN_CHARSET=cp437; export GN_CHARSET; " + command +
-                            "; } </dev/null",
-                        dir + "/out.txt", dir + "/err.txt");
+ShellRun run_in_folder(const std::string& dir, const std::string& command) {
+  ShellRun r = run_shell("cd '" + dir + "' && { GN_CHARSET=cp437; export GN_CHARSET; " + command +
+                             "; } </dev/null",
+                         dir + "/out.txt", dir + "/err.txt");
   std::remove((dir + "/out.txt").c_str());
   std::remove((dir + "/err.txt").c_str());
   return r;

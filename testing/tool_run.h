@@ -7,8 +7,6 @@
 
 #include "testing/shell_run.h"
 
-using ToolRun = ShellRun;
-
 // Quoted for the shell: the build tree's bin/NAME.
 std::string tool_path(const char* name);
 
@@ -16,6 +14,6 @@ std::string tool_path(const char* name);
 // with GN_CHARSET=cp437 (console bytes as the PC set holds them). The
 // capture files are removed again, so the folder holds only what the
 // command made.
-ToolRun run_in_folder(const std::string& dir, const std::string& command);
+ShellRun run_in_folder(const std::string& dir, const std::string& command);
 
 #endif  // GN_TESTING_TOOL_RUN_H_

@@ -7,7 +7,13 @@
 std::string read_whole_file(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return "";
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  // A read that fails once open (a process's /proc file after it ended)
+  // throws from the stream buffer: that too is a file that cannot be read.
+  try {
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  } catch (const std::ios_base::failure&) {
+    return "";
+  }
 }
 
 std::vector<uint8_t> read_file_bytes(const std::string& path) {

@@ -35,7 +35,7 @@ class GnshowTest : public ::testing::Test {
     std::filesystem::create_directories(dir);
     ASSERT_EQ(build_database_from_text(text, dir + "/db"), "");
   }
-  ToolRun show(const std::string& args) { return run_in_folder(dir, tool_path("gnshow") + " db " + args); }
+  ShellRun show(const std::string& args) { return run_in_folder(dir, tool_path("gnshow") + " db " + args); }
   ScratchFolder scratch{"gnshow"};
   std::string dir = scratch.path();
 };
@@ -103,7 +103,7 @@ TEST_F(GnshowTest, EveryViewInItsShape) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
-    ToolRun s = show(c.args);
+    ShellRun s = show(c.args);
     EXPECT_EQ(s.out, c.out);
     EXPECT_EQ(s.status, *c.out ? 0 : 1) << s.err;
   }
@@ -144,7 +144,7 @@ TEST_F(GnshowTest, FindTakesTheTextInTheConsolesCharacterSet) {
     std::string prefix = env == std::string::npos ? "" : command.substr(env + 1) + " ";
     if (env != std::string::npos) command.resize(env);
     SCOPED_TRACE(prefix + command);
-    ToolRun s = run_in_folder(dir, prefix + tool_path("gnshow") + " db find " + command);
+    ShellRun s = run_in_folder(dir, prefix + tool_path("gnshow") + " db find " + command);
     EXPECT_EQ(s.status, c.status) << s.err;
     EXPECT_EQ(s.out, c.out);
   }
@@ -180,12 +180,12 @@ TEST_F(GnshowTest, FindFoldsThePcSetsPairsAndKeepsAccents) {
     SCOPED_TRACE(c.text);
     std::string out;
     for (int rin : c.rins) out += "Rin " + std::to_string(rin) + ", " + names[rin] + "\n";
-    ToolRun s = show("find '" + c.text + "'");
+    ShellRun s = show("find '" + c.text + "'");
     EXPECT_EQ(s.status, c.rins.empty() ? 1 : 0);
     EXPECT_EQ(s.out, out);
   }
   // In utf-8 mode the same: the text typed in UTF-8, the name shown in it.
-  ToolRun s = run_in_folder(dir, "GN_CHARSET=utf-8 " + tool_path("gnshow") + " db find 'M\xC3\x9CLLER'");
+  ShellRun s = run_in_folder(dir, "GN_CHARSET=utf-8 " + tool_path("gnshow") + " db find 'M\xC3\x9CLLER'");
   EXPECT_EQ(s.status, 0);
   EXPECT_EQ(s.out, "Rin 1, \xC3\x89lodie M\xC3\xBCLLER-1\n");
 }
@@ -208,12 +208,12 @@ TEST_F(GnshowTest, Statuses) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
-    ToolRun s = show(c.args);
+    ShellRun s = show(c.args);
     EXPECT_EQ(s.status, c.status);
     EXPECT_EQ(s.err.substr(0, s.err.find('\n') + 1), c.err);
   }
   std::filesystem::remove(dir + "/db/NAME2.DAT");
-  ToolRun s = show("");
+  ShellRun s = show("");
   EXPECT_EQ(s.status, 1);
   EXPECT_EQ(s.err, "gnshow: cannot open db/NAME2.DAT: No such file or directory\n");
 }

@@ -12,7 +12,7 @@
 #include "dbase/record_file.h"
 #include "testing/database_fixture.h"
 #include "testing/database_reader.h"
-#include "tools/gedcom_test_reader.h"
+#include "testing/gedcom_test_reader.h"
 
 namespace {
 
@@ -257,7 +257,7 @@ TEST_F(GedcomExportTest, DamagedLinks) {
 }
 
 TEST_F(GedcomExportTest, TheDamagedBenchmarkDatabase) {
-  std::string text = read_whole_file(GN_SOURCE_DIR "/bench/damaged.txt");
+  std::string text = read_whole_file(GN_SOURCE_DIR "/testing/damaged.txt");
   ASSERT_FALSE(text.empty());
   exported(text);  // every link two-sided, none to nothing
   EXPECT_GT(warnings.size(), 10u);

@@ -2,7 +2,8 @@
 // pointer check clean afterwards, a second run finds nothing to do), each
 // unfixable one reported and left as it was; INDIV2.DAT, MARR2.DAT and
 // NAME2.DAT never changed; and the repair stopped after each of its writes
-// (whole or torn) put right at the next start of GNMEMOS or of the repair.
+// (whole or torn), or cut by a lost disk cache anywhere, put right at the
+// next start of GNMEMOS or of the repair.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include "noteedit/import_recovery.h"
 #include "platform/host_fake.h"
 #include "testing/editor_fixture.h"
+#include "testing/stop_points.h"
 #include "tools/db_builder.h"
 #include "tools/gncheck_program.h"
 
@@ -111,6 +113,12 @@ class NotesRepair : public EditorTest {
     ASSERT_EQ(build_database_from_text(text, db), "");
     editor_settings.data_dir = db + "/";
     fake.out.clear();
+  }
+  // The case's database built; its description returned.
+  std::string build_case(const RepairCase& c) {
+    const std::string text = std::string(kNotes) + c.damage;
+    build(text);
+    return text;
   }
   int repair() {
     fake.out.clear();
@@ -228,7 +236,7 @@ TEST_F(NotesRepair, ARepairJournalCutAtEveryLengthIsRemovedByTheNextRepair) {
   build(text);
   fake.stop_at = fake.writes + 1;  // the journal written whole, nothing else
   ASSERT_TRUE(stopped([this] { repair(); }));
-  power_cut();
+  end_stopped_run();
   const std::vector<uint8_t> whole = file_bytes("NOTES2.JNL");
   ASSERT_GT(whole.size(), 12u);
   for (size_t cut = 0; cut < whole.size(); ++cut) {
@@ -251,18 +259,19 @@ TEST_F(NotesRepair, ARepairJournalCutAtEveryLengthIsRemovedByTheNextRepair) {
   }
 }
 
+// The cases whose repairs are stopped on their way.
+const RepairCase* const kStoppedCases[] = {&kCases[0], &kCases[3], &kCases[5], &kCases[9]};
+
 // The repair stopped after its k-th write (the journal is write 1), whole or
-// torn, as by a power cut; then the next start:
+// torn, as by a killed process; then the next start:
 //   GNMEMOS          rolls back (or keeps a repair whose every write was made)
 //                    and says so in one line naming a notes repair
 //   gncheck --fix-notes   does the same, then repairs again: the files end as
 //                    after an uninterrupted repair
 TEST_F(NotesRepair, EveryStopOfTheRepairIsRepairedAtTheNextStart) {
-  const RepairCase* cases[] = {&kCases[0], &kCases[3], &kCases[5], &kCases[9]};
-  for (const RepairCase* c : cases) {
+  for (const RepairCase* c : kStoppedCases) {
     SCOPED_TRACE(c->fault);
-    const std::string text = std::string(kNotes) + c->damage;
-    build(text);
+    const std::string text = build_case(*c);
     const Files old_files = files();
     int before = fake.writes;
     ASSERT_EQ(repair(), 0) << fake.out;
@@ -282,7 +291,7 @@ TEST_F(NotesRepair, EveryStopOfTheRepairIsRepairedAtTheNextStart) {
           ASSERT_TRUE(fs::exists(journal()));
           // (A journal shorter than the tear is written whole.)
           const bool journal_torn = k == 1 && torn && fs::file_size(journal()) == torn;
-          power_cut();
+          end_stopped_run();
           const bool all_made = files() == new_files;
           std::string expected_line =
               journal_torn ? "An incomplete NOTES2.JNL was removed: its notes repair had written nothing."
@@ -303,6 +312,46 @@ TEST_F(NotesRepair, EveryStopOfTheRepairIsRepairedAtTheNextStart) {
           }
           EXPECT_FALSE(fs::exists(journal()));
         }
+      }
+    }
+  }
+}
+
+// The repair cut by a lost disk cache (the power gone) after any of its
+// writes or before any of its syncs, so that only what was synced is on the
+// disk: the next start of GNMEMOS leaves the notes file exactly as it was or
+// exactly as repaired, and the next gncheck --fix-notes ends as after an
+// uninterrupted repair; neither leaves a journal.
+TEST_F(NotesRepair, ALostDiskCacheAnywhereInTheRepairIsRepairedAtTheNextStart) {
+  for (const RepairCase* c : kStoppedCases) {
+    SCOPED_TRACE(c->fault);
+    const std::string text = build_case(*c);
+    const Files old_files = files();
+    const StopCount before = stop_count();
+    ASSERT_EQ(repair(), 0) << fake.out;
+    const std::vector<StopPoint> points = stop_points_between(before, stop_count());
+    const Files new_files = files();
+
+    for (bool by_gnmemos : {true, false}) {
+      for (const StopPoint& p : points) {
+        SCOPED_TRACE(std::string(by_gnmemos ? "GNMEMOS " : "gncheck --fix-notes ") + p.name());
+        build(text);
+        fake_model_disk(db);
+        plan_stop(p);
+        ASSERT_TRUE(stopped([this] { repair(); }));
+        end_stopped_run();
+        const bool all_made = files() == new_files;
+        fake.out.clear();
+        if (by_gnmemos) {
+          open_editor_files(editor_settings.data_dir);
+          ASSERT_EQ(exit_status_of([] { recover_unfinished_import(editor_settings.data_dir, true); }), -1);
+          close_editor_files();
+          EXPECT_TRUE(files() == (all_made ? new_files : old_files)) << fake.out;
+        } else {
+          EXPECT_EQ(repair(), 0) << fake.out;
+          EXPECT_TRUE(files() == new_files) << fake.out;
+        }
+        EXPECT_FALSE(fs::exists(journal()));
       }
     }
   }
@@ -378,7 +427,7 @@ TEST_F(NotesRepair, FailedWritesEndTheRunAndLeaveTheFilesRepairable) {
     ASSERT_GE(lines().size(), 1u) << fake.out;
     EXPECT_EQ(lines()[0].find(f.error), 0u) << fake.out;
     EXPECT_EQ(fs::exists(journal()), f.journal_kept);
-    power_cut();
+    end_stopped_run();
     if (f.journal_kept) {
       // The failing disk failed the rollback at once as well; the next run
       // rolls back, then repairs.

@@ -240,7 +240,7 @@ TEST(ToolArgs, EveryToolAnswersHelpAndWrongOptionsAlike) {
     };
     for (const Case& c : cases) {
       SCOPED_TRACE(c.args);
-      ToolRun r = run_in_folder(dir, path + " " + c.args);
+      ShellRun r = run_in_folder(dir, path + " " + c.args);
       EXPECT_EQ(r.status, c.status);
       EXPECT_EQ(r.out.compare(0, c.out_begins.size(), c.out_begins), 0) << r.out;
       EXPECT_EQ(r.err.compare(0, c.err_begins.size(), c.err_begins), 0) << r.err;
@@ -258,9 +258,9 @@ TEST(ToolArgs, EveryToolAnswersHelpAndWrongOptionsAlike) {
               0);
   }
   // A lone '-': gngen writes to standard output, gnbuild reads from standard input.
-  ToolRun gen = run_in_folder(dir, tool_path("gngen") + " --individuals 5 - > desc.txt");
+  ShellRun gen = run_in_folder(dir, tool_path("gngen") + " --individuals 5 - > desc.txt");
   EXPECT_EQ(gen.status, 0) << gen.err;
-  ToolRun built = run_in_folder(dir, tool_path("gnbuild") + " - db < desc.txt");
+  ShellRun built = run_in_folder(dir, tool_path("gnbuild") + " - db < desc.txt");
   EXPECT_EQ(built.status, 0) << built.err;
   EXPECT_TRUE(std::filesystem::exists(dir + "/db/INDIV2.DAT"));
   EXPECT_EQ(run_in_folder(dir, tool_path("gnbuild") + " desc.txt -").status, 2);

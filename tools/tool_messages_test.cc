@@ -23,7 +23,7 @@ class ToolMessages : public ::testing::Test {
               "");
   }
   // The tool run in the folder with GN_CHARSET set to `charset`.
-  ToolRun run(const std::string& charset, const std::string& command) {
+  ShellRun run(const std::string& charset, const std::string& command) {
     return run_in_folder(dir, "GN_CHARSET=" + charset + " " + command);
   }
   ScratchFolder scratch{"tool_messages"};
@@ -33,21 +33,21 @@ class ToolMessages : public ::testing::Test {
 TEST_F(ToolMessages, AFolderIsNamedAsTheHostSpellsIt) {
   for (const char* charset : {"utf-8", "cp437"}) {
     SCOPED_TRACE(charset);
-    ToolRun shown = run(charset, tool_path("gnshow") + " '" + kFolder + "'");
+    ShellRun shown = run(charset, tool_path("gnshow") + " '" + kFolder + "'");
     EXPECT_EQ(shown.status, 0) << shown.err;
     EXPECT_EQ(shown.out.substr(0, shown.out.find('\n') + 1), "folder: " + kFolder + "\n");
 
-    ToolRun checked = run(charset, tool_path("gncheck") + " '" + kFolder + "'");
+    ShellRun checked = run(charset, tool_path("gncheck") + " '" + kFolder + "'");
     EXPECT_EQ(checked.status, 0) << checked.out << checked.err;
     EXPECT_EQ(checked.out.find("Checking the database in " + kFolder + ".\n"), 0u) << checked.out;
     EXPECT_NE(checked.out.find("No errors found in the database in " + kFolder + ".\n"), std::string::npos)
         << checked.out;
 
     std::filesystem::create_directory(dir + "/" + kFolder + "2");
-    ToolRun missing = run(charset, tool_path("gncheck") + " '" + kFolder + "2'");
+    ShellRun missing = run(charset, tool_path("gncheck") + " '" + kFolder + "2'");
     EXPECT_EQ(missing.status, 1);
     EXPECT_EQ(missing.err.find("gncheck: " + kFolder + "2/INDIV2.DAT cannot be opened: "), 0u) << missing.err;
-    ToolRun exported = run(charset, tool_path("gnged") + " '" + kFolder + "2'");
+    ShellRun exported = run(charset, tool_path("gnged") + " '" + kFolder + "2'");
     EXPECT_EQ(exported.status, 1);
     EXPECT_EQ(exported.err.find("gnged: cannot open " + kFolder + "2/INDIV2.DAT: "), 0u) << exported.err;
   }
@@ -79,7 +79,7 @@ TEST_F(ToolMessages, GnbuildShowsDatabaseTextInTheRunsCharacterSet) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.env) + " " + c.description);
     write_whole_file(dir + "/" + kFolder + ".txt", c.description + "\n");
-    ToolRun r = run_in_folder(dir, std::string(c.env) + " " + tool_path("gnbuild") + " '" + kFolder + ".txt' out");
+    ShellRun r = run_in_folder(dir, std::string(c.env) + " " + tool_path("gnbuild") + " '" + kFolder + ".txt' out");
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "gnbuild: " + kFolder + ".txt: line 1: " + c.message + "\n");
     EXPECT_FALSE(std::filesystem::exists(dir + "/out"));

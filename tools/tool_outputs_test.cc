@@ -27,9 +27,9 @@ namespace fs = std::filesystem;
 class ToolOutputs : public ::testing::Test {
  protected:
   void SetUp() override {
-    ToolRun gen = run_in_folder(dir(), tool_path("gngen") + " --individuals 12 desc.txt");
+    ShellRun gen = run_in_folder(dir(), tool_path("gngen") + " --individuals 12 desc.txt");
     ASSERT_EQ(gen.status, 0) << gen.err;
-    ToolRun built = run_in_folder(dir(), tool_path("gnbuild") + " desc.txt db");
+    ShellRun built = run_in_folder(dir(), tool_path("gnbuild") + " desc.txt db");
     ASSERT_EQ(built.status, 0) << built.err;
     write_whole_file(at("stream.prn"), "\x1b@Hello from the report.\r\n\f");
   }
@@ -71,11 +71,11 @@ std::string with_destination(const OutputCommand& c, const std::string& dest) {
 TEST_F(ToolOutputs, ANamedPipeIsWrittenInPlaceAndStaysAPipe) {
   for (const OutputCommand& c : output_commands()) {
     SCOPED_TRACE(c.tool);
-    ToolRun file = run_in_folder(dir(), with_destination(c, "file.out"));
+    ShellRun file = run_in_folder(dir(), with_destination(c, "file.out"));
     ASSERT_EQ(file.status, 0) << file.err;
     ASSERT_TRUE(make_named_pipe(at("pipe")));
     // The reader drains the pipe into got.out while the tool writes.
-    ToolRun r = run_in_folder(dir(), "cat pipe > got.out & " + with_destination(c, "pipe") +
+    ShellRun r = run_in_folder(dir(), "cat pipe > got.out & " + with_destination(c, "pipe") +
                                          "; s=$?; wait; exit $s");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(is_named_pipe(at("pipe")));
@@ -90,7 +90,7 @@ TEST_F(ToolOutputs, ANamedPipeIsWrittenInPlaceAndStaysAPipe) {
   // opened, and stays.
   fs::create_directory(at("out"));
   ASSERT_TRUE(make_named_pipe(at("out/INDIV2.DAT")));
-  ToolRun built = run_in_folder(dir(), tool_path("gnbuild") + " desc.txt out");
+  ShellRun built = run_in_folder(dir(), tool_path("gnbuild") + " desc.txt out");
   EXPECT_EQ(built.status, 1);
   EXPECT_NE(built.err.find("out/INDIV2.DAT is not a regular file; nothing was written."), std::string::npos)
       << built.err;
@@ -105,9 +105,9 @@ TEST_F(ToolOutputs, ACharacterDeviceIsWrittenInPlaceAndStaysADevice) {
   }
   for (const OutputCommand& c : output_commands()) {
     SCOPED_TRACE(c.tool);
-    ToolRun to_null = run_in_folder(dir(), with_destination(c, "null"));
+    ShellRun to_null = run_in_folder(dir(), with_destination(c, "null"));
     EXPECT_EQ(to_null.status, 0) << to_null.err;
-    ToolRun to_full = run_in_folder(dir(), with_destination(c, "full"));
+    ShellRun to_full = run_in_folder(dir(), with_destination(c, "full"));
     EXPECT_EQ(to_full.status, 1);
     EXPECT_NE(to_full.err.find("cannot write full: No space left on device"), std::string::npos) << to_full.err;
     EXPECT_TRUE(is_character_device(at("null")));
@@ -130,7 +130,7 @@ TEST_F(ToolOutputs, TheExportNeverWritesOntoTheDatabaseItReads) {
     fs::create_symlink(at("db/" + name), at("elsewhere/link-" + name));
     for (const std::string& dest : {"db/" + name, "db/../db/" + name, "./db/" + name, "elsewhere/link-" + name}) {
       SCOPED_TRACE(dest);
-      ToolRun r = run_in_folder(dir(), tool_path("gnged") + " db -o " + dest);
+      ShellRun r = run_in_folder(dir(), tool_path("gnged") + " db -o " + dest);
       EXPECT_EQ(r.status, 1);
       EXPECT_EQ(r.err, "gnged: " + dest + " is a file of the database in db; nothing was written.\n");
     }
@@ -154,7 +154,7 @@ TEST_F(ToolOutputs, AWriteThatFailsPartWayLeavesTheOldFileWhole) {
     SCOPED_TRACE(c.tool);
     write_whole_file(at("old.out"), "the user's earlier file\n");
     std::vector<std::string> names = entries();
-    ToolRun r = run_in_folder(dir(), "trap '' XFSZ; ulimit -f 1; " + with_destination(c, "old.out"));
+    ShellRun r = run_in_folder(dir(), "trap '' XFSZ; ulimit -f 1; " + with_destination(c, "old.out"));
     EXPECT_EQ(r.status, 1);
     // gnpdf finishes the PDF in its scratch files first, which meet the
     // limit before the output is touched: its failure names the drawing.
@@ -190,17 +190,17 @@ TEST_F(ToolOutputs, AClosedOrFullStandardOutputIsAFailure) {
     const std::string closed_text = std::string(c.tool) + ": standard output is closed\n";
     for (const char* asked : {" --help", " --version"}) {
       SCOPED_TRACE(asked);
-      ToolRun closed = run_in_folder(dir(), tool + asked + " >&-");
+      ShellRun closed = run_in_folder(dir(), tool + asked + " >&-");
       EXPECT_EQ(closed.status, 1);
       EXPECT_EQ(closed.err, closed_text);
-      ToolRun full = run_in_folder(dir(), tool + asked + " >/dev/full");
+      ShellRun full = run_in_folder(dir(), tool + asked + " >/dev/full");
       EXPECT_EQ(full.status, 1);
       EXPECT_NE(full.err.find(std::string(c.tool) + ": cannot write standard output: No space left on device"),
                 std::string::npos)
           << full.err;
     }
     if (c.run.empty()) continue;
-    ToolRun run_closed = run_in_folder(dir(), tool + " " + c.run + " >&-");
+    ShellRun run_closed = run_in_folder(dir(), tool + " " + c.run + " >&-");
     if (c.writes_stdout) {
       EXPECT_EQ(run_closed.status, 1);
       EXPECT_NE(run_closed.err.find(closed_text), std::string::npos) << run_closed.err;

@@ -1,5 +1,5 @@
 // GEDCOM files other programs write, brought in by gnimport and read back
-// field by field against what each file says (tools/gedcom_field_check.h):
+// field by field against what each file says (testing/gedcom_field_check.h):
 // Gramps' own example data (2,157 people) exported through Gramps' command
 // line, the sample.ged Gramps ships, and the file LifeLines writes when it
 // exports a database it imported from one of ours (driven in tmux). Each
@@ -14,12 +14,12 @@
 #include <vector>
 
 #include "testing/database_reader.h"
+#include "testing/gedcom_field_check.h"
+#include "testing/gedcom_test_reader.h"
 #include "testing/scratch_folder.h"
 #include "testing/shell_run.h"
 #include "testing/tool_run.h"
 #include "tests/gedcom/lifelines_session.h"
-#include "tools/gedcom_field_check.h"
-#include "tools/gedcom_test_reader.h"
 
 namespace {
 
@@ -109,13 +109,13 @@ TEST(GedcomFromOthers, TheSampleGrampsShipsReadsBackFieldByField) {
 // by LifeLines as GEDCOM, and that file brought in.
 TEST(GedcomFromOthers, TheFileLifeLinesWritesReadsBackFieldByField) {
   if (!installed("command -v llines")) GTEST_SKIP() << "LifeLines is not installed (scripts/install-deps installs it)";
-  if (!installed("command -v tmux")) GTEST_SKIP() << "tmux is not installed";
+  if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
   ScratchFolder scratch("from_lifelines");
   const std::string dir = scratch.path();
   ASSERT_EQ(run(dir, kGnged + " '" GN_SAMPLE_DIR "' -o ours.ged").status, 0);
   std::string lifelines_ged = dir + "/lifelines.ged";
   {
-    LifeLines ll(dir, "export");
+    LifeLines ll(dir);
     std::string why;
     ASSERT_TRUE(ll.start(&why)) << why;
     const std::string screen = ll.import_gedcom(dir + "/ours.ged");

@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "testing/gedcom_test_reader.h"
 #include "testing/scratch_folder.h"
 #include "testing/shell_run.h"
 #include "testing/tool_run.h"
@@ -26,7 +27,6 @@
 #include "tests/gedcom/lifelines_session.h"
 #include "tools/db_builder.h"
 #include "tools/db_generator.h"
-#include "tools/gedcom_test_reader.h"
 
 namespace {
 
@@ -104,7 +104,7 @@ class GedcomImporters : public ::testing::Test {
       std::string text;
     } texts[] = {
         {"sample", sample},
-        {"damaged", read_whole_file(GN_SOURCE_DIR "/bench/damaged.txt")},
+        {"damaged", read_whole_file(GN_SOURCE_DIR "/testing/damaged.txt")},
         {"special", kSpecialCases},
         {"no-names", sample + "size name 0\n"},
         {"no-notes", sample + "size notes 0\n"},
@@ -116,7 +116,7 @@ class GedcomImporters : public ::testing::Test {
       std::string error = build_database_from_text(t.text, dir + t.name);
       EXPECT_EQ(error, "") << t.name;
       db.ged = dir + t.name + ".ged";
-      ToolRun run = run_in_folder(dir, kGnged + " '" + t.name + "' -o '" + db.ged + "'");
+      ShellRun run = run_in_folder(dir, kGnged + " '" + t.name + "' -o '" + db.ged + "'");
       EXPECT_EQ(run.status, 0) << t.name << ": " << run.err;
       GedcomFile file = read_gedcom(read_whole_file(db.ged));
       for (const GedcomNode& r : file.records) {
@@ -226,11 +226,11 @@ TEST_F(GedcomImporters, GrampsImportsEveryExportWithoutAnError) {
 
 TEST_F(GedcomImporters, LifeLinesReadsEveryExportWithNoError) {
   if (!installed("command -v llines")) GTEST_SKIP() << "LifeLines is not installed (scripts/install-deps installs it)";
-  if (!installed("command -v tmux")) GTEST_SKIP() << "tmux is not installed";
+  if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
   for (const Database& db : databases_) {
     SCOPED_TRACE(db.name);
     const std::string dir = work("lifelines-" + db.name);
-    LifeLines ll(dir, db.name);
+    LifeLines ll(dir);
     std::string why;
     ASSERT_TRUE(ll.start(&why)) << why;
     // Miscellaneous utilities, Read in data from a GEDCOM file, the file's

@@ -1,18 +1,16 @@
-// LifeLines driven as a user drives it: in a tmux pane of its own server,
-// with a folder as HOME, key by key (its GEDCOM import and export).
+// LifeLines driven as a user drives it: in a terminal (the tests' tmux
+// driver), with a folder as HOME, key by key (its GEDCOM import and export).
 #ifndef GN_TESTS_GEDCOM_LIFELINES_SESSION_H_
 #define GN_TESTS_GEDCOM_LIFELINES_SESSION_H_
 
 #include <string>
 
+#include "testing/tmux_session.h"
+
 class LifeLines {
  public:
-  // A tmux server of its own for each `name` (one ending never races the
-  // next starting); the database in dir/db, made anew by start().
-  LifeLines(const std::string& dir, const std::string& name);
-  ~LifeLines();
-  LifeLines(const LifeLines&) = delete;
-  LifeLines& operator=(const LifeLines&) = delete;
+  // The database in dir/db, made anew by start().
+  explicit LifeLines(const std::string& dir);
 
   // llines on a new database, at its main menu; false (the screen in
   // *why) when it does not get there.
@@ -24,14 +22,11 @@ class LifeLines {
   // says the file is written.
   bool export_gedcom(const std::string& path, std::string* why);
 
-  std::string tmux(const std::string& args);
-  std::string screen();
-  // Waits up to `seconds` for `text` on the screen.
-  bool wait(const std::string& text, int seconds = 60);
-  void keys(const std::string& k);
+  std::string screen() { return terminal_.screen(); }
 
  private:
-  std::string dir_, socket_;
+  std::string dir_;
+  TmuxSession terminal_;
 };
 
 #endif  // GN_TESTS_GEDCOM_LIFELINES_SESSION_H_

@@ -14,6 +14,7 @@
 #include "testing/database_reader.h"
 #include "testing/scratch_folder.h"
 #include "testing/shell_run.h"
+#include "testing/tmux_session.h"
 #include "testing/wait_for.h"
 #include "tools/db_builder.h"
 
@@ -110,6 +111,15 @@ class GnmemosProcess : public ::testing::Test {
   std::string under_strace(const std::string& call, const char* error, const std::string& name) {
     return "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" strace -f -qq -o '" + root + "/strace" +
            name + ".log' -e trace=" + call + " -e inject=" + call + ":error=" + error + " ";
+  }
+
+  // GNMEMOS started in the terminal of `t` from the run's folder, with HOME
+  // there and GN_CHARSET=`charset` (unset when ""); when it ends, the shell
+  // writes its status to status and the terminal's modes to stty, and waits.
+  bool start_in_terminal(TmuxSession* t, const std::string& charset = "cp437") {
+    return t->start("cd '" + root + "' && " + (charset.empty() ? "unset GN_CHARSET; " : "GN_CHARSET=" + charset + " ") +
+                    "HOME='" + root + "' '" + root + "/prog/GNMEMOS'; echo $? > '" + root + "/status'; stty -a > '" +
+                    root + "/stty'; sleep 30");
   }
 
   ScratchFolder scratch{"gnmemos_proc"};
@@ -725,74 +735,28 @@ TEST_F(GnmemosProcess, RoundTripThroughEdOnTheSameInput) {
   EXPECT_EQ(decoded().notes_of[1].lines, (std::vector<std::string>{"", "Old line.", "Ed line."}));
 }
 
-class TmuxSession {
- public:
-  // `utf8`: a terminal of today, in the C.UTF-8 locale (the server and the
-  // programs in it take theirs from the command that starts it).
-  explicit TmuxSession(const std::string& socket, bool utf8 = false)
-      : socket_(socket), tmux_(utf8 ? "LANG=C.UTF-8 LC_ALL= tmux -u -L " : "tmux -L ") {}
-  ~TmuxSession() { tmux("kill-server"); }
-  // A tmux command of this session: its exit status, or what it printed.
-  int tmux(const std::string& args) { return run(args).status; }
-  std::string output(const std::string& args) { return run(args).out; }
-  std::string screen() { return output("capture-pane -p -t gnm"); }
-  bool wait_for_text(const std::string& text) {
-    return wait_for([&] { return screen().find(text) != std::string::npos; });
-  }
-  void keys(const std::string& args) { tmux("send-keys -t gnm " + args); }
-  // Keys for a prompt of the program whose pid is in `pid_file`, sent once
-  // it sleeps (in its read of the keyboard, the only wait at a prompt): the
-  // read discards what was typed ahead of it, so keys sent as soon as the
-  // prompt shows could be lost.
-  bool keys_when_waiting(const std::string& pid_file, const std::string& args) {
-    int sleeping = 0;
-    bool waiting = wait_for([&] {
-      std::string pid = read_whole_file(pid_file);
-      if (!pid.empty() && pid.back() == '\n') pid.pop_back();
-      std::string stat = pid.empty() ? "" : read_whole_file("/proc/" + pid + "/stat");
-      size_t paren = stat.rfind(')');
-      sleeping = paren != std::string::npos && stat.compare(paren, 4, ") S ") == 0 ? sleeping + 1 : 0;
-      return sleeping >= 3;  // three looks, 20 ms apart
-    });
-    keys(args);
-    return waiting;
-  }
-
- private:
-  ShellRun run(const std::string& args) {
-    return run_shell(tmux_ + socket_ + " " + args, capture_.at("out"), capture_.at("err"));
-  }
-
-  std::string socket_, tmux_;
-  ScratchFolder capture_{"tmux"};
-};
-
 TEST_F(GnmemosProcess, RoundTripThroughVimInATerminal) {
-  if (!have("tmux") || !have("vim")) GTEST_SKIP() << "tmux or vim is not installed";
+  if (!have_tmux() || !have("vim")) GTEST_SKIP() << "tmux or vim is not installed";
   build("person 1 sex=M name=\"Ann /Lee/\"\nnote:\n| Old line.\nperson 2 sex=F\nreuse 3\n");
   // vim's own options would arrive upper-cased, so a small wrapper gives them.
   write_text(root + "/wp/vimedit", "#!/bin/sh\nexec vim -u NONE -i NONE -N \"$@\"\n", true);
   configure("EDIT", root + "/wp/vimedit NOTES.TXT", "Y");
-  TmuxSession t("gnmemos_" + std::to_string(getpid()));
-  // The inner shell writes its pid, which GNMEMOS takes over by exec.
-  const std::string pid_file = root + "/pid";
-  std::string shell = "cd '" + root + "' && GN_CHARSET=cp437 HOME='" + root + "' sh -c 'echo \\$\\$ > pid; exec \\\"" + root +
-                      "/prog/GNMEMOS\\\"'; echo \\$? > '" + root + "/status'; sleep 30";
-  ASSERT_EQ(t.tmux("new-session -d -s gnm -x 80 -y 25 \"" + shell + "\""), 0);
+  TmuxSession t;
+  ASSERT_TRUE(start_in_terminal(&t));
 
   ASSERT_TRUE(t.wait_for_text("Hit any key to continue.")) << t.screen();
   EXPECT_NE(t.screen().find("NO POINTER ERRORS DETECTED."), std::string::npos) << t.screen();
-  ASSERT_TRUE(t.keys_when_waiting(pid_file, "Space"));
+  ASSERT_TRUE(t.keys_when_waiting("Space"));
   ASSERT_TRUE(t.wait_for_text("[1 to 2 / Q]:")) << t.screen();
-  ASSERT_TRUE(t.keys_when_waiting(pid_file, "1 Enter"));
+  ASSERT_TRUE(t.keys_when_waiting("1 Enter"));
   ASSERT_TRUE(t.wait_for_text("Ann LEE-1 (notes)")) << t.screen();
   t.keys("G o 'Vim line.' Escape");
   t.keys("':wq' Enter");
   ASSERT_TRUE(t.wait_for_text("[1 to 2 / Q]:")) << t.screen();
-  ASSERT_TRUE(t.keys_when_waiting(pid_file, "q Enter"));
+  ASSERT_TRUE(t.keys_when_waiting("q Enter"));
   ASSERT_TRUE(t.wait_for_text("Hit any key to continue.")) << t.screen();
   EXPECT_NE(t.screen().find("NO POINTER ERRORS DETECTED."), std::string::npos) << t.screen();
-  ASSERT_TRUE(t.keys_when_waiting(pid_file, "Space"));
+  ASSERT_TRUE(t.keys_when_waiting("Space"));
   ASSERT_TRUE(wait_for([&] { return read_whole_file(root + "/status") == "0\n"; })) << t.screen();
   EXPECT_EQ(decoded().notes_of[1].lines, (std::vector<std::string>{"", "Old line.", "Vim line."}));
   EXPECT_EQ(decoded().reuse_chain, std::vector<uint16_t>{3});
@@ -835,21 +799,17 @@ TEST_F(GnmemosProcess, Utf8EditFileWithAScriptedEditor) {
 }
 
 TEST_F(GnmemosProcess, Utf8RoundTripThroughVimInATerminal) {
-  if (!have("tmux") || !have("vim")) GTEST_SKIP() << "tmux or vim is not installed";
+  if (!have_tmux() || !have("vim")) GTEST_SKIP() << "tmux or vim is not installed";
   build(kLetters);
   write_text(root + "/wp/vimedit", "#!/bin/sh\nexec vim -u NONE -i NONE -N \"$@\"\n", true);
   configure("EDIT", root + "/wp/vimedit NOTES.TXT");
-  TmuxSession t("gnmemos_u_" + std::to_string(getpid()), true);
-  const std::string pid_file = root + "/pid";
+  TmuxSession t(true);
   // GN_CHARSET unset: the locale's UTF-8 decides.
-  std::string shell = "cd '" + root + "' && unset GN_CHARSET; HOME='" + root +
-                      "' sh -c 'echo \\$\\$ > pid; exec \\\"" + root + "/prog/GNMEMOS\\\"'; echo \\$? > '" + root +
-                      "/status'; sleep 30";
-  ASSERT_EQ(t.tmux("new-session -d -s gnm -x 80 -y 25 \"" + shell + "\""), 0);
+  ASSERT_TRUE(start_in_terminal(&t, ""));
   auto database_files = [&] { return read_whole_file(root + "/db/INDIV2.DAT") + read_whole_file(root + "/db/NOTES2.DAT"); };
 
   ASSERT_TRUE(t.wait_for_text("[1 to 2 / Q]:")) << t.screen();
-  ASSERT_TRUE(t.keys_when_waiting(pid_file, "1 Enter"));
+  ASSERT_TRUE(t.keys_when_waiting("1 Enter"));
   // The exported letters are letters on the screen.
   ASSERT_TRUE(t.wait_for_text("J\xC3\xBCrgen M\xC3\xBCLLER-1 (notes)")) << t.screen();
   EXPECT_NE(t.screen().find("Stra\xC3\x9F" "e in K\xC3\xB6ln \xE2\x94\x80"), std::string::npos) << t.screen();
@@ -864,7 +824,7 @@ TEST_F(GnmemosProcess, Utf8RoundTripThroughVimInATerminal) {
   EXPECT_EQ(database_files(), before);
 
   // A key: the same NOTES.TXT again; the euro sign and its blank removed.
-  ASSERT_TRUE(t.keys_when_waiting(pid_file, "Space"));
+  ASSERT_TRUE(t.keys_when_waiting("Space"));
   ASSERT_TRUE(t.wait_for_text("Caf\xC3\xA9 \xE2\x82\xAC")) << t.screen();
   t.keys("G '$' x x ':wq' Enter");
   ASSERT_TRUE(t.wait_for_text("[1 to 2 / Q]:")) << t.screen();
@@ -874,19 +834,19 @@ TEST_F(GnmemosProcess, Utf8RoundTripThroughVimInATerminal) {
 
   // Another euro sign, and Q: back at the Rin prompt with nothing stored.
   before = database_files();
-  ASSERT_TRUE(t.keys_when_waiting(pid_file, "1 Enter"));
+  ASSERT_TRUE(t.keys_when_waiting("1 Enter"));
   ASSERT_TRUE(t.wait_for_text("Caf\xC3\xA9")) << t.screen();
   t.keys("G o");
   t.keys("-l '\xE2\x82\xAC'");
   t.keys("Escape ':wq' Enter");
   ASSERT_TRUE(t.wait_for_text("Hit any key to edit the notes again")) << t.screen();
-  ASSERT_TRUE(t.keys_when_waiting(pid_file, "q"));
+  ASSERT_TRUE(t.keys_when_waiting("q"));
   ASSERT_TRUE(wait_for([&] {
     std::string screen = t.screen();
     return screen.find("[1 to 2 / Q]:") != std::string::npos && screen.find("Hit any key") == std::string::npos;
   })) << t.screen();
   EXPECT_EQ(database_files(), before);
-  ASSERT_TRUE(t.keys_when_waiting(pid_file, "q Enter"));
+  ASSERT_TRUE(t.keys_when_waiting("q Enter"));
   ASSERT_TRUE(wait_for([&] { return read_whole_file(root + "/status") == "0\n"; })) << t.screen();
   EXPECT_EQ(database_files(), before);
 }
@@ -896,12 +856,10 @@ TEST_F(GnmemosProcess, Utf8RoundTripThroughVimInATerminal) {
 namespace {
 
 TEST_F(GnmemosProcess, CtrlCAtThePromptInATerminalRestoresTheSetup) {
-  if (!have("tmux")) GTEST_SKIP() << "tmux is not installed";
+  if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
   set_up_wordperfect_swap();
-  TmuxSession t("gnmemos_c_" + std::to_string(getpid()));
-  std::string shell = "cd '" + root + "' && GN_CHARSET=cp437 '" + root + "/prog/GNMEMOS'; echo \\$? > '" + root +
-                      "/status'; stty -a > '" + root + "/stty'; sleep 30";
-  ASSERT_EQ(t.tmux("new-session -d -s gnm -x 80 -y 25 \"" + shell + "\""), 0);
+  TmuxSession t;
+  ASSERT_TRUE(start_in_terminal(&t));
   ASSERT_TRUE(t.wait_for_text("[1 to 1 / Q]:")) << t.screen();
   EXPECT_EQ(read_whole_file(root + "/wp/wp{wp}.set"), "editor");
   t.keys("C-c");
@@ -922,7 +880,7 @@ namespace {
 // again, takes no key it was not given, and at the end the terminal is as
 // the shell left it.
 TEST_F(GnmemosProcess, CtrlZAndFgAtAPromptInATerminal) {
-  if (!have("tmux")) GTEST_SKIP() << "tmux is not installed";
+  if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
   build("person 1 sex=M name=\"Ann /Lee/\"\nperson 2 sex=F\n");
   write_text(root + "/wp/true_editor", "#!/bin/sh\nexit 0\n", true);
   configure("EDIT", root + "/wp/true_editor", "Y");
@@ -930,9 +888,9 @@ TEST_F(GnmemosProcess, CtrlZAndFgAtAPromptInATerminal) {
     std::string program = std::string(shell).substr(0, std::string(shell).find(' '));
     if (!have(program.c_str())) continue;
     SCOPED_TRACE(shell);
-    TmuxSession t("gnmemos_z_" + program + std::to_string(getpid()));
-    ASSERT_EQ(t.tmux("new-session -d -s gnm -x 80 -y 25 \"cd '" + root + "' && PS1='SH> ' ENV= GN_CHARSET=cp437 " + shell + "\""), 0);
-    std::string tty = t.output("display -p -t gnm '#{pane_tty}'");
+    TmuxSession t;
+    ASSERT_TRUE(t.start("cd '" + root + "' && PS1='SH> ' ENV= GN_CHARSET=cp437 " + shell));
+    std::string tty = t.output("display -p -t gn '#{pane_tty}'");
     ASSERT_FALSE(tty.empty());
     tty.pop_back();
     auto stty = [&] {
@@ -955,13 +913,11 @@ TEST_F(GnmemosProcess, CtrlZAndFgAtAPromptInATerminal) {
     };
     ASSERT_TRUE(t.wait_for_text("SH>")) << t.screen();
     const std::string before = shell_stty("stty_start");
-    const std::string pid_file = root + "/pid";
-    fs::remove(pid_file);
-    t.keys("\"sh -c 'echo \\$\\$ > pid; exec ./prog/GNMEMOS'\" Enter");
+    t.keys("./prog/GNMEMOS Enter");
 
     // The one-key prompt after the first pointer check.
     ASSERT_TRUE(t.wait_for_text("Hit any key to continue.")) << t.screen();
-    ASSERT_TRUE(t.keys_when_waiting(pid_file, "C-z"));
+    ASSERT_TRUE(t.keys_when_waiting("C-z"));
     ASSERT_TRUE(t.wait_for_text("SH>")) << t.screen();
     // The mode the program left the terminal in (bash puts back its own;
     // dash leaves what it found).
@@ -976,11 +932,11 @@ TEST_F(GnmemosProcess, CtrlZAndFgAtAPromptInATerminal) {
     // Still waiting for its key: the Rin prompt has not come.
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_EQ(t.screen().find("[1 to 2 / Q]:"), std::string::npos) << t.screen();
-    ASSERT_TRUE(t.keys_when_waiting(pid_file, "Space"));
+    ASSERT_TRUE(t.keys_when_waiting("Space"));
 
     // The Rin prompt, a typed line.
     ASSERT_TRUE(t.wait_for_text("[1 to 2 / Q]:")) << t.screen();
-    ASSERT_TRUE(t.keys_when_waiting(pid_file, "C-z"));
+    ASSERT_TRUE(t.keys_when_waiting("C-z"));
     ASSERT_TRUE(wait_for([&] { return t.screen().find("Stopped") != std::string::npos ||
                                       t.screen().find("stopped") != std::string::npos; }))
         << t.screen();
@@ -989,12 +945,12 @@ TEST_F(GnmemosProcess, CtrlZAndFgAtAPromptInATerminal) {
       std::string s = t.screen();
       return s.find("[1 to 2 / Q]:") != std::string::npos && s.find("SH> fg") == std::string::npos;
     })) << t.screen();
-    ASSERT_TRUE(t.keys_when_waiting(pid_file, "1 Enter"));
+    ASSERT_TRUE(t.keys_when_waiting("1 Enter"));
     // The editor changes nothing; the prompt comes again, then q ends the run.
     ASSERT_TRUE(t.wait_for_text("Enter the Rin number")) << t.screen();
-    ASSERT_TRUE(t.keys_when_waiting(pid_file, "q Enter"));
+    ASSERT_TRUE(t.keys_when_waiting("q Enter"));
     ASSERT_TRUE(t.wait_for_text("Hit any key to continue.")) << t.screen();
-    ASSERT_TRUE(t.keys_when_waiting(pid_file, "Space"));
+    ASSERT_TRUE(t.keys_when_waiting("Space"));
     ASSERT_TRUE(t.wait_for_text("SH>")) << t.screen();
     t.keys("'echo \"status $?\"' Enter");
     ASSERT_TRUE(t.wait_for_text("status 0")) << t.screen();

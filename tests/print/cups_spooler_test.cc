@@ -79,7 +79,7 @@ class PrivateCups {
   }
 
   // A command with lp, lpadmin and lpstat pointed at this scheduler.
-  CommandRun run(const std::string& command) const {
+  ShellRun run(const std::string& command) const {
     return run_command("export CUPS_SERVER=" + sh_quoted(socket) + "; " + command);
   }
 
@@ -101,12 +101,12 @@ class CupsSpooler : public ::testing::Test {
                       "the print spooler test is skipped";
     }
     ASSERT_TRUE(cups.start()) << cups.log();
-    CommandRun add = cups.run("lpadmin -p gn_pdf_queue -E -v " + sh_quoted("file://" + printed) + " -P " +
-                              sh_quoted(kPdfDriver) + " 2>&1");
+    ShellRun add = cups.run("lpadmin -p gn_pdf_queue -E -v " + sh_quoted("file://" + printed) + " -P " +
+                               sh_quoted(kPdfDriver) + " 2>&1");
     ASSERT_EQ(add.status, 0) << add.out << cups.log();
     // The queue becomes the scheduler's default (the scheduler may still be
     // busy with the new queue for a moment).
-    CommandRun by_default;
+    ShellRun by_default;
     for (int i = 0; i < 50 && (by_default = cups.run("lpadmin -d gn_pdf_queue 2>&1")).status != 0; ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     ASSERT_EQ(by_default.status, 0) << by_default.out << cups.log();
@@ -166,7 +166,7 @@ class CupsSpooler : public ::testing::Test {
 TEST_F(CupsSpooler, TheDefaultPrinterPrintsTheReportThroughAPdfQueue) {
   std::string pages = page_file("", "GN_TREE1.TMP");
   ASSERT_FALSE(pages.empty());
-  CommandRun printing = cups.run(trees("t_p=1 <input 2>&1"));
+  ShellRun printing = cups.run(trees("t_p=1 <input 2>&1"));
   ASSERT_EQ(printing.status, 0) << printing.out;
   EXPECT_EQ(printing.out.find("Printer error"), std::string::npos) << printing.out;
   // lp was given the PDF as a file, and its answer stands on a line of its
@@ -249,7 +249,7 @@ TEST_F(CupsSpooler, TwoSidedTheOddPagesArePrintedBeforeThePauseAndTheEvenAfterTh
 // have): its line, no pause, no second job, the page files kept, status 1.
 TEST_F(CupsSpooler, AFailingFirstJobGivesItsLineAndNoPause) {
   std::string odd = page_file("b_s=1", "GN_TREE1.TMP");
-  CommandRun printing =
+  ShellRun printing =
       cups.run(trees("t_p=1 b_s=1 <input 2>&1", "|" + f.dir + "/bin/gnpdf --lp -d no_such_queue"));
   EXPECT_EQ(printing.status, 1) << printing.out;
   EXPECT_NE(printing.out.find("): the print command ended with status 1\n"), std::string::npos) << printing.out;

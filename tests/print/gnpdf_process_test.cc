@@ -45,7 +45,7 @@ Report run_report(TreesFolder& f, const Language& language, const std::string& d
 std::string render(const TreesFolder& f, const std::string& stream, const std::string& options = "") {
   write_whole_file(f.dir + "/stream.prn", stream);
   std::string pdf = f.dir + "/report.pdf";
-  CommandRun r = run_command(sh_quoted(kGnpdf) + " --paper letter " + options + " " + f.dir + "/stream.prn -o " + pdf);
+  ShellRun r = run_command(sh_quoted(kGnpdf) + " --paper letter " + options + " " + f.dir + "/stream.prn -o " + pdf);
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(run_command("qpdf --check " + pdf + " >/dev/null").status, 0);
   return pdf;
@@ -234,7 +234,7 @@ TEST(GnpdfProcess, TwoSidedIntoOnePdfIsTheReportInItsOrder) {
     // The key waits until the odd pages' file is there and whole.
     write_whole_file(f.dir + "/check-odd", "#!/bin/sh\nqpdf --check two.pdf >/dev/null && cp two.pdf odd.pdf\nprintf c\n");
     ASSERT_EQ(run_command("chmod +x " + f.dir + "/check-odd").status, 0);
-    CommandRun two = run_command(
+    ShellRun two = run_command(
         "cd " + f.dir + " && (printf '" + input + "'; i=0; while ! grep -q \"Hit key 'c'\" err 2>/dev/null && "
         "[ $i -lt 600 ]; do sleep 0.05; i=$((i+1)); done; ./check-odd) | GN_CHARSET=cp437 GN_TODAY=2024-03-05 "
         "GN_FREE_MEMORY=600000 " +
@@ -398,8 +398,8 @@ TEST(GnpdfProcess, RandomEscapesMakeASoundPdf) {
       TreesFolder f;
       write_whole_file(f.dir + "/stream.prn", stream);
       std::string pdf = f.dir + "/random.pdf";
-      CommandRun r = run_command(sh_quoted(kGnpdf) + " --printer " + language + " " + f.dir + "/stream.prn -o " +
-                                 pdf + " 2>&1");
+      ShellRun r = run_command(sh_quoted(kGnpdf) + " --printer " + language + " " + f.dir + "/stream.prn -o " +
+                                  pdf + " 2>&1");
       if (r.status == 1) {
         EXPECT_NE(r.out.find("nothing to print"), std::string::npos) << r.out;
         continue;
@@ -468,7 +468,7 @@ TEST(GnpdfProcess, UsageAndStatuses) {
       {"PATH=/nonexistent " + g + f.dir + "/page.prn --lp", 1},
   };
   for (const auto& c : cases) {
-    CommandRun r = run_command("(" + c.command + ") 2>&1 >/dev/null");
+    ShellRun r = run_command("(" + c.command + ") 2>&1 >/dev/null");
     EXPECT_EQ(r.status, c.status) << c.command << "\n" << r.out;
   }
   EXPECT_NE(run_command(sh_quoted(kGnpdf) + " --help").out.find("usage: gnpdf"), std::string::npos);
@@ -538,7 +538,7 @@ TEST(GnpdfProcess, TheEvenPassMergesIntoTheOddPassesFileAlone) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     run_command("cd " + f.dir + " && rm -f into.pdf link.pdf bin/lp.ran; " + c.setup);
-    CommandRun r = run_command("exec 2>&1; " + gnpdf("even") + c.run);
+    ShellRun r = run_command("exec 2>&1; " + gnpdf("even") + c.run);
     EXPECT_EQ(r.status, c.status) << r.out;
     EXPECT_EQ(r.out, c.message);
     std::string file = f.dir + "/" + c.file;
@@ -637,7 +637,7 @@ TEST(GnpdfProcess, TheLpJobIsAFileTitledWithTheHeading) {
   write_whole_file(f.dir + "/report.prn", heading + "\r\n\r\nTEXT\r\n\f");
   std::string tmp = f.dir + "/tmp";
   ASSERT_EQ(run_command("mkdir " + tmp).status, 0);
-  CommandRun r = run_command("TMPDIR=" + tmp + " PATH=" + f.dir + "/bin:/usr/bin:/bin " + sh_quoted(kGnpdf) +
+  ShellRun r = run_command("TMPDIR=" + tmp + " PATH=" + f.dir + "/bin:/usr/bin:/bin " + sh_quoted(kGnpdf) +
                              " --paper letter " + f.dir + "/report.prn --lp -d QUEUE -n 2");
   ASSERT_EQ(r.status, 0);
   std::vector<std::string> args;

@@ -15,9 +15,9 @@
 
 #include "testing/scratch_folder.h"
 
-CommandRun run_command(const std::string& command) {
+ShellRun run_command(const std::string& command) {
   ScratchFolder capture("command");
-  CommandRun r = run_shell("{ " + command + "\n}", capture.at("out"), capture.at("err"));
+  ShellRun r = run_shell("{ " + command + "\n}", capture.at("out"), capture.at("err"));
   std::fputs(r.err.c_str(), stderr);
   return r;
 }

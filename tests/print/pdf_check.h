@@ -9,10 +9,9 @@
 #include "testing/shell_run.h"
 #include "testing/trees_process.h"
 
-using CommandRun = ShellRun;
 // The command run by the shell; standard output captured (standard error
 // passes on to the test's own).
-CommandRun run_command(const std::string& command);
+ShellRun run_command(const std::string& command);
 
 // Blank runs as one blank, no blanks at either end, no empty lines.
 std::vector<std::string> normalised_lines(const std::string& text);

@@ -1,103 +1,60 @@
 // The start dialogue in a real terminal: tmux runs GN_TREES in an 80x25
-// pane; each key is sent once its prompt is on the screen.
+// pane; each key is sent once its prompt is on the screen and the program
+// waits for it.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "testing/shell_run.h"
+#include "testing/tmux_session.h"
 #include "testing/trees_process.h"
 #include "testing/wait_for.h"
 
 namespace {
 
-class Tmux {
- public:
-  explicit Tmux(const std::string& dir) : socket_("gn_trees_" + std::to_string(getpid())), dir_(dir) {}
-  ~Tmux() { tmux("kill-server"); }
-  // What the command writes to standard output (standard error is left in
-  // the folder's tmux.err).
-  std::string tmux(const std::string& args) {
-    return run_shell("tmux -L " + socket_ + " -f /dev/null " + args, dir_ + "/tmux.out", dir_ + "/tmux.err").out;
-  }
-  std::vector<std::string> screen() {
-    std::vector<std::string> rows = lines("capture-pane -p -t gn");
-    rows.resize(25);
-    return rows;
-  }
-  // Every row written, the ones scrolled off the top included.
-  std::vector<std::string> history() { return lines("capture-pane -p -S - -t gn"); }
-  std::vector<std::string> lines(const std::string& capture) {
-    std::vector<std::string> rows;
-    std::string text = tmux(capture);
-    size_t start = 0;
-    while (start <= text.size()) {
-      size_t end = text.find('\n', start);
-      if (end == std::string::npos) end = text.size();
-      rows.push_back(text.substr(start, end - start));
-      start = end + 1;
-    }
-    return rows;
-  }
-  // Row `row` (from 1) once it holds `text`; "" on time-out.
-  std::string wait_row(int row, const std::string& text) {
-    std::string r;
-    bool shown = wait_for([&] {
-      r = screen()[static_cast<size_t>(row - 1)];
-      return r.find(text) != std::string::npos;
-    });
-    return shown ? r : "";
-  }
-  bool wait_file(const std::string& path, const std::string& text) {
-    return wait_for([&] { return read_whole_file(path).find(text) != std::string::npos; });
-  }
-  void keys(const std::string& k) { tmux("send-keys -t gn " + k); }
-
- private:
-  std::string socket_, dir_;
-};
+bool wait_file(const std::string& path, const std::string& text) {
+  return wait_for([&] { return read_whole_file(path).find(text) != std::string::npos; });
+}
 
 TEST(GnTreesTerminal, PromptsMessagesBellAndQuit) {
-  if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
+  if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
   TreesFolder f;
   f.write_config(false, false);
-  Tmux t(f.dir);
-  t.tmux("new-session -d -s gn -x 80 -y 25 \"cd '" + f.dir +
-         "' && GN_CHARSET=cp437 GN_TODAY=2024-03-05 GN_FREE_MEMORY=600000 bin/GN_TREES; echo $? > status; sleep 5\"");
+  TmuxSession t;
+  ASSERT_TRUE(t.start("cd '" + f.dir +
+                      "' && GN_CHARSET=cp437 GN_TODAY=2024-03-05 GN_FREE_MEMORY=600000 bin/GN_TREES; echo $? > status; "
+                      "sleep 5"));
   t.tmux("pipe-pane -t gn -o \"cat >> '" + f.dir + "/raw'\"");
 
   const std::string col10(9, ' ');
   EXPECT_EQ(t.wait_row(7, "M/R/Q :"), col10 + "Start with Mrin, Rin, or Quit?  M/R/Q :");
 
-  t.keys("x");  // a wrong key: only the bell, the question stays
-  EXPECT_TRUE(t.wait_file(f.dir + "/raw", "\a"));
-  EXPECT_EQ(t.screen()[6], col10 + "Start with Mrin, Rin, or Quit?  M/R/Q :");
+  t.keys_when_waiting("x");  // a wrong key: only the bell, the question stays
+  EXPECT_TRUE(wait_file(f.dir + "/raw", "\a"));
+  EXPECT_EQ(t.rows()[6], col10 + "Start with Mrin, Rin, or Quit?  M/R/Q :");
 
-  t.keys("r");
+  t.keys_when_waiting("r");
   EXPECT_EQ(t.wait_row(7, "Enter starting Rin"), col10 + "Enter starting Rin Number (1 to 51) :");
-  t.keys("0 Enter");
+  t.keys_when_waiting("0 Enter");
   EXPECT_EQ(t.wait_row(9, "out of range"), col10 + "Entered Rin is out of range.");
   EXPECT_EQ(t.wait_row(11, "Hit any key"), col10 + "Hit any key to continue.");
 
-  t.keys("z");  // any key: the messages go, the question comes back
+  t.keys_when_waiting("z");  // any key: the messages go, the question comes back
   EXPECT_EQ(t.wait_row(7, "M/R/Q :"), col10 + "Start with Mrin, Rin, or Quit?  M/R/Q :");
-  EXPECT_EQ(t.screen()[8], "");
-  EXPECT_EQ(t.screen()[10], "");
+  EXPECT_EQ(t.rows()[8], "");
+  EXPECT_EQ(t.rows()[10], "");
 
-  t.keys("Q");
-  EXPECT_TRUE(t.wait_file(f.dir + "/status", "\n"));
+  t.keys_when_waiting("Q");
+  EXPECT_TRUE(wait_file(f.dir + "/status", "\n"));
   EXPECT_EQ(read_whole_file(f.dir + "/status"), "0\n");
   EXPECT_FALSE(f.exists("GN_TREE1.TMP"));
 }
 
 // GN_TREES started in the pane with the folder's configuration; the shell
 // says "ended STATUS" when it is over, wherever the cursor was left.
-void start_trees(Tmux* t, const TreesFolder& f, const std::string& env = "") {
-  t->tmux("new-session -d -s gn -x 80 -y 25 \"cd '" + f.dir +
-          "' && GN_CHARSET=cp437 GN_TODAY=2024-03-05 GN_FREE_MEMORY=600000 GN_PRN='" + f.dir +
-          "/prn.txt' " + env + " bin/GN_TREES; echo ended \\$?; sleep 30\"");
+bool start_trees(TmuxSession* t, const TreesFolder& f, const std::string& env = "") {
+  return t->start("cd '" + f.dir + "' && GN_CHARSET=cp437 GN_TODAY=2024-03-05 GN_FREE_MEMORY=600000 GN_PRN='" +
+                  f.dir + "/prn.txt' " + env + " bin/GN_TREES; echo ended $?; sleep 30");
 }
 
 // The configuration without printer strings: on a terminal ESC E would move
@@ -122,18 +79,18 @@ const std::string kQuestion = std::string(9, ' ') + "Start with Mrin, Rin, or Qu
 
 // Family 1 and `generations`, each answer once its prompt shows (a line's
 // type-ahead is dropped).
-void answer_dialogue(Tmux* t, const char* generations) {
-  t->keys("M");
+void answer_dialogue(TmuxSession* t, const char* generations) {
+  t->keys_when_waiting("M");
   t->wait_row(7, "Enter starting Mrin");
-  t->keys("1 Enter");
+  t->keys_when_waiting("1 Enter");
   t->wait_row(7, "generations");
-  t->keys(std::string(generations) + " Enter");
+  t->keys_when_waiting(std::string(generations) + " Enter");
 }
 
 // Every end at a terminal leaves the shell a row of its own: the last text
 // of the program keeps its row, and the shell's line starts the next one.
 TEST(GnTreesTerminal, EveryEndLeavesTheShellARowOfItsOwn) {
-  if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
+  if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
   struct Case {
     const char* what;
     const char* keys;  // sent once the question shows, "" for none; "dialogue":
@@ -154,18 +111,18 @@ TEST(GnTreesTerminal, EveryEndLeavesTheShellARowOfItsOwn) {
     TreesFolder f;
     if (c.missing_database) f.data_dir = f.dir + "/no-database";
     f.write_config(false, c.to_printer);
-    Tmux t(f.dir);
-    start_trees(&t, f);
+    TmuxSession t;
+    ASSERT_TRUE(start_trees(&t, f));
     if (*c.keys) {
       ASSERT_EQ(t.wait_row(7, "M/R/Q :"), kQuestion);
       if (std::string(c.keys) == "dialogue") {
         answer_dialogue(&t, "1");
       } else {
-        t.keys(c.keys);
+        t.keys_when_waiting(c.keys);
       }
     }
     EXPECT_EQ(t.wait_row(c.row + 1, "ended"), c.ended);
-    EXPECT_EQ(t.screen()[static_cast<size_t>(c.row - 1)], c.last);
+    EXPECT_EQ(t.rows()[static_cast<size_t>(c.row - 1)], c.last);
   }
 }
 
@@ -173,15 +130,15 @@ TEST(GnTreesTerminal, EveryEndLeavesTheShellARowOfItsOwn) {
 // starts on a row of its own below the progress line, which keeps its row;
 // the shell's line follows the command's.
 TEST(GnTreesTerminal, APrintCommandsAnswerHasARowOfItsOwn) {
-  if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
+  if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
   TreesFolder f;
   f.write_config(false, true);  // the printer strings go to the command alone
-  Tmux t(f.dir);
-  start_trees(&t, f, "GN_PRN='|cat >/dev/null; echo request id is q-1; echo lp: warning >&2'");
+  TmuxSession t;
+  ASSERT_TRUE(start_trees(&t, f, "GN_PRN='|cat >/dev/null; echo request id is q-1; echo lp: warning >&2'"));
   ASSERT_EQ(t.wait_row(7, "M/R/Q :"), kQuestion);
   answer_dialogue(&t, "2");
   EXPECT_EQ(t.wait_row(10, "ended"), "ended 0");
-  std::vector<std::string> rows = t.screen();
+  std::vector<std::string> rows = t.rows();
   EXPECT_EQ(rows[6], std::string(9, ' ') + "Printing all pages in numerical order");
   EXPECT_EQ(rows[7], "request id is q-1");
   EXPECT_EQ(rows[8], "lp: warning");
@@ -190,15 +147,15 @@ TEST(GnTreesTerminal, APrintCommandsAnswerHasARowOfItsOwn) {
 // The pages shown on the console start on a row of their own below the
 // dialogue, their heading whole, never after "SORTING INDEX".
 TEST(GnTreesTerminal, ThePagesStartOnARowOfTheirOwn) {
-  if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
+  if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
   TreesFolder f;
   write_plain_config(&f, false);
-  Tmux t(f.dir);
-  start_trees(&t, f);
+  TmuxSession t;
+  ASSERT_TRUE(start_trees(&t, f));
   ASSERT_EQ(t.wait_row(7, "M/R/Q :"), kQuestion);
   answer_dialogue(&t, "2");
   ASSERT_TRUE(wait_for([&] {
-    for (const std::string& row : t.screen())
+    for (const std::string& row : t.rows())
       if (row == "ended 0") return true;
     return false;
   }));

@@ -11,13 +11,13 @@
 #include <map>
 
 #include "testing/database_reader.h"
+#include "testing/gedcom_field_check.h"
+#include "testing/gedcom_test_reader.h"
 #include "testing/scratch_folder.h"
 #include "testing/tool_run.h"
 #include "testing/trees_process.h"
 #include "tools/db_builder.h"
 #include "tools/db_generator.h"
-#include "tools/gedcom_field_check.h"
-#include "tools/gedcom_test_reader.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ const char kSmall[] =
 
 // Every finding of gncheck on a database folder ("" when it finds no error).
 std::string check_errors(const std::string& dir) {
-  ToolRun r = run_in_folder(dir, kGncheck + " .");
+  ShellRun r = run_in_folder(dir, kGncheck + " .");
   std::string errors;
   size_t at = 0;
   while ((at = r.out.find("error: ", at)) != std::string::npos) {
@@ -84,7 +84,7 @@ TEST(GnimportCommandLine, StatusesMessagesAndRefusals) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
-    ToolRun r = run_in_folder(dir, kGnimport + " " + c.args);
+    ShellRun r = run_in_folder(dir, kGnimport + " " + c.args);
     EXPECT_EQ(r.status, c.status);
     if (*c.err == 0) {
       EXPECT_EQ(r.err, "");
@@ -102,7 +102,7 @@ TEST(GnimportCommandLine, StatusesMessagesAndRefusals) {
 
   // A folder with other files takes the database; the log goes to standard
   // error, or to --log FILE (then standard error stays quiet).
-  ToolRun ok = run_in_folder(dir, kGnimport + " small.ged other");
+  ShellRun ok = run_in_folder(dir, kGnimport + " small.ged other");
   EXPECT_EQ(ok.status, 0) << ok.err;
   EXPECT_NE(ok.err.find("gnimport: small.ged: GEDCOM 5.5.1, UTF-8 (CHAR UTF-8).\n"), std::string::npos) << ok.err;
   EXPECT_NE(ok.err.find("gnimport: line 14, @I2@ (Ines Mardo): Birth date ABT 1870: stored as SEE NOTES"),
@@ -112,21 +112,21 @@ TEST(GnimportCommandLine, StatusesMessagesAndRefusals) {
             std::string::npos);
   EXPECT_NE(ok.err.find("gnimport: In all:\ngnimport:        1  dates the database cannot hold"), std::string::npos);
   EXPECT_EQ(check_errors(dir + "other"), "");
-  ToolRun logged = run_in_folder(dir, kGnimport + " small.ged new/db --log import.log");
+  ShellRun logged = run_in_folder(dir, kGnimport + " small.ged new/db --log import.log");
   EXPECT_EQ(logged.status, 0) << logged.err;
   EXPECT_EQ(logged.err, "");
   std::string log = read_whole_file(dir + "import.log");
   EXPECT_EQ(log.find("small.ged: GEDCOM 5.5.1, UTF-8 (CHAR UTF-8).\nline 14, @I2@"), 0u) << log;
   EXPECT_TRUE(std::filesystem::exists(dir + "new/db/NOTES2.DAT"));
   // Standard input.
-  ToolRun piped = run_in_folder(dir, kGnimport + " - piped < small.ged");
+  ShellRun piped = run_in_folder(dir, kGnimport + " - piped < small.ged");
   EXPECT_EQ(piped.status, 0) << piped.err;
   EXPECT_EQ(read_whole_file(dir + "piped/INDIV2.DAT"), read_whole_file(dir + "other/INDIV2.DAT"));
 }
 
 // Imports `ged` into a fresh folder; the database read back.
 DecodedDatabase import_file(const std::string& dir, const std::string& ged_path, const std::string& args = "") {
-  ToolRun r = run_in_folder(dir, kGnimport + " '" + ged_path + "' db " + args);
+  ShellRun r = run_in_folder(dir, kGnimport + " '" + ged_path + "' db " + args);
   EXPECT_EQ(r.status, 0) << r.err;
   DecodedDatabase db;
   std::string error;
@@ -180,7 +180,7 @@ TEST(GnimportCharsets, EachCharacterSetStoresTheSameRecords) {
     ScratchFolder scratch("gnimport_set");
     const std::string dir = scratch.path() + "/";
     write_whole_file(dir + "f.ged", c.bytes);
-    ToolRun r = run_in_folder(dir, kGnimport + " f.ged db");
+    ShellRun r = run_in_folder(dir, kGnimport + " f.ged db");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err.find(std::string("gnimport: f.ged: GEDCOM ") + (std::string(c.why) == "indented, CR line ends"
                                                                         ? "5.5, "
@@ -197,7 +197,7 @@ TEST(GnimportCharsets, EachCharacterSetStoresTheSameRecords) {
   ScratchFolder scratch("gnimport_set");
   const std::string dir = scratch.path() + "/";
   write_whole_file(dir + "f.ged", person("ASCII", "J\xFCrgen", "Muller", "Cafe"));
-  ToolRun r = run_in_folder(dir, kGnimport + " f.ged db");
+  ShellRun r = run_in_folder(dir, kGnimport + " f.ged db");
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.err.find("gnimport: line 6: byte 0xFC is not a character of ASCII; read as U+FFFD\n"),
             std::string::npos)
@@ -267,7 +267,7 @@ TEST(GnimportRoundTrip, TheBuildersSoundDatabasesComeBackWhole) {
     ASSERT_NE(run_in_folder(dir, kGncheck + " built").out.find("Findings: 0 errors, 0 warnings."), std::string::npos);
     ASSERT_EQ(run_in_folder(dir, kGnged + " built -o a.ged").status, 0);
     DecodedDatabase back = import_file(dir, dir + "a.ged");
-    ToolRun again = run_in_folder(dir, kGnged + " db -o b.ged");
+    ShellRun again = run_in_folder(dir, kGnged + " db -o b.ged");
     EXPECT_EQ(again.status, 0);
     EXPECT_EQ(again.err, "");
     EXPECT_TRUE(read_whole_file(dir + "a.ged") == read_whole_file(dir + "b.ged"));
@@ -353,10 +353,10 @@ TEST(GnimportRoundTrip, RoleConflictsAndSpecialTextComeBackExactly) {
   ScratchFolder scratch("gnimport_rt");
   const std::string dir = scratch.path() + "/";
   ASSERT_EQ(build_database_from_text(kConflicts, dir + "built"), "");
-  ToolRun out = run_in_folder(dir, kGnged + " built -o a.ged");
+  ShellRun out = run_in_folder(dir, kGnged + " built -o a.ged");
   ASSERT_EQ(out.status, 0);
   EXPECT_NE(out.err.find("Mrin 9: wife Rin 14 is a husband in another family"), std::string::npos) << out.err;
-  ToolRun in = run_in_folder(dir, kGnimport + " a.ged db");
+  ShellRun in = run_in_folder(dir, kGnimport + " a.ged db");
   ASSERT_EQ(in.status, 0) << in.err;
   EXPECT_NE(in.err.find("       7  role notes of gnged read back"), std::string::npos) << in.err;
   EXPECT_EQ(in.err.find("into the notes"), std::string::npos) << in.err;
@@ -571,7 +571,7 @@ TEST(GnimportGramps, TheSampleGrampsShipsReadsBackFieldByField) {
 TEST(GnimportGramps, TheReportPrintsTheImportedSample) {
   TreesFolder f;
   f.data_dir = f.dir + "/db";
-  ToolRun r = run_in_folder(f.dir, kGnimport + " '" + kGrampsSample + "' db");
+  ShellRun r = run_in_folder(f.dir, kGnimport + " '" + kGrampsSample + "' db");
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(check_errors(f.data_dir), "");
   f.write_config(false, false);

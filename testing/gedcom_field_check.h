@@ -29,15 +29,15 @@
 //              are PC letters
 // (A file gnged wrote, with its role notes and special forms, is checked by
 // the round trips instead.)
-#ifndef GN_TOOLS_GEDCOM_FIELD_CHECK_H_
-#define GN_TOOLS_GEDCOM_FIELD_CHECK_H_
+#ifndef GN_TESTING_GEDCOM_FIELD_CHECK_H_
+#define GN_TESTING_GEDCOM_FIELD_CHECK_H_
 
 #include <cstddef>
 #include <string>
 #include <vector>
 
 #include "testing/database_reader.h"
-#include "tools/gedcom_test_reader.h"
+#include "testing/gedcom_test_reader.h"
 
 struct FieldCheck {
   std::vector<std::string> differences;  // "@I3@: birth date ..." (at most 50)
@@ -52,4 +52,4 @@ FieldCheck check_imported_fields(const GedcomFile& file, const DecodedDatabase& 
 // the differences (at most 50).
 std::vector<std::string> record_differences(const DecodedDatabase& a, const DecodedDatabase& b);
 
-#endif  // GN_TOOLS_GEDCOM_FIELD_CHECK_H_
+#endif  // GN_TESTING_GEDCOM_FIELD_CHECK_H_

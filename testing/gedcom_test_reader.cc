@@ -1,5 +1,5 @@
 // A GEDCOM file read back for the tests.
-#include "tools/gedcom_test_reader.h"
+#include "testing/gedcom_test_reader.h"
 
 #include <algorithm>
 #include <functional>

@@ -11,11 +11,11 @@
 #include <thread>
 
 #include "testing/database_reader.h"
+#include "testing/gedcom_test_reader.h"
 #include "testing/scratch_folder.h"
 #include "testing/tool_run.h"
 #include "tools/db_builder.h"
 #include "tools/db_generator.h"
-#include "tools/gedcom_test_reader.h"
 
 namespace {
 
@@ -62,7 +62,7 @@ TEST(GngedCommandLine, StatusesAndMessages) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
-    ToolRun r = run_in_folder(dir, kGnged + " " + c.args);
+    ShellRun r = run_in_folder(dir, kGnged + " " + c.args);
     EXPECT_EQ(r.status, c.status);
     EXPECT_EQ(r.out.substr(0, std::strlen(c.out)), c.out);
     if (*c.err == 0) {
@@ -78,7 +78,7 @@ TEST(GngedCommandLine, StatusesAndMessages) {
   EXPECT_EQ(run_in_folder(dir, kGnged + " missing -o made.ged").status, 1);
   EXPECT_FALSE(std::filesystem::exists(dir + "made.ged"));
   // Standard output that cannot be written is a failure too.
-  ToolRun full = run_in_folder(dir, "{ " + kGnged + " " + sample + " >/dev/full; }");
+  ShellRun full = run_in_folder(dir, "{ " + kGnged + " " + sample + " >/dev/full; }");
   EXPECT_EQ(full.status, 1);
   EXPECT_NE(full.err.find("gnged: writing standard output failed: "), std::string::npos) << full.err;
 }
@@ -100,7 +100,7 @@ TEST(GngedCommandLine, WaitsForAStoreInProgress) {
     return done();
   };
   ASSERT_TRUE(wait_until([&] { return std::filesystem::exists(ready); }));
-  ToolRun r;
+  ShellRun r;
   std::thread export_run([&] { r = run_in_folder(dir, kGnged + " db -o out.ged"); });
   EXPECT_TRUE(wait_until([&] {
     return read_whole_file(dir + "err.txt").find(
@@ -124,7 +124,7 @@ class GrampsImport : public ::testing::Test {
   }
 
   // gnged on a database folder: the file it writes and its warnings.
-  std::string export_database(const std::string& data_dir, ToolRun* run) {
+  std::string export_database(const std::string& data_dir, ShellRun* run) {
     *run = run_in_folder(dir, kGnged + " '" + data_dir + "' -o ours.ged");
     EXPECT_EQ(run->status, 0) << run->err;
     return read_whole_file(dir + "ours.ged");
@@ -134,9 +134,9 @@ class GrampsImport : public ::testing::Test {
   // back.ged; returns what the import printed (its report on standard error).
   std::string gramps_round_trip() {
     const std::string env = "HOME='" + dir + "home' GRAMPSHOME='" + dir + "home' LC_ALL=C.UTF-8 LANG=C.UTF-8 LANGUAGE= ";
-    ToolRun import = run_in_folder(dir, env + "gramps -y -C tree -i ours.ged");
+    ShellRun import = run_in_folder(dir, env + "gramps -y -C tree -i ours.ged");
     EXPECT_EQ(import.status, 0) << import.err;
-    ToolRun back = run_in_folder(dir, env + "gramps -y -O tree -e back.ged");
+    ShellRun back = run_in_folder(dir, env + "gramps -y -O tree -e back.ged");
     EXPECT_EQ(back.status, 0) << back.err;
     return import.out + import.err;
   }
@@ -242,7 +242,7 @@ size_t count_records(const GedcomFile& file, const std::string& tag) {
 }
 
 TEST_F(GrampsImport, TheSampleArrivesWhole) {
-  ToolRun gnged;
+  ShellRun gnged;
   GedcomFile ours = read_gedcom(export_database(GN_SAMPLE_DIR, &gnged));
   EXPECT_EQ(gnged.err, "");  // the sample is sound: no warning
   ASSERT_FALSE(ours.records.empty());
@@ -360,7 +360,7 @@ TEST_F(GrampsImport, TheLargestDatabase) {
   std::string text = generate_database_text(params);
   text += "person 32767 sex=F name=\"Wilma Tove /Benchmark/\"\nbirth 12 MAR 1850\nnote:\n| Last.\n";
   ASSERT_EQ(build_database_from_text(text, dir + "db"), "");
-  ToolRun gnged;
+  ShellRun gnged;
   GedcomFile ours = read_gedcom(export_database(dir + "db", &gnged));
   EXPECT_EQ(gnged.err, "");
   EXPECT_EQ(count_records(ours, "INDI"), 32767u);
@@ -377,9 +377,9 @@ TEST_F(GrampsImport, TheLargestDatabase) {
 
 // The damaged one: warnings, and a file whose every link Gramps takes.
 TEST_F(GrampsImport, TheDamagedDatabase) {
-  std::string text = read_whole_file(GN_SOURCE_DIR "/bench/damaged.txt");
+  std::string text = read_whole_file(GN_SOURCE_DIR "/testing/damaged.txt");
   ASSERT_EQ(build_database_from_text(text, dir + "db"), "");
-  ToolRun gnged;
+  ShellRun gnged;
   GedcomFile ours = read_gedcom(export_database(dir + "db", &gnged));
   EXPECT_NE(gnged.err.find("gnged: Mrin 1: the child list comes back to Rin 3"), std::string::npos)
       << gnged.err;

@@ -1,8 +1,8 @@
 // For the tests: a GEDCOM file read back into a tree of lines (ours, and
 // the one a real Gramps writes after importing ours), and the checks every
 // file must pass whatever its database held.
-#ifndef GN_TOOLS_GEDCOM_TEST_READER_H_
-#define GN_TOOLS_GEDCOM_TEST_READER_H_
+#ifndef GN_TESTING_GEDCOM_TEST_READER_H_
+#define GN_TESTING_GEDCOM_TEST_READER_H_
 
 #include <map>
 #include <string>
@@ -37,4 +37,4 @@ GedcomFile read_gedcom(const std::string& text);
 // and the other way round).
 std::vector<std::string> link_problems(const GedcomFile& file);
 
-#endif  // GN_TOOLS_GEDCOM_TEST_READER_H_
+#endif  // GN_TESTING_GEDCOM_TEST_READER_H_

@@ -1,6 +1,6 @@
 // A database gnimport wrote, against the GEDCOM file it read (the rules in
 // gedcom_field_check.h).
-#include "tools/gedcom_field_check.h"
+#include "testing/gedcom_field_check.h"
 
 #include <algorithm>
 #include <cstdint>
