@@ -7,8 +7,8 @@
 #include "tools/gedcom_lines.h"
 
 const GedcomNameText& gedcom_name_text(GedcomNameTexts* texts, uint16_t n) {
-  if (texts->slot.size() <= n) texts->slot.resize(size_t{n} + 1, 0);
-  if (texts->slot[n] != 0) return texts->texts[texts->slot[n] - 1];
+  if (n < texts->made.size() && texts->made[n] != nullptr) return *texts->made[n];
+  if (texts->made.size() <= n) texts->made.resize(size_t{n} + 1, nullptr);
   GedcomNameText t;
   char stored[kNameTextSize];
   size_t end = name_record_text(n, stored), begin = 0;
@@ -23,6 +23,6 @@ const GedcomNameText& gedcom_name_text(GedcomNameTexts* texts, uint16_t n) {
   std::memcpy(t.value, value, t.value_len);
   t.has_slash = std::memchr(t.pc, '/', t.pc_len) != nullptr;
   texts->texts.push_back(t);
-  texts->slot[n] = static_cast<uint16_t>(texts->texts.size());
+  texts->made[n] = &texts->texts.back();
   return texts->texts.back();
 }

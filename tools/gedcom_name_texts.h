@@ -30,7 +30,7 @@ struct GedcomNameText {
 // memory follows the records a database uses. A text stays where it is
 // made (a deque), so that the texts of one line can be held together.
 struct GedcomNameTexts {
-  std::vector<uint16_t> slot;  // record number -> index in texts + 1, or 0
+  std::vector<const GedcomNameText*> made;  // by record number; nullptr: not yet
   std::deque<GedcomNameText> texts;
 };
 
