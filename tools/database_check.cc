@@ -123,8 +123,8 @@ void report_finding(CheckFindings* findings, FindingLevel level, const std::stri
   host_puts(kStdout, "\n");
 }
 
-std::string person_label(uint16_t rin) {
-  if (rin == 0 || rin >= record_count_with_partial(&database.indiv) || rin > kHighestLinkedRecord) return "Rin " + std::to_string(rin);
+std::string person_label(uint16_t rin, uint32_t individuals) {
+  if (rin == 0 || rin >= individuals || rin > kHighestLinkedRecord) return "Rin " + std::to_string(rin);
   IndividualRecord r;
   read_record(&database.indiv, rin, &r, kIndividualSize);
   std::string name = full_name(r, rin);

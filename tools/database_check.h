@@ -24,8 +24,11 @@ enum FindingLevel { kFindingWarning, kFindingError };
 // Prints one finding ("error: " / "warning: " + text) unless quiet; counts it.
 void report_finding(CheckFindings* findings, FindingLevel level, const std::string& text);
 
-// "Rin 12 (Joren HOLM-12)", or "Rin 12" for a number outside INDIV2.DAT.
-std::string person_label(uint16_t rin);
+// "Rin 12 (Joren HOLM-12)", or "Rin 12" for a number outside INDIV2.DAT,
+// which holds `individuals` records (record_count_with_partial, taken once
+// by the caller: a finding per record must not ask the file's length each
+// time).
+std::string person_label(uint16_t rin, uint32_t individuals);
 
 // ---- the parts of the check (each reports its own findings) ----
 

@@ -34,6 +34,15 @@ uint16_t records_of(DatabaseFile* db) {
   return static_cast<uint16_t>(n > 65535 ? 65535 : n);
 }
 
+// The highest record number of each file, taken once when the files are
+// opened under the data lock: gnshow writes nothing, and a store waits for
+// the lock, so a length asked again would only cost a file-status call at
+// every record of a walk (the find over 32767 names asked 32767 times).
+struct ViewRecords {
+  uint16_t individuals = 0, families = 0, notes = 0;
+};
+ViewRecords view_records;
+
 // "Rin N, NAME" for a link; "none" for 0; a Rin outside the file says so.
 std::string person_text(uint16_t rin) {
   if (rin == 0) return "none";
@@ -93,7 +102,7 @@ Chain follow(uint16_t first, uint16_t records, Next next) {
   return chain;
 }
 
-uint16_t note_records() { return records_of(&database.notes); }
+uint16_t note_records() { return view_records.notes; }
 
 uint16_t next_note_record(uint16_t r) {
   NoteRecord record;
@@ -159,6 +168,7 @@ bool open_view_database(const std::string& dir, std::string* error) {
     close_database_files();
     return false;
   }
+  view_records = ViewRecords{records_of(&database.indiv), records_of(&database.marr), records_of(&database.notes)};
   return true;
 }
 
@@ -167,11 +177,12 @@ bool close_view_database() {
   // while the files were shown: what was shown may mix old and new.
   bool whole = host_release_data_lock(database.notes.file);
   close_database_files();
+  view_records = ViewRecords();
   return whole;
 }
 
-uint16_t individual_records() { return records_of(&database.indiv); }
-uint16_t family_records() { return records_of(&database.marr); }
+uint16_t individual_records() { return view_records.individuals; }
+uint16_t family_records() { return view_records.families; }
 
 void show_summary(const std::string& dir) {
   // The folder as the host spells it, never taken for PC bytes.

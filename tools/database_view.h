@@ -21,8 +21,9 @@ bool open_view_database(const std::string& dir, std::string* error);
 // store came while they were read (what was shown may mix old and new).
 bool close_view_database();
 
-// The number of individual and family records the files hold (record 0, the
-// header, not counted): the range of Rins and Mrins the views accept.
+// The number of individual and family records the files held when they were
+// opened (record 0, the header, not counted): the range of Rins and Mrins the
+// views accept.
 uint16_t individual_records();
 uint16_t family_records();
 

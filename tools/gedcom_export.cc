@@ -12,6 +12,7 @@
 #include "tools/gedcom_dates.h"
 #include "tools/gedcom_lines.h"
 #include "tools/gedcom_links.h"
+#include "tools/gedcom_name_texts.h"
 #include "tools/gedcom_roles.h"
 
 // The records written, in this order (CR LF after every line):
@@ -57,6 +58,7 @@ struct Writer {
   std::vector<GedcomRoleNote> role_notes;  // Rin order
   size_t next_role_note = 0;
   uint32_t name_records = 0, note_records = 0;  // whole records, header included
+  GedcomNameTexts name_texts;
   // The record being written, for warnings ('I' Rin, 'F' Mrin).
   char kind = 'I';
   uint32_t number = 0;
@@ -89,29 +91,24 @@ struct Writer {
   }
 
   // The text of name record `n` for `field` (of an event's place: with its
-  // level), blanks at its ends dropped, appended to `to` at `len`; returns
-  // the new length. A record beyond the file gives nothing, with a warning.
-  size_t name_part(uint16_t n, const char* field, int place_level, char* to, size_t len) {
-    if (n == 0) return len;
+  // level), blanks at its ends dropped; nullptr for none. A record beyond
+  // the file gives none, with a warning.
+  const GedcomNameText* name_part(uint16_t n, const char* field, int place_level) {
+    if (n == 0) return nullptr;
     if (n >= name_records) {
       warn(kWarnNameRecordMissing, whose() + ": " + field_text(field, place_level) + " is name record " +
                                        std::to_string(n) + ", beyond NAME2.DAT (" + records_text(name_records) +
                                        "); left out");
-      return len;
+      return nullptr;
     }
-    char* text = to + len;
-    size_t end = name_record_text(n, text), begin = 0;
-    while (begin < end && text[begin] == ' ') ++begin;
-    while (end > begin && text[end - 1] == ' ') --end;
-    if (begin > 0) std::memmove(text, text + begin, end - begin);
-    return len + end - begin;
+    const GedcomNameText& text = gedcom_name_text(&name_texts, n);
+    return text.pc_len > 0 ? &text : nullptr;
   }
 
   // After a line that replaced a control character: which of its name
   // records held it, each named once.
-  void name_replaced(uint16_t n, const char* field, int place_level) {
-    char text[kNameTextSize];
-    if (n == 0 || n >= name_records || !pc_text_has_control(text, name_record_text(n, text))) return;
+  void name_replaced(const GedcomNameText* text, uint16_t n, const char* field, int place_level) {
+    if (text == nullptr || !text->has_control) return;
     warn(kWarnControlCharacter, whose() + ": " + field_text(field, place_level) + " (name record " +
                                     std::to_string(n) + ") holds a control character, written as U+FFFD");
   }
@@ -122,24 +119,60 @@ struct Writer {
 
   // The four levels joined by ", ", empty levels kept empty; blanks at the
   // end dropped (readers drop them), so "Boston, , , " is "Boston, , ,".
-  // Levels that hold no text at all give no PLAC.
+  // Levels that hold no text at all give no PLAC. The line is the levels'
+  // values joined: a value needs a no-break space before it only when its
+  // first level begins with '@' or one (kGedcomShortValue).
   void place(const char* event_name, const uint8_t* event) {
-    char text[4 * kNameTextSize + 3 * 2];
-    size_t len = 0;
+    const GedcomNameText* levels[4];
     bool any = false;
     for (int level = 1; level <= 4; ++level) {
-      if (level > 1) {
-        text[len++] = ',';
-        text[len++] = ' ';
-      }
-      size_t before = len;
-      len = name_part(event_place(event, level), event_name, level, text, len);
-      any = any || len > before;
+      levels[level - 1] = name_part(event_place(event, level), event_name, level);
+      any = any || levels[level - 1] != nullptr;
     }
     if (!any) return;
-    while (len > 0 && text[len - 1] == ' ') --len;
-    if (!gedcom_pc_line(&out, 2, "PLAC", text, len)) return;
-    for (int level = 1; level <= 4; ++level) name_replaced(event_place(event, level), event_name, level);
+    char line[16 + 4 * sizeof levels[0]->value + 3 * 2];
+    char* to = put_line_start(line, "2 PLAC ");
+    if (levels[0] != nullptr) to = put_short_value_lead(to, levels[0]->pc[0]);
+    bool replaced = false;
+    for (int i = 0; i < 4; ++i) {
+      if (i > 0) {
+        *to++ = ',';
+        *to++ = ' ';
+      }
+      if (levels[i] == nullptr) continue;
+      std::memcpy(to, levels[i]->value, levels[i]->value_len);
+      to += levels[i]->value_len;
+      replaced = replaced || levels[i]->has_control;
+    }
+    if (to[-1] == ' ') --to;  // the blank of an empty last level's ", "
+    end_line(to, line);
+    if (!replaced) return;
+    for (int level = 1; level <= 4; ++level) {
+      name_replaced(levels[level - 1], event_place(event, level), event_name, level);
+    }
+  }
+
+  // The start of a line, "L TAG ", at `to`.
+  static char* put_line_start(char* to, const char* start) {
+    size_t n = std::strlen(start);
+    std::memcpy(to, start, n);
+    return to + n;
+  }
+  // The no-break space a short value begins with when its first PC byte is
+  // '@' or the PC no-break space (gedcom_lines.h, kGedcomShortValue).
+  static char* put_short_value_lead(char* to, char first) {
+    const unsigned char lead = static_cast<unsigned char>(first);
+    if (lead == '@' || lead == kPcNoBreakSpace) {
+      *to++ = '\xC2';
+      *to++ = '\xA0';
+    }
+    return to;
+  }
+  // CR LF after the line that starts at `line`, and the line appended.
+  void end_line(char* to, const char* line) {
+    *to++ = '\r';
+    *to++ = '\n';
+    out.append(line, static_cast<size_t>(to - line));
   }
 
   void event(const char* tag, const char* event_name, const uint8_t* event) {
@@ -300,62 +333,76 @@ struct Writer {
                                     "), written as U+FFFD");
   }
 
+  // Appends a part's value at `to`; in NAME (`in_name`) a '/' inside it is
+  // U+2044 (FRACTION SLASH), as the slashes around the surname must stay two.
+  static char* put_part(char* to, const GedcomNameText& part, bool in_name) {
+    if (!in_name || !part.has_slash) {
+      std::memcpy(to, part.value, part.value_len);
+      return to + part.value_len;
+    }
+    for (size_t i = 0; i < part.value_len; ++i) {
+      if (part.value[i] == '/') {
+        to = put_line_start(to, "\xE2\x81\x84");
+      } else {
+        *to++ = part.value[i];
+      }
+    }
+    return to;
+  }
+
+  // "Given1 Given2 Given3", the given names that hold text joined by a
+  // blank, at `to`.
+  static char* put_given(char* to, const GedcomNameText* const given[3], bool in_name) {
+    bool first = true;
+    for (int i = 0; i < 3; ++i) {
+      if (given[i] == nullptr) continue;  // an empty part adds no blank
+      if (!first) *to++ = ' ';
+      to = put_part(to, *given[i], in_name);
+      first = false;
+    }
+    return to;
+  }
+
   void name(const IndividualRecord& r) {
     // The parts, blanks at their ends dropped: three given names of 19 and
     // the surname.
-    char given[3 * kNameTextSize + 2];
-    size_t given_len = 0;
-    const uint16_t parts[] = {ind_given1(r), ind_given2(r), ind_given3(r)};
-    for (int i = 0; i < 3; ++i) {
-      size_t before = given_len;
-      if (given_len > 0) given[given_len++] = ' ';
-      size_t after = name_part(parts[i], kNameFields[i], 0, given, given_len);
-      given_len = after > given_len ? after : before;  // an empty part adds no blank
-    }
-    char surname[kNameTextSize];
-    size_t surname_len = name_part(ind_surname(r), kNameFields[3], 0, surname, 0);
-    if (given_len == 0 && surname_len == 0) return;
-    // "Given1 Given2 Given3 /Surname/": a '/' inside a part would make the
-    // slashes more than two, so in NAME it is U+2044 (FRACTION SLASH);
-    // GIVN and SURN give the parts exactly.
-    char value[3 * sizeof given + 3 * sizeof surname + 8];
-    char* to = value;
-    bool replaced = false;
-    const unsigned char lead = static_cast<unsigned char>(given[0]);
-    if (given_len > 0 && (lead == '@' || lead == kPcNoBreakSpace)) {  // as in a short value
-      *to++ = '\xC2';
-      *to++ = '\xA0';
-    }
-    if (given_len > 0) {
-      to = put_gedcom_value(to, given, given_len, &replaced, kGedcomInnerText);
+    const uint16_t parts[] = {ind_given1(r), ind_given2(r), ind_given3(r), ind_surname(r)};
+    const GedcomNameText* text[4];
+    for (int i = 0; i < 4; ++i) text[i] = name_part(parts[i], kNameFields[i], 0);
+    const GedcomNameText* first_given = text[0] ? text[0] : text[1] ? text[1] : text[2];
+    const GedcomNameText* surname = text[3];
+    if (first_given == nullptr && surname == nullptr) return;
+    // "Given1 Given2 Given3 /Surname/"; GIVN and SURN give the parts exactly.
+    const size_t kPartRoom = 3 * sizeof text[0]->value;
+    char line[16 + 3 * kPartRoom + 2 + 3 + kPartRoom + 2];
+    char* to = put_line_start(line, "1 NAME ");
+    if (first_given != nullptr) {
+      to = put_short_value_lead(to, first_given->pc[0]);
+      to = put_given(to, text, true);
       *to++ = ' ';
     }
-    const size_t open_at = static_cast<size_t>(to - value);
     *to++ = '/';
-    to = put_gedcom_value(to, surname, surname_len, &replaced, kGedcomInnerText);
+    if (surname != nullptr) to = put_part(to, *surname, true);
     *to++ = '/';
-    std::string slashed;  // the rare name with a '/' inside a part
-    size_t value_len = static_cast<size_t>(to - value);
-    if (std::memchr(given, '/', given_len) != nullptr || std::memchr(surname, '/', surname_len) != nullptr) {
-      for (size_t i = 0; i < value_len; ++i) {
-        const bool delimiter = i == open_at || i + 1 == value_len;
-        if (value[i] == '/' && !delimiter) {
-          slashed += "\xE2\x81\x84";
-        } else {
-          slashed += value[i];
-        }
-      }
+    end_line(to, line);
+    bool replaced = false;
+    if (first_given != nullptr) {
+      to = put_line_start(line, "2 GIVN ");
+      to = put_short_value_lead(to, first_given->pc[0]);
+      to = put_given(to, text, false);
+      end_line(to, line);
+      replaced = (text[0] && text[0]->has_control) || (text[1] && text[1]->has_control) ||
+                 (text[2] && text[2]->has_control);
     }
-    if (slashed.empty()) {
-      gedcom_line(&out, 1, "NAME", value, value_len);
-    } else {
-      gedcom_line(&out, 1, "NAME", slashed);
+    if (surname != nullptr) {
+      to = put_line_start(line, "2 SURN ");
+      to = put_short_value_lead(to, surname->pc[0]);
+      to = put_part(to, *surname, false);
+      end_line(to, line);
+      replaced = replaced || surname->has_control;
     }
-    replaced = given_len > 0 && gedcom_pc_line(&out, 2, "GIVN", given, given_len);
-    replaced = (surname_len > 0 && gedcom_pc_line(&out, 2, "SURN", surname, surname_len)) || replaced;
     if (!replaced) return;
-    for (int i = 0; i < 3; ++i) name_replaced(parts[i], kNameFields[i], 0);
-    name_replaced(ind_surname(r), kNameFields[3], 0);
+    for (int i = 0; i < 4; ++i) name_replaced(text[i], parts[i], kNameFields[i], 0);
   }
 
   void sex(const IndividualRecord& r, bool role_conflict) {

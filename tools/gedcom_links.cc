@@ -87,11 +87,11 @@ struct Resolver {
       family_deleted[mrin] = marriage_deleted(m);
       links->family_written[mrin] = !family_deleted[mrin] && !all_zero(m.bytes, kMarriageSize);
     }
-    links->famc.assign(persons, {});
-    links->fams.assign(persons, {});
+    links->famc.resize(persons);
+    links->fams.resize(persons);
     links->husband.assign(families, 0);
     links->wife.assign(families, 0);
-    links->children.assign(families, {});
+    links->children.resize(families);
     walked_by.assign(persons, 0);
   }
 
@@ -105,20 +105,20 @@ struct Resolver {
   }
 
   void walk_children(uint32_t mrin, uint32_t first_child) {
-    std::vector<uint32_t>& listed = links->children[mrin];
-    const std::string family = mrin_text(mrin);
+    GedcomLinkList& listed = links->children[mrin];
+    auto family = [mrin] { return mrin_text(mrin); };  // a warning's start, made only for one
     for (uint32_t c = first_child; c != 0;) {
       if (c >= links->person_records || c > kHighestLinkedRecord) {
-        warn(kWarnChildListCut, family + ": child " + rin_text(c) + " " + person_missing(c) +
+        warn(kWarnChildListCut, family() + ": child " + rin_text(c) + " " + person_missing(c) +
                                     "; left out, and the child list ends there");
         break;
       }
       if (walked_by[c] == mrin) {
-        warn(kWarnChildListCut, family + ": the child list comes back to " + rin_text(c) + "; it ends there");
+        warn(kWarnChildListCut, family() + ": the child list comes back to " + rin_text(c) + "; it ends there");
         break;
       }
       if (walked_by[c] != 0) {
-        warn(kWarnChildListCut, family + ": child " + rin_text(c) + " is in the child list of " +
+        warn(kWarnChildListCut, family() + ": child " + rin_text(c) + " is in the child list of " +
                                     mrin_text(walked_by[c]) + " already; the child list ends there");
         break;
       }
@@ -126,13 +126,13 @@ struct Resolver {
       read_record(&database.indiv, c, r.bytes, kIndividualSize);
       const uint32_t parents = ind_parents_mrin(r);
       if (parents != 0 && parents != mrin) {
-        warn(kWarnChildListCut, family + ": child " + rin_text(c) + " names " + mrin_text(parents) +
+        warn(kWarnChildListCut, family() + ": child " + rin_text(c) + " names " + mrin_text(parents) +
                                     " as the parents' family; left out, and the child list ends there");
         break;
       }
       walked_by[c] = mrin;
       if (const char* why = person_missing(c)) {
-        warn(kWarnLinkLeftOut, family + ": child " + rin_text(c) + " " + why + "; left out");
+        warn(kWarnLinkLeftOut, family() + ": child " + rin_text(c) + " " + why + "; left out");
       } else {
         listed.push_back(c);
       }
@@ -152,7 +152,7 @@ struct Resolver {
   }
 
   void walk_marriages(uint32_t rin, uint32_t own_mrin) {
-    std::vector<uint32_t>& own = links->fams[rin];
+    GedcomLinkList& own = links->fams[rin];
     for (uint32_t m = own_mrin; m != 0;) {
       auto at = [rin, m]() { return rin_text(rin) + ": family " + mrin_text(m) + " of the marriage chain "; };
       if (!visited.mark(static_cast<uint16_t>(m))) {
@@ -208,14 +208,14 @@ struct Resolver {
       for (int i = 0; i < 2; ++i) {
         uint32_t s = spouses[i];
         if (s == 0) continue;
-        std::vector<uint32_t>& own = links->fams[s];
+        GedcomLinkList& own = links->fams[s];
         if (std::find(own.begin(), own.end(), mrin) != own.end()) continue;
         warn(kWarnLinkAdded, mrin_text(mrin) + " names " + rin_text(s) + " as " + (i == 0 ? "husband" : "wife") +
                                  ", but the person's marriage chain does not reach it; FAMS added");
         own.push_back(mrin);
       }
       for (uint32_t c : links->children[mrin]) {
-        std::vector<uint32_t>& parents = links->famc[c];
+        GedcomLinkList& parents = links->famc[c];
         if (!parents.empty() && parents[0] == mrin) {
           listed_by_parents[c] = true;
           continue;

@@ -5,6 +5,7 @@
 #define GN_TOOLS_GEDCOM_LINKS_H_
 
 #include <cstdint>
+#include <memory_resource>
 #include <vector>
 
 #include "dbase/record_layout.h"
@@ -13,7 +14,15 @@
 // A record above kHighestLinkedRecord (dbase/record_layout.h) is written like
 // any other, and no link names it.
 
+// One record's links, in the order they are written. The lists live in
+// their GedcomLinks' pool: some 45,000 short lists of the largest database,
+// each allocated at its first link and grown once or twice, and then freed
+// one by one, cost as many instructions as the rest of the resolving.
+using GedcomLinkList = std::pmr::vector<uint32_t>;
+
 struct GedcomLinks {
+  // Declared first: the lists below are made in it and freed with it.
+  std::pmr::monotonic_buffer_resource pool;
   // Whole records of INDIV2.DAT and MARR2.DAT, the header included.
   uint32_t person_records = 0, family_records = 0;
   // Indexed by Rin and by Mrin (0 unused): the record is written as an
@@ -22,11 +31,11 @@ struct GedcomLinks {
   // Per Rin: the parents' families (parents_mrin first), the person's own
   // families (the marriage chain in order, then the ones found only from
   // the family's side).
-  std::vector<std::vector<uint32_t>> famc, fams;
+  std::pmr::vector<GedcomLinkList> famc{&pool}, fams{&pool};
   // Per Mrin: husband and wife (0: none written), the children (the child
   // chain in order, then the ones found only from the child's side).
   std::vector<uint32_t> husband, wife;
-  std::vector<std::vector<uint32_t>> children;
+  std::pmr::vector<GedcomLinkList> children{&pool};
 };
 
 // Reads every individual and family record of the open database (memory

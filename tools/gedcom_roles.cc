@@ -103,9 +103,9 @@ std::vector<GedcomRoleNote> resolve_gedcom_roles(GedcomLinks* links, const Gedco
       const bool still_spouse = new_h == l.rin || new_w == l.rin;
       GedcomRoleNote* note = note_of(&notes, &index, l.rin);
       note->changes.push_back(GedcomRoleChange{mrin, l.as_wife, moved});
-      std::vector<uint32_t>& fams = links->fams[l.rin];
+      GedcomLinkList& fams = links->fams[l.rin];
       if (!still_spouse) {
-        if (note->stored_order.empty()) note->stored_order = fams;
+        if (note->stored_order.empty()) note->stored_order.assign(fams.begin(), fams.end());
         fams.erase(std::remove(fams.begin(), fams.end(), mrin), fams.end());
       }
       const char* stored = l.as_wife ? "wife" : "husband";
@@ -124,7 +124,7 @@ std::vector<GedcomRoleNote> resolve_gedcom_roles(GedcomLinks* links, const Gedco
   for (uint32_t mrin = 1; mrin < links->family_records; ++mrin) {
     for (uint32_t s : {links->husband[mrin], links->wife[mrin]}) {
       if (s == 0) continue;
-      const std::vector<uint32_t>& famc = links->famc[s];
+      const GedcomLinkList& famc = links->famc[s];
       if (std::find(famc.begin(), famc.end(), mrin) == famc.end()) continue;
       warn(kWarnOwnChild, mrin_text(mrin) + ": " + (s == links->husband[mrin] ? "husband " : "wife ") + rin_text(s) +
                               " is also a child of the family; written as stored");

@@ -66,8 +66,9 @@ void add_family_finding(RecordCheck* c, uint16_t mrin, FindingLevel level, const
 struct Who {
   bool family;
   uint16_t number;
+  uint32_t individuals;  // RecordCheck::individuals, for the person's label
   std::string text() const {
-    return family ? "Mrin " + std::to_string(number) : person_label(number);
+    return family ? "Mrin " + std::to_string(number) : person_label(number, individuals);
   }
 };
 
@@ -143,11 +144,11 @@ void walk_child_chain(RecordCheck* c, uint16_t mrin) {
     const bool joined = c->listed_by[child] != 0;
     if (individual_deleted(ind)) {
       add_family_finding(c, mrin, kFindingError,
-                         person_label(static_cast<uint16_t>(child)) + ": deleted, but still a child of Mrin " +
+                         person_label(static_cast<uint16_t>(child), c->individuals) + ": deleted, but still a child of Mrin " +
                              std::to_string(mrin) + ".");
     } else if (parents != mrin) {
       add_family_finding(c, mrin, kFindingError,
-                         "Mrin " + std::to_string(mrin) + ": child " + person_label(static_cast<uint16_t>(child)) +
+                         "Mrin " + std::to_string(mrin) + ": child " + person_label(static_cast<uint16_t>(child), c->individuals) +
                              (parents == 0 ? std::string(" names no parents family.")
                                            : " has parents Mrin " + std::to_string(parents) + "."));
     }
@@ -220,7 +221,7 @@ void walk_marriages(RecordCheck* c, uint16_t rin) {
       if (previous != 0) {
         add_family_finding(c, static_cast<uint16_t>(previous), kFindingError,
                            "Mrin " + std::to_string(previous) + ": the " + link + " next marriage Mrin " +
-                               std::to_string(f) + " has " + person_label(rin) + " neither as husband nor as wife.");
+                               std::to_string(f) + " has " + person_label(rin, c->individuals) + " neither as husband nor as wife.");
       }
       return;
     }
@@ -228,7 +229,7 @@ void walk_marriages(RecordCheck* c, uint16_t rin) {
     if (next != 0 && mrin_in_file(*c, next) && c->walk_mark[next] == rin) {
       add_family_finding(c, static_cast<uint16_t>(f), kFindingError,
                          "Mrin " + std::to_string(f) + ": the " + this_link + " next marriage leads back to Mrin " +
-                             std::to_string(next) + ": the marriages of " + person_label(rin) + " loop.");
+                             std::to_string(next) + ": the marriages of " + person_label(rin, c->individuals) + " loop.");
       return;
     }
     previous = f;
@@ -246,7 +247,7 @@ void report_all(RecordCheck* c, const std::vector<Finding>& list) {
 void check_individual(RecordCheck* c, uint16_t rin) {
   const IndividualRecord& ind = c->ind[rin];
   if (individual_deleted(ind)) return;
-  const Who person{false, rin};
+  const Who person{false, rin, c->individuals};
   std::vector<Finding> out;
   static const char* const kNameFields[] = {"surname", "given1", "given2", "given3"};
   static const size_t kNameOffsets[] = {kIndSurname, kIndGiven1, kIndGiven2, kIndGiven3};
@@ -292,16 +293,16 @@ void check_spouse(RecordCheck* c, uint16_t mrin, const char* role, uint16_t rin,
   }
   const IndividualRecord& ind = c->ind[rin];
   if (individual_deleted(ind)) {
-    out->push_back(Finding{kFindingError, person_label(rin) + ": deleted, but still the " + role + " of " +
+    out->push_back(Finding{kFindingError, person_label(rin, c->individuals) + ": deleted, but still the " + role + " of " +
                                               family + "."});
     return;
   }
   if (!leads_back) {
-    out->push_back(Finding{kFindingError, family + ": " + role + " " + person_label(rin) + " does not lead back to " +
+    out->push_back(Finding{kFindingError, family + ": " + role + " " + person_label(rin, c->individuals) + " does not lead back to " +
                                               family + " through own and the next-marriage links."});
   }
   if (ind_sex(ind) == wrong_sex) {
-    out->push_back(Finding{kFindingWarning, family + ": " + role + " " + person_label(rin) + " is " +
+    out->push_back(Finding{kFindingWarning, family + ": " + role + " " + person_label(rin, c->individuals) + " is " +
                                                 wrong_sex_text + "."});
   }
 }
@@ -325,7 +326,7 @@ void check_family(RecordCheck* c, uint16_t mrin) {
                                                std::to_string(l.next) + " is outside " + mrin_range(*c) + "."});
     }
   }
-  check_event(c, Who{true, mrin}, "marriage", mar_marriage(m), &out);
+  check_event(c, Who{true, mrin, c->individuals}, "marriage", mar_marriage(m), &out);
   report_all(c, out);
   report_all(c, c->family_findings[mrin]);
 }
