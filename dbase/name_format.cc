@@ -54,7 +54,13 @@ size_t name_record_text(uint16_t n, char to[19]) {
 }
 
 std::string full_name(const IndividualRecord& r, uint16_t rin) {
-  return format_name_parts(ind_given1(r), ind_given2(r), ind_given3(r), ind_surname(r), rin, false);
+  std::string text;
+  append_full_name(&text, r, rin);
+  return text;
+}
+
+void append_full_name(std::string* text, const IndividualRecord& r, uint16_t rin) {
+  append_name_parts(text, ind_given1(r), ind_given2(r), ind_given3(r), ind_surname(r), rin, false);
 }
 
 std::string short_name(const IndividualRecord& r, uint16_t rin) {
