@@ -51,7 +51,7 @@ size_t read_database_at(DatabaseFile* db, uint64_t offset, void* dest, size_t n)
     got = left < n ? static_cast<size_t>(left) : n;
     std::memcpy(dest, db->copy + offset, got);
   }
-  std::memset(static_cast<uint8_t*>(dest) + got, 0, n - got);
+  if (got < n) std::memset(static_cast<uint8_t*>(dest) + got, 0, n - got);
   return got;
 }
 

@@ -10,9 +10,9 @@ void store(std::string_view head, size_t indent, std::string_view rest, const ch
   size_t n = indent + head.size() + rest.size();
   if (!host.budget_charge(n + 1)) host_fatal(kStdout, failure);
   LineStore& s = page_state.line_store;
-  s.text.append(indent, ' ');
-  s.text.append(head);
-  s.text.append(rest);
+  if (indent > 0) s.text.append(indent, ' ');
+  if (!head.empty()) s.text.append(head);
+  if (!rest.empty()) s.text.append(rest);
   s.text += '\n';
   s.ends.push_back(s.text.size());
 }
