@@ -1,6 +1,8 @@
 // Names and places from the texts of name records.
 #include "dbase/name_format.h"
 
+#include <cstring>
+
 #include "dbase/decimal_text.h"
 #include "dbase/record_file.h"
 #include "dbase/record_layout.h"
@@ -43,18 +45,26 @@ std::string format_name_parts(uint16_t part1, uint16_t part2, uint16_t part3,
 size_t name_record_text(uint16_t n, char to[19]) {
   if (n == 0) return 0;
   NameRecord record;
-  read_record(&database.name, n, record.bytes, kNameSize);
-  const uint8_t* t = record.bytes + kNameText;
-  size_t len = 0;
-  while (len < kNameTextSize && t[len] != 0) {
-    to[len] = static_cast<char>(t[len]);
-    ++len;
+  const uint8_t* bytes = record_in_copy(&database.name, n, kNameSize);
+  if (bytes == nullptr) {
+    read_record(&database.name, n, record.bytes, kNameSize);
+    bytes = record.bytes;
   }
+  const uint8_t* t = bytes + kNameText;
+  const void* zero = std::memchr(t, 0, kNameTextSize);
+  size_t len = zero != nullptr ? static_cast<size_t>(static_cast<const uint8_t*>(zero) - t) : kNameTextSize;
+  std::memcpy(to, t, len);
   return len;
 }
 
 std::string full_name(const IndividualRecord& r, uint16_t rin) {
-  return format_name_parts(ind_given1(r), ind_given2(r), ind_given3(r), ind_surname(r), rin, false);
+  std::string text;
+  append_full_name(&text, r, rin);
+  return text;
+}
+
+void append_full_name(std::string* text, const IndividualRecord& r, uint16_t rin) {
+  append_name_parts(text, ind_given1(r), ind_given2(r), ind_given3(r), ind_surname(r), rin, false);
 }
 
 std::string short_name(const IndividualRecord& r, uint16_t rin) {

@@ -21,8 +21,9 @@ void append_name_parts(std::string* text, uint16_t part1, uint16_t part2, uint16
 size_t name_record_text(uint16_t n, char to[19]);
 
 struct IndividualRecord;
-// given1 given2 given3 surname, name form.
+// given1 given2 given3 surname, name form; appended to *text by the second.
 std::string full_name(const IndividualRecord& r, uint16_t rin);
+void append_full_name(std::string* text, const IndividualRecord& r, uint16_t rin);
 // given1 given2 surname, name form (headings).
 std::string short_name(const IndividualRecord& r, uint16_t rin);
 // The four places of an Event, place form.

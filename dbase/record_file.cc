@@ -51,11 +51,17 @@ size_t read_database_at(DatabaseFile* db, uint64_t offset, void* dest, size_t n)
     got = left < n ? static_cast<size_t>(left) : n;
     std::memcpy(dest, db->copy + offset, got);
   }
-  std::memset(static_cast<uint8_t*>(dest) + got, 0, n - got);
+  if (got < n) std::memset(static_cast<uint8_t*>(dest) + got, 0, n - got);
   return got;
 }
 
 }  // namespace
+
+const uint8_t* record_in_copy(const DatabaseFile* db, uint32_t n, size_t record_size) {
+  uint64_t offset = static_cast<uint64_t>(n) * record_size;
+  if (db->copy == nullptr || offset + record_size > db->copy_size) return nullptr;
+  return db->copy + offset;
+}
 
 size_t read_record(DatabaseFile* db, uint32_t n, void* dest, size_t record_size) {
   // The record number is unsigned here: 32768..65535 address past 32767.

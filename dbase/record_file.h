@@ -45,6 +45,10 @@ void reset_database();
 // end or after a read error.
 size_t read_at(HostFile* f, int64_t offset, void* dest, size_t n);
 
+// Record n of `db` where it lies whole in the file's memory copy (the
+// bytes read_record would place), else nullptr: a reader of a few bytes of
+// it need not copy the record.
+const uint8_t* record_in_copy(const DatabaseFile* db, uint32_t n, size_t record_size);
 // Places record n of `db` (record_size bytes) in dest, from the memory copy
 // when there is one, else from disk. The part of the record that lies beyond
 // the end of the file (or of the copy) reads as zero bytes. Returns the number

@@ -71,10 +71,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint64_t end_budget = fake.budget + kQueueEntryCharge * (child_family_queue.entries.size() +
                                                                  other_marriage_queue.entries.size());
   const std::string left_over = "; left in the line store: " +
-      std::to_string(page_state.line_store.size()) + " lines, in the name index: " +
+      std::to_string(stored_line_count()) + " lines, in the name index: " +
       std::to_string(name_index.entries.size()) + " entries";
   std::string lines_left;
-  for (const std::string& line : page_state.line_store) lines_left += "\n  [" + line + "]";
+  for (const std::string& line : stored_lines()) lines_left += "\n  [" + line + "]";
   uint64_t copies = database.indiv.copy_size + database.marr.copy_size +
                     database.name.copy_size + database.notes.copy_size;
   close_database();

@@ -21,9 +21,13 @@
 // Every line not marked "wrap off" may be wrapped by save_line.
 #include "report/family_block.h"
 
+#include <cstring>
+
 #include "dbase/date_format.h"
+#include "dbase/decimal_text.h"
 #include "dbase/name_format.h"
 #include "dbase/record_file.h"
+#include "report/family_walk.h"
 #include "report/generation_queue.h"
 #include "report/name_index.h"
 #include "report/page_columns.h"
@@ -42,21 +46,22 @@ void read_marriage(uint16_t mrin, MarriageRecord* r) {
   read_record(&database.marr, mrin, r->bytes, kMarriageSize);
 }
 
-// compose_event_line's shape for an event of a record, made in one string.
-std::string event_line(const char* label, const uint8_t* event) {
-  std::string line;
-  line.reserve(2 * kReportWidth);  // the longest: kPlaceColumn, "PLACE: ", four places
-  line += label;
-  append_date(&line, event + kEvtDate);
-  pad_to(&line, kPlaceColumn);
-  line += "PLACE: ";
-  append_event_place(&line, event);
-  return line;
+// An event line of a record, appended to *line: label, date, "PLACE: ", places.
+void append_event_line(std::string* line, const char* label, const uint8_t* event) {
+  *line += label;
+  append_date(line, event + kEvtDate);
+  pad_to(line, kPlaceColumn);
+  *line += "PLACE: ";
+  append_event_place(line, event);
 }
 
 // An event line when the event is present or empty lines are kept.
 void store_event(const char* label, const uint8_t* event) {
-  if (event_present(event) || !report_settings.s_b) save_line(event_line(label, event), true);
+  if (event_present(event) || !report_settings.s_b) {
+    std::string& line = compose_line();
+    append_event_line(&line, label, event);
+    save_line(line, true);
+  }
 }
 
 // One spouse's sub-block; fills that spouse's part of *blocks.
@@ -73,15 +78,18 @@ void compose_spouse(bool husband, const MarriageRecord& family, int generation,
   uint16_t next_mrin = husband ? mar_husband_next_mrin(family) : mar_wife_next_mrin(family);
   // Someone married again has the notes printed with the last family.
   if (ind_first_note(person) != 0 && next_mrin == 0) notes_rins->push_back(rin);
-  index_name = full_name(person, rin);
+  index_name.clear();
+  append_full_name(&index_name, person, rin);
   if (has_name(person) || !report_settings.s_b) {
-    std::string line = std::string(husband ? kHusbandLabel : kWifeLabel) + index_name;
+    if (next_mrin != 0) cue(&other_marriage_queue, generation, next_mrin);
+    store_separator('=', kSeparatorLength, 'P');
+    std::string& line = compose_line();
+    line += husband ? kHusbandLabel : kWifeLabel;
+    line += index_name;
     if (next_mrin != 0) {
       pad_to(&line, kSpouseOtherMarriagesColumn);
       line += kOtherMarriagesLabel;
-      cue(&other_marriage_queue, generation, next_mrin);
     }
-    store_separator('=', kSeparatorLength, 'P');
     save_line(line, true);
     store_separator('-', kSeparatorLength, 'P');
   }
@@ -102,33 +110,33 @@ void compose_spouse(bool husband, const MarriageRecord& family, int generation,
 
 }  // namespace
 
-std::string compose_event_line(const std::string& label1, const std::string& text1,
-                               const std::string& label2, const std::string& text2) {
-  std::string line;
-  line.reserve(label1.size() + text1.size() + kPlaceColumn + label2.size() + text2.size());
-  line += label1;
-  line += text1;
-  pad_to(&line, kPlaceColumn);
-  line += label2;
-  line += text2;
-  return line;
-}
-
 void store_separator(char c, int length, char kind) {
-  std::string line(static_cast<size_t>(length), c);
-  if ((kind == 'C' || kind == 'c') && length >= 2) line.replace(0, 2, "  ");
-  save_line(line, false);
+  // Made in a buffer on the stack: a separator is the report's most frequent line.
+  char small[2 * kReportWidth];
+  std::string large;
+  size_t n = length > 0 ? static_cast<size_t>(length) : 0;
+  char* line = small;
+  if (n > sizeof small) {
+    large.assign(n, c);
+    line = large.data();
+  }
+  std::memset(line, c, n);
+  if ((kind == 'C' || kind == 'c') && n >= 2) line[0] = line[1] = ' ';
+  save_line(std::string_view(line, n), false);
 }
 
 void compose_family_header(uint16_t mrin, int generation) {
   save_line("", false);
-  std::string stars(kReportWidth, '*');  // "* " 36 times, then "*"
-  for (size_t i = 1; i < stars.size(); i += 2) stars[i] = ' ';
-  save_line(stars, true);
-  save_line(compose_event_line(kFamilyMrinLabel, std::to_string(mrin),
-                               "              PARENTS GENERATION No. ",
-                               std::to_string(generation)),
-            true);
+  char stars[kReportWidth];  // "* " 36 times, then "*"
+  for (size_t i = 0; i < sizeof stars; ++i) stars[i] = i % 2 == 0 ? '*' : ' ';
+  save_line(std::string_view(stars, sizeof stars), true);
+  std::string& line = compose_line();
+  line += kFamilyMrinLabel;
+  append_decimal(&line, mrin);
+  pad_to(&line, kPlaceColumn);
+  line += "              PARENTS GENERATION No. ";
+  append_decimal(&line, generation);
+  save_line(line, true);
 }
 
 SpouseBlocks compose_spouse_blocks(const MarriageRecord& family, uint16_t mrin, int generation,
@@ -151,7 +159,9 @@ void compose_parent_lines(uint16_t parents_mrin) {
     IndividualRecord parent;
     read_individual(rin, &parent);
     if (!has_name(parent) && report_settings.s_b) continue;
-    std::string line = std::string(i == 0 ? kFatherLabel : kMotherLabel) + full_name(parent, rin);
+    std::string& line = compose_line();
+    line += i == 0 ? kFatherLabel : kMotherLabel;
+    append_full_name(&line, parent, rin);
     if (first) append_parents_reference(&line, parents_mrin, rin);
     first = false;
     save_line(line, true);
@@ -160,7 +170,8 @@ void compose_parent_lines(uint16_t parents_mrin) {
 
 void append_parents_reference(std::string* line, uint16_t parents_mrin, uint16_t parent_rin) {
   pad_to(line, kParentsMrinColumn);
-  *line += kParentsMrinLabel + std::to_string(parents_mrin);
+  *line += kParentsMrinLabel;
+  append_decimal(line, parents_mrin);
   int j = find_index_entry(parent_rin);
   if (j == -1) return;
   const std::vector<IndexEntry*>& e = name_index.entries;
@@ -171,7 +182,10 @@ void append_parents_reference(std::string* line, uint16_t parents_mrin, uint16_t
     pick = k;  // ends on the last entry of this Rin when none matches
     if (e[k]->mrin == parents_mrin) break;
   }
-  if (e[pick]->parent_page != 0) *line += kParentsPageLabel + std::to_string(e[pick]->parent_page);
+  if (e[pick]->parent_page != 0) {
+    *line += kParentsPageLabel;
+    append_decimal(line, e[pick]->parent_page);
+  }
 }
 
 bool family_already_indexed(const MarriageRecord& family, uint16_t mrin) {
@@ -191,23 +205,31 @@ void compose_child_spouse_line(const IndividualRecord& child, const MarriageReco
   IndividualRecord spouse;
   read_individual(rin, &spouse);
   if (!has_name(spouse)) return;
-  std::string line = std::string("     ") + kSpouseLabel + ": " + full_name(spouse, rin);
+  std::string& line = compose_line();
+  line += "     ";
+  line += kSpouseLabel;
+  line += ": ";
+  append_full_name(&line, spouse, rin);
   pad_to(&line, kSpouseMrinFrom);
-  line += "MRIN: " + std::to_string(own_mrin);
+  line += "MRIN: ";
+  append_decimal(&line, own_mrin);
   pad_to(&line, kSpouseLineWidth);
   save_line(line, true);
 }
 
-std::string child_name_line(int k, const std::string& name) {
-  std::string line = "   . NAME: " + name;
-  std::string digits = std::to_string(k);
-  for (size_t i = 0; i < digits.size() && 2 + i < line.size(); ++i) line[2 + i] = digits[i];
-  return line;
+void append_child_name_line(std::string* line, int k, std::string_view name) {
+  size_t start = line->size();
+  *line += "   . NAME: ";
+  *line += name;
+  char digits[kDecimalMax];
+  size_t n = static_cast<size_t>(put_decimal(digits, k) - digits);
+  for (size_t i = 0; i < n && start + 2 + i < line->size(); ++i) (*line)[start + 2 + i] = digits[i];
 }
 
 void compose_children(const std::vector<uint16_t>& child_rins, int n, int generation,
                       int generation_limit, std::vector<uint16_t>* notes_rins) {
   const ReportSettings& s = report_settings;
+  std::string& name = family_walk.child_name;
   for (int k = 1; k <= n; ++k) {
     uint16_t rin = child_rins[static_cast<size_t>(n - k)];
     IndividualRecord child;
@@ -222,10 +244,12 @@ void compose_children(const std::vector<uint16_t>& child_rins, int n, int genera
     if (ind_first_note(child) != 0 && (own == 0 || generation == generation_limit)) {
       notes_rins->push_back(rin);
     }
-    std::string name = full_name(child, rin);
+    name.clear();
+    append_full_name(&name, child, rin);
     uint8_t sex = ind_sex(child);
     if (has_name(child) || !s.s_b) {
-      std::string line = child_name_line(k, name);
+      std::string& line = compose_line();
+      append_child_name_line(&line, k, name);
       if (own != 0) {
         uint16_t next = sex == 'M'   ? mar_husband_next_mrin(own_family)
                         : sex == 'F' ? mar_wife_next_mrin(own_family)
@@ -239,7 +263,8 @@ void compose_children(const std::vector<uint16_t>& child_rins, int n, int genera
     }
     const uint8_t* birth = ind_event(child, kIndBirth);
     if (event_present(birth) || sex != 0 || !s.s_b) {
-      std::string line = event_line("   --BORN: ", birth);
+      std::string& line = compose_line();
+      append_event_line(&line, "   --BORN: ", birth);
       if (sex != 0) line[2] = static_cast<char>(sex);
       save_line(line, true);
     }
@@ -249,13 +274,20 @@ void compose_children(const std::vector<uint16_t>& child_rins, int n, int genera
     if (own != 0) {
       compose_child_spouse_line(child, own_family, own);
       const uint8_t* marr = mar_marriage(own_family);
-      if (event_present(marr)) save_line(event_line("     MARR: ", marr), true);
-      if (marriage_divorced(own_family)) save_line(std::string(kChildDivorcedColumn, ' ') + "DIVORCED", true);
+      if (event_present(marr)) store_event("     MARR: ", marr);
+      if (marriage_divorced(own_family)) {
+        std::string& line = compose_line();
+        line.append(kChildDivorcedColumn, ' ');
+        line += "DIVORCED";
+        save_line(line, true);
+      }
     } else if (!s.s_b) {
       save_line("     SPOUSE: ", true);
-      std::string bare = "     MARR: ";
+      std::string& bare = compose_line();
+      bare += "     MARR: ";
       pad_to(&bare, kPlaceColumn);
-      save_line(bare + "PLACE: ", true);
+      bare += "PLACE: ";
+      save_line(bare, true);
     }
     store_separator('-', kSeparatorLength, 'C');
     // The page the block will stand on (place_stored_lines' rule).

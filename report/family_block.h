@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "dbase/record_layout.h"
@@ -18,9 +19,6 @@ struct SpouseBlocks {
   uint16_t husband_index_rin = 0, wife_index_rin = 0;  // 0: no such spouse
 };
 
-// "label1 text1" padded to 30, then "label2 text2".
-std::string compose_event_line(const std::string& label1, const std::string& text1,
-                               const std::string& label2, const std::string& text2);
 void compose_family_header(uint16_t mrin, int generation);
 // The heading and both spouses' sub-blocks of `family` (Mrin mrin, of
 // `generation`); the Rins whose notes follow the family group are added to
@@ -39,7 +37,7 @@ void store_separator(char c, int length, char kind);
 // a family of `generation`; each child is indexed and placed with its block.
 void compose_children(const std::vector<uint16_t>& child_rins, int n, int generation,
                       int generation_limit, std::vector<uint16_t>* notes_rins);
-// "   . NAME: " + name with the digits of k written from column 2.
-std::string child_name_line(int k, const std::string& name);
+// Appends "   . NAME: " + name with the digits of k written from column 2.
+void append_child_name_line(std::string* line, int k, std::string_view name);
 
 #endif  // GN_REPORT_FAMILY_BLOCK_H_

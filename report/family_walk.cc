@@ -102,7 +102,7 @@ void walk_descendants() {
       // Every child places its own block together with what was stored
       // before it; should nothing be left to place them with, they still go
       // on this family's page rather than into the next family's block.
-      if (!page_state.line_store.empty()) place_stored_lines('P', 0);
+      if (stored_line_count() != 0) place_stored_lines('P', 0);
     }
     if (report_settings.p_n) print_family_notes(w.notes_rins);
     w.notes_rins.clear();

@@ -4,6 +4,7 @@
 #define GN_REPORT_FAMILY_WALK_H_
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "dbase/visited_records.h"
@@ -16,6 +17,9 @@ struct FamilyWalk {
   // The current family's children in sibling-chain order, ended by 0; a
   // list that grows, so a family of any size is printed whole.
   std::vector<uint16_t> child_rins;
+  // The name of the child being composed (for its line and its index
+  // entry), its memory kept from child to child.
+  std::string child_name;
   // Whose notes follow the current family group (filled while the group is
   // composed, printed and emptied after it); a list that grows, so no one's
   // notes are dropped however many members have them.

@@ -59,7 +59,7 @@ TEST(FamilyWalk, ChildrenHeadingStaysWithItsFamily) {
     ASSERT_NE(second, std::string::npos);
     EXPECT_LT(heading, second);
     EXPECT_EQ(count_of(text, "CHILDREN\n"), 1u);
-    EXPECT_TRUE(page_state.line_store.empty());
+    EXPECT_EQ(stored_line_count(), 0u);
     EXPECT_EQ(first_memory_line(r.err), std::to_string(fake.budget));
   }
 }

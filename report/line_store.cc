@@ -5,22 +5,26 @@
 
 namespace {
 
-// A stored line costs its bytes and its terminator.
-void store(const std::string& line, const char* failure) {
-  if (!host.budget_charge(line.size() + 1)) host_fatal(kStdout, failure);
-  std::vector<std::string>& spare = page_state.spare_lines;
-  if (spare.empty()) {
-    page_state.line_store.push_back(line);
-    return;
-  }
-  page_state.line_store.push_back(std::move(spare.back()));
-  spare.pop_back();
-  page_state.line_store.back().assign(line);
+// A stored line costs its bytes and its newline.
+void store(std::string_view head, size_t indent, std::string_view rest, const char* failure) {
+  size_t n = indent + head.size() + rest.size();
+  if (!host.budget_charge(n + 1)) host_fatal(kStdout, failure);
+  LineStore& s = page_state.line_store;
+  if (indent > 0) s.text.append(indent, ' ');
+  if (!head.empty()) s.text.append(head);
+  if (!rest.empty()) s.text.append(rest);
+  s.text += '\n';
+  s.ends.push_back(s.text.size());
 }
 
 }  // namespace
 
-void save_line(const std::string& text, bool wrap) {
+std::string& compose_line() {
+  page_state.line.clear();
+  return page_state.line;
+}
+
+void save_line(std::string_view text, bool wrap) {
   if (text.size() > kReportWidth && wrap) {
     size_t b = kReportWidth;  // none found
     for (size_t i = kReportWidth; i-- > 0;) {
@@ -32,21 +36,44 @@ void save_line(const std::string& text, bool wrap) {
     // A long line with no blank or comma to break at is kept whole rather
     // than cut in the middle of a word.
     if (b != kReportWidth) {
-      store(text.substr(0, b), "MALLOC returned NULL in save_line(),1.");
-      store(std::string(kWrapIndent, ' ') + text.substr(b + 1),
-            "MALLOC returned NULL in save_line(),2.");
+      store(text.substr(0, b), 0, {}, "MALLOC returned NULL in save_line(),1.");
+      store({}, kWrapIndent, text.substr(b + 1), "MALLOC returned NULL in save_line(),2.");
       return;
     }
   }
-  store(text, "MALLOC returned NULL in save_line(),2.");
+  store(text, 0, {}, "MALLOC returned NULL in save_line(),2.");
 }
 
-void recycle_line_store() {
-  for (std::string& line : page_state.line_store) page_state.spare_lines.push_back(std::move(line));
-  page_state.line_store.clear();
+size_t stored_line_count() { return page_state.line_store.ends.size(); }
+
+std::string_view stored_line(size_t i) {
+  const LineStore& s = page_state.line_store;
+  size_t start = i == 0 ? 0 : s.ends[i - 1];
+  return std::string_view(s.text).substr(start, s.ends[i] - 1 - start);
+}
+
+std::vector<std::string> stored_lines() {
+  std::vector<std::string> lines;
+  for (size_t i = 0; i < stored_line_count(); ++i) lines.emplace_back(stored_line(i));
+  return lines;
+}
+
+void write_stored_lines(size_t first, size_t count) {
+  if (count == 0) return;
+  const LineStore& s = page_state.line_store;
+  size_t start = first == 0 ? 0 : s.ends[first - 1];
+  size_t end = s.ends[first + count - 1];
+  page_write(std::string_view(s.text).substr(start, end - start));
+  host.budget_release(end - start);
+  page_state.page_line += static_cast<int>(count);
+}
+
+void empty_line_store() {
+  page_state.line_store.text.clear();
+  page_state.line_store.ends.clear();
 }
 
 void clear_line_store() {
-  for (const std::string& line : page_state.line_store) host.budget_release(line.size() + 1);
-  page_state.line_store.clear();
+  host.budget_release(page_state.line_store.text.size());
+  empty_line_store();
 }

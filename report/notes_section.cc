@@ -28,7 +28,7 @@ void new_page(int* room) {
 
 }  // namespace
 
-std::vector<size_t> note_paragraphs(const std::vector<std::string>& lines) {
+std::vector<size_t> note_paragraphs(const std::vector<std::string_view>& lines) {
   std::vector<size_t> lengths;
   for (size_t i = 0; i < lines.size(); ++i) {
     if (i == 0 || lines[i].empty()) {
@@ -41,26 +41,30 @@ std::vector<size_t> note_paragraphs(const std::vector<std::string>& lines) {
 }
 
 void place_note_lines() {
-  std::vector<std::string>& store = page_state.line_store;
+  std::vector<std::string_view> lines;
+  lines.reserve(stored_line_count());
+  for (size_t i = 0; i < stored_line_count(); ++i) lines.push_back(stored_line(i));
   int room = room_left();
   if (room <= 3) new_page(&room);
   size_t next = 0;
-  for (size_t length : note_paragraphs(store)) {
+  for (size_t length : note_paragraphs(lines)) {
     int c = static_cast<int>(length);
     while (c > 0) {
       if (c <= room || c >= 3) {
-        while (c > 0 && room > 0) {
-          write_stored_line(store[next++]);
-          --c;
-          --room;
-        }
+        // As many lines as the page takes, in one write.
+        int take = c < room ? c : room;
+        if (take < 0) take = 0;
+        write_stored_lines(next, static_cast<size_t>(take));
+        next += static_cast<size_t>(take);
+        c -= take;
+        room -= take;
         if (room <= 0) new_page(&room);
       } else {
         new_page(&room);
       }
     }
   }
-  recycle_line_store();  // the lines keep their memory for the next notes
+  empty_line_store();  // the buffer keeps its memory for the next notes
 }
 
 void print_family_notes(const std::vector<uint16_t>& rins) {
@@ -71,7 +75,10 @@ void print_family_notes(const std::vector<uint16_t>& rins) {
     IndividualRecord person;
     read_record(&database.indiv, rin, person.bytes, kIndividualSize);
     save_line("", false);
-    save_line(full_name(person, rin) + " (notes)", false);
+    std::string& line = compose_line();
+    append_full_name(&line, person, rin);
+    line += " (notes)";
+    save_line(line, false);
     read_note_chain(ind_first_note(person), store_note_line, nullptr);
     place_note_lines();
   }

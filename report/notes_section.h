@@ -4,7 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
+#include <string_view>
 #include <vector>
 
 // Prints the notes of the Rins, in list order, in the printer's notes mode.
@@ -13,6 +13,6 @@ void print_family_notes(const std::vector<uint16_t>& rins);
 void place_note_lines();
 // Lengths of the paragraphs of `lines`: each empty line opens one, and so
 // does the first line.
-std::vector<size_t> note_paragraphs(const std::vector<std::string>& lines);
+std::vector<size_t> note_paragraphs(const std::vector<std::string_view>& lines);
 
 #endif  // GN_REPORT_NOTES_SECTION_H_

@@ -44,7 +44,7 @@ TEST(PlaceNoteLines, Table) {
     SCOPED_TRACE(c.page_line);
     EXPECT_EQ(page_state.page_number, c.pages_after);
     EXPECT_EQ(page_state.page_line, c.page_line_after);
-    EXPECT_TRUE(page_state.line_store.empty());
+    EXPECT_EQ(stored_line_count(), 0u);
   }
 }
 

@@ -12,7 +12,10 @@
 // pages to GN_TREE0.TMP, odd ones to GN_TREE1.TMP; otherwise all to the latter.
 #include "report/page_layout.h"
 
+#include <cstring>
+
 #include "dbase/date_format.h"
+#include "dbase/decimal_text.h"
 #include "platform/host.h"
 #include "report/page_columns.h"
 #include "report/page_files.h"
@@ -21,32 +24,22 @@
 
 PageState page_state;
 
-void page_write_to(HostFile* file, const std::string& bytes) {
+void page_write_to(HostFile* file, std::string_view bytes) {
   if (bytes.empty()) return;
   if (file == nullptr || !host.write(file, bytes.data(), bytes.size())) {
     host_fatal(kStdout, "Write to page file failed, terminating program.");
   }
 }
 
-void page_write(const std::string& bytes) { page_write_to(page_state.page_out, bytes); }
+void page_write(std::string_view bytes) { page_write_to(page_state.page_out, bytes); }
 
 HostFile* page_file_for(int page_number) {
   return report_settings.b_s && page_number % 2 == 0 ? page_files.tree0 : page_files.tree1;
 }
 
-void write_stored_line(std::string& line) {
-  // One write of the line and its newline, added for the write and taken off
-  // again, so that the line is not copied (see PageState::spare_lines).
-  line += '\n';
-  page_write(line);
-  line.pop_back();
-  host.budget_release(line.size() + 1);
-  ++page_state.page_line;
-}
-
 bool stored_lines_fit() {
   const PageState& ps = page_state;
-  return static_cast<int>(ps.line_store.size()) <= kBlockEndLine - ps.page_line;
+  return static_cast<int>(stored_line_count()) <= kBlockEndLine - ps.page_line;
 }
 
 int32_t place_stored_lines(char kind, uint16_t mrin) {
@@ -57,21 +50,39 @@ int32_t place_stored_lines(char kind, uint16_t mrin) {
     begin_page();
   }
   int32_t spouse_line = 0;
-  for (std::string& line : ps.line_store) {
+  size_t written = 0;  // lines before this one are written
+  size_t n = stored_line_count();
+  for (size_t i = 0; kind == 'C' && mrin != 0 && i < n; ++i) {
     // Only a full-width spouse line is moved and recorded: a shorter one
     // (a spouse line that had to be wrapped) has no room for the reference.
-    if (kind == 'C' && mrin != 0 && line.find(kSpouseLabel) != std::string::npos &&
-        line.size() >= kSpouseLineWidth) {
-      line.replace(kSpouseMrinTo, kSpouseMrinWidth, line, kSpouseMrinFrom, kSpouseMrinWidth);
-      line.replace(kPageRefColumn, kPageRefWidth, kPageRefWidth, ' ');
-      int64_t pos = host.tell(ps.page_out);
-      spouse_line = static_cast<int32_t>(ps.page_out == page_files.tree0 ? -pos : pos);
-    }
-    write_stored_line(line);
+    std::string_view line = stored_line(i);
+    if (line.size() < kSpouseLineWidth || line.find(kSpouseLabel) == std::string_view::npos) continue;
+    char* text = ps.line_store.text.data() + (line.data() - ps.line_store.text.data());
+    std::memmove(text + kSpouseMrinTo, text + kSpouseMrinFrom, kSpouseMrinWidth);
+    std::memset(text + kPageRefColumn, ' ', kPageRefWidth);
+    // The lines before it go first, so that the file's position is the line's.
+    write_stored_lines(written, i - written);
+    written = i;
+    int64_t pos = host.tell(ps.page_out);
+    spouse_line = static_cast<int32_t>(ps.page_out == page_files.tree0 ? -pos : pos);
   }
-  recycle_line_store();
+  write_stored_lines(written, n - written);
+  empty_line_store();
   return spouse_line;
 }
+
+namespace {
+
+// "%*s" of a text: blanks before it up to width.
+void append_right(std::string* text, std::string_view s, size_t width) {
+  if (s.size() < width) text->append(width - s.size(), ' ');
+  text->append(s);
+}
+
+// A name as "%s" takes it: up to a 0 byte.
+std::string_view c_text(const std::string& s) { return std::string_view(s.c_str()); }
+
+}  // namespace
 
 void begin_page() {
   PageState& ps = page_state;
@@ -79,30 +90,45 @@ void begin_page() {
   ps.page_out = page_file_for(ps.page_number);
   host.move_cursor(kStdout, 18, 7);
   host_printf(kStdout, "PROCESSING DATA FOR PAGE NUMBER  %d\r", ps.page_number);
-  page_write(ps.page_string);
-  // The names go in as "%s" takes them: up to a 0 byte.
-  page_write(strprintf("%*s%s\n", static_cast<int>(kHeadingLabelWidth), kHeadingLabel,
-                       ps.heading_name.c_str()));
+  // The page's first lines in one write: the printer mode, the heading and,
+  // where the children go on, the continuation line and its rule.
+  std::string& head = compose_line();
+  head = ps.page_string;
+  append_right(&head, kHeadingLabel, kHeadingLabelWidth);
+  head += c_text(ps.heading_name);
+  head += '\n';
   ++ps.page_line;
   if (ps.children_continuation) {
-    page_write(strprintf("%15sContinuation of %s family\n", " ", ps.continuation_name.c_str()));
+    head.append(15, ' ');
+    head += "Continuation of ";
+    head += c_text(ps.continuation_name);
+    head += " family\n";
     ++ps.page_line;
-    page_write(std::string(kReportWidth, '-') + "\n");
+    head.append(kReportWidth, '-');
+    head += '\n';
     ++ps.page_line;
   }
+  page_write(head);
 }
 
 void end_page() {
   PageState& ps = page_state;
-  while (ps.page_line < kFooterLine) {
-    page_write("\n");
-    ++ps.page_line;
-  }
   int year = 0, month = 1, day = 1;
   host.today(&year, &month, &day);
   const char* mon = month >= 1 && month <= 12 ? kShortMonthNames[month - 1] : "???";
-  page_write(strprintf("%*s %d%20d %s %d\n\f\r", static_cast<int>(kFooterLabelWidth), kFooterLabel,
-                       ps.page_number, day, mon, year));
+  // The empty lines to the footer and the footer, in one write.
+  std::string& foot = compose_line();
+  if (ps.page_line < kFooterLine) foot.append(static_cast<size_t>(kFooterLine - ps.page_line), '\n');
+  append_right(&foot, kFooterLabel, kFooterLabelWidth);
+  foot += ' ';
+  append_decimal(&foot, ps.page_number);
+  append_decimal(&foot, day, 20);
+  foot += ' ';
+  foot += mon;
+  foot += ' ';
+  append_decimal(&foot, year);
+  foot += "\n\f\r";
+  page_write(foot);
   ps.page_line = kFirstPageLine;
 }
 

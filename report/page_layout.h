@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct HostFile;
@@ -16,15 +17,21 @@ enum {
   kFooterLine = 70,    // page_line at which the footer is written
 };
 
+// The composed lines not yet placed, one after another in one buffer, each
+// ended by its newline, so that a placed block goes to its page file in one
+// write and no line is a string of its own (a report has tens of thousands).
+struct LineStore {
+  std::string text;          // the lines, each with its '\n'
+  std::vector<size_t> ends;  // where each line's newline ends, in text
+};
+
 // The page state of the run (one instance).
 struct PageState {
   // Composed lines not yet placed. Each line is charged to the memory budget
-  // until it is written.
-  std::vector<std::string> line_store;
-  // Lines already placed, emptied but keeping their memory, so that the
-  // thousands of lines of a report are not each allocated and freed anew
-  // (with the newline added in place: 8 of 62 million instructions a report).
-  std::vector<std::string> spare_lines;
+  // (its bytes and its newline) until it is written.
+  LineStore line_store;
+  // The line being composed, reused for every line (see compose_line).
+  std::string line;
   int page_number = 0;              // 0 before the first page
   int page_line = kFirstPageLine;   // next line of the page, first line = 5
   HostFile* page_out = nullptr;     // page file of the current page
@@ -38,17 +45,20 @@ extern PageState page_state;
 
 // Stores a line; with wrap, a line over 73 characters is split once at the
 // last blank or comma in columns 0..72.
-void save_line(const std::string& text, bool wrap);
+void save_line(std::string_view text, bool wrap);
+// The reused line buffer, emptied: a line is composed in it, then saved.
+std::string& compose_line();
+// The stored lines: how many, one of them (without its newline), all.
+size_t stored_line_count();
+std::string_view stored_line(size_t i);
+std::vector<std::string> stored_lines();
 // Gives back the memory of every stored line and empties the store.
 void clear_line_store();
-// Empties the store once its lines are written (their memory was given back
-// line by line), keeping the strings for the next lines.
-void recycle_line_store();
 
 // Writes bytes to the current page file; a failed write ends the program,
 // so a report with holes in it is never printed.
-void page_write(const std::string& bytes);
-void page_write_to(HostFile* file, const std::string& bytes);
+void page_write(std::string_view bytes);
+void page_write_to(HostFile* file, std::string_view bytes);
 
 // Whether the stored lines fit as one unit on the current page: every one
 // above kBlockEndLine. A block that does not goes on a fresh page.
@@ -62,8 +72,12 @@ bool stored_lines_fit();
 int32_t place_stored_lines(char kind, uint16_t mrin);
 void begin_page();
 void end_page();
-// Writes one stored line and a newline, releasing its memory.
-void write_stored_line(std::string& line);
+// Writes the stored lines first..first+count-1 in one write, releasing
+// their memory; the store itself is emptied by empty_line_store.
+void write_stored_lines(size_t first, size_t count);
+// Empties the store once its lines are written (their memory was given
+// back as they were), keeping the buffer's memory for the next lines.
+void empty_line_store();
 
 // The preamble: printer_init, normal_mode and, with form_setup, the form
 // set-up sequence. Sets page_string to normal_mode.

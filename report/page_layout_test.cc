@@ -37,7 +37,7 @@ TEST(SaveLine, WrapTable) {
   for (const WrapCase& c : cases) {
     ReportFixture fx;
     save_line(c.text, c.wrap);
-    EXPECT_EQ(page_state.line_store, c.stored) << c.text;
+    EXPECT_EQ(stored_lines(), c.stored) << c.text;
   }
 }
 
