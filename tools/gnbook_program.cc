@@ -174,7 +174,7 @@ int make_book_in_folder(Book* book) {
       data_dir = folder + "/data";
     }
   }
-  if (book_signal_noted() != 0) return kToolFailed;
+  if (host_pending_signal() != 0) return kToolFailed;
   std::string error = check_book_start(data_dir, &start);
   if (!error.empty()) return tool_failure(kTool, error);
 
@@ -214,7 +214,7 @@ int make_book_in_folder(Book* book) {
   run.errors = messages_file;
   const int status = book_run(run, &error);
   if (status < 0) return tool_failure(kTool, error);
-  if (book_signal_noted() != 0) return kToolFailed;
+  if (host_pending_signal() != 0) return kToolFailed;
   std::string screen, messages;
   read_tool_input(run.output, &screen, &error);
   read_tool_input(run.errors, &messages, &error);
@@ -276,14 +276,14 @@ int make_book(Book* book) {
     return tool_failure(kTool, r.output + " is there already; nothing written (-o " + r.output +
                                    " replaces it, or give another name)");
   }
-  book_signals_catch();
+  host_catch_ending_signals();
   std::string error;
   if (!book_folder_make(&book->folder, &error)) return tool_failure(kTool, error);
   int status = make_book_in_folder(book);
   book_folder_remove(book->folder);
-  if (const int signal = book_signal_noted()) {
+  if (const int signal = host_pending_signal()) {
     say("stopped by signal " + std::to_string(signal) + "; the book was not made.");
-    book_end_by_signal(signal);
+    host_end_by_signal(signal);
   }
   return status;
 }
