@@ -302,16 +302,17 @@ bool posix_run_argv(const char* program, const std::vector<std::string>& argumen
     if (!has_separator(name)) note_error(ENOENT);
     return false;
   }
-  // The streams' files, opened here (so that one that cannot be is said
-  // before anything starts) and closed once the program has ended.
+  // The streams' files, opened (the output's made) here, so that one that
+  // cannot be is said before anything starts, and closed once the program
+  // has ended.
   ChildStreams streams;
   bool opened = true;
   if (setup != nullptr) {
     const std::string* files[3] = {&setup->input, &setup->output, &setup->errors};
     for (int i = 0; i < 3 && opened; ++i) {
       if (files[i]->empty()) continue;
-      const int flags = i == 0 ? O_RDONLY : O_WRONLY | O_TRUNC;
-      streams.fd[i] = open(host_resolve(files[i]->c_str()).c_str(), flags | O_CLOEXEC);
+      const std::string path = host_resolve(files[i]->c_str());
+      streams.fd[i] = i == 0 ? open(path.c_str(), O_RDONLY | O_CLOEXEC) : open_new_stream_file(path);
       if (streams.fd[i] < 0) {
         note_error(errno);
         opened = false;

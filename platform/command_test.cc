@@ -166,12 +166,10 @@ TEST_F(CommandTest, AnArgumentVectorReachesTheProgramWithNoShellBetween) {
   ASSERT_TRUE(host.run_argv("sh", {"-c", "kill -TERM $$"}, nullptr));
   EXPECT_EQ(host.last_command_status(), -SIGTERM);
 
-  // Its standard streams from and into files, its environment ours with
-  // the changes; a stream's file that is not there starts nothing and
-  // makes nothing.
+  // Its standard streams from a file and into new ones, its environment
+  // ours with the changes; an input that is not there, or an output there
+  // already, starts nothing, makes nothing and changes nothing.
   write_file("in.txt", "given\n");
-  write_file("out.txt", "what was there before, longer\n");
-  write_file("err.txt", "");
   ScopedEnv gone("GN_TEST_GONE", "here");
   ScopedEnv kept("GN_TEST_KEPT", "kept");
   HostRunSetup setup;
@@ -184,12 +182,27 @@ TEST_F(CommandTest, AnArgumentVectorReachesTheProgramWithNoShellBetween) {
       "sh", {"-c", "cat; echo \"[$GN_TEST_SET][$HOME][${GN_TEST_GONE-unset}][$GN_TEST_KEPT]\" >&2"}, &setup));
   EXPECT_EQ(read_whole_file(at("out.txt")), "given\n");
   EXPECT_EQ(read_whole_file(at("err.txt")), "[new=value][elsewhere][unset][kept]\n");
-  for (std::string HostRunSetup::*stream : {&HostRunSetup::input, &HostRunSetup::output, &HostRunSetup::errors}) {
-    HostRunSetup missing = setup;
-    missing.*stream = "missing.txt";
-    EXPECT_FALSE(host.run_argv("sh", {"-c", "exit 0"}, &missing));
-    EXPECT_STREQ(host.error_text(), "No such file or directory");
+  struct Refused {
+    std::string HostRunSetup::*stream;
+    std::string file, error_text;
+  } refused[] = {
+      {&HostRunSetup::input, "missing.txt", "No such file or directory"},
+      {&HostRunSetup::output, "kept.txt", "File exists"},
+      {&HostRunSetup::errors, "kept.txt", "File exists"},
+  };
+  write_file("kept.txt", "the user's\n");
+  for (const Refused& r : refused) {
+    HostRunSetup other = setup;
+    other.output = "out2.txt";
+    other.errors = "err2.txt";
+    other.*r.stream = r.file;
+    EXPECT_FALSE(host.run_argv("sh", {"-c", "echo ran > ran.txt"}, &other));
+    EXPECT_STREQ(host.error_text(), r.error_text.c_str());
     EXPECT_FALSE(host.exists("missing.txt"));
+    EXPECT_FALSE(host.exists("ran.txt"));
+    EXPECT_EQ(read_whole_file(at("kept.txt")), "the user's\n");
+    unlink(at("out2.txt").c_str());
+    unlink(at("err2.txt").c_str());
   }
 
   // Ignored and blocked here, at their defaults and unblocked in the child.

@@ -476,8 +476,9 @@ bool win32_run_argv(const char* program, const std::vector<std::string>& argumen
     }
     line += L" " + quoted;
   }
-  // The streams' files, opened here (one that cannot be is said before
-  // anything starts), inheritable, and closed once the program has ended.
+  // The streams' files, opened (the output's made) here, so that one that
+  // cannot be is said before anything starts, inheritable, and closed once
+  // the program has ended.
   ProcessStreams streams;
   std::wstring environment;
   HANDLE files[3] = {nullptr, nullptr, nullptr};
@@ -487,9 +488,14 @@ bool win32_run_argv(const char* program, const std::vector<std::string>& argumen
     SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
     for (int i = 0; i < 3 && opened; ++i) {
       if (paths[i]->empty()) continue;
-      files[i] = CreateFileW(system_name(host_resolve(paths[i]->c_str())).c_str(), i == 0 ? GENERIC_READ : GENERIC_WRITE,
-                             FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited, i == 0 ? OPEN_EXISTING : TRUNCATE_EXISTING,
-                             FILE_ATTRIBUTE_NORMAL, nullptr);
+      const std::string path = host_resolve(paths[i]->c_str());
+      if (i > 0) {
+        files[i] = open_new_stream_file(path);
+        opened = files[i] != nullptr;
+        continue;
+      }
+      files[i] = CreateFileW(system_name(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                             &inherited, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
       if (files[i] == INVALID_HANDLE_VALUE) {
         note_last_system_error();
         files[i] = nullptr;

@@ -71,7 +71,8 @@ enum HostLineResult {
 // the changes named.
 struct HostRunSetup {
   std::string input;   // DOS path: the file its standard input reads, from its start
-  std::string output;  // DOS path: a file there already, cut, for its standard output
+  std::string output;  // DOS path: a new file for its standard output, made
+                       // by run_argv (never over one there: that is refused)
   std::string errors;  // the same for its standard error
   std::vector<std::string> set_env;    // "NAME=value", added or replacing ours
   std::vector<std::string> unset_env;  // names left out of ours

@@ -34,6 +34,9 @@ bool posix_same_file(HostFile* f, const char* dos_path);
 bool posix_make_temp_dir(const char* host_name_start, std::string* host_path);
 FILE* posix_open_temp_file(const char* host_name_start, const char* suffix, std::string* host_path);
 FILE* posix_open_read_stream(const char* host_path, bool follow_links, bool* regular);
+// A new file (never an existing name, a link included), mode 0600, for a
+// started program's output: its descriptor, or -1 with the error noted.
+int open_new_stream_file(const std::string& host_path);
 // The fake's power cut: every open file written back (flush_all_files); the
 // files the stopped code left open stay open harmlessly, since a name goes
 // at once while its file is open.

@@ -65,6 +65,9 @@ bool win32_same_file(HostFile* f, const char* dos_path);
 bool win32_make_temp_dir(const char* host_name_start, std::string* host_path);
 FILE* win32_open_temp_file(const char* host_name_start, const char* suffix, std::string* host_path);
 FILE* win32_open_read_stream(const char* host_path, bool follow_links, bool* regular);
+// A new file (never an existing name), inheritable, for a started
+// program's output: its handle, or null with the error noted.
+void* open_new_stream_file(const std::string& host_path);
 // The system handle of an open file (for its locks).
 void* win32_file_handle(HostFile* f);
 // Two open handles on one file (the internal copy onto itself, same_file).

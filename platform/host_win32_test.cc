@@ -427,8 +427,7 @@ TEST_F(Win32Host, AnArgumentVectorReachesTheProgramWhole) {
   ASSERT_TRUE(host.run_argv(self().c_str(), {}, &setup)) << host.error_text();
   EXPECT_EQ(read_file(dir_ / "PIPED.TXT"), "given");
   // The environment ours with the changes (names case-blind), standard
-  // output into a file there already, cut.
-  write_file(dir_ / "OUT.TXT", "what was there");
+  // output into a new file; one there already is never written.
   ScopedEnv args_to("GN_TEST_ARGS_TO", dos("ARGS2.TXT"));
   setup.output = "out.txt";
   setup.set_env = {"gn_test_stdin_to=" + dos("PIPED2.TXT")};
@@ -437,6 +436,10 @@ TEST_F(Win32Host, AnArgumentVectorReachesTheProgramWhole) {
   EXPECT_EQ(read_file(dir_ / "PIPED2.TXT"), "given");
   EXPECT_FALSE(fs::exists(dir_ / "ARGS2.TXT"));
   EXPECT_EQ(read_file(dir_ / "OUT.TXT"), "");
+  write_file(dir_ / "OUT.TXT", "the user's");
+  EXPECT_FALSE(host.run_argv(self().c_str(), {}, &setup));
+  EXPECT_EQ(read_file(dir_ / "OUT.TXT"), "the user's");
+  fs::remove(dir_ / "OUT.TXT");
   setup.input = "missing.txt";
   EXPECT_FALSE(host.run_argv(self().c_str(), {}, &setup));
 }

@@ -66,3 +66,9 @@ FILE* posix_open_read_stream(const char* host_path, bool follow_links, bool* reg
   *regular = S_ISREG(st.st_mode);
   return f;
 }
+
+int open_new_stream_file(const std::string& host_path) {
+  const int fd = open(host_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0) note_error(errno);
+  return fd;
+}

@@ -120,3 +120,14 @@ FILE* win32_open_read_stream(const char* host_path, bool follow_links, bool* reg
   *regular = GetFileType(h) == FILE_TYPE_DISK && known && (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
   return f;
 }
+
+void* open_new_stream_file(const std::string& host_path) {
+  SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
+  HANDLE h = CreateFileW(system_name(host_path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                         &inherited, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    note_last_system_error();
+    return nullptr;
+  }
+  return h;
+}

@@ -32,7 +32,8 @@ struct BookProgram {
   std::string path;                  // the program to run
   std::vector<std::string> set_env;  // "NAME=value", added or replacing
   std::vector<std::string> unset_env;
-  std::string input, output, errors;  // files for its standard streams (made already)
+  std::string input;           // the file its standard input reads
+  std::string output, errors;  // new files for its output and errors (made by the run)
 };
 // Runs the program (its path as argv[0], no arguments) and waits for it. Its exit status, 128 + N after signal N; -1 when it could not be
 // started, with *error.

@@ -193,9 +193,7 @@ int make_book_in_folder(Book* book) {
   const std::string answer_text = book_answers(start, r.generations);
   if (!host_write_file(folder + "/GN_TREES.CFG", kNameOwnInHost, configuration.data(), configuration.size(), &error) ||
       !host_write_file(copy, kNameOwnInHost, program.data(), program.size(), &error) ||
-      !host_write_file(answers, kNameOwnInHost, answer_text.data(), answer_text.size(), &error) ||
-      !host_write_file(screen_file, kNameOwnInHost, "", 0, &error) ||
-      !host_write_file(messages_file, kNameOwnInHost, "", 0, &error)) {
+      !host_write_file(answers, kNameOwnInHost, answer_text.data(), answer_text.size(), &error)) {
     return tool_failure(kTool, error);
   }
   std::error_code ec;
