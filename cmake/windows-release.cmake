@@ -19,6 +19,7 @@ set(GN_RELEASE_TEXTS
   docs/database-builder.md:BUILDER.TXT
   tools/db_text_format.md:DBTEXT.TXT
   docs/gedcom.md:GNGED.TXT
+  docs/gnimport.md:GNIMPORT.TXT
   docs/host-settings.md:SETTINGS.TXT
   docs/GN_TREES.CFG.windows:GN_TREES.CFG.EXAMPLE
   docs/GNMEMOS.CFG.windows:GNMEMOS.CFG.EXAMPLE

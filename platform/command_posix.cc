@@ -120,35 +120,62 @@ int spawn_with_default_signals(pid_t* pid, const char* path, char* const* argv,
   return err;
 }
 
+// The descriptors a program gets for its standard input, output and error
+// (-1: this program's own).
+struct ChildStreams {
+  int fd[3] = {-1, -1, -1};
+};
+
 // Runs a program to its end as system() runs one: the console flushed, the
 // terminal in its normal mode, Ctrl-C the child's while this program
-// ignores it; standard input from `input` (-1: this program's own). Through
-// the shell its statuses are the shell's: 128 + N a program that signal N
-// ended, 126 and 127 a program that could not be run or was not found.
-// False (the error noted) when nothing could be started.
-bool run_and_wait(const char* path, char* const* argv, int input, bool through_shell) {
+// ignores it (or, once host_catch_ending_signals asked for it, notes it and
+// passes on what is sent to it alone); its standard streams `streams`, its
+// environment `env` (null: ours). Through the shell its statuses are the
+// shell's: 128 + N a program that signal N ended, 126 and 127 a program
+// that could not be run or was not found. False (the error noted) when
+// nothing could be started.
+bool run_and_wait(const char* path, char* const* argv, const ChildStreams& streams, char* const* env,
+                  bool through_shell) {
   g_last_command_status = 0;
   console_flush();
   flush_all_files();
   terminal_restore();
+  const bool pass_on = signals_passed_on();
   struct sigaction ignore, old_int, old_quit;
-  ignore.sa_handler = SIG_IGN;
-  sigemptyset(&ignore.sa_mask);
-  ignore.sa_flags = 0;
-  sigaction(SIGINT, &ignore, &old_int);
-  sigaction(SIGQUIT, &ignore, &old_quit);
+  if (!pass_on) {
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ignore.sa_flags = 0;
+    sigaction(SIGINT, &ignore, &old_int);
+    sigaction(SIGQUIT, &ignore, &old_quit);
+  }
   signals_stop_default(true);
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  if (input >= 0) posix_spawn_file_actions_adddup2(&actions, input, 0);
+  for (int i = 0; i < 3; ++i) {
+    if (streams.fd[i] >= 0) posix_spawn_file_actions_adddup2(&actions, streams.fd[i], i);
+  }
+  // Passed on, the ending signals are blocked while the program starts, so
+  // that one that comes before its number is known reaches it once it is;
+  // one noted before keeps it from starting.
+  sigset_t old_mask;
+  if (pass_on) signals_block(&old_mask);
   pid_t pid;
-  int err = spawn_with_default_signals(&pid, path, argv, &actions, false, nullptr);
+  int err = pass_on && host_pending_signal() != 0
+                ? EINTR
+                : spawn_with_default_signals(&pid, path, argv, &actions, false, env);
+  if (pass_on) {
+    if (err == 0) signals_pass_on_to(pid);
+    sigprocmask(SIG_SETMASK, &old_mask, nullptr);
+    if (err == 0 && host_pending_signal() != 0) kill(pid, host_pending_signal());
+  }
   posix_spawn_file_actions_destroy(&actions);
   if (err == 0) {
     int status;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
+    if (pass_on) signals_pass_on_to(0);
     // The shell reports a program that a signal ended as 128 + the signal
     // (and is itself ended by one only when it is sent one).
     if (WIFSIGNALED(status)) {
@@ -167,10 +194,28 @@ bool run_and_wait(const char* path, char* const* argv, int input, bool through_s
   } else {
     note_error(err);
   }
-  sigaction(SIGINT, &old_int, nullptr);
-  sigaction(SIGQUIT, &old_quit, nullptr);
+  if (!pass_on) {
+    sigaction(SIGINT, &old_int, nullptr);
+    sigaction(SIGQUIT, &old_quit, nullptr);
+  }
   signals_stop_default(false);
   return err == 0;
+}
+
+// Our environment with `setup`'s changes: each name set or unset there is
+// left out, then the settings added.
+std::vector<std::string> environment_with(const HostRunSetup& setup) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e != nullptr; ++e) {
+    const std::string entry = *e;
+    const std::string name = entry.substr(0, entry.find('='));
+    bool changed = false;
+    for (const std::string& u : setup.unset_env) changed = changed || u == name;
+    for (const std::string& v : setup.set_env) changed = changed || v.substr(0, v.find('=')) == name;
+    if (!changed) env.push_back(entry);
+  }
+  env.insert(env.end(), setup.set_env.begin(), setup.set_env.end());
+  return env;
 }
 
 // The host path of the program a DOS path names, or "" with the error
@@ -196,7 +241,7 @@ int posix_last_command_status() { return g_last_command_status; }
 
 bool run_shell(const std::string& line) {
   char* argv[] = {const_cast<char*>("sh"), const_cast<char*>("-c"), const_cast<char*>(line.c_str()), nullptr};
-  return run_and_wait("/bin/sh", argv, -1, true);
+  return run_and_wait("/bin/sh", argv, ChildStreams(), nullptr, true);
 }
 
 int posix_spawn_shell(pid_t* pid, const std::string& line,
@@ -248,7 +293,7 @@ bool posix_run_program(const char* dos_program, const char* arguments,
   return run_shell(line);
 }
 
-bool posix_run_argv(const char* program, const std::vector<std::string>& arguments, const char* input_file) {
+bool posix_run_argv(const char* program, const std::vector<std::string>& arguments, const HostRunSetup* setup) {
   g_last_command_status = 0;
   console_flush();
   const std::string name = program ? program : "";
@@ -257,21 +302,42 @@ bool posix_run_argv(const char* program, const std::vector<std::string>& argumen
     if (!has_separator(name)) note_error(ENOENT);
     return false;
   }
-  int input = -1;
-  if (input_file != nullptr) {
-    input = open(host_resolve(input_file).c_str(), O_RDONLY | O_CLOEXEC);
-    if (input < 0) {
-      note_error(errno);
-      return false;
+  // The streams' files, opened (the output's made) here, so that one that
+  // cannot be is said before anything starts, and closed once the program
+  // has ended.
+  ChildStreams streams;
+  bool opened = true;
+  if (setup != nullptr) {
+    const std::string* files[3] = {&setup->input, &setup->output, &setup->errors};
+    for (int i = 0; i < 3 && opened; ++i) {
+      if (files[i]->empty()) continue;
+      const std::string path = host_resolve(files[i]->c_str());
+      streams.fd[i] = i == 0 ? open(path.c_str(), O_RDONLY | O_CLOEXEC) : open_new_stream_file(path);
+      if (streams.fd[i] < 0) {
+        note_error(errno);
+        opened = false;
+      }
     }
   }
-  std::vector<std::string> words = {name};
-  words.insert(words.end(), arguments.begin(), arguments.end());
-  std::vector<char*> argv;
-  for (std::string& word : words) argv.push_back(&word[0]);
-  argv.push_back(nullptr);
-  bool started = run_and_wait(path.c_str(), argv.data(), input, false);
-  if (input >= 0) close(input);
+  bool started = false;
+  if (opened) {
+    std::vector<std::string> words = {name};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(&word[0]);
+    argv.push_back(nullptr);
+    std::vector<std::string> env;
+    std::vector<char*> envp;
+    if (setup != nullptr) {
+      env = environment_with(*setup);
+      for (std::string& e : env) envp.push_back(&e[0]);
+      envp.push_back(nullptr);
+    }
+    started = run_and_wait(path.c_str(), argv.data(), streams, setup != nullptr ? envp.data() : nullptr, false);
+  }
+  for (int fd : streams.fd) {
+    if (fd >= 0) close(fd);
+  }
   return started;
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -17,6 +18,7 @@
 #include "platform/host_posix.h"
 #include "testing/host_fixture.h"
 #include "testing/special_files.h"
+#include "testing/wait_for.h"
 
 namespace {
 
@@ -164,11 +166,44 @@ TEST_F(CommandTest, AnArgumentVectorReachesTheProgramWithNoShellBetween) {
   ASSERT_TRUE(host.run_argv("sh", {"-c", "kill -TERM $$"}, nullptr));
   EXPECT_EQ(host.last_command_status(), -SIGTERM);
 
+  // Its standard streams from a file and into new ones, its environment
+  // ours with the changes; an input that is not there, or an output there
+  // already, starts nothing, makes nothing and changes nothing.
   write_file("in.txt", "given\n");
-  ASSERT_TRUE(host.run_argv("sh", {"-c", "cat > out.txt"}, "IN.TXT"));
+  ScopedEnv gone("GN_TEST_GONE", "here");
+  ScopedEnv kept("GN_TEST_KEPT", "kept");
+  HostRunSetup setup;
+  setup.input = "IN.TXT";
+  setup.output = "out.txt";
+  setup.errors = "err.txt";
+  setup.set_env = {"GN_TEST_SET=new=value", "HOME=elsewhere"};
+  setup.unset_env = {"GN_TEST_GONE"};
+  ASSERT_TRUE(host.run_argv(
+      "sh", {"-c", "cat; echo \"[$GN_TEST_SET][$HOME][${GN_TEST_GONE-unset}][$GN_TEST_KEPT]\" >&2"}, &setup));
   EXPECT_EQ(read_whole_file(at("out.txt")), "given\n");
-  EXPECT_FALSE(host.run_argv("sh", {"-c", "exit 0"}, "missing.txt"));
-  EXPECT_STREQ(host.error_text(), "No such file or directory");
+  EXPECT_EQ(read_whole_file(at("err.txt")), "[new=value][elsewhere][unset][kept]\n");
+  struct Refused {
+    std::string HostRunSetup::*stream;
+    std::string file, error_text;
+  } refused[] = {
+      {&HostRunSetup::input, "missing.txt", "No such file or directory"},
+      {&HostRunSetup::output, "kept.txt", "File exists"},
+      {&HostRunSetup::errors, "kept.txt", "File exists"},
+  };
+  write_file("kept.txt", "the user's\n");
+  for (const Refused& r : refused) {
+    HostRunSetup other = setup;
+    other.output = "out2.txt";
+    other.errors = "err2.txt";
+    other.*r.stream = r.file;
+    EXPECT_FALSE(host.run_argv("sh", {"-c", "echo ran > ran.txt"}, &other));
+    EXPECT_STREQ(host.error_text(), r.error_text.c_str());
+    EXPECT_FALSE(host.exists("missing.txt"));
+    EXPECT_FALSE(host.exists("ran.txt"));
+    EXPECT_EQ(read_whole_file(at("kept.txt")), "the user's\n");
+    unlink(at("out2.txt").c_str());
+    unlink(at("err2.txt").c_str());
+  }
 
   // Ignored and blocked here, at their defaults and unblocked in the child.
   struct sigaction ignore {}, old_pipe;
@@ -191,6 +226,37 @@ TEST_F(CommandTest, AnArgumentVectorReachesTheProgramWithNoShellBetween) {
   };
   EXPECT_FALSE(has("SigIgn:\t", SIGPIPE)) << masks;
   EXPECT_FALSE(has("SigBlk:\t", SIGHUP)) << masks;
+}
+
+// With the ending signals caught for a tool that cleans up (gnbook), in a
+// process of its own: one sent to it alone reaches run_argv's program, which
+// ends by it; it is noted here, and the tool then ends by it itself. One
+// noted before a program starts keeps it from starting.
+TEST_F(CommandTest, CaughtEndingSignalsArePassedOnToTheProgramThatRuns) {
+  for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    unlink(at("started").c_str());
+    unlink(at("seen").c_str());
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      host_catch_ending_signals();
+      const bool ran = host.run_argv("sh", {"-c", "echo $$ > started; exec sleep 60"}, nullptr);
+      FILE* seen = std::fopen(at("seen").c_str(), "w");
+      std::fprintf(seen, "%d %d %d", ran, host.last_command_status(), host_pending_signal());
+      std::fclose(seen);
+      const bool again = host.run_argv("sh", {"-c", "exit 0"}, nullptr);
+      if (again || last_error() != EINTR) _exit(99);
+      host_end_by_signal(host_pending_signal());
+    }
+    ASSERT_TRUE(wait_for([&] { return read_whole_file(at("started")).size() > 1; }));
+    kill(pid, signal);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_EQ(WTERMSIG(status), signal);
+    EXPECT_EQ(read_whole_file(at("seen")), "1 " + std::to_string(-signal) + " " + std::to_string(signal));
+  }
 }
 
 TEST_F(CommandTest, InternalCopy) {

@@ -250,16 +250,15 @@ bool line_names(const char* command, const char* file) {
 namespace {
 
 // Runs a started process to its end, the console in its normal mode and
-// Ctrl-C the child's meanwhile, its standard input from `input` (null: ours).
-// False (error noted) when it could not start or cmd.exe did not find the
-// program.
+// Ctrl-C the child's meanwhile, with `streams` (default: ours). False (error
+// noted) when it could not start or cmd.exe did not find the program.
 bool run_and_wait(const std::wstring& program, const std::wstring& command_line,
-                  bool through_cmd, void* input = nullptr) {
+                  bool through_cmd, const ProcessStreams& streams = ProcessStreams()) {
   console_flush();
   flush_all_files();
   console_restore();
   signals_child_running(true);
-  HANDLE process = static_cast<HANDLE>(start_process(program, command_line, input));
+  HANDLE process = static_cast<HANDLE>(start_process(program, command_line, streams));
   DWORD status = 0;
   if (process != nullptr) {
     WaitForSingleObject(process, INFINITE);
@@ -289,11 +288,19 @@ std::wstring cmd_exe() {
 }
 
 void* start_process(const std::wstring& program, const std::wstring& command_line, void* input, void* job) {
+  ProcessStreams streams;
+  streams.input = input;
+  return start_process(program, command_line, streams, job);
+}
+
+void* start_process(const std::wstring& program, const std::wstring& command_line,
+                    const ProcessStreams& streams, void* job) {
   STARTUPINFOW si{};
   si.cb = sizeof si;
   si.dwFlags = STARTF_USESTDHANDLES;
-  HANDLE handles[3] = {input ? static_cast<HANDLE>(input) : GetStdHandle(STD_INPUT_HANDLE),
-                       GetStdHandle(STD_OUTPUT_HANDLE), GetStdHandle(STD_ERROR_HANDLE)};
+  HANDLE handles[3] = {streams.input ? static_cast<HANDLE>(streams.input) : GetStdHandle(STD_INPUT_HANDLE),
+                       streams.output ? static_cast<HANDLE>(streams.output) : GetStdHandle(STD_OUTPUT_HANDLE),
+                       streams.errors ? static_cast<HANDLE>(streams.errors) : GetStdHandle(STD_ERROR_HANDLE)};
   // The three standard handles are the only ones the child inherits: the
   // layer's files are opened uninheritable.
   for (HANDLE h : handles)
@@ -306,7 +313,9 @@ void* start_process(const std::wstring& program, const std::wstring& command_lin
   StartFolder where = start_folder();
   PROCESS_INFORMATION pi{};
   if (!CreateProcessW(program.empty() ? nullptr : program.c_str(), &line[0], nullptr, nullptr,
-                      TRUE, job != nullptr ? CREATE_SUSPENDED : 0, nullptr,
+                      TRUE, (job != nullptr ? CREATE_SUSPENDED : 0) |
+                                (streams.environment != nullptr ? CREATE_UNICODE_ENVIRONMENT : 0),
+                      streams.environment != nullptr ? const_cast<wchar_t*>(streams.environment->c_str()) : nullptr,
                       where.folder.empty() ? nullptr : where.folder.c_str(), &si, &pi)) {
     note_last_system_error();
     return nullptr;
@@ -341,11 +350,35 @@ bool line_words(const std::string& words, bool through_cmd, bool moved, std::wst
 
 // A whole command line started directly, or through cmd.exe (a batch file,
 // or a line whose program was not found), its standard input from `input`.
-bool run_line_as_it_is(const std::wstring& program, const std::wstring& line, bool through_cmd, void* input) {
-  if (!through_cmd) return run_and_wait(program, line, false, input);
+bool run_line_as_it_is(const std::wstring& program, const std::wstring& line, bool through_cmd,
+                       const ProcessStreams& streams = ProcessStreams()) {
+  if (!through_cmd) return run_and_wait(program, line, false, streams);
   // /d: no AutoRun commands; /s: the outer quotes are taken off as they are.
   std::wstring cmd = cmd_exe();
-  return run_and_wait(cmd, L"\"" + cmd + L"\" /d /s /c \"" + line + L"\"", true, input);
+  return run_and_wait(cmd, L"\"" + cmd + L"\" /d /s /c \"" + line + L"\"", true, streams);
+}
+
+// Our environment block with `setup`'s changes: each name set or unset
+// there (names compared case-blind, as Windows compares them) left out,
+// then the settings added; "NAME=value" each ended by a null, and a final
+// null.
+std::wstring environment_with(const HostRunSetup& setup) {
+  auto named = [](const std::wstring& entry, const std::string& name) {
+    const size_t eq = entry.find(L'=', 1);  // (names such as "=C:" start with '=')
+    return same_ignoring_case(entry.substr(0, eq), wide_from_pc(name));
+  };
+  std::wstring block;
+  wchar_t* all = GetEnvironmentStringsW();
+  for (const wchar_t* e = all; e != nullptr && *e != L'\0'; e += wcslen(e) + 1) {
+    const std::wstring entry = e;
+    bool changed = false;
+    for (const std::string& u : setup.unset_env) changed = changed || named(entry, u);
+    for (const std::string& v : setup.set_env) changed = changed || named(entry, v.substr(0, v.find('=')));
+    if (!changed) block += entry + L'\0';
+  }
+  if (all != nullptr) FreeEnvironmentStringsW(all);
+  for (const std::string& v : setup.set_env) block += wide_from_pc(v) + L'\0';
+  return block + L'\0';
 }
 
 // `line` (the program and its arguments as written) with the extra
@@ -365,7 +398,7 @@ bool run_line(const std::wstring& program, std::wstring line, const std::vector<
     }
     line += L" " + quoted;
   }
-  return run_line_as_it_is(program, line, through_cmd, nullptr);
+  return run_line_as_it_is(program, line, through_cmd);
 }
 
 }  // namespace
@@ -417,9 +450,13 @@ bool win32_run_program(const char* dos_program, const char* arguments,
   return run_line(program, line, extra_args);
 }
 
-bool win32_run_argv(const char* program, const std::vector<std::string>& arguments, const char* input_file) {
+bool win32_run_argv(const char* program, const std::vector<std::string>& arguments, const HostRunSetup* setup) {
   g_last_command_status = 0;
   console_flush();
+  if (signals_passed_on() && host_pending_signal() != 0) {
+    note_error(EINTR);
+    return false;
+  }
   const std::string name = program ? program : "";
   std::wstring found = name.empty() ? L"" : program_named(name);
   if (found.empty()) {
@@ -439,19 +476,42 @@ bool win32_run_argv(const char* program, const std::vector<std::string>& argumen
     }
     line += L" " + quoted;
   }
-  HANDLE input = nullptr;
-  if (input_file != nullptr) {
+  // The streams' files, opened (the output's made) here, so that one that
+  // cannot be is said before anything starts, inheritable, and closed once
+  // the program has ended.
+  ProcessStreams streams;
+  std::wstring environment;
+  HANDLE files[3] = {nullptr, nullptr, nullptr};
+  bool opened = true;
+  if (setup != nullptr) {
+    const std::string* paths[3] = {&setup->input, &setup->output, &setup->errors};
     SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
-    input = CreateFileW(system_name(host_resolve(input_file)).c_str(), GENERIC_READ,
-                        FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                        nullptr);
-    if (input == INVALID_HANDLE_VALUE) {
-      note_last_system_error();
-      return false;
+    for (int i = 0; i < 3 && opened; ++i) {
+      if (paths[i]->empty()) continue;
+      const std::string path = host_resolve(paths[i]->c_str());
+      if (i > 0) {
+        files[i] = open_new_stream_file(path);
+        opened = files[i] != nullptr;
+        continue;
+      }
+      files[i] = CreateFileW(system_name(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                             &inherited, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+      if (files[i] == INVALID_HANDLE_VALUE) {
+        note_last_system_error();
+        files[i] = nullptr;
+        opened = false;
+      }
     }
+    streams.input = files[0];
+    streams.output = files[1];
+    streams.errors = files[2];
+    environment = environment_with(*setup);
+    streams.environment = &environment;
   }
-  bool started = run_line_as_it_is(found, line, through_cmd, input);
-  if (input != nullptr) CloseHandle(input);
+  const bool started = opened && run_line_as_it_is(found, line, through_cmd, streams);
+  for (HANDLE h : files) {
+    if (h != nullptr) CloseHandle(h);
+  }
   return started;
 }
 

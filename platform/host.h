@@ -13,6 +13,7 @@
 #include <cstdarg>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,18 @@ enum HostLineResult {
   kLineEndForGood,   // standard input is at its end and stays there
 };
 
+// What a program that run_argv starts gets besides its arguments: each
+// stream left empty is this program's own, and the environment is ours with
+// the changes named.
+struct HostRunSetup {
+  std::string input;   // DOS path: the file its standard input reads, from its start
+  std::string output;  // DOS path: a new file for its standard output, made
+                       // by run_argv (never over one there: that is refused)
+  std::string errors;  // the same for its standard error
+  std::vector<std::string> set_env;    // "NAME=value", added or replacing ours
+  std::vector<std::string> unset_env;  // names left out of ours
+};
+
 struct HostTable {
   // ---- files (paths are DOS paths: host_resolve rules) ----
   HostFile* (*open)(const char* dos_path, HostOpenMode mode, HostFileKind kind);
@@ -84,6 +97,29 @@ struct HostTable {
   bool (*exists)(const char* dos_path);
   // Cuts (or extends with zeros) an open file to `length` bytes.
   bool (*truncate)(HostFile* f, int64_t length);
+  // Temporary folders and files: `host_name_start` is a host path, the
+  // folder a variable names as it names it (TMPDIR: no DOS rule applies)
+  // and the start of the name. A new folder, readable by its owner alone,
+  // named `host_name_start` and characters chosen so that the name is new;
+  // *host_path gets its path. False (error_text says why) when none can be
+  // made.
+  bool (*make_temp_dir)(const char* host_name_start, std::string* host_path);
+  // A new empty file made exclusively (never an existing name, a link
+  // included), readable by its owner alone, named `host_name_start`,
+  // characters that make it new, and `suffix`; open for reading and writing
+  // as a binary stdio stream (which libraries read and write). With
+  // host_path null it is nameless from the start (on Windows removed when
+  // it is closed), so nothing is left however the program ends; else
+  // *host_path gets its name, for another program, and the caller removes
+  // it. Null (error_text says why) when none can be made.
+  FILE* (*open_temp_file)(const char* host_name_start, const char* suffix, std::string* host_path);
+  // An existing file for reading as a binary stdio stream (for a library
+  // that reads one): `host_path` as the user gave it, a link followed
+  // unless follow_links is false (then a link is refused). *regular tells
+  // whether it is a regular file (not a folder, a device or a pipe); the
+  // caller closes one it does not want. Null (error_text says why) when it
+  // cannot be opened.
+  FILE* (*open_read_stream)(const char* host_path, bool follow_links, bool* regular);
   // Renames a file (DOS paths), replacing what `dos_to` names: a link there
   // is replaced itself, its target left alone.
   bool (*rename)(const char* dos_from, const char* dos_to);
@@ -165,17 +201,19 @@ struct HostTable {
   // (on Windows a batch file, which only cmd.exe runs, gets each in double
   // quotes, and one holding '%', '"' or a line end is refused, as
   // run_command refuses it). `program` is a bare name looked up along PATH
-  // as run_command looks one up, or a DOS path. Its standard input is this
-  // program's own, or with `input_file` (a DOS path; null: none) that file,
-  // read from its start. It starts as run_command's programs do: the console
-  // flushed, the terminal in its normal mode, the signals this program
-  // catches or ignores at their defaults in it, none blocked; Ctrl-C is
-  // ignored here until it ends. False when it could not be started: no such
-  // program (ENOENT), one that cannot be run (EACCES), an input file that
-  // cannot be opened, an argument refused (EINVAL); else last_command_status
-  // holds how it ended (its exit status as it is, with no shell to read 128
-  // + N, or minus the signal that ended it).
-  bool (*run_argv)(const char* program, const std::vector<std::string>& arguments, const char* input_file);
+  // as run_command looks one up, or a DOS path; its argv[0] is `program`
+  // as given, with `setup` (null: none) its files for the standard streams
+  // and its environment's changes. It starts as run_command's programs do:
+  // the console flushed, the terminal in its normal mode, the signals this
+  // program catches or ignores at their defaults in it, none blocked;
+  // Ctrl-C is ignored here until it ends, unless host_catch_ending_signals
+  // asked for them to be passed on. False when it could not be started: no
+  // such program (ENOENT), one that cannot be run (EACCES), a stream's file
+  // that cannot be opened, an argument refused (EINVAL), an ending signal
+  // noted already (EINTR); else last_command_status holds how it ended (its
+  // exit status as it is, with no shell to read 128 + N, or minus the
+  // signal that ended it).
+  bool (*run_argv)(const char* program, const std::vector<std::string>& arguments, const HostRunSetup* setup);
   // The internal copy with the two paths handed over apart from any text
   // (so paths with blanks work). False when the copy failed (its one line is
   // then on standard error) or could not be run; the destination then holds
@@ -294,6 +332,22 @@ void host_clear_exit_hooks();
 // read_key and read_line check it themselves.
 void host_check_signal();
 int host_pending_signal();  // 0 when none
+
+// For a tool that runs another program to its end and must clean up after
+// it however the run ends (gnbook), instead of host_start's signals: the
+// ending signals (Ctrl-C, a termination, a hang-up, a quit; on Windows
+// Ctrl-C, Ctrl-Break and the console's closing) are caught and only noted
+// for host_pending_signal, never acted on by the layer. While run_argv's
+// program runs, one sent to this process alone (by another process: the
+// terminal's reach the program by themselves, in our process group) is
+// passed on to it, so it ends as it ends on one; one noted before it starts
+// keeps it from starting (EINTR), and one that comes while it is being
+// started reaches it once it is.
+void host_catch_ending_signals();
+// Ends the process by `signal` as the signal's own action does, so its
+// parent sees it ended by that signal (a shell: 128 + N); on Windows, with
+// status 128 + N. No exit hook runs.
+[[noreturn]] void host_end_by_signal(int signal);
 
 // Signals held for one scope (the writes of a store, a recovery): the end of
 // the scope lets them go on every way out. Holds may nest; the end of each

@@ -227,7 +227,7 @@ bool fake_run_program(const char* dos_program, const char* arguments,
   return true;
 }
 
-bool fake_run_argv(const char* program, const std::vector<std::string>& arguments, const char*) {
+bool fake_run_argv(const char* program, const std::vector<std::string>& arguments, const HostRunSetup*) {
   FakeCommand c{"", arguments, program ? program : ""};
   fake.commands.push_back(c);
   fake.command_status = 0;

@@ -34,6 +34,9 @@ constexpr HostTable posix_table() {
   t.truncate = posix_truncate;
   t.rename = posix_rename;
   t.same_file = posix_same_file;
+  t.make_temp_dir = posix_make_temp_dir;
+  t.open_temp_file = posix_open_temp_file;
+  t.open_read_stream = posix_open_read_stream;
 
   t.console_write = posix_console_write;
   t.console_write_utf8 = shared_console_write_utf8;

@@ -31,6 +31,12 @@ bool posix_exists(const char* dos_path);
 bool posix_truncate(HostFile* f, int64_t length);
 bool posix_rename(const char* dos_from, const char* dos_to);
 bool posix_same_file(HostFile* f, const char* dos_path);
+bool posix_make_temp_dir(const char* host_name_start, std::string* host_path);
+FILE* posix_open_temp_file(const char* host_name_start, const char* suffix, std::string* host_path);
+FILE* posix_open_read_stream(const char* host_path, bool follow_links, bool* regular);
+// A new file (never an existing name, a link included), mode 0600, for a
+// started program's output: its descriptor, or -1 with the error noted.
+int open_new_stream_file(const std::string& host_path);
 // The fake's planned stops (host_fake.h). A killed process: every open file
 // written back (flush_all_files). A lost disk cache: every write still
 // pending in a file's window dropped, never to be written. Either way the
@@ -85,7 +91,7 @@ int posix_spawn_shell(pid_t* pid, const std::string& line,
                       char* const* env = nullptr);
 bool posix_run_program(const char* dos_program, const char* arguments,
                        const std::vector<std::string>& extra_args);
-bool posix_run_argv(const char* program, const std::vector<std::string>& arguments, const char* input_file);
+bool posix_run_argv(const char* program, const std::vector<std::string>& arguments, const HostRunSetup* setup);
 std::string posix_command_program(const char* command);
 std::string posix_command_folder_problem(const char* command, const char* file);
 int posix_last_command_status();
@@ -109,6 +115,12 @@ bool signals_waiting();
 // the shell expects (SIGTSTP's own action); afterwards it is noted again,
 // and a going-on noted meanwhile is forgotten (that program drew the screen).
 void signals_stop_default(bool to_default);
+// After host_catch_ending_signals: run_argv's program gets the ending
+// signals sent to this process alone (it tells the handler its number
+// through signals_pass_on_to; 0 once it has ended) instead of this program
+// ignoring Ctrl-C while it runs.
+bool signals_passed_on();
+void signals_pass_on_to(pid_t pid);
 
 // ---- the rest (host_posix.cc) ----
 void note_error(int err);  // remembers errno for error_text

@@ -25,7 +25,8 @@ const NamedEntry kEntries[] = {
     // files
     GN_ENTRY(open), GN_ENTRY(read), GN_ENTRY(write), GN_ENTRY(seek), GN_ENTRY(tell), GN_ENTRY(length),
     GN_ENTRY(flush), GN_ENTRY(sync), GN_ENTRY(close), GN_ENTRY(remove), GN_ENTRY(make_dir),
-    GN_ENTRY(sync_dir_of), GN_ENTRY(exists), GN_ENTRY(truncate), GN_ENTRY(rename), GN_ENTRY(same_file),
+    GN_ENTRY(sync_dir_of), GN_ENTRY(exists), GN_ENTRY(truncate), GN_ENTRY(make_temp_dir), GN_ENTRY(open_temp_file),
+    GN_ENTRY(open_read_stream), GN_ENTRY(rename), GN_ENTRY(same_file),
     // console
     GN_ENTRY(console_write), GN_ENTRY(console_write_utf8), GN_ENTRY(console_write_host),
     GN_ENTRY(clear_screen), GN_ENTRY(move_cursor), GN_ENTRY(clear_to_eol), GN_ENTRY(cursor),

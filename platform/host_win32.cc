@@ -35,6 +35,9 @@ constexpr HostTable win32_table() {
   t.truncate = win32_truncate;
   t.rename = win32_rename;
   t.same_file = win32_same_file;
+  t.make_temp_dir = win32_make_temp_dir;
+  t.open_temp_file = win32_open_temp_file;
+  t.open_read_stream = win32_open_read_stream;
 
   t.console_write = win32_console_write;
   t.console_write_utf8 = shared_console_write_utf8;

@@ -62,6 +62,12 @@ bool win32_exists(const char* dos_path);
 bool win32_truncate(HostFile* f, int64_t length);
 bool win32_rename(const char* dos_from, const char* dos_to);
 bool win32_same_file(HostFile* f, const char* dos_path);
+bool win32_make_temp_dir(const char* host_name_start, std::string* host_path);
+FILE* win32_open_temp_file(const char* host_name_start, const char* suffix, std::string* host_path);
+FILE* win32_open_read_stream(const char* host_path, bool follow_links, bool* regular);
+// A new file (never an existing name), inheritable, for a started
+// program's output: its handle, or null with the error noted.
+void* open_new_stream_file(const std::string& host_path);
 // The system handle of an open file (for its locks).
 void* win32_file_handle(HostFile* f);
 // Two open handles on one file (the internal copy onto itself, same_file).
@@ -91,15 +97,27 @@ void win32_release_data_lock(HostFile* f);
 bool win32_run_command(const char* command, const std::vector<std::string>& extra_args);
 bool win32_run_program(const char* dos_program, const char* arguments,
                        const std::vector<std::string>& extra_args);
-bool win32_run_argv(const char* program, const std::vector<std::string>& arguments, const char* input_file);
+bool win32_run_argv(const char* program, const std::vector<std::string>& arguments, const HostRunSetup* setup);
 std::string win32_command_program(const char* command);
 std::string win32_command_folder_problem(const char* command, const char* file);
 int win32_last_command_status();
+// What a started process gets instead of this program's own: standard
+// input, output and error handles (null: inherited), and an environment
+// block (null: ours).
+struct ProcessStreams {
+  void* input = nullptr;
+  void* output = nullptr;
+  void* errors = nullptr;
+  const std::wstring* environment = nullptr;  // "NAME=value\0..." and a final '\0'
+};
 // Starts `command_line` (a wide command line; `program` the executable, or
-// empty to let cmd.exe's own line be searched) with standard input from
-// `input` (null: inherited), in the job object `job` when one is given (the
-// process is put in it before it runs, so everything it starts is in it
-// too), and gives its process handle, or null.
+// empty to let cmd.exe's own line be searched) with `streams`, in the job
+// object `job` when one is given (the process is put in it before it runs,
+// so everything it starts is in it too), and gives its process handle, or
+// null.
+void* start_process(const std::wstring& program, const std::wstring& command_line,
+                    const ProcessStreams& streams, void* job = nullptr);
+// The same with standard input from `input` (null: inherited), the rest ours.
 void* start_process(const std::wstring& program, const std::wstring& command_line,
                     void* input, void* job = nullptr);
 // The command interpreter, cmd.exe from the system folder.
@@ -110,6 +128,9 @@ std::wstring cmd_exe();
 void* signal_event();
 // While a child runs, Ctrl-C and Ctrl-Break are the child's alone.
 void signals_child_running(bool running);
+// After host_catch_ending_signals: Ctrl-C is noted while a child runs too
+// (the console gives it to both), and run_argv starts nothing once one is.
+bool signals_passed_on();
 // The closing steps are done: a handler waiting for them may return.
 void signals_end_done();
 // The job object of the running print command (null: none): a console

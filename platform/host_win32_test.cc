@@ -422,9 +422,26 @@ TEST_F(Win32Host, AnArgumentVectorReachesTheProgramWhole) {
   write_file(dir_ / "IN.TXT", "given");
   ScopedEnv stdin_to("GN_TEST_STDIN_TO", dos("PIPED.TXT"));
   ScopedEnv no_args("GN_TEST_ARGS_TO", "");
-  ASSERT_TRUE(host.run_argv(self().c_str(), {}, "in.txt")) << host.error_text();
+  HostRunSetup setup;
+  setup.input = "in.txt";
+  ASSERT_TRUE(host.run_argv(self().c_str(), {}, &setup)) << host.error_text();
   EXPECT_EQ(read_file(dir_ / "PIPED.TXT"), "given");
-  EXPECT_FALSE(host.run_argv(self().c_str(), {}, "missing.txt"));
+  // The environment ours with the changes (names case-blind), standard
+  // output into a new file; one there already is never written.
+  ScopedEnv args_to("GN_TEST_ARGS_TO", dos("ARGS2.TXT"));
+  setup.output = "out.txt";
+  setup.set_env = {"gn_test_stdin_to=" + dos("PIPED2.TXT")};
+  setup.unset_env = {"Gn_Test_Args_To"};
+  ASSERT_TRUE(host.run_argv(self().c_str(), {}, &setup)) << host.error_text();
+  EXPECT_EQ(read_file(dir_ / "PIPED2.TXT"), "given");
+  EXPECT_FALSE(fs::exists(dir_ / "ARGS2.TXT"));
+  EXPECT_EQ(read_file(dir_ / "OUT.TXT"), "");
+  write_file(dir_ / "OUT.TXT", "the user's");
+  EXPECT_FALSE(host.run_argv(self().c_str(), {}, &setup));
+  EXPECT_EQ(read_file(dir_ / "OUT.TXT"), "the user's");
+  fs::remove(dir_ / "OUT.TXT");
+  setup.input = "missing.txt";
+  EXPECT_FALSE(host.run_argv(self().c_str(), {}, &setup));
 }
 
 TEST_F(Win32Host, InternalCopySaysWhatWentWrong) {

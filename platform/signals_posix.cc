@@ -9,6 +9,9 @@
 // While signals are held (an import's writes) the signals that stop a
 // process are blocked as well, so no stop falls between two writes.
 #include <signal.h>
+#include <unistd.h>
+
+#include <cstring>
 
 #include "platform/host.h"
 #include "platform/host_posix.h"
@@ -18,6 +21,8 @@ namespace {
 volatile sig_atomic_t g_pending = 0;
 volatile sig_atomic_t g_stop_asked = 0;
 volatile sig_atomic_t g_continued = 0;
+volatile pid_t g_child = 0;  // run_argv's program, while signals are passed on
+bool g_pass_on = false;      // host_catch_ending_signals was called
 int g_hold_depth = 0;
 bool g_catch_stop = false;  // SIGTSTP is handled here (not ignored at start)
 sigset_t g_held_mask;       // the mask before the outermost hold
@@ -27,6 +32,15 @@ const int kStopSignals[] = {SIGTSTP, SIGTTIN, SIGTTOU};
 
 extern "C" void note_signal(int sig) {
   if (g_pending == 0) g_pending = sig;
+}
+
+// host_catch_ending_signals's handler: noted, and passed on to the program
+// that runs when it was sent to this process alone (kill, not the terminal,
+// whose signals reach that program by themselves in our process group).
+extern "C" void note_and_pass_on(int sig, siginfo_t* info, void*) {
+  if (g_pending == 0) g_pending = sig;
+  const bool from_a_process = info != nullptr && (info->si_code == SI_USER || info->si_code == SI_QUEUE);
+  if (from_a_process && g_child > 0) kill(g_child, sig);
 }
 
 extern "C" void note_stop(int) { g_stop_asked = 1; }
@@ -78,6 +92,34 @@ void signals_start() {
   // which the printer reports, instead of ending the program.
   signal(SIGPIPE, SIG_IGN);
 }
+
+void host_catch_ending_signals() {
+  struct sigaction sa;
+  std::memset(&sa, 0, sizeof sa);
+  sa.sa_sigaction = note_and_pass_on;
+  sa.sa_flags = SA_SIGINFO | SA_RESTART;
+  sigemptyset(&sa.sa_mask);
+  for (int s : kEndingSignals) sigaction(s, &sa, nullptr);
+  g_pass_on = true;
+}
+
+void host_end_by_signal(int sig) {
+  struct sigaction sa;
+  std::memset(&sa, 0, sizeof sa);
+  sa.sa_handler = SIG_DFL;
+  sigemptyset(&sa.sa_mask);
+  sigaction(sig, &sa, nullptr);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, sig);
+  sigprocmask(SIG_UNBLOCK, &only, nullptr);
+  raise(sig);
+  _exit(128 + sig);  // (a signal whose default is not to end)
+}
+
+bool signals_passed_on() { return g_pass_on; }
+
+void signals_pass_on_to(pid_t pid) { g_child = pid; }
 
 void signals_block(void* old_mask) {
   sigset_t block;

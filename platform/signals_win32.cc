@@ -27,6 +27,7 @@ volatile LONG g_pending = 0;
 SRWLOCK g_print_job_lock = SRWLOCK_INIT;
 HANDLE g_print_job = nullptr;  // under g_print_job_lock
 volatile LONG g_child_running = 0;
+bool g_pass_on = false;  // host_catch_ending_signals was called
 int g_hold_depth = 0;
 HANDLE g_pending_event = nullptr;  // manual reset: set while a signal is pending
 HANDLE g_done_event = nullptr;     // set once the closing steps are done
@@ -45,8 +46,10 @@ BOOL WINAPI signals_console_event(DWORD event) {
   switch (event) {
     case CTRL_C_EVENT:
     case CTRL_BREAK_EVENT:
-      // As system() does: while a child runs, the keys are the child's.
-      if (g_child_running == 0) note(kSigInt);
+      // As system() does: while a child runs, the keys are the child's
+      // (unless this program asked to note them: the console gives them to
+      // both).
+      if (g_child_running == 0 || g_pass_on) note(kSigInt);
       return TRUE;
     case CTRL_CLOSE_EVENT:
     case CTRL_LOGOFF_EVENT:
@@ -64,6 +67,20 @@ void signals_start() {
   g_done_event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   SetConsoleCtrlHandler(signals_console_event, TRUE);
 }
+
+// The console gives its events to every process on it: what is passed on
+// elsewhere reaches the child by itself.
+void host_catch_ending_signals() {
+  g_pass_on = true;
+  signals_start();
+}
+
+void host_end_by_signal(int sig) {
+  signals_end_done();  // a closing handler waiting may return
+  ExitProcess(128 + sig);
+}
+
+bool signals_passed_on() { return g_pass_on; }
 
 void* signal_event() { return g_pending_event; }
 

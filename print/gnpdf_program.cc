@@ -4,10 +4,6 @@
 // into the odd pass's for the even pass) or lp.
 #include "print/gnpdf_program.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -83,22 +79,14 @@ bool write_all(const std::string& path, bool no_follow, FILE* pdf, std::string* 
 // where `path` ends (with no_follow, `path` itself, never a link). Null
 // with *error saying why.
 FILE* open_odd_pass(const std::string& path, bool no_follow, std::string* error) {
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | (no_follow ? O_NOFOLLOW : 0));
-  struct stat st;
-  if (fd < 0 || fstat(fd, &st) != 0) {
-    *error = std::strerror(errno);
-    if (fd >= 0) close(fd);
-    return nullptr;
-  }
-  if (!S_ISREG(st.st_mode)) {
-    *error = "it is not a regular file";
-    close(fd);
-    return nullptr;
-  }
-  FILE* f = fdopen(fd, "rb");
+  bool regular = false;
+  FILE* f = host.open_read_stream(path.c_str(), !no_follow, &regular);
   if (f == nullptr) {
-    *error = std::strerror(errno);
-    close(fd);
+    *error = host.error_text();
+  } else if (!regular) {
+    *error = "it is not a regular file";
+    std::fclose(f);
+    f = nullptr;
   }
   return f;
 }

@@ -6,8 +6,6 @@
 // in a scratch file when it cannot be read again from its start.
 #include "print/pdf_render.h"
 
-#include <sys/types.h>
-
 #include <vector>
 
 #include "print/drawn_pages.h"

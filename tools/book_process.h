@@ -1,13 +1,14 @@
 // gnbook's temporary folder, the signals that end a run, and the program it
-// runs (GN_TREES): its one contact with process control, made here. gnbook
-// is built on Linux only, as gnpdf is, whose printer pass it runs.
+// runs (GN_TREES), over the host layer. gnbook is built on Linux only, as
+// gnpdf is, whose printer pass it runs.
 //
 // - The folder: new, readable by its owner alone, in TMPDIR when that is an
 //   absolute path that a configuration line holds whole (no blank, no
 //   backslash, short), else in /tmp; removed with all it holds at every end
 //   of the run (a link in it is removed, never what it points to).
 // - The ending signals (SIGINT, SIGTERM, SIGHUP, SIGQUIT) are caught from
-//   book_signals_catch on and noted; the program running gets a signal
+//   the folder's making on (host_catch_ending_signals) and noted
+//   (host_pending_signal); the program running gets a signal
 //   that was sent to gnbook alone (Ctrl-C at the terminal reaches it by
 //   itself: it runs in gnbook's process group), so it ends as it ends on
 //   one, its print command with it. The run stops at its next step,
@@ -27,20 +28,14 @@ bool book_folder_make(std::string* path, std::string* error);
 // Removes it and everything in it; links in it are removed themselves.
 void book_folder_remove(const std::string& path);
 
-void book_signals_catch();
-// The signal that ends the run, 0 while none came.
-int book_signal_noted();
-// Ends the process by `signal`, as its default action does.
-[[noreturn]] void book_end_by_signal(int signal);
-
 struct BookProgram {
   std::string path;                  // the program to run
   std::vector<std::string> set_env;  // "NAME=value", added or replacing
   std::vector<std::string> unset_env;
-  std::string input, output, errors;  // files for its standard streams (made already)
+  std::string input;           // the file its standard input reads
+  std::string output, errors;  // new files for its output and errors (made by the run)
 };
-// Runs the program (its own name as argv[0], no arguments) and waits for
-// it. Its exit status, 128 + N after signal N; -1 when it could not be
+// Runs the program (its path as argv[0], no arguments) and waits for it. Its exit status, 128 + N after signal N; -1 when it could not be
 // started, with *error.
 int book_run(const BookProgram& program, std::string* error);
 

@@ -174,7 +174,7 @@ int make_book_in_folder(Book* book) {
       data_dir = folder + "/data";
     }
   }
-  if (book_signal_noted() != 0) return kToolFailed;
+  if (host_pending_signal() != 0) return kToolFailed;
   std::string error = check_book_start(data_dir, &start);
   if (!error.empty()) return tool_failure(kTool, error);
 
@@ -193,9 +193,7 @@ int make_book_in_folder(Book* book) {
   const std::string answer_text = book_answers(start, r.generations);
   if (!host_write_file(folder + "/GN_TREES.CFG", kNameOwnInHost, configuration.data(), configuration.size(), &error) ||
       !host_write_file(copy, kNameOwnInHost, program.data(), program.size(), &error) ||
-      !host_write_file(answers, kNameOwnInHost, answer_text.data(), answer_text.size(), &error) ||
-      !host_write_file(screen_file, kNameOwnInHost, "", 0, &error) ||
-      !host_write_file(messages_file, kNameOwnInHost, "", 0, &error)) {
+      !host_write_file(answers, kNameOwnInHost, answer_text.data(), answer_text.size(), &error)) {
     return tool_failure(kTool, error);
   }
   std::error_code ec;
@@ -214,7 +212,7 @@ int make_book_in_folder(Book* book) {
   run.errors = messages_file;
   const int status = book_run(run, &error);
   if (status < 0) return tool_failure(kTool, error);
-  if (book_signal_noted() != 0) return kToolFailed;
+  if (host_pending_signal() != 0) return kToolFailed;
   std::string screen, messages;
   read_tool_input(run.output, &screen, &error);
   read_tool_input(run.errors, &messages, &error);
@@ -276,14 +274,14 @@ int make_book(Book* book) {
     return tool_failure(kTool, r.output + " is there already; nothing written (-o " + r.output +
                                    " replaces it, or give another name)");
   }
-  book_signals_catch();
+  host_catch_ending_signals();
   std::string error;
   if (!book_folder_make(&book->folder, &error)) return tool_failure(kTool, error);
   int status = make_book_in_folder(book);
   book_folder_remove(book->folder);
-  if (const int signal = book_signal_noted()) {
+  if (const int signal = host_pending_signal()) {
     say("stopped by signal " + std::to_string(signal) + "; the book was not made.");
-    book_end_by_signal(signal);
+    host_end_by_signal(signal);
   }
   return status;
 }
