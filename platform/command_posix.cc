@@ -47,7 +47,7 @@ std::string file_named(const std::string& prefix) {
 void append_extra_args(std::string* line, const std::vector<std::string>& extra_args) {
   for (const std::string& arg : extra_args) {
     std::string value = host.exists(arg.c_str()) ? host_resolve(arg.c_str()) : arg;
-    *line += " " + shell_quote(value);
+    *line += " " + host_shell_word(value);
   }
 }
 
@@ -59,7 +59,7 @@ bool is_executable_file(const std::string& path) {
          access(path.c_str(), X_OK) == 0;
 }
 
-std::string shell_quote(const std::string& text) {
+std::string host_shell_word(const std::string& text) {
   std::string out = "'";
   for (char c : text) {
     if (c == '\'')
@@ -270,7 +270,7 @@ bool posix_run_command(const char* command, const std::vector<std::string>& extr
   if (w.program.empty()) {
     line = command;
   } else {
-    line = shell_quote(w.program);
+    line = host_shell_word(w.program);
     // A switch glued to the program name (wp/M-gnmmwp51) is its own argument.
     if (!w.rest_of_word.empty()) line += " " + w.rest_of_word;
     line += w.rest_of_line;
@@ -287,7 +287,7 @@ bool posix_run_program(const char* dos_program, const char* arguments,
   if (path.empty()) return false;
   // The path reaches the shell quoted whole: blanks and quotes in its
   // folder stay the folder's.
-  std::string line = shell_quote(path);
+  std::string line = host_shell_word(path);
   if (arguments != nullptr && *arguments != '\0') line += std::string(" ") + arguments;
   append_extra_args(&line, extra_args);
   return run_shell(line);

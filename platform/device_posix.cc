@@ -76,10 +76,10 @@ PrinterDefault printer_default() {
   bool lp = !find_on_path("lp").empty();
   std::string renderer = find_renderer();
   // The path found, quoted: a folder name never becomes shell syntax.
-  if (!renderer.empty() && lp) return {"|" + shell_quote(renderer) + " --lp", "", ""};
+  if (!renderer.empty() && lp) return {"|" + host_shell_word(renderer) + " --lp", "", ""};
   // REPORT.PDF is a name of the program's own: never written through a
   // link (gnpdf's --no-follow).
-  if (!renderer.empty()) return {"|" + shell_quote(renderer) + " --no-follow -o REPORT.PDF", "REPORT.PDF",
+  if (!renderer.empty()) return {"|" + host_shell_word(renderer) + " --no-follow -o REPORT.PDF", "REPORT.PDF",
                                  "lp, which would print it, was not found"};
   return {"PRN.TXT", "PRN.TXT", lp ? "gnpdf was not found, and lp cannot print the raw stream"
                                    : "neither gnpdf nor lp was found"};

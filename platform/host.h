@@ -562,6 +562,11 @@ std::string host_resolve(const char* dos_path);
 // A DOS folder path made the start of the paths of its files: a backslash
 // appended unless it ends in one (so "" gives "\\", the root).
 std::string with_final_backslash(const std::string& dos_folder);
+// One word of a line /bin/sh reads (a configuration's "|command" print line,
+// a test's command): in single quotes, each ' as '\'', so that it reads back
+// as the one word it is whatever it holds. Linux builds only: a Windows line's
+// quoting depends on the program that splits it (command_win32.cc).
+std::string host_shell_word(const std::string& text);
 // A host path (one the layer gave back: the executable's folder, the current
 // folder; or a variable's: GN_CONFIG_DIR, APPDATA) as a DOS path that names
 // the same place whatever GN_DRIVE_X says: the drive mapping is for the DOS

@@ -102,8 +102,6 @@ bool is_executable_file(const std::string& path);
 // Runs `line` through /bin/sh -c and waits (Ctrl-C ignored meanwhile, the
 // terminal in its normal mode). False when the shell could not be started.
 bool run_shell(const std::string& line);
-// 'text' for /bin/sh.
-std::string shell_quote(const std::string& text);
 
 // ---- signals (signals_posix.cc) ----
 // Blocks the signals the program ends on (SIGINT, SIGTERM, SIGHUP, SIGQUIT)

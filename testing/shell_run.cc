@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "platform/host.h"
 #include "testing/whole_file.h"
 
 ShellRun run_shell(const std::string& command, const std::string& out_file, const std::string& err_file) {
@@ -17,8 +18,4 @@ ShellRun run_shell(const std::string& command, const std::string& out_file, cons
   return r;
 }
 
-std::string shell_quoted(const std::string& text) {
-  std::string quoted = "'";
-  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
+std::string shell_quoted(const std::string& text) { return host_shell_word(text); }

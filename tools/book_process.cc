@@ -56,8 +56,3 @@ int book_run(const BookProgram& program, std::string* error) {
   return status < 0 ? 128 - status : status;
 }
 
-std::string shell_word(const std::string& text) {
-  std::string out = "'";
-  for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}

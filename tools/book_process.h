@@ -39,7 +39,4 @@ struct BookProgram {
 // started, with *error.
 int book_run(const BookProgram& program, std::string* error);
 
-// `text` as one word for /bin/sh: 'text', each ' as '\''.
-std::string shell_word(const std::string& text);
-
 #endif  // GN_TOOLS_BOOK_PROCESS_H_

@@ -139,14 +139,14 @@ int import_into_folder(Book* book, BookStart* start) {
 // The command GN_PRN names: gnpdf, its stream on standard input.
 std::string render_command(const Book& book, const std::string& pdf) {
   const BookRequest& r = book.request;
-  std::string command = "|" + shell_word(book.renderer);
+  std::string command = "|" + host_shell_word(book.renderer);
   if (!r.paper.empty()) command += " --paper " + r.paper;
   command += r.printer == SetupPrinter::kEscp ? " --printer escp" : " --printer pcl";
   if (r.lp) {
     command += " --lp";
-    for (const std::string& o : r.lp_options) command += " " + shell_word(o);
+    for (const std::string& o : r.lp_options) command += " " + host_shell_word(o);
   } else {
-    command += " -o " + shell_word(pdf);
+    command += " -o " + host_shell_word(pdf);
   }
   return command;
 }
