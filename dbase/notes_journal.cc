@@ -46,6 +46,7 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 #include <map>
 
 #include "dbase/record_file.h"
@@ -115,9 +116,59 @@ int64_t length_after_writes(const std::vector<JournalRegion>& regions, JournalTa
 
 std::string notes_journal_path(const std::string& data_dir) { return data_dir + kNotesJournalName; }
 
+namespace {
+
+// The bytes of one file that earlier writes of the import cover, as spans
+// that do not overlap, each with the write that is the last to cover it:
+// start -> (end, index of the region). Painting a region over it and reading
+// what lies under a region cost a look-up and the spans met, so the
+// before-images of n regions take n log n, not n * n.
+struct PaintedSpan {
+  int64_t end;
+  size_t region;
+};
+using PaintedSpans = std::map<int64_t, PaintedSpan>;
+
+// Copies into `before` (the region's bytes from `offset`) every byte that an
+// earlier write covers, from that write's after-image.
+void copy_painted(const PaintedSpans& spans, const std::vector<JournalRegion>& regions, int64_t offset,
+                  std::vector<uint8_t>* before) {
+  const int64_t end = offset + static_cast<int64_t>(before->size());
+  auto it = spans.upper_bound(offset);
+  if (it != spans.begin() && std::prev(it)->second.end > offset) --it;
+  for (; it != spans.end() && it->first < end; ++it) {
+    const JournalRegion& w = regions[it->second.region];
+    const int64_t from = std::max(it->first, offset), to = std::min(it->second.end, end);
+    std::copy(w.after.begin() + (from - w.offset), w.after.begin() + (to - w.offset),
+              before->begin() + (from - offset));
+  }
+}
+
+// Region `index` covers [start, end) from now on.
+void paint(PaintedSpans* spans, int64_t start, int64_t end, size_t index) {
+  if (start >= end) return;
+  auto it = spans->lower_bound(start);
+  if (it != spans->begin() && std::prev(it)->second.end > start) {
+    // A span that begins before this one keeps its head, and its tail when
+    // it reaches past this one's end (no span then begins in between).
+    PaintedSpan& head = std::prev(it)->second;
+    const PaintedSpan whole = head;
+    head.end = start;
+    if (whole.end > end) it = spans->emplace_hint(it, end, whole);
+  }
+  while (it != spans->end() && it->first < end) {
+    if (it->second.end > end) spans->emplace(end, it->second);
+    it = spans->erase(it);
+  }
+  spans->emplace(start, PaintedSpan{end, index});
+}
+
+}  // namespace
+
 void take_before_images(NotesJournal* j) {
   j->indiv_length = std::max<int64_t>(0, host.length(database.indiv.file));
   j->notes_length = std::max<int64_t>(0, host.length(database.notes.file));
+  PaintedSpans painted[2];  // INDIV2.DAT, NOTES2.DAT
   for (size_t i = 0; i < j->regions.size(); ++i) {
     JournalRegion& r = j->regions[i];
     int64_t original = original_length(*j, r.file);
@@ -128,19 +179,9 @@ void take_before_images(NotesJournal* j) {
     read_at(target_file(r.file)->file, r.offset, r.before.data(), present);
     // An earlier write of the same import to the same bytes is what this
     // write overwrites, so undoing the writes last-first restores the file.
-    for (size_t e = 0; e < i; ++e) {
-      const JournalRegion& w = j->regions[e];
-      const int64_t w_end = w.offset + static_cast<int64_t>(w.after.size());
-      if (w.file != r.file || w_end <= r.offset || w.offset >= r.offset + static_cast<int64_t>(present)) {
-        continue;
-      }
-      for (size_t k = 0; k < present; ++k) {
-        int64_t pos = r.offset + static_cast<int64_t>(k);
-        if (pos >= w.offset && pos < w.offset + static_cast<int64_t>(w.after.size())) {
-          r.before[k] = w.after[pos - w.offset];
-        }
-      }
-    }
+    PaintedSpans& spans = painted[r.file == kJournalIndiv ? 0 : 1];
+    copy_painted(spans, j->regions, r.offset, &r.before);
+    paint(&spans, r.offset, r.offset + static_cast<int64_t>(r.after.size()), i);
   }
 }
 
