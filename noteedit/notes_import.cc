@@ -112,7 +112,8 @@ EditedText read_edited_text(EditedFile* file) {
   std::string line;
   int number = 0;
   bool title_found = false;
-  while (host_read_line(f, &line)) {
+  HostLineReader reader = host_line_reader(f);
+  while (host_read_line(&reader, &line)) {
     ++number;
     if (number == 1 && utf8 && line.compare(0, 3, "\xEF\xBB\xBF") == 0) line.erase(0, 3);
     if (title_found) {
