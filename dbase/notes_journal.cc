@@ -70,18 +70,34 @@ void append_le(std::vector<uint8_t>* out, uint64_t value, size_t width) {
   put_le(out->data(), out->size() - width, value, width);
 }
 
+// CRC-32 (the polynomial of zip and PNG, reflected), eight bytes a step: row
+// k of the table is the CRC of a byte followed by k zero bytes, so the eight
+// rows together take a word at once. Made when the program is compiled.
+using CrcTable = std::array<std::array<uint32_t, 256>, 8>;
+constexpr CrcTable kCrcTable = [] {
+  CrcTable t{};
+  for (uint32_t i = 0; i < 256; ++i) {
+    uint32_t c = i;
+    for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+    t[0][i] = c;
+  }
+  for (size_t k = 1; k < 8; ++k)
+    for (uint32_t i = 0; i < 256; ++i) t[k][i] = (t[k - 1][i] >> 8) ^ t[0][t[k - 1][i] & 0xFF];
+  return t;
+}();
+
 uint32_t crc32(const uint8_t* data, size_t n) {
-  static const std::array<uint32_t, 256> table = [] {
-    std::array<uint32_t, 256> t{};
-    for (uint32_t i = 0; i < 256; ++i) {
-      uint32_t c = i;
-      for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-      t[i] = c;
-    }
-    return t;
-  }();
   uint32_t c = 0xFFFFFFFFu;
-  for (size_t i = 0; i < n; ++i) c = table[(c ^ data[i]) & 0xFF] ^ (c >> 8);
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const uint8_t* p = data + i;
+    const uint32_t low = c ^ (static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+                              static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24);
+    c = kCrcTable[7][low & 0xFF] ^ kCrcTable[6][(low >> 8) & 0xFF] ^ kCrcTable[5][(low >> 16) & 0xFF] ^
+        kCrcTable[4][low >> 24] ^ kCrcTable[3][p[4]] ^ kCrcTable[2][p[5]] ^ kCrcTable[1][p[6]] ^
+        kCrcTable[0][p[7]];
+  }
+  for (; i < n; ++i) c = kCrcTable[0][(c ^ data[i]) & 0xFF] ^ (c >> 8);
   return c ^ 0xFFFFFFFFu;
 }
 
@@ -186,7 +202,11 @@ void take_before_images(NotesJournal* j) {
 }
 
 std::vector<uint8_t> encode_notes_journal(const NotesJournal& j) {
-  std::vector<uint8_t> out(kMagic, kMagic + sizeof kMagic);
+  size_t whole = kHeaderSize + kChecksumSize;
+  for (const JournalRegion& r : j.regions) whole += kRegionHead + r.before.size() + r.after.size();
+  std::vector<uint8_t> out;
+  out.reserve(whole);  // made once: the journal may hold megabytes
+  out.assign(kMagic, kMagic + sizeof kMagic);
   append_le(&out, kVersion, 2);
   append_le(&out, j.kind, 2);
   append_le(&out, j.rin, 2);
