@@ -2,6 +2,9 @@
 // stream is cut into the 254-byte bodies of a chain's records.
 #include "dbase/note_writer.h"
 
+#include <algorithm>
+#include <cstddef>
+
 #include "dbase/record_layout.h"
 
 // A 0 byte counts as nothing here as well: it is dropped when the line is
@@ -56,10 +59,12 @@ std::vector<uint8_t> encode_note_stream(const std::vector<std::string>& lines) {
 
 std::vector<std::array<uint8_t, 254>> split_note_stream(const std::vector<uint8_t>& stream) {
   std::vector<std::array<uint8_t, 254>> bodies;
+  bodies.reserve((stream.size() + kNoteBodySize - 1) / kNoteBodySize);
   for (size_t at = 0; at < stream.size(); at += kNoteBodySize) {
     std::array<uint8_t, 254> body{};  // the last one stays zero-filled
     size_t n = stream.size() - at < kNoteBodySize ? stream.size() - at : kNoteBodySize;
-    for (size_t i = 0; i < n; ++i) body[i] = stream[at + i];
+    std::copy(stream.begin() + static_cast<std::ptrdiff_t>(at),
+              stream.begin() + static_cast<std::ptrdiff_t>(at + n), body.begin());
     bodies.push_back(body);
   }
   return bodies;
