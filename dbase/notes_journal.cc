@@ -46,6 +46,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <iterator>
 #include <map>
 
@@ -86,13 +87,25 @@ constexpr CrcTable kCrcTable = [] {
   return t;
 }();
 
+// Four bytes as a little-endian number: one load where the machine is
+// little-endian, as the hosts we build for are.
+uint32_t get_u32_le(const uint8_t* p) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  uint32_t v;
+  std::memcpy(&v, p, 4);
+  return v;
+#else
+  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
+         static_cast<uint32_t>(p[3]) << 24;
+#endif
+}
+
 uint32_t crc32(const uint8_t* data, size_t n) {
   uint32_t c = 0xFFFFFFFFu;
   size_t i = 0;
   for (; i + 8 <= n; i += 8) {
     const uint8_t* p = data + i;
-    const uint32_t low = c ^ (static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-                              static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24);
+    const uint32_t low = c ^ get_u32_le(p);
     c = kCrcTable[7][low & 0xFF] ^ kCrcTable[6][(low >> 8) & 0xFF] ^ kCrcTable[5][(low >> 16) & 0xFF] ^
         kCrcTable[4][low >> 24] ^ kCrcTable[3][p[4]] ^ kCrcTable[2][p[5]] ^ kCrcTable[1][p[6]] ^
         kCrcTable[0][p[7]];

@@ -120,7 +120,7 @@ EditedText read_edited_text(EditedFile* file) {
     ++number;
     if (number == 1 && utf8 && line.compare(0, 3, "\xEF\xBB\xBF") == 0) line.erase(0, 3);
     if (title_found) {
-      file->lines.push_back(std::move(line));
+      file->lines.push_back(line);  // a copy of its length: `line` keeps its room
     } else if (!line.empty()) {
       title_found = true;  // the first line with anything on it is dropped
       file->first_line = number + 1;

@@ -241,6 +241,7 @@ bool next_utf8(const char* text, size_t n, size_t* pos, uint32_t* cp) {
 
 Utf8ToPcResult utf8_to_cp437(const char* text, size_t n, std::string* out) {
   Utf8ToPcResult r;
+  out->reserve(out->size() + n);  // never more PC bytes than UTF-8 ones
   size_t pos = 0;
   while (pos < n) {
     // A run of ASCII is its own bytes, but for its last byte, which may be a
