@@ -34,6 +34,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -81,22 +82,24 @@ void write_notes_header(uint16_t count, uint16_t reuse_head, NotesJournal* plan)
 // out of the file.
 std::vector<uint16_t> reuse_chain_after(const NotesJournal& plan, uint16_t head,
                                         uint32_t first_beyond) {
-  // The link the last planned write of each whole note record leaves.
-  std::vector<uint16_t> planned_next(65536);
-  VisitedRecords planned;
+  // The link each planned write of a whole note record leaves, sorted by
+  // record and, for one record, in the order of the writes: the last counts.
+  std::vector<std::pair<uint16_t, uint16_t>> planned_next;
   for (const JournalRegion& w : plan.regions) {
     if (w.file == kJournalNotes && w.after.size() == kNoteSize) {
-      const uint16_t record = static_cast<uint16_t>(w.offset / kNoteSize);
-      planned.mark(record);
-      planned_next[record] = get_u16(w.after.data(), 0);
+      planned_next.emplace_back(static_cast<uint16_t>(w.offset / kNoteSize), get_u16(w.after.data(), 0));
     }
   }
+  std::stable_sort(planned_next.begin(), planned_next.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
   std::vector<uint16_t> chain;
   VisitedRecords visited;
   uint16_t r = head;
   while (note_link_in_file(r, first_beyond) && visited.mark(r)) {
     chain.push_back(r);
-    r = planned.seen(r) ? planned_next[r] : read_note_link(r);
+    auto p = std::upper_bound(planned_next.begin(), planned_next.end(), r,
+                              [](uint16_t record, const auto& w) { return record < w.first; });
+    r = p != planned_next.begin() && std::prev(p)->first == r ? std::prev(p)->second : read_note_link(r);
   }
   return chain;
 }
