@@ -2,6 +2,9 @@
 // stream is cut into the 254-byte bodies of a chain's records.
 #include "dbase/note_writer.h"
 
+#include <algorithm>
+#include <cstddef>
+
 #include "dbase/record_layout.h"
 
 // A 0 byte counts as nothing here as well: it is dropped when the line is
@@ -26,6 +29,9 @@ bool is_blank_line(const std::string& line) {
 // written; a 0 between lines it skips.
 std::vector<uint8_t> encode_note_stream(const std::vector<std::string>& lines) {
   std::vector<uint8_t> stream;
+  size_t most = 0;  // every line with its lead and closing byte, and a gap
+  for (const std::string& line : lines) most += line.size() + 3;
+  stream.reserve(most);
   bool paragraph = true;  // the first stored line opens a paragraph
   for (const std::string& line : lines) {
     if (is_blank_line(line)) {
@@ -37,8 +43,13 @@ std::vector<uint8_t> encode_note_stream(const std::vector<std::string>& lines) {
       stream.push_back(0);
     }
     stream.push_back(paragraph ? 1 : 0);
-    for (char c : line) {
-      if (c != '\0') stream.push_back(static_cast<uint8_t>(c));
+    // The characters between 0 bytes, a run at a time.
+    for (size_t at = 0; at < line.size();) {
+      size_t nul = line.find('\0', at);
+      if (nul == std::string::npos) nul = line.size();
+      stream.insert(stream.end(), reinterpret_cast<const uint8_t*>(line.data()) + at,
+                    reinterpret_cast<const uint8_t*>(line.data()) + nul);
+      at = nul + 1;
     }
     stream.push_back(0);
     paragraph = false;
@@ -48,10 +59,12 @@ std::vector<uint8_t> encode_note_stream(const std::vector<std::string>& lines) {
 
 std::vector<std::array<uint8_t, 254>> split_note_stream(const std::vector<uint8_t>& stream) {
   std::vector<std::array<uint8_t, 254>> bodies;
+  bodies.reserve((stream.size() + kNoteBodySize - 1) / kNoteBodySize);
   for (size_t at = 0; at < stream.size(); at += kNoteBodySize) {
     std::array<uint8_t, 254> body{};  // the last one stays zero-filled
     size_t n = stream.size() - at < kNoteBodySize ? stream.size() - at : kNoteBodySize;
-    for (size_t i = 0; i < n; ++i) body[i] = stream[at + i];
+    std::copy(stream.begin() + static_cast<std::ptrdiff_t>(at),
+              stream.begin() + static_cast<std::ptrdiff_t>(at + n), body.begin());
     bodies.push_back(body);
   }
   return bodies;

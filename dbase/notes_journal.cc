@@ -46,6 +46,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
+#include <iterator>
 #include <map>
 
 #include "dbase/record_file.h"
@@ -69,18 +71,46 @@ void append_le(std::vector<uint8_t>* out, uint64_t value, size_t width) {
   put_le(out->data(), out->size() - width, value, width);
 }
 
+// CRC-32 (the polynomial of zip and PNG, reflected), eight bytes a step: row
+// k of the table is the CRC of a byte followed by k zero bytes, so the eight
+// rows together take a word at once. Made when the program is compiled.
+using CrcTable = std::array<std::array<uint32_t, 256>, 8>;
+constexpr CrcTable kCrcTable = [] {
+  CrcTable t{};
+  for (uint32_t i = 0; i < 256; ++i) {
+    uint32_t c = i;
+    for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+    t[0][i] = c;
+  }
+  for (size_t k = 1; k < 8; ++k)
+    for (uint32_t i = 0; i < 256; ++i) t[k][i] = (t[k - 1][i] >> 8) ^ t[0][t[k - 1][i] & 0xFF];
+  return t;
+}();
+
+// Four bytes as a little-endian number: one load where the machine is
+// little-endian, as the hosts we build for are.
+uint32_t get_u32_le(const uint8_t* p) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  uint32_t v;
+  std::memcpy(&v, p, 4);
+  return v;
+#else
+  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
+         static_cast<uint32_t>(p[3]) << 24;
+#endif
+}
+
 uint32_t crc32(const uint8_t* data, size_t n) {
-  static const std::array<uint32_t, 256> table = [] {
-    std::array<uint32_t, 256> t{};
-    for (uint32_t i = 0; i < 256; ++i) {
-      uint32_t c = i;
-      for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-      t[i] = c;
-    }
-    return t;
-  }();
   uint32_t c = 0xFFFFFFFFu;
-  for (size_t i = 0; i < n; ++i) c = table[(c ^ data[i]) & 0xFF] ^ (c >> 8);
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const uint8_t* p = data + i;
+    const uint32_t low = c ^ get_u32_le(p);
+    c = kCrcTable[7][low & 0xFF] ^ kCrcTable[6][(low >> 8) & 0xFF] ^ kCrcTable[5][(low >> 16) & 0xFF] ^
+        kCrcTable[4][low >> 24] ^ kCrcTable[3][p[4]] ^ kCrcTable[2][p[5]] ^ kCrcTable[1][p[6]] ^
+        kCrcTable[0][p[7]];
+  }
+  for (; i < n; ++i) c = kCrcTable[0][(c ^ data[i]) & 0xFF] ^ (c >> 8);
   return c ^ 0xFFFFFFFFu;
 }
 
@@ -115,9 +145,59 @@ int64_t length_after_writes(const std::vector<JournalRegion>& regions, JournalTa
 
 std::string notes_journal_path(const std::string& data_dir) { return data_dir + kNotesJournalName; }
 
+namespace {
+
+// The bytes of one file that earlier writes of the import cover, as spans
+// that do not overlap, each with the write that is the last to cover it:
+// start -> (end, index of the region). Painting a region over it and reading
+// what lies under a region cost a look-up and the spans met, so the
+// before-images of n regions take n log n, not n * n.
+struct PaintedSpan {
+  int64_t end;
+  size_t region;
+};
+using PaintedSpans = std::map<int64_t, PaintedSpan>;
+
+// Copies into `before` (the region's bytes from `offset`) every byte that an
+// earlier write covers, from that write's after-image.
+void copy_painted(const PaintedSpans& spans, const std::vector<JournalRegion>& regions, int64_t offset,
+                  std::vector<uint8_t>* before) {
+  const int64_t end = offset + static_cast<int64_t>(before->size());
+  auto it = spans.upper_bound(offset);
+  if (it != spans.begin() && std::prev(it)->second.end > offset) --it;
+  for (; it != spans.end() && it->first < end; ++it) {
+    const JournalRegion& w = regions[it->second.region];
+    const int64_t from = std::max(it->first, offset), to = std::min(it->second.end, end);
+    std::copy(w.after.begin() + (from - w.offset), w.after.begin() + (to - w.offset),
+              before->begin() + (from - offset));
+  }
+}
+
+// Region `index` covers [start, end) from now on.
+void paint(PaintedSpans* spans, int64_t start, int64_t end, size_t index) {
+  if (start >= end) return;
+  auto it = spans->lower_bound(start);
+  if (it != spans->begin() && std::prev(it)->second.end > start) {
+    // A span that begins before this one keeps its head, and its tail when
+    // it reaches past this one's end (no span then begins in between).
+    PaintedSpan& head = std::prev(it)->second;
+    const PaintedSpan whole = head;
+    head.end = start;
+    if (whole.end > end) it = spans->emplace_hint(it, end, whole);
+  }
+  while (it != spans->end() && it->first < end) {
+    if (it->second.end > end) spans->emplace(end, it->second);
+    it = spans->erase(it);
+  }
+  spans->emplace(start, PaintedSpan{end, index});
+}
+
+}  // namespace
+
 void take_before_images(NotesJournal* j) {
   j->indiv_length = std::max<int64_t>(0, host.length(database.indiv.file));
   j->notes_length = std::max<int64_t>(0, host.length(database.notes.file));
+  PaintedSpans painted[2];  // INDIV2.DAT, NOTES2.DAT
   for (size_t i = 0; i < j->regions.size(); ++i) {
     JournalRegion& r = j->regions[i];
     int64_t original = original_length(*j, r.file);
@@ -128,24 +208,18 @@ void take_before_images(NotesJournal* j) {
     read_at(target_file(r.file)->file, r.offset, r.before.data(), present);
     // An earlier write of the same import to the same bytes is what this
     // write overwrites, so undoing the writes last-first restores the file.
-    for (size_t e = 0; e < i; ++e) {
-      const JournalRegion& w = j->regions[e];
-      const int64_t w_end = w.offset + static_cast<int64_t>(w.after.size());
-      if (w.file != r.file || w_end <= r.offset || w.offset >= r.offset + static_cast<int64_t>(present)) {
-        continue;
-      }
-      for (size_t k = 0; k < present; ++k) {
-        int64_t pos = r.offset + static_cast<int64_t>(k);
-        if (pos >= w.offset && pos < w.offset + static_cast<int64_t>(w.after.size())) {
-          r.before[k] = w.after[pos - w.offset];
-        }
-      }
-    }
+    PaintedSpans& spans = painted[r.file == kJournalIndiv ? 0 : 1];
+    copy_painted(spans, j->regions, r.offset, &r.before);
+    paint(&spans, r.offset, r.offset + static_cast<int64_t>(r.after.size()), i);
   }
 }
 
 std::vector<uint8_t> encode_notes_journal(const NotesJournal& j) {
-  std::vector<uint8_t> out(kMagic, kMagic + sizeof kMagic);
+  size_t whole = kHeaderSize + kChecksumSize;
+  for (const JournalRegion& r : j.regions) whole += kRegionHead + r.before.size() + r.after.size();
+  std::vector<uint8_t> out;
+  out.reserve(whole);  // made once: the journal may hold megabytes
+  out.assign(kMagic, kMagic + sizeof kMagic);
   append_le(&out, kVersion, 2);
   append_le(&out, j.kind, 2);
   append_le(&out, j.rin, 2);

@@ -69,9 +69,22 @@ void export_notes(uint16_t rin) {
   if (!message.empty()) host_printf(kStderr, "%s\n", message.c_str());
   bool ok = true;
   const bool utf8 = edit_file_in_utf8();
-  for (const std::string& line : edit_lines.lines) {
-    std::string text = (utf8 ? cp437_to_utf8(line) : line) + "\n";
-    if (ok) ok = host.write(host_output_file(out), text.data(), text.size());
+  // The lines go out through one buffer, written a block at a time.
+  const size_t kBlock = 65536;
+  std::string block;
+  block.reserve(kBlock + 256);
+  for (size_t i = 0; i < edit_lines.lines.size() && ok; ++i) {
+    const std::string& line = edit_lines.lines[i];
+    if (utf8) {
+      append_cp437_as_utf8(&block, line.data(), line.size());
+    } else {
+      block += line;
+    }
+    block += '\n';
+    if (block.size() >= kBlock || i + 1 == edit_lines.lines.size()) {
+      ok = host.write(host_output_file(out), block.data(), block.size());
+      block.clear();
+    }
   }
   clear_edit_lines();
   if (!ok) {

@@ -34,8 +34,9 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
-#include <map>
-#include <set>
+#include <iterator>
+#include <utility>
+#include <vector>
 
 #include "dbase/note_owners.h"
 #include "dbase/note_writer.h"
@@ -81,19 +82,24 @@ void write_notes_header(uint16_t count, uint16_t reuse_head, NotesJournal* plan)
 // out of the file.
 std::vector<uint16_t> reuse_chain_after(const NotesJournal& plan, uint16_t head,
                                         uint32_t first_beyond) {
-  std::map<uint16_t, uint16_t> planned_next;
+  // The link each planned write of a whole note record leaves, sorted by
+  // record and, for one record, in the order of the writes: the last counts.
+  std::vector<std::pair<uint16_t, uint16_t>> planned_next;
   for (const JournalRegion& w : plan.regions) {
     if (w.file == kJournalNotes && w.after.size() == kNoteSize) {
-      planned_next[static_cast<uint16_t>(w.offset / kNoteSize)] = get_u16(w.after.data(), 0);
+      planned_next.emplace_back(static_cast<uint16_t>(w.offset / kNoteSize), get_u16(w.after.data(), 0));
     }
   }
+  std::stable_sort(planned_next.begin(), planned_next.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
   std::vector<uint16_t> chain;
   VisitedRecords visited;
   uint16_t r = head;
   while (note_link_in_file(r, first_beyond) && visited.mark(r)) {
     chain.push_back(r);
-    auto p = planned_next.find(r);
-    r = p != planned_next.end() ? p->second : read_note_link(r);
+    auto p = std::upper_bound(planned_next.begin(), planned_next.end(), r,
+                              [](uint16_t record, const auto& w) { return record < w.first; });
+    r = p != planned_next.begin() && std::prev(p)->first == r ? std::prev(p)->second : read_note_link(r);
   }
   return chain;
 }
@@ -112,11 +118,12 @@ EditedText read_edited_text(EditedFile* file) {
   std::string line;
   int number = 0;
   bool title_found = false;
-  while (host_read_line(f, &line)) {
+  HostLineReader reader = host_line_reader(f);
+  while (host_read_line(&reader, &line)) {
     ++number;
     if (number == 1 && utf8 && line.compare(0, 3, "\xEF\xBB\xBF") == 0) line.erase(0, 3);
     if (title_found) {
-      file->lines.push_back(line);
+      file->lines.push_back(line);  // a copy of its length: `line` keeps its room
     } else if (!line.empty()) {
       title_found = true;  // the first line with anything on it is dropped
       file->first_line = number + 1;
@@ -170,7 +177,7 @@ bool edited_lines_to_pc(EditedFile* file, std::string* message) {
                  "; nothing was stored.\n";
       return false;
     }
-    pc_lines.push_back(pc);
+    pc_lines.push_back(std::move(pc));
   }
   file->lines.swap(pc_lines);
   return true;
@@ -285,9 +292,10 @@ ChosenRecords choose_records(const ImportStart& s) {
 // A plan that would cross another chain: the old chain and the reuse chain
 // share a record, or a record written is in another individual's chain.
 bool crosses_other_chains(const ImportStart& s, const ChosenRecords& c) {
-  std::set<uint16_t> old_set(s.old_records.begin(), s.old_records.end());
+  VisitedRecords old_set;
+  for (uint16_t r : s.old_records) old_set.mark(r);
   for (uint16_t r : s.free_records) {
-    if (old_set.count(r)) return true;  // a record both in use and free
+    if (old_set.seen(r)) return true;  // a record both in use and free
   }
   for (const std::vector<uint16_t>* records : {&c.text, &c.released}) {
     for (uint16_t r : *records) {
@@ -321,13 +329,14 @@ int64_t plan_writes(uint16_t rin, const ImportStart& s, const ChosenRecords& c, 
 // The free records left behind must not lead into the new text (a reuse
 // chain that looped back to a record now taken).
 bool reuse_leads_into_text(const NotesJournal& plan, const ChosenRecords& c, int64_t final_length) {
-  std::set<uint16_t> text(c.text.begin(), c.text.end());
+  VisitedRecords text;
+  for (uint16_t r : c.text) text.mark(r);
   // A trailing partial record left as it is counts as in the file, as it
   // does for every chain walk: rounded down, a reuse chain through it would
   // seem to end there.
   const uint32_t beyond_after = static_cast<uint32_t>(records_with_partial_in(final_length, kNoteSize));
   for (uint16_t r : reuse_chain_after(plan, c.reuse_head, beyond_after)) {
-    if (text.count(r)) return true;
+    if (text.seen(r)) return true;
   }
   return false;
 }

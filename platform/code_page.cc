@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -12,7 +13,7 @@
 namespace {
 
 // PC bytes 0x80-0xFF, in order: the usual mapping of code page 437.
-const uint16_t kUpperHalf[128] = {
+constexpr uint16_t kUpperHalf[128] = {
     // 0x80: accented letters
     0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7,
     0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5,
@@ -39,18 +40,44 @@ const uint16_t kUpperHalf[128] = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
 
-// The inverse of the upper half, sorted by code point, built once.
-using Inverse = std::array<std::pair<uint16_t, uint8_t>, 128>;
+// The PC byte of each code point below kPcByteOfEnd (0 where the PC set has
+// none; the bytes below 0x80 are their own and not in it), made when the
+// program is compiled: a character's byte is one look.
+constexpr uint32_t kPcByteOfEnd = 0x2600;  // past the highest, U+25A0
+using PcByteOf = std::array<uint8_t, kPcByteOfEnd>;
+constexpr PcByteOf kPcByteOf = [] {
+  PcByteOf t{};
+  for (int i = 0; i < 128; ++i) t[kUpperHalf[i]] = static_cast<uint8_t>(0x80 + i);
+  t[0x03B2] = 0xE1;  // beta for the sharp s glyph
+  t[0x03BC] = 0xE6;  // mu for the micro sign glyph
+  return t;
+}();
 
-const Inverse& inverse() {
-  static const Inverse table = [] {
-    Inverse t{};
-    for (int i = 0; i < 128; ++i) t[i] = {kUpperHalf[i], static_cast<uint8_t>(0x80 + i)};
-    std::sort(t.begin(), t.end());
-    return t;
-  }();
-  return table;
-}
+// The UTF-8 form of each byte of the upper half (every one below U+10000,
+// so at most three bytes), made when the program is compiled.
+struct Utf8Form {
+  uint8_t size;
+  char bytes[3];
+};
+using UpperHalfUtf8 = std::array<Utf8Form, 128>;
+constexpr UpperHalfUtf8 kUpperHalfUtf8 = [] {
+  UpperHalfUtf8 t{};
+  for (int i = 0; i < 128; ++i) {
+    const uint32_t cp = kUpperHalf[i];
+    Utf8Form& f = t[i];
+    if (cp < 0x800) {
+      f.size = 2;
+      f.bytes[0] = static_cast<char>(0xC0 | (cp >> 6));
+      f.bytes[1] = static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+      f.size = 3;
+      f.bytes[0] = static_cast<char>(0xE0 | (cp >> 12));
+      f.bytes[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      f.bytes[2] = static_cast<char>(0x80 | (cp & 0x3F));
+    }
+  }
+  return t;
+}();
 
 const PcLetterRow* letter_row(uint32_t cp) {
   const PcLetterRow* end = kPcLetterRows + kPcLetterRowCount;
@@ -76,17 +103,40 @@ const std::vector<Composition>& compositions() {
 
 }  // namespace
 
+namespace {
+
+uint64_t word_at(const char* p) {
+  uint64_t w;
+  std::memcpy(&w, p, 8);
+  return w;
+}
+
+}  // namespace
+
+size_t ascii_run(const char* text, size_t n) {
+  // Sixty-four bytes at a time, then eight, then one: a byte of 0x80 or
+  // above has the top bit of its byte of a word set, whatever the byte order.
+  const uint64_t kTopBits = 0x8080808080808080u;
+  size_t i = 0;
+  for (; i + 64 <= n; i += 64) {
+    const char* p = text + i;
+    uint64_t any = (word_at(p) | word_at(p + 8)) | (word_at(p + 16) | word_at(p + 24)) |
+                   ((word_at(p + 32) | word_at(p + 40)) | (word_at(p + 48) | word_at(p + 56)));
+    if ((any & kTopBits) != 0) break;
+  }
+  for (; i + 8 <= n; i += 8) {
+    if ((word_at(text + i) & kTopBits) != 0) break;
+  }
+  while (i < n && static_cast<unsigned char>(text[i]) < 0x80) ++i;
+  return i;
+}
+
 uint32_t cp437_to_unicode(unsigned char b) { return b < 0x80 ? b : kUpperHalf[b - 0x80]; }
 
 int unicode_to_cp437(uint32_t cp) {
   if (cp < 0x80) return static_cast<int>(cp);
-  if (cp == 0x03B2) return 0xE1;  // beta for the sharp s glyph
-  if (cp == 0x03BC) return 0xE6;  // mu for the micro sign glyph
-  if (cp > 0xFFFF) return -1;
-  const Inverse& t = inverse();
-  auto it = std::lower_bound(t.begin(), t.end(), std::make_pair(static_cast<uint16_t>(cp), uint8_t{0}));
-  if (it == t.end() || it->first != cp) return -1;
-  return it->second;
+  if (cp >= kPcByteOfEnd || kPcByteOf[cp] == 0) return -1;
+  return kPcByteOf[cp];
 }
 
 std::string ascii_upper(std::string_view text) {
@@ -137,12 +187,15 @@ void append_utf8(std::string* out, uint32_t cp) {
 }
 
 void append_cp437_as_utf8(std::string* out, const char* text, size_t n) {
-  for (size_t i = 0; i < n; ++i) {
-    unsigned char b = static_cast<unsigned char>(text[i]);
-    if (b < 0x80) {
-      out->push_back(static_cast<char>(b));
-    } else {
-      append_utf8(out, kUpperHalf[b - 0x80]);
+  out->reserve(out->size() + n);
+  size_t i = 0;
+  while (i < n) {
+    const size_t run = ascii_run(text + i, n - i);
+    out->append(text + i, run);
+    i += run;
+    for (; i < n && static_cast<unsigned char>(text[i]) >= 0x80; ++i) {
+      const Utf8Form& f = kUpperHalfUtf8[static_cast<unsigned char>(text[i]) - 0x80];
+      out->append(f.bytes, f.size);
     }
   }
 }
@@ -188,8 +241,16 @@ bool next_utf8(const char* text, size_t n, size_t* pos, uint32_t* cp) {
 
 Utf8ToPcResult utf8_to_cp437(const char* text, size_t n, std::string* out) {
   Utf8ToPcResult r;
+  out->reserve(out->size() + n);  // never more PC bytes than UTF-8 ones
   size_t pos = 0;
   while (pos < n) {
+    // A run of ASCII is its own bytes, but for its last byte, which may be a
+    // letter that an accent after it makes another.
+    const size_t run = ascii_run(text + pos, n - pos);
+    if (run > 1) {
+      out->append(text + pos, run - 1);
+      pos += run - 1;
+    }
     size_t start = pos;
     uint32_t cp = 0;
     if (!next_utf8(text, n, &pos, &cp)) {
@@ -200,10 +261,13 @@ Utf8ToPcResult utf8_to_cp437(const char* text, size_t n, std::string* out) {
     // A combining accent after its letter: the pair is one PC letter.
     size_t after = pos;
     uint32_t accent = 0;
-    if (next_utf8(text, n, &after, &accent) && compose_letter(cp, accent) != 0 &&
-        unicode_to_cp437(compose_letter(cp, accent)) >= 0) {
-      cp = compose_letter(cp, accent);
-      pos = after;
+    if (pos < n && static_cast<unsigned char>(text[pos]) >= 0x80 && next_utf8(text, n, &after, &accent) &&
+        is_combining_mark(accent)) {
+      const uint32_t composed = compose_letter(cp, accent);
+      if (composed != 0 && unicode_to_cp437(composed) >= 0) {
+        cp = composed;
+        pos = after;
+      }
     }
     int b = unicode_to_cp437(cp);
     if (b < 0) {

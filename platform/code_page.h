@@ -48,6 +48,11 @@ bool ascii_same_ignoring_case(std::string_view a, std::string_view b);
 // Appends the UTF-8 form of `cp` to `out`.
 void append_utf8(std::string* out, uint32_t cp);
 
+// The length of the run of bytes below 0x80 (ASCII, the same in PC text and
+// in UTF-8) that `text` starts with: most text is such runs, which the
+// conversions below copy whole.
+size_t ascii_run(const char* text, size_t n);
+
 // Appends PC text as UTF-8 (bytes below 0x80 as they are).
 void append_cp437_as_utf8(std::string* out, const char* text, size_t n);
 std::string cp437_to_utf8(const std::string& text);

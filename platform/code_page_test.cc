@@ -138,6 +138,46 @@ TEST(CodePageTest, Utf8TextBecomesPcBytesOrNamesItsFirstFault) {
   }
 }
 
+// The conversions copy runs of ASCII whole, looked at many bytes at a time:
+// a character at any place of a long text, near a word's edge or not, is
+// turned as it is alone, and so is a letter that a combining accent after it
+// makes another.
+TEST(CodePageTest, ACharacterAnywhereInALongTextIsTurnedAsAlone) {
+  const std::string plain(150, 'a');
+  for (size_t at = 0; at < plain.size(); ++at) {
+    SCOPED_TRACE(at);
+    std::string pc = plain;
+    pc[at] = '\x82';  // e acute
+    if (at + 70 < pc.size()) pc[at + 70] = '\xC4';  // a box-drawing line further on
+    EXPECT_EQ(ascii_run(pc.data(), pc.size()), at);
+    std::string expected;
+    for (char c : pc) append_utf8(&expected, cp437_to_unicode(static_cast<unsigned char>(c)));
+    std::string utf8 = "kept:";
+    append_cp437_as_utf8(&utf8, pc.data(), pc.size());
+    EXPECT_EQ(utf8, "kept:" + expected);
+
+    std::string back;
+    Utf8ToPcResult r = utf8_to_cp437(expected.data(), expected.size(), &back);
+    EXPECT_EQ(r.verdict, kPcTextWhole);
+    EXPECT_EQ(back, pc);
+
+    std::string composed = plain.substr(0, at) + "e\xCC\x81" + plain.substr(at + 1);
+    back.clear();
+    r = utf8_to_cp437(composed.data(), composed.size(), &back);
+    EXPECT_EQ(r.verdict, kPcTextWhole);
+    EXPECT_EQ(back, plain.substr(0, at) + "\x82" + plain.substr(at + 1));
+
+    std::string euro = plain.substr(0, at) + "\xE2\x82\xAC" + plain.substr(at);
+    back.clear();
+    r = utf8_to_cp437(euro.data(), euro.size(), &back);
+    EXPECT_EQ(r.verdict, kNoPcByte);
+    EXPECT_EQ(r.at, at);
+    EXPECT_EQ(back, plain.substr(0, at));
+  }
+  EXPECT_EQ(ascii_run(plain.data(), plain.size()), plain.size());
+  EXPECT_EQ(ascii_run(plain.data(), 0), 0u);
+}
+
 // Characters beyond the PC set: what stands for them, their names, and
 // the compositions of a letter and its mark.
 TEST(CodePageTest, CharactersBeyondThePcSetHaveTheirNearestPcText) {

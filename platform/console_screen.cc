@@ -188,9 +188,34 @@ void console_write_text(HostStream s, const char* text, size_t n) {
     console_write_bytes(s, text, n);
     return;
   }
-  std::string utf8;
-  append_cp437_as_utf8(&utf8, text, n);
-  console_write_bytes(s, utf8.data(), utf8.size());
+  // ASCII is the same in both sets: a long run of it (most of a report)
+  // goes out as it is. The rest is turned into one buffer kept for the run
+  // (never freed, as the rows above: an atexit handler may still write),
+  // written when it holds a piece or the text ends: no allocation a write,
+  // and at most about a piece held.
+  static auto* utf8 = new std::string;
+  const size_t kStraight = 256, kPiece = 16384;
+  utf8->clear();
+  size_t i = 0;
+  while (i < n) {
+    const size_t run = ascii_run(text + i, n - i);
+    if (run >= kStraight || (run == n - i && utf8->empty())) {
+      console_write_bytes(s, utf8->data(), utf8->size());
+      utf8->clear();
+      console_write_bytes(s, text + i, run);
+      i += run;
+      continue;
+    }
+    size_t end = i + run;
+    while (end < n && static_cast<unsigned char>(text[end]) >= 0x80) ++end;
+    append_cp437_as_utf8(utf8, text + i, end - i);
+    i = end;
+    if (utf8->size() >= kPiece) {
+      console_write_bytes(s, utf8->data(), utf8->size());
+      utf8->clear();
+    }
+  }
+  console_write_bytes(s, utf8->data(), utf8->size());
 }
 
 void shared_console_write_utf8(HostStream s, const char* text, size_t n) {

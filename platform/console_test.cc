@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/code_page.h"
 #include "platform/host.h"
 #include "platform/host_shared.h"
 #include "testing/host_fixture.h"
@@ -197,6 +198,22 @@ TEST_F(ConsoleTest, Utf8ModeTurnsHighBytesOnEveryConsoleStreamAndNothingElse) {
       EXPECT_EQ(read_whole_file(at("printed.txt")), kPcText);  // the printer keeps its bytes
     }
   }
+}
+
+// A long write goes out in pieces, its long runs of ASCII as they are: the
+// bytes come out in order, each turned as alone, however the runs and the
+// pieces fall.
+TEST_F(ConsoleTest, ALongWriteInUtf8ModeComesOutWholeAndInOrder) {
+  host_set_charset(kCharsetUtf8);
+  std::string pc;
+  for (int i = 0; i < 4000; ++i) {
+    // Runs of every length from 0 to 300 between the high bytes.
+    pc += std::string(static_cast<size_t>((i * 37) % 301), static_cast<char>('a' + i % 26));
+    pc += static_cast<char>(0x80 + i % 128);
+  }
+  ASSERT_GT(pc.size(), 3 * 16384u);
+  std::string out = capture_output([&pc] { host.device_write(kDeviceCon, pc.data(), pc.size()); });
+  EXPECT_EQ(out, cp437_to_utf8(pc));
 }
 
 TEST_F(ConsoleTest, TheCursorCountsCharactersInUtf8Mode) {

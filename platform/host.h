@@ -311,6 +311,18 @@ std::string host_text_from_pc(const std::string& pc);
 // but line ends and Ctrl-Z bytes follow it. False at the end.
 bool host_read_line(HostFile* f, std::string* line);
 
+// The same lines of a file read through to its end (the edit file), read
+// ahead a block at a time instead of a byte a call: the file's position is
+// then anywhere up to a block past the line given.
+struct HostLineReader {
+  HostFile* file = nullptr;
+  std::string block;        // block[at, end) is read and not yet given
+  size_t at = 0, end = 0;
+  int64_t text_at = -1;     // where text was found after a Ctrl-Z, or -1
+};
+HostLineReader host_line_reader(HostFile* f, size_t block_size = 65536);
+bool host_read_line(HostLineReader* r, std::string* line);
+
 // Ends the program through host.exit; never returns (the table entry itself
 // cannot carry the attribute portably, so callers use this).
 [[noreturn]] void host_exit(int status);

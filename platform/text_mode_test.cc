@@ -20,6 +20,17 @@ class TextModeTest : public TempDirTest {
     while (host_read_line(f, &line)) lines.push_back(line);
     EXPECT_FALSE(host_read_line(f, &line));  // the end stays the end
     host.close(f);
+    // Read ahead in blocks of any size, whatever falls at a block's edge
+    // (a CR and its LF, a Ctrl-Z and what follows it), the same lines.
+    for (size_t block : {1, 2, 3, 5, 8, 64, 65536}) {
+      f = host.open("IN.TXT", kOpenRead, kText);
+      HostLineReader reader = host_line_reader(f, block);
+      std::vector<std::string> read;
+      while (host_read_line(&reader, &line)) read.push_back(line);
+      EXPECT_FALSE(host_read_line(&reader, &line));
+      host.close(f);
+      EXPECT_EQ(read, lines) << "blocks of " << block;
+    }
     return lines;
   }
 };
@@ -99,6 +110,9 @@ TEST_F(TextModeTest, LinesEndAtCrLfOrLfAndCtrlZOnlyAtTheEnd) {
       {"a\r\n" + z + "b\r\n", {"a", z + "b"}},
       {z + "\r\n", {}},
       {"a\r\n" + z + "\r\n x", {"a", z, " x"}},
+      {z + z + "\r\n" + z + "\n\nx" + z + "\r\n\r\n", {z + z, z, "", "x"}},
+      {std::string("nul\0inside\r\n", 12), {std::string("nul\0inside", 10)}},
+      {"\r", {"\r"}},
   };
   for (const Case& c : cases) EXPECT_EQ(lines_of(c.stored), c.lines) << c.stored;
 }
