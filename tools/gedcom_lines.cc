@@ -103,10 +103,10 @@ bool pc_text_has_control(const char* pc_text, size_t n) {
 
 namespace {
 
+// Tags and the like are a few characters: copied one by one.
 char* put_text(char* to, const char* text) {
-  size_t n = std::strlen(text);
-  std::memcpy(to, text, n);
-  return to + n;
+  while (*text != 0) *to++ = *text++;
+  return to;
 }
 
 // "L TAG": levels are single digits here (0 to 2); tags are short.
