@@ -31,55 +31,51 @@ int next_line_start(const uint8_t* body, int t) {
 // Lines from position p to the end of the body; an unfinished last line is
 // kept in the decoder.
 void decode_lines(NoteDecoder* decoder, const uint8_t* body, int p,
-                  NoteLineSink save_line, void* context) {
+                  NoteTextSink save_text, void* context) {
   for (;;) {
     int c = p;
     if (body[p] == 1) {
-      save_line(std::string(), context);
+      save_text("", 0, context);
       c = p + 1;
     } else if (body[p] == 0) {
       c = p + 1;
     }
     const uint8_t* end = static_cast<const uint8_t*>(std::memchr(body + c, 0, kLast + 1 - c));
     int t = end ? static_cast<int>(end - body) : kLast + 1;
-    std::string& line = decoder->line;
-    line.assign(reinterpret_cast<const char*>(body + c), t - c);
-    c = t;
-    if (c > kLast) {
+    const char* text = reinterpret_cast<const char*>(body + c);
+    const size_t n = static_cast<size_t>(t - c);
+    if (t > kLast) {
       // Only characters make an unfinished line: a lead byte at 253 with
       // nothing after it leaves the next record to begin with a line start.
-      if (!line.empty()) {
-        decoder->unfinished = line;
+      if (n > 0) {
+        decoder->unfinished.assign(text, n);
         decoder->has_unfinished = true;
       }
       return;
     }
-    save_line(line, context);
-    if (c == kLast) return;
-    p = next_line_start(body, c);
+    save_text(text, n, context);
+    if (t == kLast) return;
+    p = next_line_start(body, t);
   }
 }
 
-}  // namespace
-
-void decode_note_record(NoteDecoder* decoder, const uint8_t body[254], bool last,
-                        NoteLineSink save_line, void* context) {
+void decode_record(NoteDecoder* decoder, const uint8_t body[254], bool last,
+                   NoteTextSink save_text, void* context) {
   if (decoder->has_unfinished) {
     const uint8_t* end = static_cast<const uint8_t*>(std::memchr(body, 0, kLast + 1));
     int t = end ? static_cast<int>(end - body) : kLast + 1;
     decoder->unfinished.append(reinterpret_cast<const char*>(body), t);
     if (t <= kLast) {
-      std::string line;
-      line.swap(decoder->unfinished);
       decoder->has_unfinished = false;
-      save_line(line, context);
-      if (t < kLast) decode_lines(decoder, body, next_line_start(body, t), save_line, context);
+      save_text(decoder->unfinished.data(), decoder->unfinished.size(), context);
+      decoder->unfinished.clear();
+      if (t < kLast) decode_lines(decoder, body, next_line_start(body, t), save_text, context);
     }
   } else {
     // A body of zeros alone (a released record, or one beyond the end of the
     // file) holds no line, not even the empty line its first 0 would open.
     bool all_zero = body[0] == 0 && std::memcmp(body, body + 1, kLast) == 0;
-    if (!all_zero) decode_lines(decoder, body, 0, save_line, context);
+    if (!all_zero) decode_lines(decoder, body, 0, save_text, context);
   }
 
   if (last) {
@@ -88,7 +84,22 @@ void decode_note_record(NoteDecoder* decoder, const uint8_t body[254], bool last
   }
 }
 
-void read_note_chain(uint16_t first_note, NoteLineSink save_line, void* context, NoteChainEnd* end) {
+// A NoteLineSink fed through the decoder's text sink: each line made the
+// decoder's reused string.
+struct LineSinkAdapter {
+  NoteLineSink save_line;
+  void* context;
+  std::string* line;
+};
+
+void save_as_string(const char* text, size_t n, void* context) {
+  LineSinkAdapter* a = static_cast<LineSinkAdapter*>(context);
+  a->line->assign(text, n);
+  a->save_line(*a->line, a->context);
+}
+
+void read_chain(uint16_t first_note, NoteDecoder* decoder, NoteTextSink save_text, void* context,
+                NoteChainEnd* end) {
   // A chain that loops is cut where a record would repeat, or once as many
   // records as the file holds have been decoded; the record before the cut
   // is then treated as the chain's last. Records beyond the end of the file,
@@ -96,7 +107,6 @@ void read_note_chain(uint16_t first_note, NoteLineSink save_line, void* context,
   // so end the chain.
   uint32_t limit = whole_record_count(&database.notes);
   VisitedRecords visited;
-  NoteDecoder decoder;
   NoteChainEnd ended;
   for (uint16_t r = first_note; r != 0;) {
     NoteRecord record;
@@ -115,9 +125,28 @@ void read_note_chain(uint16_t first_note, NoteLineSink save_line, void* context,
       ended.at = n;
       n = 0;
     }
-    decode_note_record(&decoder, note_body(record), n == 0, save_line, context);
+    decode_record(decoder, note_body(record), n == 0, save_text, context);
     r = n;
   }
   ended.records = static_cast<uint32_t>(visited.count());
   if (end != nullptr) *end = ended;
+}
+
+}  // namespace
+
+void decode_note_record(NoteDecoder* decoder, const uint8_t body[254], bool last,
+                        NoteLineSink save_line, void* context) {
+  LineSinkAdapter adapter{save_line, context, &decoder->line};
+  decode_record(decoder, body, last, save_as_string, &adapter);
+}
+
+void read_note_chain(uint16_t first_note, NoteLineSink save_line, void* context, NoteChainEnd* end) {
+  NoteDecoder decoder;
+  LineSinkAdapter adapter{save_line, context, &decoder.line};
+  read_chain(first_note, &decoder, save_as_string, &adapter, end);
+}
+
+void read_note_chain_text(uint16_t first_note, NoteTextSink save_text, void* context, NoteChainEnd* end) {
+  NoteDecoder decoder;
+  read_chain(first_note, &decoder, save_text, context, end);
 }

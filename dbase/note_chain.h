@@ -2,20 +2,24 @@
 #ifndef GN_DBASE_NOTE_CHAIN_H_
 #define GN_DBASE_NOTE_CHAIN_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
 // The calling program's line sink (its save_line): an empty text for a
 // paragraph mark, else the line's characters. Lines hold no 0 byte.
 typedef void (*NoteLineSink)(const std::string& line, void* context);
+// The same line as its bytes, valid during the call only: a line that lies
+// in one record body is handed out where it is stored, with no copy.
+typedef void (*NoteTextSink)(const char* text, size_t n, void* context);
 
 // The decoder's state between records: the unfinished line, if any.
 struct NoteDecoder {
   std::string unfinished;
   bool has_unfinished = false;
-  // The line being decoded, kept between lines and records so that a line
-  // costs no allocation once it has grown to the longest (the sink copies
-  // what it keeps).
+  // The line handed to a NoteLineSink, kept between lines and records so
+  // that a line costs no allocation once it has grown to the longest (the
+  // sink copies what it keeps).
   std::string line;
 };
 
@@ -36,5 +40,8 @@ struct NoteChainEnd {
 // as the file holds; `end`, when given, says which.
 void read_note_chain(uint16_t first_note, NoteLineSink save_line, void* context,
                      NoteChainEnd* end = nullptr);
+// The same walk handing out each line's bytes (the GEDCOM export).
+void read_note_chain_text(uint16_t first_note, NoteTextSink save_text, void* context,
+                          NoteChainEnd* end = nullptr);
 
 #endif  // GN_DBASE_NOTE_CHAIN_H_

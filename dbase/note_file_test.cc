@@ -1,6 +1,6 @@
 // Reading individuals' note chains from a built notes file: texts over
 // several records, from disk and from a memory copy, chains that loop, and
-// links that leave the file.
+// links that leave the file; each read as strings and as bytes.
 #include "dbase/note_chain.h"
 
 #include <gtest/gtest.h>
@@ -14,9 +14,21 @@ namespace {
 
 using NoteFileTest = DatabaseTest;
 
+void collect_text(const char* text, size_t n, void* context) {
+  static_cast<std::vector<std::string>*>(context)->emplace_back(text, n);
+}
+
+// The chain's lines, read both ways: as strings (GN_TREES, GNMEMOS) and as
+// the bytes handed out (the GEDCOM export), which must agree, and end alike.
 std::vector<std::string> notes_of(uint16_t first_note) {
-  std::vector<std::string> lines;
-  read_note_chain(first_note, collect_line, &lines);
+  std::vector<std::string> lines, texts;
+  NoteChainEnd line_end, text_end;
+  read_note_chain(first_note, collect_line, &lines, &line_end);
+  read_note_chain_text(first_note, collect_text, &texts, &text_end);
+  EXPECT_EQ(texts, lines) << "first note " << first_note;
+  EXPECT_EQ(text_end.how, line_end.how);
+  EXPECT_EQ(text_end.at, line_end.at);
+  EXPECT_EQ(text_end.records, line_end.records);
   return lines;
 }
 

@@ -52,7 +52,7 @@ struct Writer {
   GedcomSink sink = nullptr;
   void* context = nullptr;
   bool failed = false;
-  std::string out;
+  GedcomOut out;  // the piece being written
   GedcomWarnings warn;
   GedcomLinks links;
   std::vector<GedcomRoleNote> role_notes;  // Rin order
@@ -80,9 +80,9 @@ struct Writer {
   }
 
   void flush(bool at_end) {
-    if (failed || (!at_end && out.size() < kPiece)) return;
-    if (!sink(out.data(), out.size(), context)) failed = true;
-    out.clear();
+    if (failed || (!at_end && out.used < kPiece)) return;
+    if (!sink(out.bytes.data(), out.used, context)) failed = true;
+    out.used = 0;
   }
 
   // "given2", "birth place level 3": the field a warning names.
@@ -130,8 +130,7 @@ struct Writer {
       any = any || levels[level - 1] != nullptr;
     }
     if (!any) return;
-    char line[16 + 4 * sizeof levels[0]->value + 3 * 2];
-    char* to = put_line_start(line, "2 PLAC ");
+    char* to = put_line_start(gedcom_room(&out, 16 + 4 * sizeof levels[0]->value + 3 * 2), "2 PLAC ");
     if (levels[0] != nullptr) to = put_short_value_lead(to, levels[0]->pc[0]);
     bool replaced = false;
     for (int i = 0; i < 4; ++i) {
@@ -145,7 +144,7 @@ struct Writer {
       replaced = replaced || levels[i]->has_control;
     }
     if (to[-1] == ' ') --to;  // the blank of an empty last level's ", "
-    end_line(to, line);
+    end_line(to);
     if (!replaced) return;
     for (int level = 1; level <= 4; ++level) {
       name_replaced(levels[level - 1], event_place(event, level), event_name, level);
@@ -168,11 +167,11 @@ struct Writer {
     }
     return to;
   }
-  // CR LF after the line that starts at `line`, and the line appended.
-  void end_line(char* to, const char* line) {
+  // CR LF after the line being put at the end of `out`.
+  void end_line(char* to) {
     *to++ = '\r';
     *to++ = '\n';
-    out.append(line, static_cast<size_t>(to - line));
+    gedcom_put_end(&out, to);
   }
 
   void event(const char* tag, const char* event_name, const uint8_t* event) {
@@ -181,9 +180,9 @@ struct Writer {
     if (date.text.empty() && !has_place) return;
     // The event line goes out with its first detail: a place that holds no
     // text makes no event of its own.
-    size_t at = out.size();
+    size_t at = out.used;
     gedcom_line(&out, 1, tag, "", 0);
-    size_t bare = out.size();
+    size_t bare = out.used;
     if (!date.text.empty()) {
       gedcom_line(&out, 2, "DATE", date.text);
       if (!date.problem.empty()) {
@@ -191,7 +190,7 @@ struct Writer {
       }
     }
     if (has_place) place(event_name, event);
-    if (out.size() == bare) out.resize(at);
+    if (out.used == bare) out.used = at;
   }
 
   void header(const char* version) {
@@ -216,25 +215,24 @@ struct Writer {
   // four characters or more and does not begin with '@' (blanks aside),
   // which can neither read as a pointer nor have a CONC piece after four
   // characters. The others are kept whole until the form is known.
-  static void collect(const std::string& line, void* context) {
+  static void collect(const char* text, size_t n, void* context) {
     Writer* w = static_cast<Writer*>(context);
     if (w->line_count == 0) {
-      if (line.empty()) return;
+      if (n == 0) return;
       size_t head = 0;
-      while (head < line.size() && blank(static_cast<unsigned char>(line[head]))) ++head;
-      w->streaming = line.size() >= 4 && head < line.size() && line[head] != '@';
+      while (head < n && blank(static_cast<unsigned char>(text[head]))) ++head;
+      w->streaming = n >= 4 && head < n && text[head] != '@';
       w->stream_replaced = 0;
     }
     if (w->streaming) {
-      if (gedcom_text_line(&w->out, 1, w->line_count == 0, "NOTE", line.data(), line.size()) &&
-          w->stream_replaced == 0) {
+      if (gedcom_text_line(&w->out, 1, w->line_count == 0, "NOTE", text, n) && w->stream_replaced == 0) {
         w->stream_replaced = w->line_count + 1;
       }
       ++w->line_count;
       return;
     }
     if (w->line_count == w->note_lines.size()) w->note_lines.emplace_back();
-    w->note_lines[w->line_count++].assign(line);
+    w->note_lines[w->line_count++].assign(text, n);
   }
 
   // Whether Gramps takes the note for a pointer to a note record: the whole
@@ -297,7 +295,7 @@ struct Writer {
     }
     line_count = 0;
     NoteChainEnd end;
-    read_note_chain(first_note, collect, this, &end);
+    read_note_chain_text(first_note, collect, this, &end);
     if (end.how == NoteChainEnd::kBeyondFile) {
       warn(kWarnNoteChain, whose() + ": the note chain leaves NOTES2.DAT at record " + std::to_string(end.at) +
                                " (" + records_text(note_records) + "); the note ends there");
@@ -315,9 +313,9 @@ struct Writer {
     }
     bool inline_note = !note_reads_as_pointer();
     if (inline_note) {
-      size_t at = out.size();
+      size_t at = out.used;
       inline_note = note_text(1, false);
-      if (!inline_note) out.resize(at);
+      if (!inline_note) out.used = at;
     }
     if (!inline_note) gedcom_pointer(&out, 1, "NOTE", 'N', number);
     return !inline_note;
@@ -374,8 +372,8 @@ struct Writer {
     if (first_given == nullptr && surname == nullptr) return;
     // "Given1 Given2 Given3 /Surname/"; GIVN and SURN give the parts exactly.
     const size_t kPartRoom = 3 * sizeof text[0]->value;
-    char line[16 + 3 * kPartRoom + 2 + 3 + kPartRoom + 2];
-    char* to = put_line_start(line, "1 NAME ");
+    const size_t kLineRoom = 16 + 3 * kPartRoom + 2 + 3 + kPartRoom + 2;
+    char* to = put_line_start(gedcom_room(&out, kLineRoom), "1 NAME ");
     if (first_given != nullptr) {
       to = put_short_value_lead(to, first_given->pc[0]);
       to = put_given(to, text, true);
@@ -384,21 +382,21 @@ struct Writer {
     *to++ = '/';
     if (surname != nullptr) to = put_part(to, *surname, true);
     *to++ = '/';
-    end_line(to, line);
+    end_line(to);
     bool replaced = false;
     if (first_given != nullptr) {
-      to = put_line_start(line, "2 GIVN ");
+      to = put_line_start(gedcom_room(&out, kLineRoom), "2 GIVN ");
       to = put_short_value_lead(to, first_given->pc[0]);
       to = put_given(to, text, false);
-      end_line(to, line);
+      end_line(to);
       replaced = (text[0] && text[0]->has_control) || (text[1] && text[1]->has_control) ||
                  (text[2] && text[2]->has_control);
     }
     if (surname != nullptr) {
-      to = put_line_start(line, "2 SURN ");
+      to = put_line_start(gedcom_room(&out, kLineRoom), "2 SURN ");
       to = put_short_value_lead(to, surname->pc[0]);
       to = put_part(to, *surname, false);
-      end_line(to, line);
+      end_line(to);
       replaced = replaced || surname->has_control;
     }
     if (!replaced) return;
@@ -486,7 +484,7 @@ bool export_gedcom(const char* version, GedcomSink sink, void* context, const Ge
   w.sink = sink;
   w.context = context;
   w.warn = warn;
-  w.out.reserve(kPiece + 64 * 1024);
+  w.out.bytes.resize(kPiece + 64 * 1024);
   w.name_records = whole_record_count(&database.name);
   w.note_records = whole_record_count(&database.notes);
   resolve_gedcom_links(&w.links, warn);

@@ -41,27 +41,26 @@ char* put_value(char* to, const unsigned char* t, size_t n, bool* replaced, Gedc
   }
   size_t i = 0;
   while (i < n) {
-    size_t run = i;
     // Eight bytes at a time while none is above 0x7E, below 0x20 or '@'.
     const uint64_t kHigh = 0x8080808080808080u, kOnes = 0x0101010101010101u;
-    while (n - run >= 8) {
+    while (n - i >= 8) {
       uint64_t x;
-      std::memcpy(&x, t + run, 8);
+      std::memcpy(&x, t + i, 8);
       uint64_t below_space = (x - 0x20 * kOnes) & ~x & kHigh;
       uint64_t delete_char = ((x ^ (0x7F * kOnes)) - kOnes) & ~(x ^ (0x7F * kOnes)) & kHigh;
       uint64_t at_sign = ((x ^ (0x40 * kOnes)) - kOnes) & ~(x ^ (0x40 * kOnes)) & kHigh;
       if (((x & kHigh) | below_space | delete_char | at_sign) != 0) break;
-      run += 8;
+      std::memcpy(to, &x, 8);
+      to += 8;
+      i += 8;
     }
-    while (run < n && forms.plain[t[run]]) ++run;
-    std::memcpy(to, t + i, run - i);
-    to += run - i;
-    if (run == n) break;
-    unsigned char b = t[run];
+    while (i < n && forms.plain[t[i]]) *to++ = static_cast<char>(t[i++]);
+    if (i == n) break;
+    unsigned char b = t[i];
     if (b == '@') {
       // Doubled at the start of a note line and beside another '@'.
-      bool twice = (run == 0 && kind == kGedcomNoteLine) || (run > 0 && t[run - 1] == '@') ||
-                   (run + 1 < n && t[run + 1] == '@');
+      bool twice = (i == 0 && kind == kGedcomNoteLine) || (i > 0 && t[i - 1] == '@') ||
+                   (i + 1 < n && t[i + 1] == '@');
       *to++ = '@';
       if (twice) *to++ = '@';
     } else {
@@ -70,7 +69,7 @@ char* put_value(char* to, const unsigned char* t, size_t n, bool* replaced, Gedc
       std::memcpy(to, form.data(), form.size());
       to += form.size();
     }
-    i = run + 1;
+    ++i;
   }
   return to;
 }
@@ -104,10 +103,10 @@ bool pc_text_has_control(const char* pc_text, size_t n) {
 
 namespace {
 
+// Tags and the like are a few characters: copied one by one.
 char* put_text(char* to, const char* text) {
-  size_t n = std::strlen(text);
-  std::memcpy(to, text, n);
-  return to + n;
+  while (*text != 0) *to++ = *text++;
+  return to;
 }
 
 // "L TAG": levels are single digits here (0 to 2); tags are short.
@@ -125,13 +124,9 @@ char* put_xref(char* to, char prefix, uint32_t number) {
   return to;
 }
 
-// A line is built in a buffer and appended once.
-const size_t kTagRoom = 32;  // level, tag, blanks, a cross-reference, CR LF
-const size_t kShortText = 256;  // PC characters of a value built in a buffer
-
-void append_line(std::string* out, const char* line, const char* end) {
-  out->append(line, static_cast<size_t>(end - line));
-}
+// Room for a line's level, tag, blanks, a cross-reference and CR LF.
+const size_t kTagRoom = 32;
+const size_t kShortText = 256;  // PC characters of a note line put in one go
 
 bool continuation_byte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
@@ -200,65 +195,47 @@ std::vector<std::pair<size_t, size_t>> note_pieces(const std::string& v, size_t 
 
 }  // namespace
 
-void gedcom_line(std::string* out, int level, const char* tag, const char* value, size_t n) {
-  char line[kGedcomLineLimit + kTagRoom];
-  char* to = put_level_tag(line, level, tag);
+void gedcom_line(GedcomOut* out, int level, const char* tag, const char* value, size_t n) {
+  char* to = put_level_tag(gedcom_room(out, kTagRoom + n), level, tag);
   if (n > 0) *to++ = ' ';
-  if (n > kGedcomLineLimit) {  // longer than any line: not built in the buffer
-    append_line(out, line, to);
-    out->append(value, n);
-    out->append("\r\n", 2);
-    return;
-  }
   std::memcpy(to, value, n);
   to += n;
   *to++ = '\r';
   *to++ = '\n';
-  append_line(out, line, to);
+  gedcom_put_end(out, to);
 }
 
-bool gedcom_pc_line(std::string* out, int level, const char* tag, const char* pc_text, size_t n) {
-  // Names and places: at most 82 characters, so the line fits the buffer;
-  // anything longer is built in a string.
-  char line[kTagRoom + 3 * 100 + 2];
+bool gedcom_pc_line(GedcomOut* out, int level, const char* tag, const char* pc_text, size_t n) {
   bool replaced = false;
-  if (n > 100) {
-    std::string value;
-    replaced = append_gedcom_value(&value, pc_text, n, kGedcomShortValue);
-    gedcom_line(out, level, tag, value);
-    return replaced;
-  }
-  char* to = put_level_tag(line, level, tag);
+  char* to = put_level_tag(gedcom_room(out, kTagRoom + 3 * n + 2), level, tag);
   if (n > 0) {
     *to++ = ' ';
     to = put_value(to, reinterpret_cast<const unsigned char*>(pc_text), n, &replaced, kGedcomShortValue);
   }
   *to++ = '\r';
   *to++ = '\n';
-  append_line(out, line, to);
+  gedcom_put_end(out, to);
   return replaced;
 }
 
-void gedcom_record(std::string* out, char prefix, uint32_t number, const char* tag) {
-  char line[kTagRoom];
-  char* to = put_text(line, "0 ");
+void gedcom_record(GedcomOut* out, char prefix, uint32_t number, const char* tag) {
+  char* to = put_text(gedcom_room(out, kTagRoom), "0 ");
   to = put_xref(to, prefix, number);
   *to++ = ' ';
   to = put_text(to, tag);
   to = put_text(to, "\r\n");
-  append_line(out, line, to);
+  gedcom_put_end(out, to);
 }
 
-void gedcom_pointer(std::string* out, int level, const char* tag, char prefix, uint32_t number) {
-  char line[kTagRoom];
-  char* to = put_level_tag(line, level, tag);
+void gedcom_pointer(GedcomOut* out, int level, const char* tag, char prefix, uint32_t number) {
+  char* to = put_level_tag(gedcom_room(out, kTagRoom), level, tag);
   *to++ = ' ';
   to = put_xref(to, prefix, number);
   to = put_text(to, "\r\n");
-  append_line(out, line, to);
+  gedcom_put_end(out, to);
 }
 
-bool gedcom_text_line(std::string* out, int level, bool first, const char* tag,
+bool gedcom_text_line(GedcomOut* out, int level, bool first, const char* tag,
                       const char* pc_text, size_t n, GedcomNoteState* state, bool first_as_conc) {
   const char* t = first && !first_as_conc ? tag : first ? "CONC" : "CONT";
   int l = first && !first_as_conc ? level : level + 1;
@@ -267,9 +244,9 @@ bool gedcom_text_line(std::string* out, int level, bool first, const char* tag,
   std::string value;
   const bool at_start = n > 0 && pc_text[0] == '@';
   if (n <= kShortText) {
-    // The common case: the whole line built in a buffer and appended once
-    // when the value fits (and cannot read as a pointer).
-    char line[kTagRoom + 3 * kShortText + 1];
+    // The common case: the whole line put at the end of the text, kept when
+    // the value fits (and cannot read as a pointer).
+    char* line = gedcom_room(out, kTagRoom + 3 * n + 2);
     char* to = put_level_tag(line, l, t);
     if (n > 0) *to++ = ' ';
     char* value_at = to;
@@ -278,7 +255,7 @@ bool gedcom_text_line(std::string* out, int level, bool first, const char* tag,
       if (state != nullptr) count_read_chars(value_at, static_cast<size_t>(to - value_at), &state->chars);
       *to++ = '\r';
       *to++ = '\n';
-      append_line(out, line, to);
+      gedcom_put_end(out, to);
       return replaced;
     }
     value.assign(value_at, to);

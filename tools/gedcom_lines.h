@@ -40,18 +40,36 @@ char* put_gedcom_value(char* to, const char* pc_text, size_t n, bool* replaced, 
 // Whether PC text holds a character that becomes U+FFFD.
 bool pc_text_has_control(const char* pc_text, size_t n);
 
+// The text being written: bytes[0, used). Lines are put straight at its
+// end (no line is built elsewhere and appended); `bytes` past `used` is
+// room, grown when a line asks for more than is left.
+struct GedcomOut {
+  std::string bytes;
+  size_t used = 0;
+  std::string text() const { return bytes.substr(0, used); }
+};
+// Where n bytes can be put at the end of `out`; gedcom_put_end then says
+// where they ended.
+inline char* gedcom_room(GedcomOut* out, size_t n) {
+  if (out->bytes.size() - out->used < n) out->bytes.resize(out->used + n + out->bytes.size());
+  return &out->bytes[out->used];
+}
+inline void gedcom_put_end(GedcomOut* out, const char* end) {
+  out->used = static_cast<size_t>(end - out->bytes.data());
+}
+
 // One line; `value` is already a GEDCOM value (empty: no value).
-void gedcom_line(std::string* out, int level, const char* tag, const char* value, size_t n);
-inline void gedcom_line(std::string* out, int level, const char* tag, const std::string& value) {
+void gedcom_line(GedcomOut* out, int level, const char* tag, const char* value, size_t n);
+inline void gedcom_line(GedcomOut* out, int level, const char* tag, const std::string& value) {
   gedcom_line(out, level, tag, value.data(), value.size());
 }
 // One line whose value is PC text; true when a character was replaced.
 // Values that can be longer than a line (notes) go through gedcom_text_line.
-bool gedcom_pc_line(std::string* out, int level, const char* tag, const char* pc_text, size_t n);
+bool gedcom_pc_line(GedcomOut* out, int level, const char* tag, const char* pc_text, size_t n);
 // "0 @<prefix><number>@ TAG", the start of a record.
-void gedcom_record(std::string* out, char prefix, uint32_t number, const char* tag);
+void gedcom_record(GedcomOut* out, char prefix, uint32_t number, const char* tag);
 // "LEVEL TAG @<prefix><number>@", a link to a record.
-void gedcom_pointer(std::string* out, int level, const char* tag, char prefix, uint32_t number);
+void gedcom_pointer(GedcomOut* out, int level, const char* tag, char prefix, uint32_t number);
 
 // A note being written: the characters a reader has joined so far (lines,
 // their breaks, CONC pieces), and whether a CONC piece followed exactly four
@@ -73,7 +91,7 @@ struct GedcomNoteState {
 // begins and ends with '@' for a pointer). With `first_as_conc` the first
 // line is a CONC line one level down too (the text of a NOTE record whose
 // own line holds none). Returns true when a character was replaced.
-bool gedcom_text_line(std::string* out, int level, bool first, const char* tag,
+bool gedcom_text_line(GedcomOut* out, int level, bool first, const char* tag,
                       const char* pc_text, size_t n, GedcomNoteState* state = nullptr,
                       bool first_as_conc = false);
 

@@ -62,21 +62,21 @@ TEST(GedcomLines, Values) {
 }
 
 TEST(GedcomLines, RecordsAndPointers) {
-  std::string out;
+  GedcomOut out;
   gedcom_record(&out, 'I', 32767, "INDI");
   gedcom_line(&out, 1, "SEX", "M");
   gedcom_line(&out, 1, "BIRT", "");
   gedcom_pointer(&out, 1, "FAMS", 'F', 12);
-  EXPECT_EQ(out, "0 @I32767@ INDI\r\n1 SEX M\r\n1 BIRT\r\n1 FAMS @F12@\r\n");
+  EXPECT_EQ(out.text(), "0 @I32767@ INDI\r\n1 SEX M\r\n1 BIRT\r\n1 FAMS @F12@\r\n");
 }
 
 // A text of PC lines under NOTE at level 1, as the export writes a note.
 std::string note_lines(const std::vector<std::string>& lines) {
-  std::string out;
+  GedcomOut out;
   for (size_t i = 0; i < lines.size(); ++i) {
     gedcom_text_line(&out, 1, i == 0, "NOTE", lines[i].data(), lines[i].size());
   }
-  return out;
+  return out.text();
 }
 
 // Reads the lines of one text back as a GEDCOM reader does: CONT starts a
@@ -117,9 +117,9 @@ TEST(GedcomLines, ShortTextsAndEmptyLines) {
 }
 
 TEST(GedcomLines, ControlCharactersInANote) {
-  std::string out;
+  GedcomOut out;
   EXPECT_TRUE(gedcom_text_line(&out, 1, true, "NOTE", "a\rb", 3));
-  EXPECT_EQ(out, "1 NOTE a\xEF\xBF\xBD" "b\r\n");
+  EXPECT_EQ(out.text(), "1 NOTE a\xEF\xBF\xBD" "b\r\n");
 }
 
 TEST(GedcomLines, LongLinesAreCutIntoConcPieces) {
