@@ -46,13 +46,23 @@ void read_marriage(uint16_t mrin, MarriageRecord* r) {
   read_record(&database.marr, mrin, r->bytes, kMarriageSize);
 }
 
-// An event line of a record, appended to *line: label, date, "PLACE: ", places.
+// An event line of a record, appended to *line: label, date, pad to
+// kPlaceColumn, "PLACE: ", places; made in a buffer and appended once (the
+// report's most frequent line with text).
 void append_event_line(std::string* line, const char* label, const uint8_t* event) {
-  *line += label;
-  append_date(line, event + kEvtDate);
-  pad_to(line, kPlaceColumn);
-  *line += "PLACE: ";
-  append_event_place(line, event);
+  static const char kPlaceLabel[] = "PLACE: ";
+  char buffer[kPlaceColumn + kDateTextMax + sizeof kPlaceLabel + kNamePartsMax];
+  size_t label_len = std::strlen(label);
+  std::memcpy(buffer, label, label_len);
+  char* to = put_date(buffer + label_len, event + kEvtDate);
+  char* column = buffer + (line->size() < kPlaceColumn ? kPlaceColumn - line->size() : 0);
+  if (to < column) {
+    std::memset(to, ' ', static_cast<size_t>(column - to));
+    to = column;
+  }
+  std::memcpy(to, kPlaceLabel, sizeof kPlaceLabel - 1);
+  to = put_event_place(to + sizeof kPlaceLabel - 1, event);
+  line->append(buffer, static_cast<size_t>(to - buffer));
 }
 
 // An event line when the event is present or empty lines are kept.
