@@ -20,16 +20,17 @@ char* put_text(char* to, const char* text) {
 }  // namespace
 
 void append_date(std::string* text, const uint8_t date[4]) {
+  // Made in a buffer, appended once.
+  char buffer[kDateTextMax];
+  text->append(buffer, static_cast<size_t>(put_date(buffer, date) - buffer));
+}
+
+char* put_date(char* to, const uint8_t date[4]) {
   const DateFields f = date_fields(date);
   const unsigned day = f.day, month = f.month, year = f.year, b3 = f.second_year_offset;
-  if (month == 13) {
-    *text += "SEE NOTES";
-    return;
-  }
-  // At most "31 SEPT. 4095-4350" (or "?31?" for the month): made in a
-  // buffer, appended once.
-  char buffer[48];  // room for kDecimalMax after the longest text before a number
-  char* to = buffer;
+  if (month == 13) return put_text(to, "SEE NOTES");
+  // At most "31 SEPT. 4095-4350" (or "?31?" for the month); kDateTextMax
+  // leaves room for kDecimalMax after the longest text before a number.
   to = day != 0 ? put_decimal(to, day) : put_text(to, "   ");
   *to++ = ' ';
   if (month == 0) {
@@ -50,7 +51,7 @@ void append_date(std::string* text, const uint8_t date[4]) {
     *to++ = '-';
     to = put_decimal(to, year + b3);
   }
-  text->append(buffer, static_cast<size_t>(to - buffer));
+  return to;
 }
 
 std::string format_date(const uint8_t date[4]) {

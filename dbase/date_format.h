@@ -10,6 +10,9 @@
 std::string format_date(const uint8_t date[4]);
 // The same text appended to *text.
 void append_date(std::string* text, const uint8_t date[4]);
+// The same text written at `to` (room for kDateTextMax bytes); returns its end.
+const size_t kDateTextMax = 48;
+char* put_date(char* to, const uint8_t date[4]);
 // The same text without the blanks before and after it, as the tools show a
 // date on its own ("JUNE 1901", "" for no field set).
 std::string trimmed_date_text(const uint8_t date[4]);

@@ -8,12 +8,20 @@
 #include "dbase/record_layout.h"
 #include "platform/code_page.h"
 
+static_assert(kNamePartsMax >= 4 * kNameTextSize + 3 + 1 + kDecimalMax,
+              "four full parts, three separators, \"-\" and the digits");
+
 void append_name_parts(std::string* text, uint16_t part1, uint16_t part2, uint16_t part3,
                        uint16_t part4, uint16_t rin, bool place_form) {
+  // Made in a buffer that holds the longest text, then appended once.
+  char buffer[kNamePartsMax];
+  char* end = put_name_parts(buffer, part1, part2, part3, part4, rin, place_form);
+  text->append(buffer, static_cast<size_t>(end - buffer));
+}
+
+char* put_name_parts(char* buffer, uint16_t part1, uint16_t part2, uint16_t part3, uint16_t part4,
+                     uint16_t rin, bool place_form) {
   const uint16_t parts[4] = {part1, part2, part3, part4};
-  // Made in a buffer that holds the longest text (four full parts, three
-  // separators, "-" and the digits), then appended once.
-  char buffer[4 * kNameTextSize + 3 + 1 + kDecimalMax];
   size_t len = 0;
   for (int i = 0; i < 4; ++i) {
     if (parts[i] != 0) {
@@ -30,9 +38,9 @@ void append_name_parts(std::string* text, uint16_t part1, uint16_t part2, uint16
     while (word > 0 && buffer[word - 1] != ' ') --word;
     for (size_t i = word; i < len; ++i) buffer[i] = ascii_upper(buffer[i]);
     buffer[len++] = '-';
-    len = static_cast<size_t>(put_decimal(buffer + len, rin) - buffer);
+    return put_decimal(buffer + len, rin);
   }
-  text->append(buffer, len);
+  return buffer + len;
 }
 
 std::string format_name_parts(uint16_t part1, uint16_t part2, uint16_t part3,
@@ -80,4 +88,9 @@ std::string event_place_text(const uint8_t* event) {
 void append_event_place(std::string* text, const uint8_t* event) {
   append_name_parts(text, event_place(event, 1), event_place(event, 2), event_place(event, 3),
                     event_place(event, 4), 0, true);
+}
+
+char* put_event_place(char* to, const uint8_t* event) {
+  return put_name_parts(to, event_place(event, 1), event_place(event, 2), event_place(event, 3),
+                        event_place(event, 4), 0, true);
 }

@@ -15,6 +15,11 @@ std::string format_name_parts(uint16_t part1, uint16_t part2, uint16_t part3,
 // The same text appended to *text.
 void append_name_parts(std::string* text, uint16_t part1, uint16_t part2, uint16_t part3,
                        uint16_t part4, uint16_t rin, bool place_form);
+// The same text written at `to`, which has room for kNamePartsMax bytes;
+// returns its end.
+const size_t kNamePartsMax = 4 * 19 + 3 + 1 + 24;
+char* put_name_parts(char* to, uint16_t part1, uint16_t part2, uint16_t part3, uint16_t part4,
+                     uint16_t rin, bool place_form);
 
 // Copies the text of one name record as stored (PC bytes, up to 19, no
 // terminator) to `to`; returns its length (0 for record 0).
@@ -29,5 +34,6 @@ std::string short_name(const IndividualRecord& r, uint16_t rin);
 // The four places of an Event, place form.
 std::string event_place_text(const uint8_t* event);
 void append_event_place(std::string* text, const uint8_t* event);
+char* put_event_place(char* to, const uint8_t* event);
 
 #endif  // GN_DBASE_NAME_FORMAT_H_

@@ -4,8 +4,10 @@
 // own default (a print command, or its file, PRN.TXT or PRINTER.TXT, a
 // name of the program's own: never written through a link). PRN is
 // opened on its first write, so a run that prints nothing starts no print
-// job, and it gets CR LF line ends. A failure is said once, on standard
-// error; later writes fail quietly until the device is closed. A signal
+// job, and it gets CR LF line ends (text that already has them, as a text
+// file stores it, goes as it is: device_print_stored). A failure is said
+// once, on standard error; later writes fail quietly until the device is
+// closed. A signal
 // that ends the program while it writes to the print command or waits for
 // it ends the command too (printer_stop_command), says so, and then ends
 // the program with 128 + the signal through its closing steps; the page
@@ -151,6 +153,16 @@ void end_for_signal() {
   host_check_signal();
 }
 
+// PRN's bytes as they go out; a failure is said once.
+bool printer_send(const char* p, size_t n) {
+  if (!printer_put(p, n)) {
+    if (signal_ends_program_now()) end_for_signal();
+    report("cannot write", true);
+    return false;
+  }
+  return true;
+}
+
 bool printer_write(const char* p, size_t n) {
   if (printer.failed) return false;
   if (!printer.open && !open_printer()) return false;
@@ -163,12 +175,7 @@ bool printer_write(const char* p, size_t n) {
     stored_room = 2 * n;
   }
   char* to = copy_with_crlf(stored.get(), p, n);
-  if (!printer_put(stored.get(), static_cast<size_t>(to - stored.get()))) {
-    if (signal_ends_program_now()) end_for_signal();
-    report("cannot write", true);
-    return false;
-  }
-  return true;
+  return printer_send(stored.get(), static_cast<size_t>(to - stored.get()));
 }
 
 // PRN as a file ends: what was written replaces the file whole, or, after
@@ -233,6 +240,12 @@ bool shared_device_write(HostDevice d, const void* buf, size_t n) {
     return true;
   }
   return printer_write(p, n);
+}
+
+bool shared_device_print_stored(const void* buf, size_t n) {
+  if (printer.failed) return false;
+  if (!printer.open && !open_printer()) return false;
+  return printer_send(static_cast<const char*>(buf), n);
 }
 
 void shared_device_end(bool by_signal) {

@@ -163,6 +163,26 @@ TEST_F(DeviceTest, ThePrinterGetsCrLfForEachLineEndAndEveryOtherByteAsIs) {
   }
 }
 
+// Stored text (a page file read back) already has the printer's line
+// ends: it reaches PRN byte for byte, beside text written with device_write.
+TEST_F(DeviceTest, StoredTextReachesThePrinterAsItIs) {
+  struct Case {
+    std::string written, stored, printed;
+  } cases[] = {
+      {"", "", ""},
+      {"", "a\r\nb\r\n", "a\r\nb\r\n"},
+      {"", std::string("\n\r\0\f\r\r\n", 7), std::string("\n\r\0\f\r\r\n", 7)},  // no byte changed
+      {"head\n", "page\r\n\f\r", "head\r\npage\r\n\f\r"},
+  };
+  for (const Case& c : cases) {
+    ScopedEnv prn("GN_PRN", "printed.txt");
+    EXPECT_TRUE(print(c.written));
+    EXPECT_TRUE(host.device_print_stored(c.stored.data(), c.stored.size()));
+    EXPECT_TRUE(host.device_close(kDevicePrn));
+    EXPECT_EQ(read_whole_file(at("printed.txt")), c.printed) << c.stored;
+  }
+}
+
 TEST_F(DeviceTest, FailuresAreReportedInOneLineAndReturned) {
   struct Case {
     const char* gn_prn;
@@ -174,18 +194,21 @@ TEST_F(DeviceTest, FailuresAreReportedInOneLineAndReturned) {
       // a command that reads nothing: the pipe breaks, the program goes on
       {"|exec 0<&-; sleep 0", true, "Broken pipe"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.gn_prn);
-    ScopedEnv prn("GN_PRN", c.gn_prn);
-    ConsoleCapture err;
-    // More than a pipe holds, so a reader that went away is noticed.
-    std::string big(1 << 20, 'x');
-    EXPECT_EQ(print(big) && print(big), !c.writes_fail);
-    EXPECT_FALSE(host.device_close(kDevicePrn));
-    const std::string& text = ConsoleCapture::text();
-    EXPECT_NE(text.find(c.message_part), std::string::npos) << text;
-    EXPECT_EQ(text.find('\n'), text.size() - 1) << text;  // one line
-  }
+  // Text to convert and stored text fail alike.
+  for (bool stored : {false, true})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.gn_prn) + (stored ? ", stored" : ""));
+      ScopedEnv prn("GN_PRN", c.gn_prn);
+      ConsoleCapture err;
+      // More than a pipe holds, so a reader that went away is noticed.
+      std::string big(1 << 20, 'x');
+      auto write = [&] { return stored ? host.device_print_stored(big.data(), big.size()) : print(big); };
+      EXPECT_EQ(write() && write(), !c.writes_fail);
+      EXPECT_FALSE(host.device_close(kDevicePrn));
+      const std::string& text = ConsoleCapture::text();
+      EXPECT_NE(text.find(c.message_part), std::string::npos) << text;
+      EXPECT_EQ(text.find('\n'), text.size() - 1) << text;  // one line
+    }
 }
 
 // PRN as a file is written whole at its close, or not at all: a program

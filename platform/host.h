@@ -156,6 +156,10 @@ struct HostTable {
   // command that reads it: docs/host-settings.md); CON is standard output.
   // Text is written in text mode ('\n' as CR LF on PRN).
   bool (*device_write)(HostDevice d, const void* buf, size_t n);
+  // PRN only: text as a text file stores it, each line end already CR LF
+  // (a page file read back), written as it is. Opening and failures as
+  // device_write.
+  bool (*device_print_stored)(const void* buf, size_t n);
   // Ends the device. For PRN: closes the file or pipe and checks the print
   // command's status. False when the printer failed at any point; the failure
   // has then been reported in one line on standard error.

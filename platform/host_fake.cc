@@ -182,6 +182,13 @@ bool fake_device_write(HostDevice d, const void* buf, size_t n) {
   return true;
 }
 
+bool fake_device_print_stored(const void* buf, size_t n) {
+  // The failure as device_write has it; the bytes as they are.
+  if (fake.prn_fails) return fake_device_write(kDevicePrn, buf, n);
+  fake.prn.append(static_cast<const char*>(buf), n);
+  return true;
+}
+
 bool fake_device_close(HostDevice d) {
   if (d == kDeviceCon) return true;
   bool ok = !prn_reported;
@@ -464,6 +471,7 @@ void fake_install() {
   host.discard_typeahead = fake_discard_typeahead;
   host.read_line = fake_read_line;
   host.device_write = fake_device_write;
+  host.device_print_stored = fake_device_print_stored;
   host.device_close = fake_device_close;
   host.device_begin_pass = fake_device_begin_pass;
   host.budget_charge = fake_budget_charge;

@@ -101,11 +101,13 @@ TEST_F(FakeTest, KeysAndLinesComeFromTheScriptAndLinesAreEchoed) {
 TEST_F(FakeTest, DevicesBudgetCommandsAndDate) {
   EXPECT_TRUE(host.device_write(kDevicePrn, "p\n", 2));
   EXPECT_TRUE(host.device_write(kDeviceCon, "c\n", 2));
-  EXPECT_EQ(fake.prn, "p\r\n");
+  EXPECT_TRUE(host.device_print_stored("s\r\n\n", 4));
+  EXPECT_EQ(fake.prn, "p\r\ns\r\n\n");
   EXPECT_EQ(fake.con, "c\n");
   EXPECT_EQ(fake.out, "c\n");
   EXPECT_TRUE(host.device_close(kDevicePrn));
   fake.prn_fails = true;
+  EXPECT_FALSE(host.device_print_stored("s", 1));
   EXPECT_FALSE(host.device_write(kDevicePrn, "p\n", 2));
   EXPECT_FALSE(host.device_close(kDevicePrn));
   EXPECT_NE(fake.err, "");

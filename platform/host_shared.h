@@ -24,6 +24,7 @@ uint64_t system_free_memory();
 // ---- devices (device.cc) ----
 // The entries of both tables: CON and PRN.
 bool shared_device_write(HostDevice d, const void* buf, size_t n);
+bool shared_device_print_stored(const void* buf, size_t n);
 bool shared_device_close(HostDevice d);
 bool shared_device_begin_pass(HostPrintPass pass);
 // What each build gives PRN (device_posix.cc, device_win32.cc):

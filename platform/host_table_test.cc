@@ -32,7 +32,7 @@ const NamedEntry kEntries[] = {
     GN_ENTRY(clear_screen), GN_ENTRY(move_cursor), GN_ENTRY(clear_to_eol), GN_ENTRY(cursor),
     GN_ENTRY(start_own_line), GN_ENTRY(read_key), GN_ENTRY(discard_typeahead), GN_ENTRY(read_line),
     // devices PRN and CON
-    GN_ENTRY(device_write), GN_ENTRY(device_close), GN_ENTRY(device_begin_pass),
+    GN_ENTRY(device_write), GN_ENTRY(device_print_stored), GN_ENTRY(device_close), GN_ENTRY(device_begin_pass),
     // memory budget
     GN_ENTRY(budget_charge), GN_ENTRY(budget_release), GN_ENTRY(budget_left),
     // command interpreter

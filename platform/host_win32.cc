@@ -52,6 +52,7 @@ constexpr HostTable win32_table() {
   t.read_line = win32_read_line;
 
   t.device_write = shared_device_write;
+  t.device_print_stored = shared_device_print_stored;
   t.device_close = shared_device_close;
   t.device_begin_pass = shared_device_begin_pass;
 

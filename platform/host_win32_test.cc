@@ -482,8 +482,9 @@ TEST_F(Win32Host, PrinterIsAFileOrACommandsInput) {
     ScopedEnv prn("GN_PRN", "|" + self());
     ScopedEnv to("GN_TEST_STDIN_TO", dos("PIPED.TXT"));
     ASSERT_TRUE(host.device_write(kDevicePrn, "one\ntwo\n", 8));
+    ASSERT_TRUE(host.device_print_stored("three\r\n", 7));  // stored text: as it is
     EXPECT_TRUE(host.device_close(kDevicePrn));
-    EXPECT_EQ(read_file(dir_ / "PIPED.TXT"), "one\r\ntwo\r\n");
+    EXPECT_EQ(read_file(dir_ / "PIPED.TXT"), "one\r\ntwo\r\nthree\r\n");
   }
   {
     ScopedEnv prn("GN_PRN", "|" + self());

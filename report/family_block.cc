@@ -46,13 +46,23 @@ void read_marriage(uint16_t mrin, MarriageRecord* r) {
   read_record(&database.marr, mrin, r->bytes, kMarriageSize);
 }
 
-// An event line of a record, appended to *line: label, date, "PLACE: ", places.
+// An event line of a record, appended to *line: label, date, pad to
+// kPlaceColumn, "PLACE: ", places; made in a buffer and appended once (the
+// report's most frequent line with text).
 void append_event_line(std::string* line, const char* label, const uint8_t* event) {
-  *line += label;
-  append_date(line, event + kEvtDate);
-  pad_to(line, kPlaceColumn);
-  *line += "PLACE: ";
-  append_event_place(line, event);
+  static const char kPlaceLabel[] = "PLACE: ";
+  char buffer[kPlaceColumn + kDateTextMax + sizeof kPlaceLabel + kNamePartsMax];
+  size_t label_len = std::strlen(label);
+  std::memcpy(buffer, label, label_len);
+  char* to = put_date(buffer + label_len, event + kEvtDate);
+  char* column = buffer + (line->size() < kPlaceColumn ? kPlaceColumn - line->size() : 0);
+  if (to < column) {
+    std::memset(to, ' ', static_cast<size_t>(column - to));
+    to = column;
+  }
+  std::memcpy(to, kPlaceLabel, sizeof kPlaceLabel - 1);
+  to = put_event_place(to + sizeof kPlaceLabel - 1, event);
+  line->append(buffer, static_cast<size_t>(to - buffer));
 }
 
 // An event line when the event is present or empty lines are kept.
@@ -79,7 +89,7 @@ void compose_spouse(bool husband, const MarriageRecord& family, int generation,
   // Someone married again has the notes printed with the last family.
   if (ind_first_note(person) != 0 && next_mrin == 0) notes_rins->push_back(rin);
   index_name.clear();
-  append_full_name(&index_name, person, rin);
+  append_person_name(&index_name, person, rin);
   if (has_name(person) || !report_settings.s_b) {
     if (next_mrin != 0) cue(&other_marriage_queue, generation, next_mrin);
     store_separator('=', kSeparatorLength, 'P');
@@ -109,6 +119,21 @@ void compose_spouse(bool husband, const MarriageRecord& family, int generation,
 }
 
 }  // namespace
+
+void append_person_name(std::string* line, const IndividualRecord& person, uint16_t rin) {
+  FamilyWalk& w = family_walk;
+  if (rin < w.name_at.size() && w.name_at[rin] != 0) {
+    line->append(w.names, w.name_at[rin] >> 8, w.name_at[rin] & 0xFF);
+    return;
+  }
+  size_t start = line->size();
+  append_full_name(line, person, rin);
+  size_t len = line->size() - start;
+  if (w.names.size() + len > kNameCacheBytes || len > 0xFF || len == 0) return;
+  if (rin >= w.name_at.size()) w.name_at.resize(rin + 1u, 0);
+  w.name_at[rin] = static_cast<uint32_t>(w.names.size() << 8 | len);
+  w.names.append(*line, start, len);
+}
 
 void store_separator(char c, int length, char kind) {
   // Made in a buffer on the stack: a separator is the report's most frequent line.
@@ -161,7 +186,7 @@ void compose_parent_lines(uint16_t parents_mrin) {
     if (!has_name(parent) && report_settings.s_b) continue;
     std::string& line = compose_line();
     line += i == 0 ? kFatherLabel : kMotherLabel;
-    append_full_name(&line, parent, rin);
+    append_person_name(&line, parent, rin);
     if (first) append_parents_reference(&line, parents_mrin, rin);
     first = false;
     save_line(line, true);
@@ -209,7 +234,7 @@ void compose_child_spouse_line(const IndividualRecord& child, const MarriageReco
   line += "     ";
   line += kSpouseLabel;
   line += ": ";
-  append_full_name(&line, spouse, rin);
+  append_person_name(&line, spouse, rin);
   pad_to(&line, kSpouseMrinFrom);
   line += "MRIN: ";
   append_decimal(&line, own_mrin);
@@ -245,7 +270,7 @@ void compose_children(const std::vector<uint16_t>& child_rins, int n, int genera
       notes_rins->push_back(rin);
     }
     name.clear();
-    append_full_name(&name, child, rin);
+    append_person_name(&name, child, rin);
     uint8_t sex = ind_sex(child);
     if (has_name(child) || !s.s_b) {
       std::string& line = compose_line();

@@ -37,6 +37,9 @@ void store_separator(char c, int length, char kind);
 // a family of `generation`; each child is indexed and placed with its block.
 void compose_children(const std::vector<uint16_t>& child_rins, int n, int generation,
                       int generation_limit, std::vector<uint16_t>* notes_rins);
+// A person's full name (append_full_name) appended to *line: composed once
+// per person and kept in family_walk's cache of names.
+void append_person_name(std::string* line, const IndividualRecord& person, uint16_t rin);
 // Appends "   . NAME: " + name with the digits of k written from column 2.
 void append_child_name_line(std::string* line, int k, std::string_view name);
 

@@ -24,11 +24,22 @@ struct FamilyWalk {
   // composed, printed and emptied after it); a list that grows, so no one's
   // notes are dropped however many members have them.
   std::vector<uint16_t> notes_rins;
+  // Each person's full name as first composed: a person is met as a child,
+  // again as a spouse and as a parent of the next generation, and as a
+  // child's spouse before that. name_at[rin] is (offset << 8) | length in
+  // `names`, 0 while not composed yet. Not charged to the memory budget:
+  // the budget is the one the report always had, and its "Memory
+  // available" lines must stay as they were; instead the cache is kept
+  // small: once its texts would pass kNameCacheBytes, further names are
+  // composed each time (which writes the same bytes).
+  std::vector<uint32_t> name_at;
+  std::string names;
   // Families already composed. A damaged database whose marriage or child
   // links lead back to a printed family would otherwise be walked forever.
   VisitedRecords printed;
 };
 extern FamilyWalk family_walk;
+const size_t kNameCacheBytes = 256 * 1024;
 
 void walk_descendants();
 // The next family of other_marriage_queue not printed yet, or -1.

@@ -5,10 +5,10 @@
 // goes on on the next.
 #include "report/notes_section.h"
 
-#include "dbase/name_format.h"
 #include "dbase/note_chain.h"
 #include "dbase/record_file.h"
 #include "dbase/record_layout.h"
+#include "report/family_block.h"
 #include "report/page_layout.h"
 #include "report/report_settings.h"
 
@@ -76,7 +76,7 @@ void print_family_notes(const std::vector<uint16_t>& rins) {
     read_record(&database.indiv, rin, person.bytes, kIndividualSize);
     save_line("", false);
     std::string& line = compose_line();
-    append_full_name(&line, person, rin);
+    append_person_name(&line, person, rin);
     line += " (notes)";
     save_line(line, false);
     read_note_chain(ind_first_note(person), store_note_line, nullptr);

@@ -63,11 +63,13 @@ bool finish_page_file(HostOutput** output, const std::string& path, bool keep) {
   return keep || host.remove(path.c_str());
 }
 
-bool device_out(bool to_printer, const char* bytes, size_t n) {
+// `stored`: the page file's bytes as they are, for the printer alone.
+bool device_out(bool to_printer, const char* bytes, size_t n, bool stored = false) {
   if (n == 0) return true;
   if (to_printer) {
     if (page_files.printer_failed) return false;
-    if (!host.device_write(kDevicePrn, bytes, n)) {
+    bool ok = stored ? host.device_print_stored(bytes, n) : host.device_write(kDevicePrn, bytes, n);
+    if (!ok) {
       page_files.printer_failed = true;
       return false;
     }
@@ -110,17 +112,21 @@ void open_page_files() {
 
 bool copy_page_file(HostFile* file, bool to_printer) {
   if (file == nullptr || !host.seek(file, 0)) return false;
-  // The file is read whole as stored; each CR LF goes back to a newline so
-  // that the device writes its own line end (PRN CR LF, CON LF). Every other
-  // byte, a lone CR of a footer or a printer string included, passes as is.
+  // The file is read whole as stored. Its bytes are what PRN takes, CR LF
+  // and all (PRN's line end is the text file's), so the printer gets them
+  // as they are. For the console each CR LF goes back to a newline, so that
+  // it writes its own line end (LF); every other byte, a lone CR of a footer
+  // or a printer string included, passes as is.
   const size_t kChunk = 32768;
   std::unique_ptr<char[]> buf(new char[kChunk]);
-  std::unique_ptr<char[]> out(new char[kChunk + 1]);  // a carried CR and the chunk
+  std::unique_ptr<char[]> out(to_printer ? nullptr : new char[kChunk + 1]);  // a carried CR and the chunk
   bool carried_cr = false;  // a CR ended the previous chunk
   bool ok = true;
-  for (;;) {
-    size_t n = host.read(file, buf.get(), kChunk);
-    if (n == 0) break;
+  for (size_t n; (n = host.read(file, buf.get(), kChunk)) > 0;) {
+    if (to_printer) {
+      if (!device_out(true, buf.get(), n, true)) ok = false;
+      continue;
+    }
     char* to = out.get();
     const char* p = buf.get();
     const char* end = p + n;
@@ -140,9 +146,9 @@ bool copy_page_file(HostFile* file, bool to_printer) {
       if (cr[1] != '\n') *to++ = '\r';
       p = cr + 1;
     }
-    if (!device_out(to_printer, out.get(), static_cast<size_t>(to - out.get()))) ok = false;
+    if (!device_out(false, out.get(), static_cast<size_t>(to - out.get()))) ok = false;
   }
-  if (carried_cr && !device_out(to_printer, "\r")) ok = false;
+  if (carried_cr && !device_out(false, "\r")) ok = false;
   // Later writes (printer_reset) go at the end, where the copy stopped.
   host.seek(file, host.length(file));
   return ok;
