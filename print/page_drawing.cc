@@ -110,7 +110,7 @@ bool font_gives_text(cairo_scaled_font_t* sf, const FaceGlyphs& f) {
     if (index < lowest.size() && lowest[index] == 0) lowest[index] = code;
   }
   cairo_ft_scaled_font_unlock_face(sf);
-  for (int b = 0x21; b < 0x100; ++b) {
+  for (int b = 0x20; b < 0x100; ++b) {
     if (b == 0x7f) continue;  // DEL: the printer languages never print it
     // A character the font lacks is drawn as its missing glyph, its text beside.
     if (f.glyph[b] == 0 || f.glyph[b] >= lowest.size() || lowest[f.glyph[b]] != cp437_to_unicode(static_cast<unsigned char>(b)))
@@ -178,7 +178,11 @@ void add_to_run(PageDrawing* d, const PrintedLine& line, size_t from, size_t to,
   const FaceGlyphs& f = d->faces[key.face];
   for (size_t i = from; i < to; ++i) {
     const PrintedChar& c = line.chars[i];
-    if (c.byte == ' ') continue;
+    // A blank between two words is drawn, the glyph of a space: cairo sets
+    // it as one more character of the string, where a gap would cost a
+    // move; longer runs of blanks stay gaps.
+    if (c.byte == ' ' && (i == from || i + 1 == to || line.chars[i - 1].byte == ' ' || line.chars[i + 1].byte == ' '))
+      continue;
     run.glyphs.push_back(cairo_glyph_t{f.glyph[c.byte], c.x, line.baseline});
     if (f.text_from_font) continue;
     const std::string& u = f.utf8[c.byte];
