@@ -3,6 +3,7 @@
 #include "print/print_head.h"
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -11,6 +12,10 @@ namespace {
 constexpr float kSlack = 0.01f;
 
 void start_sheet(PrintHead* h) {
+  for (PrintedLine& line : h->page.lines) {
+    line.chars.clear();
+    h->spare_lines.push_back(std::move(line.chars));
+  }
   h->page.lines.clear();
   h->page.char_count = 0;
   h->page.width = h->area.sheet_width;
@@ -25,6 +30,10 @@ PrintedLine& line_at_head(PrintHead* h) {
       std::fabs(h->page.lines[static_cast<size_t>(h->current_line)].baseline - baseline) > kSlack) {
     h->page.lines.emplace_back();
     h->page.lines.back().baseline = baseline;
+    if (!h->spare_lines.empty()) {
+      h->page.lines.back().chars = std::move(h->spare_lines.back());
+      h->spare_lines.pop_back();
+    }
     h->current_line = static_cast<int>(h->page.lines.size()) - 1;
   }
   return h->page.lines[static_cast<size_t>(h->current_line)];

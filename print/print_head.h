@@ -4,6 +4,7 @@
 #define GN_PRINT_PRINT_HEAD_H_
 
 #include <cstddef>
+#include <vector>
 
 #include "print/paper.h"
 #include "print/printable_area.h"
@@ -25,6 +26,9 @@ struct PrintHead {
   uint8_t style = 0;
   PrintedPage page;
   int current_line = -1;     // index in page.lines of the line at y, or -1
+  // The character stores of the last sheet's lines, emptied, for the next
+  // sheet's: a sheet's lines then need no allocation once the first is out.
+  std::vector<std::vector<PrintedChar>> spare_lines;
   PageSink sink;
 };
 

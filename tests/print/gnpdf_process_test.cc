@@ -17,6 +17,7 @@
 #include <algorithm>
 
 #include "pdf_check.h"
+#include "platform/code_page.h"
 #include "testing/trees_process.h"
 
 namespace {
@@ -429,6 +430,33 @@ TEST(GnpdfProcess, PcCharactersBecomeTheirLetters) {
   PdfView pdf = read_pdf(render(f, "\x1b@Ann\x84 M\x81ller \x8e\x99\x9a \xe1 \xc9\xcd\xbb\r\n\f", "--printer escp"));
   ASSERT_EQ(pdf.pages.size(), 1u);
   EXPECT_EQ(pdf.pages[0].lines, std::vector<std::string>{"Ann\u00e4 M\u00fcller \u00c4\u00d6\u00dc \u00df \u2554\u2550\u2557"});
+}
+
+// Every PC character a printer language prints, in each face, reads back
+// as its own character (the glyphs' text comes from the font's map).
+TEST(GnpdfProcess, EveryPcCharacterInEveryFaceReadsBack) {
+  const std::vector<std::pair<const char*, std::string>> faces = {
+      {"regular", ""}, {"bold", "\x1b" "E"}, {"italic", "\x1b" "4"}, {"bold italic", "\x1b" "E\x1b" "4"}};
+  for (const auto& [name, start] : faces) {
+    TreesFolder f;
+    std::string stream = "\x1b@" + start;
+    std::vector<std::string> want;
+    for (int b = 0x21; b < 0x100;) {  // lines of 64, which fit the page
+      std::string line;
+      for (int k = 0; k < 64 && b < 0xff; ++b) {
+        if (b == 0x7f) continue;  // DEL: not printed
+        stream += static_cast<char>(b);
+        append_utf8(&line, cp437_to_unicode(static_cast<unsigned char>(b)));
+        ++k;
+      }
+      if (b == 0xff) ++b;  // a no-break space, read back as a blank
+      stream += "\r\n";
+      want.push_back(line);
+    }
+    PdfView pdf = read_pdf(render(f, stream + "\f", "--printer escp"));
+    ASSERT_EQ(pdf.pages.size(), 1u) << name;
+    EXPECT_EQ(pdf.pages[0].lines, want) << name;
+  }
 }
 
 TEST(GnpdfProcess, UsageAndStatuses) {
