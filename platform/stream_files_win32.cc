@@ -35,6 +35,23 @@ std::wstring new_name_part(unsigned attempt) {
   return part;
 }
 
+// A stdio stream over an open handle, which it then owns; nullptr with the
+// handle closed and the error noted.
+FILE* stream_of_handle(HANDLE h, int open_flags, const char* mode) {
+  const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(h), open_flags);
+  FILE* f = fd < 0 ? nullptr : _fdopen(fd, mode);
+  if (f == nullptr) {
+    const int err = errno;
+    if (fd < 0) {
+      CloseHandle(h);
+    } else {
+      _close(fd);
+    }
+    note_error(err);
+  }
+  return f;
+}
+
 }  // namespace
 
 bool win32_make_temp_dir(const char* host_name_start, std::string* host_path) {
@@ -69,17 +86,9 @@ FILE* win32_open_temp_file(const char* host_name_start, const char* suffix, std:
       note_last_system_error();
       return nullptr;
     }
-    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(h), _O_RDWR | _O_BINARY);
-    FILE* f = fd < 0 ? nullptr : _fdopen(fd, "w+b");
+    FILE* f = stream_of_handle(h, _O_RDWR | _O_BINARY, "w+b");
     if (f == nullptr) {
-      const int err = errno;
-      if (fd < 0) {
-        CloseHandle(h);
-      } else {
-        _close(fd);
-      }
       DeleteFileW(name.c_str());
-      note_error(err);
       return nullptr;
     }
     if (host_path != nullptr) *host_path = host_from_wide_path(name);
@@ -105,18 +114,8 @@ FILE* win32_open_read_stream(const char* host_path, bool follow_links, bool* reg
     note_error(ELOOP);
     return nullptr;
   }
-  const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(h), _O_RDONLY | _O_BINARY);
-  FILE* f = fd < 0 ? nullptr : _fdopen(fd, "rb");
-  if (f == nullptr) {
-    const int err = errno;
-    if (fd < 0) {
-      CloseHandle(h);
-    } else {
-      _close(fd);
-    }
-    note_error(err);
-    return nullptr;
-  }
+  FILE* f = stream_of_handle(h, _O_RDONLY | _O_BINARY, "rb");
+  if (f == nullptr) return nullptr;
   *regular = GetFileType(h) == FILE_TYPE_DISK && known && (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
   return f;
 }
