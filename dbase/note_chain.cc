@@ -109,13 +109,19 @@ void read_chain(uint16_t first_note, NoteDecoder* decoder, NoteTextSink save_tex
   VisitedRecords visited;
   NoteChainEnd ended;
   for (uint16_t r = first_note; r != 0;) {
+    // Read where the memory copy holds the record, else copied out of it.
     NoteRecord record;
-    if (read_record(&database.notes, r, record.bytes, kNoteSize) < kNoteSize && ended.how == NoteChainEnd::kLastRecord) {
-      ended.how = NoteChainEnd::kBeyondFile;
-      ended.at = r;
+    const uint8_t* bytes = record_in_copy(&database.notes, r, kNoteSize);
+    if (bytes == nullptr) {
+      if (read_record(&database.notes, r, record.bytes, kNoteSize) < kNoteSize &&
+          ended.how == NoteChainEnd::kLastRecord) {
+        ended.how = NoteChainEnd::kBeyondFile;
+        ended.at = r;
+      }
+      bytes = record.bytes;
     }
     visited.mark(r);  // each record is decoded once: the count is the records decoded
-    uint16_t n = note_next(record);
+    uint16_t n = get_u16(bytes, kNoteNext);
     if (n != 0 && visited.seen(n)) {
       ended.how = NoteChainEnd::kRepeats;
       ended.at = n;
@@ -125,7 +131,7 @@ void read_chain(uint16_t first_note, NoteDecoder* decoder, NoteTextSink save_tex
       ended.at = n;
       n = 0;
     }
-    decode_record(decoder, note_body(record), n == 0, save_text, context);
+    decode_record(decoder, bytes + kNoteBody, n == 0, save_text, context);
     r = n;
   }
   ended.records = static_cast<uint32_t>(visited.count());
