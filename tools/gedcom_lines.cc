@@ -28,6 +28,18 @@ struct ValueForms {
 
 const unsigned char kPcNoBreakSpace = 0xFF;
 
+// Whether none of the eight bytes at t is above 0x7E, below 0x20 or '@'
+// (all go over as they are). A byte that fails may make a later one look
+// failing too (a borrow or carry between bytes): that only sends the eight
+// to the byte-by-byte way, never lets a failing byte through.
+bool all_plain(const unsigned char* t) {
+  const uint64_t kHigh = 0x8080808080808080u, kOnes = 0x0101010101010101u;
+  uint64_t x;
+  std::memcpy(&x, t, 8);
+  uint64_t at = x ^ (0x40 * kOnes);  // a zero byte for each '@'
+  return ((x | (x - 0x20 * kOnes) | (x + kOnes) | ((at - kOnes) & ~at)) & kHigh) == 0;
+}
+
 bool is_control(unsigned char b) { return (b < 0x20 && b != '\t') || b == 0x7F; }
 
 // Writes PC text as a GEDCOM value at `to` (room for 3 bytes per character,
@@ -42,17 +54,18 @@ char* put_value(char* to, const unsigned char* t, size_t n, bool* replaced, Gedc
   size_t i = 0;
   while (i < n) {
     // Eight bytes at a time while none is above 0x7E, below 0x20 or '@'.
-    const uint64_t kHigh = 0x8080808080808080u, kOnes = 0x0101010101010101u;
-    while (n - i >= 8) {
-      uint64_t x;
-      std::memcpy(&x, t + i, 8);
-      uint64_t below_space = (x - 0x20 * kOnes) & ~x & kHigh;
-      uint64_t delete_char = ((x ^ (0x7F * kOnes)) - kOnes) & ~(x ^ (0x7F * kOnes)) & kHigh;
-      uint64_t at_sign = ((x ^ (0x40 * kOnes)) - kOnes) & ~(x ^ (0x40 * kOnes)) & kHigh;
-      if (((x & kHigh) | below_space | delete_char | at_sign) != 0) break;
-      std::memcpy(to, &x, 8);
+    while (n - i >= 8 && all_plain(t + i)) {
+      std::memcpy(to, t + i, 8);
       to += 8;
       i += 8;
+    }
+    // The last few of a text: its last eight bytes, when all plain, end it
+    // in one copy (those before i among them went over as they are, so
+    // writing them again changes nothing).
+    if (n - i < 8 && n >= 8 && all_plain(t + n - 8)) {
+      std::memcpy(to + (n - i) - 8, t + n - 8, 8);
+      to += n - i;
+      break;
     }
     while (i < n && forms.plain[t[i]]) *to++ = static_cast<char>(t[i++]);
     if (i == n) break;
@@ -103,17 +116,29 @@ bool pc_text_has_control(const char* pc_text, size_t n) {
 
 namespace {
 
-// Tags and the like are a few characters: copied one by one.
-char* put_text(char* to, const char* text) {
-  while (*text != 0) *to++ = *text++;
+// A tag: three or four characters, so that its four first bytes (the
+// terminator of a three-letter one among them) are copied at once; another
+// length goes character by character.
+char* put_tag(char* to, const char* tag) {
+  if (tag[0] != 0 && tag[1] != 0 && tag[2] != 0) {
+    std::memcpy(to, tag, 4);
+    if (tag[3] == 0) return to + 3;
+    if (tag[4] == 0) return to + 4;
+  }
+  while (*tag != 0) *to++ = *tag++;
   return to;
 }
 
-// "L TAG": levels are single digits here (0 to 2); tags are short.
+char* put_line_end(char* to) {
+  std::memcpy(to, "\r\n", 2);
+  return to + 2;
+}
+
+// "L TAG": levels are single digits here (0 to 2).
 char* put_level_tag(char* to, int level, const char* tag) {
   *to++ = static_cast<char>('0' + level);
   *to++ = ' ';
-  return put_text(to, tag);
+  return put_tag(to, tag);
 }
 
 char* put_xref(char* to, char prefix, uint32_t number) {
@@ -219,19 +244,19 @@ bool gedcom_pc_line(GedcomOut* out, int level, const char* tag, const char* pc_t
 }
 
 void gedcom_record(GedcomOut* out, char prefix, uint32_t number, const char* tag) {
-  char* to = put_text(gedcom_room(out, kTagRoom), "0 ");
+  char* to = gedcom_room(out, kTagRoom);
+  *to++ = '0';
+  *to++ = ' ';
   to = put_xref(to, prefix, number);
   *to++ = ' ';
-  to = put_text(to, tag);
-  to = put_text(to, "\r\n");
+  to = put_line_end(put_tag(to, tag));
   gedcom_put_end(out, to);
 }
 
 void gedcom_pointer(GedcomOut* out, int level, const char* tag, char prefix, uint32_t number) {
   char* to = put_level_tag(gedcom_room(out, kTagRoom), level, tag);
   *to++ = ' ';
-  to = put_xref(to, prefix, number);
-  to = put_text(to, "\r\n");
+  to = put_line_end(put_xref(to, prefix, number));
   gedcom_put_end(out, to);
 }
 
