@@ -1,11 +1,11 @@
 // GEDCOM lines and values.
 #include "tools/gedcom_lines.h"
 
-#include <charconv>
 #include <cstring>
 #include <utility>
 #include <vector>
 
+#include "dbase/decimal_text.h"
 #include "platform/code_page.h"
 
 namespace {
@@ -144,7 +144,7 @@ char* put_level_tag(char* to, int level, const char* tag) {
 char* put_xref(char* to, char prefix, uint32_t number) {
   *to++ = '@';
   *to++ = prefix;
-  to = std::to_chars(to, to + 10, number).ptr;
+  to = put_decimal(to, static_cast<long>(number));
   *to++ = '@';
   return to;
 }
