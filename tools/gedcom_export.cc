@@ -174,19 +174,27 @@ struct Writer {
     gedcom_put_end(&out, to);
   }
 
+  // The event line goes out with its first detail: a place that holds no
+  // text makes no event of its own. A plain date is put straight into its
+  // line; any other goes through gedcom_date for its phrase and warning.
   void event(const char* tag, const char* event_name, const uint8_t* event) {
-    GedcomDate date = gedcom_date(event + kEvtDate);
-    bool has_place = event_has_place(event);
-    if (date.text.empty() && !has_place) return;
-    // The event line goes out with its first detail: a place that holds no
-    // text makes no event of its own.
+    const uint8_t* stored_date = event + kEvtDate;
+    char plain[kGedcomDateMax];
+    const char* plain_end = put_plain_gedcom_date(plain, stored_date);
+    const bool has_place = event_has_place(event);
+    if (plain_end == plain && !has_place) return;
     size_t at = out.used;
     gedcom_line(&out, 1, tag, "", 0);
     size_t bare = out.used;
-    if (!date.text.empty()) {
-      gedcom_line(&out, 2, "DATE", date.text);
-      if (!date.problem.empty()) {
-        warn(kWarnDatePhrase, whose() + " " + tag + ": " + date.problem + "; DATE written as the phrase " + date.text);
+    if (plain_end != nullptr) {
+      if (plain_end != plain) gedcom_line(&out, 2, "DATE", plain, static_cast<size_t>(plain_end - plain));
+    } else {
+      GedcomDate date = gedcom_date(stored_date);
+      if (!date.text.empty()) {
+        gedcom_line(&out, 2, "DATE", date.text);
+        if (!date.problem.empty()) {
+          warn(kWarnDatePhrase, whose() + " " + tag + ": " + date.problem + "; DATE written as the phrase " + date.text);
+        }
       }
     }
     if (has_place) place(event_name, event);
