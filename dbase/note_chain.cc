@@ -24,6 +24,13 @@ const int kLast = static_cast<int>(kNoteBodySize) - 1;  // position 253
 // (it acts as the plain line start), or 253 when only zeros follow.
 int next_line_start(const uint8_t* body, int t) {
   int p = t + 1;
+  // Eight zeros a step first: a record's unused end is zeros.
+  while (p + 8 < kLast) {
+    uint64_t eight;
+    std::memcpy(&eight, body + p + 1, 8);
+    if (eight != 0) break;
+    p += 8;
+  }
   while (p < kLast && body[p + 1] == 0) ++p;
   return p;
 }
