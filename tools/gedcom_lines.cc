@@ -40,6 +40,18 @@ bool all_plain(const unsigned char* t) {
   return ((x | (x - 0x20 * kOnes) | (x + kOnes) | ((at - kOnes) & ~at)) & kHigh) == 0;
 }
 
+// The same for sixteen bytes in one step (compared as signed, a byte from
+// 0x80 up is below 0x20 too).
+bool sixteen_plain(const unsigned char* t) {
+  typedef signed char Sixteen __attribute__((vector_size(16)));
+  Sixteen x;
+  std::memcpy(&x, t, 16);
+  const Sixteen failing = (x < 0x20) | (x == 0x7F) | (x == '@');
+  uint64_t halves[2];
+  std::memcpy(halves, &failing, 16);
+  return (halves[0] | halves[1]) == 0;
+}
+
 bool is_control(unsigned char b) { return (b < 0x20 && b != '\t') || b == 0x7F; }
 
 // Writes PC text as a GEDCOM value at `to` (room for 3 bytes per character,
@@ -53,15 +65,26 @@ char* put_value(char* to, const unsigned char* t, size_t n, bool* replaced, Gedc
   }
   size_t i = 0;
   while (i < n) {
-    // Eight bytes at a time while none is above 0x7E, below 0x20 or '@'.
+    // Sixteen, then eight bytes at a time while none is above 0x7E, below
+    // 0x20 or '@'.
+    while (n - i >= 16 && sixteen_plain(t + i)) {
+      std::memcpy(to, t + i, 16);
+      to += 16;
+      i += 16;
+    }
     while (n - i >= 8 && all_plain(t + i)) {
       std::memcpy(to, t + i, 8);
       to += 8;
       i += 8;
     }
-    // The last few of a text: its last eight bytes, when all plain, end it
-    // in one copy (those before i among them went over as they are, so
-    // writing them again changes nothing).
+    // The last few of a text: its last sixteen or eight bytes, when all
+    // plain, end it in one copy (those before i among them went over as
+    // they are, so writing them again changes nothing).
+    if (n - i < 16 && n >= 16 && sixteen_plain(t + n - 16)) {
+      std::memcpy(to + (n - i) - 16, t + n - 16, 16);
+      to += n - i;
+      break;
+    }
     if (n - i < 8 && n >= 8 && all_plain(t + n - 8)) {
       std::memcpy(to + (n - i) - 8, t + n - 8, 8);
       to += n - i;
