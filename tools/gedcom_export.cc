@@ -95,14 +95,17 @@ struct Writer {
   // the file gives none, with a warning.
   const GedcomNameText* name_part(uint16_t n, const char* field, int place_level) {
     if (n == 0) return nullptr;
-    if (n >= name_records) {
-      warn(kWarnNameRecordMissing, whose() + ": " + field_text(field, place_level) + " is name record " +
-                                       std::to_string(n) + ", beyond NAME2.DAT (" + records_text(name_records) +
-                                       "); left out");
-      return nullptr;
-    }
+    if (n >= name_records) return name_beyond_file(n, field, place_level);
     const GedcomNameText& text = gedcom_name_text(&name_texts, n);
     return text.pc_len > 0 ? &text : nullptr;
+  }
+  // The warning of a name record beyond the file (kept out of name_part,
+  // which 180,000 uses of a large database pass through).
+  const GedcomNameText* name_beyond_file(uint16_t n, const char* field, int place_level) {
+    warn(kWarnNameRecordMissing, whose() + ": " + field_text(field, place_level) + " is name record " +
+                                     std::to_string(n) + ", beyond NAME2.DAT (" + records_text(name_records) +
+                                     "); left out");
+    return nullptr;
   }
 
   // After a line that replaced a control character: which of its name
