@@ -64,6 +64,7 @@ struct Writer {
   uint32_t number = 0;
   // The note being written: its lines, kept between persons.
   std::vector<std::string> note_lines;
+  NoteChainReader note_reader;  // kept from note to note
   size_t line_count = 0;
   bool streaming = false;      // the lines written as they come (collect)
   size_t stream_replaced = 0;  // then: the first line with a control character, from 1
@@ -306,7 +307,7 @@ struct Writer {
     }
     line_count = 0;
     NoteChainEnd end;
-    read_note_chain_text(first_note, collect, this, &end);
+    read_note_chain_text(first_note, collect, this, &end, &note_reader);
     if (end.how == NoteChainEnd::kBeyondFile) {
       warn(kWarnNoteChain, whose() + ": the note chain leaves NOTES2.DAT at record " + std::to_string(end.at) +
                                " (" + records_text(note_records) + "); the note ends there");
