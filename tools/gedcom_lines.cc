@@ -289,15 +289,16 @@ bool gedcom_text_line(GedcomOut* out, int level, bool first, const char* tag,
   int l = first && !first_as_conc ? level : level + 1;
   if (state != nullptr && !first && state->chars <= 4) ++state->chars;  // the line break
   bool replaced = false;
-  std::string value;
   const bool at_start = n > 0 && pc_text[0] == '@';
+  char* value_at = nullptr;
+  char* value_end = nullptr;
   if (n <= kShortText) {
     // The common case: the whole line put at the end of the text, kept when
     // the value fits (and cannot read as a pointer).
     char* line = gedcom_room(out, kTagRoom + 3 * n + 2);
     char* to = put_level_tag(line, l, t);
     if (n > 0) *to++ = ' ';
-    char* value_at = to;
+    value_at = to;
     to = put_value(to, reinterpret_cast<const unsigned char*>(pc_text), n, &replaced, kGedcomNoteLine);
     if (static_cast<size_t>(to - line) + 2 <= kGedcomLineLimit && !(at_start && to[-1] == '@')) {
       if (state != nullptr) count_read_chars(value_at, static_cast<size_t>(to - value_at), &state->chars);
@@ -306,7 +307,12 @@ bool gedcom_text_line(GedcomOut* out, int level, bool first, const char* tag,
       gedcom_put_end(out, to);
       return replaced;
     }
-    value.assign(value_at, to);
+    value_end = to;
+  }
+  // The rest: the value made whole on its own, then cut.
+  std::string value;
+  if (value_at != nullptr) {
+    value.assign(value_at, value_end);
   } else {
     replaced = append_gedcom_value(&value, pc_text, n, kGedcomNoteLine);
   }
