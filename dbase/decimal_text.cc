@@ -3,7 +3,7 @@
 
 #include <charconv>
 
-char* put_decimal(char* to, long value) { return std::to_chars(to, to + kDecimalMax, value).ptr; }
+char* put_long_decimal(char* to, long value) { return std::to_chars(to, to + kDecimalMax, value).ptr; }
 
 void append_decimal(std::string* text, long value, int width) {
   char digits[kDecimalMax];

@@ -9,7 +9,9 @@
 namespace {
 
 TEST(AppendDecimal, WritesWhatPrintfWrites) {
-  const long values[] = {0, 7, -7, 10, 99, 100, 32767, -32768, 65535, 4095 + 255, LONG_MAX, LONG_MIN};
+  // Each length of the two-digit way (below 100,000) and the values beside it.
+  const long values[] = {0,    7,     -7,    9,      10,    99,    100,    999,       1000,     1234,
+                         9999, 10000, 32767, -32768, 65535, 99999, 100000, 4095 + 255, LONG_MAX, LONG_MIN};
   const int widths[] = {0, 1, 4, 6, 20, -1, -4, -6, -20};
   for (long v : values) {
     for (int w : widths) {

@@ -24,6 +24,13 @@ const int kLast = static_cast<int>(kNoteBodySize) - 1;  // position 253
 // (it acts as the plain line start), or 253 when only zeros follow.
 int next_line_start(const uint8_t* body, int t) {
   int p = t + 1;
+  // Eight zeros a step first: a record's unused end is zeros.
+  while (p + 8 < kLast) {
+    uint64_t eight;
+    std::memcpy(&eight, body + p + 1, 8);
+    if (eight != 0) break;
+    p += 8;
+  }
   while (p < kLast && body[p + 1] == 0) ++p;
   return p;
 }
@@ -98,24 +105,33 @@ void save_as_string(const char* text, size_t n, void* context) {
   a->save_line(*a->line, a->context);
 }
 
-void read_chain(uint16_t first_note, NoteDecoder* decoder, NoteTextSink save_text, void* context,
-                NoteChainEnd* end) {
+void read_chain(uint16_t first_note, NoteDecoder* decoder, VisitedRecords* visited_records,
+                NoteTextSink save_text, void* context, NoteChainEnd* end) {
   // A chain that loops is cut where a record would repeat, or once as many
   // records as the file holds have been decoded; the record before the cut
   // is then treated as the chain's last. Records beyond the end of the file,
   // record 1 of a file shorter than 512 bytes included, read as zeros and
   // so end the chain.
   uint32_t limit = whole_record_count(&database.notes);
-  VisitedRecords visited;
+  VisitedRecords& visited = *visited_records;
+  visited.clear();
+  decoder->unfinished.clear();
+  decoder->has_unfinished = false;
   NoteChainEnd ended;
   for (uint16_t r = first_note; r != 0;) {
+    // Read where the memory copy holds the record, else copied out of it.
     NoteRecord record;
-    if (read_record(&database.notes, r, record.bytes, kNoteSize) < kNoteSize && ended.how == NoteChainEnd::kLastRecord) {
-      ended.how = NoteChainEnd::kBeyondFile;
-      ended.at = r;
+    const uint8_t* bytes = record_in_copy(&database.notes, r, kNoteSize);
+    if (bytes == nullptr) {
+      if (read_record(&database.notes, r, record.bytes, kNoteSize) < kNoteSize &&
+          ended.how == NoteChainEnd::kLastRecord) {
+        ended.how = NoteChainEnd::kBeyondFile;
+        ended.at = r;
+      }
+      bytes = record.bytes;
     }
     visited.mark(r);  // each record is decoded once: the count is the records decoded
-    uint16_t n = note_next(record);
+    uint16_t n = get_u16(bytes, kNoteNext);
     if (n != 0 && visited.seen(n)) {
       ended.how = NoteChainEnd::kRepeats;
       ended.at = n;
@@ -125,7 +141,7 @@ void read_chain(uint16_t first_note, NoteDecoder* decoder, NoteTextSink save_tex
       ended.at = n;
       n = 0;
     }
-    decode_record(decoder, note_body(record), n == 0, save_text, context);
+    decode_record(decoder, bytes + kNoteBody, n == 0, save_text, context);
     r = n;
   }
   ended.records = static_cast<uint32_t>(visited.count());
@@ -141,12 +157,14 @@ void decode_note_record(NoteDecoder* decoder, const uint8_t body[254], bool last
 }
 
 void read_note_chain(uint16_t first_note, NoteLineSink save_line, void* context, NoteChainEnd* end) {
-  NoteDecoder decoder;
-  LineSinkAdapter adapter{save_line, context, &decoder.line};
-  read_chain(first_note, &decoder, save_as_string, &adapter, end);
+  NoteChainReader reader;
+  LineSinkAdapter adapter{save_line, context, &reader.decoder.line};
+  read_chain(first_note, &reader.decoder, &reader.visited, save_as_string, &adapter, end);
 }
 
-void read_note_chain_text(uint16_t first_note, NoteTextSink save_text, void* context, NoteChainEnd* end) {
-  NoteDecoder decoder;
-  read_chain(first_note, &decoder, save_text, context, end);
+void read_note_chain_text(uint16_t first_note, NoteTextSink save_text, void* context, NoteChainEnd* end,
+                          NoteChainReader* reader) {
+  NoteChainReader own;
+  NoteChainReader* r = reader != nullptr ? reader : &own;
+  read_chain(first_note, &r->decoder, &r->visited, save_text, context, end);
 }

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "dbase/visited_records.h"
+
 // The calling program's line sink (its save_line): an empty text for a
 // paragraph mark, else the line's characters. Lines hold no 0 byte.
 typedef void (*NoteLineSink)(const std::string& line, void* context);
@@ -40,8 +42,15 @@ struct NoteChainEnd {
 // as the file holds; `end`, when given, says which.
 void read_note_chain(uint16_t first_note, NoteLineSink save_line, void* context,
                      NoteChainEnd* end = nullptr);
-// The same walk handing out each line's bytes (the GEDCOM export).
+// What one chain's walk needs, kept by a caller that reads many chains, so
+// that their storage (an unfinished line, the records met) is made once.
+struct NoteChainReader {
+  NoteDecoder decoder;
+  VisitedRecords visited;
+};
+// The same walk handing out each line's bytes (the GEDCOM export), with the
+// caller's reader when given.
 void read_note_chain_text(uint16_t first_note, NoteTextSink save_text, void* context,
-                          NoteChainEnd* end = nullptr);
+                          NoteChainEnd* end = nullptr, NoteChainReader* reader = nullptr);
 
 #endif  // GN_DBASE_NOTE_CHAIN_H_

@@ -57,13 +57,7 @@ size_t read_database_at(DatabaseFile* db, uint64_t offset, void* dest, size_t n)
 
 }  // namespace
 
-const uint8_t* record_in_copy(const DatabaseFile* db, uint32_t n, size_t record_size) {
-  uint64_t offset = static_cast<uint64_t>(n) * record_size;
-  if (db->copy == nullptr || offset + record_size > db->copy_size) return nullptr;
-  return db->copy + offset;
-}
-
-size_t read_record(DatabaseFile* db, uint32_t n, void* dest, size_t record_size) {
+size_t read_record_outside_copy(DatabaseFile* db, uint32_t n, void* dest, size_t record_size) {
   // The record number is unsigned here: 32768..65535 address past 32767.
   uint64_t offset = static_cast<uint64_t>(n) * record_size;
   return read_database_at(db, offset, dest, record_size);

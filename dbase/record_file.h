@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <list>
 #include <memory>
 #include <string>
@@ -48,13 +49,27 @@ size_t read_at(HostFile* f, int64_t offset, void* dest, size_t n);
 // Record n of `db` where it lies whole in the file's memory copy (the
 // bytes read_record would place), else nullptr: a reader of a few bytes of
 // it need not copy the record.
-const uint8_t* record_in_copy(const DatabaseFile* db, uint32_t n, size_t record_size);
+inline const uint8_t* record_in_copy(const DatabaseFile* db, uint32_t n, size_t record_size) {
+  uint64_t offset = static_cast<uint64_t>(n) * record_size;
+  if (db->copy == nullptr || offset + record_size > db->copy_size) return nullptr;
+  return db->copy + offset;
+}
+// read_record of a record that the memory copy does not hold whole.
+size_t read_record_outside_copy(DatabaseFile* db, uint32_t n, void* dest, size_t record_size);
 // Places record n of `db` (record_size bytes) in dest, from the memory copy
 // when there is one, else from disk. The part of the record that lies beyond
 // the end of the file (or of the copy) reads as zero bytes. Returns the number
 // of bytes that came from the file. (Links name records up to 65535; a tool
-// that reads every record of a longer file passes larger numbers.)
-size_t read_record(DatabaseFile* db, uint32_t n, void* dest, size_t record_size);
+// that reads every record of a longer file passes larger numbers.) A whole
+// record of the copy is one copy of the size the caller names (a tool reads
+// every record several times).
+inline size_t read_record(DatabaseFile* db, uint32_t n, void* dest, size_t record_size) {
+  if (const uint8_t* in_copy = record_in_copy(db, n, record_size)) {
+    std::memcpy(dest, in_copy, record_size);
+    return record_size;
+  }
+  return read_record_outside_copy(db, n, dest, record_size);
+}
 
 // Writes record n whole at n * record size (GNMEMOS only). False on error.
 bool write_record(DatabaseFile* db, uint16_t n, const void* src, size_t record_size);

@@ -10,6 +10,9 @@
 //   pending     dirty_from..dirty_to within the window: written, not yet in
 //               the file; they reach it (pwrite) when the window moves and at
 //               flush, sync, length, truncate and close
+//   long write  kLongWrite bytes or more go straight to the file, after the
+//               pending bytes (so the later bytes win where both fall); a
+//               window over the bytes written is forgotten
 //   position    a seek only sets it; reads and writes start there
 // A small read or write wholly before a window of pending writes goes
 // straight to the file and keeps the window: going back a little to mend
@@ -46,6 +49,9 @@ const size_t kBesideWindow = 512;
 // "Long" for a read: a copy through the window would cost more than the
 // system call it saves.
 const size_t kLongRead = 8192;
+// "Long" for a write: a piece this large (an export's block) goes to the
+// file as it is; copying it into the window first cost an instruction a byte.
+const size_t kLongWrite = 65536;
 
 }  // namespace
 
@@ -155,6 +161,13 @@ bool write_bytes(HostFile* f, const char* p, size_t n) {
   if (n == 0) return true;
   if (f->stream) return write_in_order(f->fd, p, n);
   int64_t at = f->pos;
+  if (n >= kLongWrite) {
+    if (!write_back(f)) return false;
+    if (f->window_valid && overlap(at, n, f->win_start, f->win_len)) f->window_valid = false;
+    if (!pwrite_full(f->fd, p, n, at)) return false;
+    f->pos += static_cast<int64_t>(n);
+    return true;
+  }
   int64_t win_end = f->win_start + static_cast<int64_t>(f->win_len);
   // Into the window: over its bytes or straight after them, so that its
   // valid bytes stay one run with no gap.
@@ -170,8 +183,6 @@ bool write_bytes(HostFile* f, const char* p, size_t n) {
     ok = pwrite_full(f->fd, p, n, at);
   } else if (!start_window(f, at)) {
     ok = false;
-  } else if (n >= kWindowSize) {
-    ok = pwrite_full(f->fd, p, n, at);
   } else {
     std::memcpy(f->window.get(), p, n);
     f->win_len = n;

@@ -2,7 +2,9 @@
 // stores, and a date phrase for the rest, so that nothing is lost.
 #include "tools/gedcom_dates.h"
 
-#include <charconv>
+#include <cstring>
+
+#include "dbase/decimal_text.h"
 
 #include "dbase/date_format.h"
 #include "dbase/record_layout.h"
@@ -53,6 +55,33 @@ unsigned days_in_month(unsigned month, unsigned year, bool julian) {
 
 }  // namespace
 
+char* put_plain_gedcom_date(char* to, const uint8_t date[4]) {
+  const DateFields f = date_fields(date);
+  const unsigned day = f.day, month = f.month, year = f.year, b3 = f.second_year_offset;
+  if (day == 0 && month == 0 && year == 0 && b3 == 0) return to;
+  // The rest of what gedcom_date turns into a phrase, a warning or SEE NOTES.
+  if (month > 12 || year < 100 || b3 > 1 || (day != 0 && month == 0)) return nullptr;
+  bool dual = b3 == 1;
+  if (day != 0 && day > days_in_month(month, dual ? year + 1 : year, dual)) return nullptr;
+  if (day != 0) {
+    to = put_decimal(to, static_cast<long>(day));
+    *to++ = ' ';
+  }
+  if (month != 0) {
+    std::memcpy(to, kShortMonthNames[month - 1], 3);  // every short name has three letters
+    to[3] = ' ';
+    to += 4;
+  }
+  to = put_decimal(to, static_cast<long>(year));
+  if (dual) {
+    unsigned next = (year + 1) % 100;
+    *to++ = '/';
+    *to++ = static_cast<char>('0' + next / 10);
+    *to++ = static_cast<char>('0' + next % 10);
+  }
+  return to;
+}
+
 GedcomDate gedcom_date(const uint8_t date[4]) {
   const DateFields f = date_fields(date);
   const unsigned day = f.day, month = f.month, year = f.year, b3 = f.second_year_offset;
@@ -75,23 +104,7 @@ GedcomDate gedcom_date(const uint8_t date[4]) {
   if (b3 > 1) return {phrase(date), ""};  // two years further apart: kept as printed
 
   // At most "31 SEP 4095/96": built in a buffer, made a string once.
-  char text[16];
-  char* to = text;
-  auto put_number = [&to](unsigned n) { to = std::to_chars(to, to + 4, n).ptr; };
-  if (day != 0) {
-    put_number(day);
-    *to++ = ' ';
-  }
-  if (month != 0) {
-    for (const char* m = kShortMonthNames[month - 1]; *m != 0; ++m) *to++ = *m;
-    *to++ = ' ';
-  }
-  put_number(year);
-  if (dual) {
-    unsigned next = (year + 1) % 100;
-    *to++ = '/';
-    *to++ = static_cast<char>('0' + next / 10);
-    *to++ = static_cast<char>('0' + next % 10);
-  }
+  char text[kGedcomDateMax];
+  char* to = put_plain_gedcom_date(text, date);
   return {std::string(text, static_cast<size_t>(to - text)), std::string()};
 }

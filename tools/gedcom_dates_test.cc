@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <string>
 
 namespace {
 
@@ -60,6 +61,28 @@ TEST(GedcomDates, Table) {
     GedcomDate d = gedcom_date(c.date.data());
     EXPECT_EQ(d.text, c.text);
     EXPECT_EQ(!d.problem.empty(), c.warned) << c.text << ": " << d.problem;
+  }
+}
+
+// The export puts a plain date straight into its line: over every day and
+// month field, years about the limits, each second-year offset that matters,
+// it writes exactly gedcom_date's text and leaves every other date (phrase,
+// warning, SEE NOTES) to gedcom_date.
+TEST(GedcomDates, APlainDateIsWrittenAsGedcomDateWritesIt) {
+  for (unsigned year : {0u, 15u, 16u, 99u, 100u, 1600u, 1700u, 1750u, 1900u, 1996u, 2000u, 4095u}) {
+    for (unsigned month = 0; month < 32; ++month) {
+      for (unsigned day = 0; day < 32; ++day) {
+        for (unsigned b3 : {0u, 1u, 2u, 255u}) {
+          std::array<uint8_t, 4> date = packed(day, month, year, b3);
+          GedcomDate d = gedcom_date(date.data());
+          char text[kGedcomDateMax];
+          char* end = put_plain_gedcom_date(text, date.data());
+          const bool plain = d.problem.empty() && !d.text.empty() && d.text[0] != '(' && month != 13;
+          ASSERT_EQ(end != nullptr, plain || d.text.empty()) << day << " " << month << " " << year << " " << b3;
+          if (end != nullptr) EXPECT_EQ(std::string(text, static_cast<size_t>(end - text)), d.text) << day << " " << month << " " << year;
+        }
+      }
+    }
   }
 }
 

@@ -64,6 +64,7 @@ struct Writer {
   uint32_t number = 0;
   // The note being written: its lines, kept between persons.
   std::vector<std::string> note_lines;
+  NoteChainReader note_reader;  // kept from note to note
   size_t line_count = 0;
   bool streaming = false;      // the lines written as they come (collect)
   size_t stream_replaced = 0;  // then: the first line with a control character, from 1
@@ -95,14 +96,17 @@ struct Writer {
   // the file gives none, with a warning.
   const GedcomNameText* name_part(uint16_t n, const char* field, int place_level) {
     if (n == 0) return nullptr;
-    if (n >= name_records) {
-      warn(kWarnNameRecordMissing, whose() + ": " + field_text(field, place_level) + " is name record " +
-                                       std::to_string(n) + ", beyond NAME2.DAT (" + records_text(name_records) +
-                                       "); left out");
-      return nullptr;
-    }
+    if (n >= name_records) return name_beyond_file(n, field, place_level);
     const GedcomNameText& text = gedcom_name_text(&name_texts, n);
     return text.pc_len > 0 ? &text : nullptr;
+  }
+  // The warning of a name record beyond the file (kept out of name_part,
+  // which 180,000 uses of a large database pass through).
+  const GedcomNameText* name_beyond_file(uint16_t n, const char* field, int place_level) {
+    warn(kWarnNameRecordMissing, whose() + ": " + field_text(field, place_level) + " is name record " +
+                                     std::to_string(n) + ", beyond NAME2.DAT (" + records_text(name_records) +
+                                     "); left out");
+    return nullptr;
   }
 
   // After a line that replaced a control character: which of its name
@@ -174,19 +178,27 @@ struct Writer {
     gedcom_put_end(&out, to);
   }
 
+  // The event line goes out with its first detail: a place that holds no
+  // text makes no event of its own. A plain date is put straight into its
+  // line; any other goes through gedcom_date for its phrase and warning.
   void event(const char* tag, const char* event_name, const uint8_t* event) {
-    GedcomDate date = gedcom_date(event + kEvtDate);
-    bool has_place = event_has_place(event);
-    if (date.text.empty() && !has_place) return;
-    // The event line goes out with its first detail: a place that holds no
-    // text makes no event of its own.
+    const uint8_t* stored_date = event + kEvtDate;
+    char plain[kGedcomDateMax];
+    const char* plain_end = put_plain_gedcom_date(plain, stored_date);
+    const bool has_place = event_has_place(event);
+    if (plain_end == plain && !has_place) return;
     size_t at = out.used;
     gedcom_line(&out, 1, tag, "", 0);
     size_t bare = out.used;
-    if (!date.text.empty()) {
-      gedcom_line(&out, 2, "DATE", date.text);
-      if (!date.problem.empty()) {
-        warn(kWarnDatePhrase, whose() + " " + tag + ": " + date.problem + "; DATE written as the phrase " + date.text);
+    if (plain_end != nullptr) {
+      if (plain_end != plain) gedcom_line(&out, 2, "DATE", plain, static_cast<size_t>(plain_end - plain));
+    } else {
+      GedcomDate date = gedcom_date(stored_date);
+      if (!date.text.empty()) {
+        gedcom_line(&out, 2, "DATE", date.text);
+        if (!date.problem.empty()) {
+          warn(kWarnDatePhrase, whose() + " " + tag + ": " + date.problem + "; DATE written as the phrase " + date.text);
+        }
       }
     }
     if (has_place) place(event_name, event);
@@ -295,7 +307,7 @@ struct Writer {
     }
     line_count = 0;
     NoteChainEnd end;
-    read_note_chain_text(first_note, collect, this, &end);
+    read_note_chain_text(first_note, collect, this, &end, &note_reader);
     if (end.how == NoteChainEnd::kBeyondFile) {
       warn(kWarnNoteChain, whose() + ": the note chain leaves NOTES2.DAT at record " + std::to_string(end.at) +
                                " (" + records_text(note_records) + "); the note ends there");

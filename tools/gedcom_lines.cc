@@ -1,11 +1,11 @@
 // GEDCOM lines and values.
 #include "tools/gedcom_lines.h"
 
-#include <charconv>
 #include <cstring>
 #include <utility>
 #include <vector>
 
+#include "dbase/decimal_text.h"
 #include "platform/code_page.h"
 
 namespace {
@@ -28,6 +28,30 @@ struct ValueForms {
 
 const unsigned char kPcNoBreakSpace = 0xFF;
 
+// Whether none of the eight bytes at t is above 0x7E, below 0x20 or '@'
+// (all go over as they are). A byte that fails may make a later one look
+// failing too (a borrow or carry between bytes): that only sends the eight
+// to the byte-by-byte way, never lets a failing byte through.
+bool all_plain(const unsigned char* t) {
+  const uint64_t kHigh = 0x8080808080808080u, kOnes = 0x0101010101010101u;
+  uint64_t x;
+  std::memcpy(&x, t, 8);
+  uint64_t at = x ^ (0x40 * kOnes);  // a zero byte for each '@'
+  return ((x | (x - 0x20 * kOnes) | (x + kOnes) | ((at - kOnes) & ~at)) & kHigh) == 0;
+}
+
+// The same for sixteen bytes in one step (compared as signed, a byte from
+// 0x80 up is below 0x20 too).
+bool sixteen_plain(const unsigned char* t) {
+  typedef signed char Sixteen __attribute__((vector_size(16)));
+  Sixteen x;
+  std::memcpy(&x, t, 16);
+  const Sixteen failing = (x < 0x20) | (x == 0x7F) | (x == '@');
+  uint64_t halves[2];
+  std::memcpy(halves, &failing, 16);
+  return (halves[0] | halves[1]) == 0;
+}
+
 bool is_control(unsigned char b) { return (b < 0x20 && b != '\t') || b == 0x7F; }
 
 // Writes PC text as a GEDCOM value at `to` (room for 3 bytes per character,
@@ -41,18 +65,30 @@ char* put_value(char* to, const unsigned char* t, size_t n, bool* replaced, Gedc
   }
   size_t i = 0;
   while (i < n) {
-    // Eight bytes at a time while none is above 0x7E, below 0x20 or '@'.
-    const uint64_t kHigh = 0x8080808080808080u, kOnes = 0x0101010101010101u;
-    while (n - i >= 8) {
-      uint64_t x;
-      std::memcpy(&x, t + i, 8);
-      uint64_t below_space = (x - 0x20 * kOnes) & ~x & kHigh;
-      uint64_t delete_char = ((x ^ (0x7F * kOnes)) - kOnes) & ~(x ^ (0x7F * kOnes)) & kHigh;
-      uint64_t at_sign = ((x ^ (0x40 * kOnes)) - kOnes) & ~(x ^ (0x40 * kOnes)) & kHigh;
-      if (((x & kHigh) | below_space | delete_char | at_sign) != 0) break;
-      std::memcpy(to, &x, 8);
+    // Sixteen, then eight bytes at a time while none is above 0x7E, below
+    // 0x20 or '@'.
+    while (n - i >= 16 && sixteen_plain(t + i)) {
+      std::memcpy(to, t + i, 16);
+      to += 16;
+      i += 16;
+    }
+    while (n - i >= 8 && all_plain(t + i)) {
+      std::memcpy(to, t + i, 8);
       to += 8;
       i += 8;
+    }
+    // The last few of a text: its last sixteen or eight bytes, when all
+    // plain, end it in one copy (those before i among them went over as
+    // they are, so writing them again changes nothing).
+    if (n - i < 16 && n >= 16 && sixteen_plain(t + n - 16)) {
+      std::memcpy(to + (n - i) - 16, t + n - 16, 16);
+      to += n - i;
+      break;
+    }
+    if (n - i < 8 && n >= 8 && all_plain(t + n - 8)) {
+      std::memcpy(to + (n - i) - 8, t + n - 8, 8);
+      to += n - i;
+      break;
     }
     while (i < n && forms.plain[t[i]]) *to++ = static_cast<char>(t[i++]);
     if (i == n) break;
@@ -103,23 +139,35 @@ bool pc_text_has_control(const char* pc_text, size_t n) {
 
 namespace {
 
-// Tags and the like are a few characters: copied one by one.
-char* put_text(char* to, const char* text) {
-  while (*text != 0) *to++ = *text++;
+// A tag: three or four characters, so that its four first bytes (the
+// terminator of a three-letter one among them) are copied at once; another
+// length goes character by character.
+char* put_tag(char* to, const char* tag) {
+  if (tag[0] != 0 && tag[1] != 0 && tag[2] != 0) {
+    std::memcpy(to, tag, 4);
+    if (tag[3] == 0) return to + 3;
+    if (tag[4] == 0) return to + 4;
+  }
+  while (*tag != 0) *to++ = *tag++;
   return to;
 }
 
-// "L TAG": levels are single digits here (0 to 2); tags are short.
+char* put_line_end(char* to) {
+  std::memcpy(to, "\r\n", 2);
+  return to + 2;
+}
+
+// "L TAG": levels are single digits here (0 to 2).
 char* put_level_tag(char* to, int level, const char* tag) {
   *to++ = static_cast<char>('0' + level);
   *to++ = ' ';
-  return put_text(to, tag);
+  return put_tag(to, tag);
 }
 
 char* put_xref(char* to, char prefix, uint32_t number) {
   *to++ = '@';
   *to++ = prefix;
-  to = std::to_chars(to, to + 10, number).ptr;
+  to = put_decimal(to, static_cast<long>(number));
   *to++ = '@';
   return to;
 }
@@ -219,19 +267,19 @@ bool gedcom_pc_line(GedcomOut* out, int level, const char* tag, const char* pc_t
 }
 
 void gedcom_record(GedcomOut* out, char prefix, uint32_t number, const char* tag) {
-  char* to = put_text(gedcom_room(out, kTagRoom), "0 ");
+  char* to = gedcom_room(out, kTagRoom);
+  *to++ = '0';
+  *to++ = ' ';
   to = put_xref(to, prefix, number);
   *to++ = ' ';
-  to = put_text(to, tag);
-  to = put_text(to, "\r\n");
+  to = put_line_end(put_tag(to, tag));
   gedcom_put_end(out, to);
 }
 
 void gedcom_pointer(GedcomOut* out, int level, const char* tag, char prefix, uint32_t number) {
   char* to = put_level_tag(gedcom_room(out, kTagRoom), level, tag);
   *to++ = ' ';
-  to = put_xref(to, prefix, number);
-  to = put_text(to, "\r\n");
+  to = put_line_end(put_xref(to, prefix, number));
   gedcom_put_end(out, to);
 }
 
@@ -241,15 +289,16 @@ bool gedcom_text_line(GedcomOut* out, int level, bool first, const char* tag,
   int l = first && !first_as_conc ? level : level + 1;
   if (state != nullptr && !first && state->chars <= 4) ++state->chars;  // the line break
   bool replaced = false;
-  std::string value;
   const bool at_start = n > 0 && pc_text[0] == '@';
+  char* value_at = nullptr;
+  char* value_end = nullptr;
   if (n <= kShortText) {
     // The common case: the whole line put at the end of the text, kept when
     // the value fits (and cannot read as a pointer).
     char* line = gedcom_room(out, kTagRoom + 3 * n + 2);
     char* to = put_level_tag(line, l, t);
     if (n > 0) *to++ = ' ';
-    char* value_at = to;
+    value_at = to;
     to = put_value(to, reinterpret_cast<const unsigned char*>(pc_text), n, &replaced, kGedcomNoteLine);
     if (static_cast<size_t>(to - line) + 2 <= kGedcomLineLimit && !(at_start && to[-1] == '@')) {
       if (state != nullptr) count_read_chars(value_at, static_cast<size_t>(to - value_at), &state->chars);
@@ -258,7 +307,12 @@ bool gedcom_text_line(GedcomOut* out, int level, bool first, const char* tag,
       gedcom_put_end(out, to);
       return replaced;
     }
-    value.assign(value_at, to);
+    value_end = to;
+  }
+  // The rest: the value made whole on its own, then cut.
+  std::string value;
+  if (value_at != nullptr) {
+    value.assign(value_at, value_end);
   } else {
     replaced = append_gedcom_value(&value, pc_text, n, kGedcomNoteLine);
   }

@@ -61,6 +61,34 @@ TEST(GedcomLines, Values) {
   }
 }
 
+// Plain runs go over many bytes a step, and the last bytes of a text in one
+// copy that may reach back over bytes already written: each kind of byte
+// that is not plain, at every place of texts of every length about those
+// steps, comes out where it stood, and the plain bytes around it unchanged.
+TEST(GedcomLines, ABytePutAnywhereInAPlainTextIsWrittenInItsPlace) {
+  struct Special {
+    const char* pc;
+    const char* value;
+  } specials[] = {{"\x82", "\xC3\xA9"}, {"\x01", "\xEF\xBF\xBD"}, {"\x7F", "\xEF\xBF\xBD"}, {"\t", "\t"}};
+  for (size_t length = 1; length <= 40; ++length) {
+    std::string plain;
+    for (size_t i = 0; i < length; ++i) plain += static_cast<char>('a' + i % 26);
+    for (const Special& sp : specials) {
+      for (size_t at = 0; at < length; ++at) {
+        std::string pc = plain;
+        pc.replace(at, 1, sp.pc);
+        std::string want = plain.substr(0, at) + sp.value + plain.substr(at + 1);
+        bool replaced = false;
+        EXPECT_EQ(gedcom_value(pc, &replaced, kGedcomInnerText), want) << length << " at " << at;
+      }
+    }
+    bool replaced = false;
+    EXPECT_EQ(gedcom_value(plain, &replaced, kGedcomInnerText), plain);
+    std::string two = plain + "@@";  // a run of '@' after the plain bytes
+    EXPECT_EQ(gedcom_value(two, &replaced, kGedcomInnerText), plain + "@@@@") << length;
+  }
+}
+
 TEST(GedcomLines, RecordsAndPointers) {
   GedcomOut out;
   gedcom_record(&out, 'I', 32767, "INDI");

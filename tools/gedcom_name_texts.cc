@@ -6,8 +6,7 @@
 #include "dbase/name_format.h"
 #include "tools/gedcom_lines.h"
 
-const GedcomNameText& gedcom_name_text(GedcomNameTexts* texts, uint16_t n) {
-  if (n < texts->made.size() && texts->made[n] != nullptr) return *texts->made[n];
+const GedcomNameText& make_gedcom_name_text(GedcomNameTexts* texts, uint16_t n) {
   if (texts->made.size() <= n) texts->made.resize(size_t{n} + 1, nullptr);
   GedcomNameText t;
   char stored[kNameTextSize];

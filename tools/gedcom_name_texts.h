@@ -36,6 +36,11 @@ struct GedcomNameTexts {
 
 // The text of name record n (1 up to the records NAME2.DAT holds), read
 // through read_record the first time; it stays valid while `texts` lives.
-const GedcomNameText& gedcom_name_text(GedcomNameTexts* texts, uint16_t n);
+// (Most uses find the text made: that look is inline.)
+const GedcomNameText& make_gedcom_name_text(GedcomNameTexts* texts, uint16_t n);
+inline const GedcomNameText& gedcom_name_text(GedcomNameTexts* texts, uint16_t n) {
+  if (n < texts->made.size() && texts->made[n] != nullptr) return *texts->made[n];
+  return make_gedcom_name_text(texts, n);
+}
 
 #endif  // GN_TOOLS_GEDCOM_NAME_TEXTS_H_
