@@ -49,6 +49,7 @@
 #include <cstring>
 #include <iterator>
 #include <map>
+#include <utility>
 
 #include "dbase/record_file.h"
 #include "dbase/record_layout.h"
@@ -192,11 +193,34 @@ void paint(PaintedSpans* spans, int64_t start, int64_t end, size_t index) {
   spans->emplace(start, PaintedSpan{end, index});
 }
 
+// True when two regions of one file share a byte: their spans sorted, each
+// checked against the furthest end before it. A file's spans lie in their
+// own band of numbers (offsets stay below 2^40), so one sort of plain pairs
+// serves both files.
+bool any_regions_overlap(const std::vector<JournalRegion>& regions) {
+  std::vector<std::pair<int64_t, int64_t>> spans;
+  spans.reserve(regions.size());
+  for (const JournalRegion& r : regions) {
+    if (r.after.empty()) continue;
+    const int64_t band = r.file == kJournalIndiv ? 0 : int64_t{1} << 50;
+    spans.emplace_back(band + r.offset, band + r.offset + static_cast<int64_t>(r.after.size()));
+  }
+  std::sort(spans.begin(), spans.end());
+  for (size_t k = 1; k < spans.size(); ++k) {
+    if (spans[k].first < spans[k - 1].second) return true;
+    spans[k].second = std::max(spans[k].second, spans[k - 1].second);
+  }
+  return false;
+}
+
 }  // namespace
 
 void take_before_images(NotesJournal* j) {
   j->indiv_length = std::max<int64_t>(0, host.length(database.indiv.file));
   j->notes_length = std::max<int64_t>(0, host.length(database.notes.file));
+  // Most imports write each byte once: then every before-image is the
+  // file's own bytes, and no spans need painting.
+  const bool overlapping = any_regions_overlap(j->regions);
   PaintedSpans painted[2];  // INDIV2.DAT, NOTES2.DAT
   for (size_t i = 0; i < j->regions.size(); ++i) {
     JournalRegion& r = j->regions[i];
@@ -206,6 +230,7 @@ void take_before_images(NotesJournal* j) {
                          : static_cast<size_t>(std::min<int64_t>(original - r.offset, r.after.size()));
     r.before.resize(present);  // a short read (not expected) reads as zeros
     read_at(target_file(r.file)->file, r.offset, r.before.data(), present);
+    if (!overlapping) continue;
     // An earlier write of the same import to the same bytes is what this
     // write overwrites, so undoing the writes last-first restores the file.
     PaintedSpans& spans = painted[r.file == kJournalIndiv ? 0 : 1];

@@ -10,6 +10,8 @@
 // edit_file_in_utf8() says so.
 #include "noteedit/notes_export.h"
 
+#include <algorithm>
+
 #include "dbase/name_format.h"
 #include "dbase/note_chain.h"
 #include "dbase/record_file.h"
@@ -23,16 +25,23 @@
 EditLines edit_lines;
 
 namespace {
-void decoder_sink(const std::string& line, void*) { save_line(line); }
+void decoder_sink(const char* text, size_t n, void*) { save_line(text, n); }
 }  // namespace
 
-void save_line(const std::string& text) {
-  uint64_t size = text.size() + 1;
+void save_line(const char* text, size_t n) {
+  uint64_t size = n + 1;
   if (!host.budget_charge(size)) {
     host_fatal(kStdout, "MALLOC returned NULL in save_line(),2.");
   }
   edit_lines.charged += size;
-  edit_lines.lines.push_back(text);
+  // The edit file's own form at once: its block writes then need no copy.
+  if (edit_lines.utf8) {
+    append_cp437_as_utf8(&edit_lines.text, text, n);
+  } else {
+    edit_lines.text.append(text, n);
+  }
+  edit_lines.text += '\n';
+  ++edit_lines.count;
 }
 
 void clear_edit_lines() {
@@ -46,11 +55,13 @@ bool edit_file_in_utf8() {
 
 void export_notes(uint16_t rin) {
   clear_edit_lines();
+  edit_lines.utf8 = edit_file_in_utf8();
   IndividualRecord record;
   read_record(&database.indiv, rin, &record, kIndividualSize);
-  save_line("");
-  save_line(full_name(record, rin) + " (notes)");
-  read_note_chain(ind_first_note(record), decoder_sink, nullptr);
+  save_line("", 0);
+  const std::string title = full_name(record, rin) + " (notes)";
+  save_line(title.data(), title.size());
+  read_note_chain_text(ind_first_note(record), decoder_sink, nullptr);
 
   // An edit file that cannot be written whole ends the run before the word
   // processor: importing a stale or cut-off NOTES.TXT would store another
@@ -68,23 +79,11 @@ void export_notes(uint16_t rin) {
   }
   if (!message.empty()) host_printf(kStderr, "%s\n", message.c_str());
   bool ok = true;
-  const bool utf8 = edit_file_in_utf8();
-  // The lines go out through one buffer, written a block at a time.
+  // The lines go out a block at a time.
   const size_t kBlock = 65536;
-  std::string block;
-  block.reserve(kBlock + 256);
-  for (size_t i = 0; i < edit_lines.lines.size() && ok; ++i) {
-    const std::string& line = edit_lines.lines[i];
-    if (utf8) {
-      append_cp437_as_utf8(&block, line.data(), line.size());
-    } else {
-      block += line;
-    }
-    block += '\n';
-    if (block.size() >= kBlock || i + 1 == edit_lines.lines.size()) {
-      ok = host.write(host_output_file(out), block.data(), block.size());
-      block.clear();
-    }
+  const std::string& text = edit_lines.text;
+  for (size_t at = 0; at < text.size() && ok; at += kBlock) {
+    ok = host.write(host_output_file(out), text.data() + at, std::min(kBlock, text.size() - at));
   }
   clear_edit_lines();
   if (!ok) {

@@ -33,7 +33,7 @@ TEST_F(ExportTest, EditFileHoldsTheEmptyLineTheTitleAndTheNotes) {
   for (const Case& c : cases) {
     export_notes(c.rin);
     EXPECT_EQ(read_whole_file(folder + "/NOTES.TXT"), c.file) << c.rin;
-    EXPECT_TRUE(edit_lines.lines.empty());
+    EXPECT_TRUE(edit_lines.text.empty());
   }
   EXPECT_EQ(fake.budget, uint64_t{1} << 30);  // every line given back
 }

@@ -130,6 +130,10 @@ EditedText read_edited_text(EditedFile* file) {
     }
   }
   host.close(f);
+  if (reader.failed) {
+    file->lines.clear();
+    return kTextReadFailed;
+  }
   return title_found ? kTextRead : kTextNoTitle;
 }
 
@@ -387,12 +391,18 @@ ImportOutcome import_notes(uint16_t rin) {
   // ending is judged by the caller, before this.) Every line is checked
   // before anything is written, so a refused text changes nothing.
   EditedFile text;
-  // (2) the edit file can be opened, (3) it has a title line
+  // (2) the edit file can be opened and read to its end, (3) it has a title line
   switch (read_edited_text(&text)) {
     case kTextNoFile:
       host_fatal(kStdout, "Unable to open edited NOTES.TXT file, terminating.\n");
     case kTextNoTitle:
       host_fatal(kStdout, "Edited note file ended with out a none blank line.");
+    case kTextReadFailed:
+      // Until now a failed read ended the text as its end would, and the
+      // part before it was stored as the whole note. NOTES.TXT stays as the
+      // user wrote it, for the next try.
+      report_error("Unable to read the edited NOTES.TXT file, nothing was stored");
+      host_exit(1);
     case kTextRead:
       break;
   }

@@ -25,8 +25,10 @@ struct EditedFile {
 
 // Edit-file reading: the lines after the title, or why there are none to use.
 // When the edit file is UTF-8 (edit_file_in_utf8) a byte-order mark at its
-// start is dropped; the lines are still as the file holds them.
-enum EditedText { kTextRead, kTextNoFile, kTextNoTitle };
+// start is dropped; the lines are still as the file holds them. A read that
+// fails before the end gives kTextReadFailed (error_text says why) and no
+// lines: what was read is not the whole of the user's text.
+enum EditedText { kTextRead, kTextNoFile, kTextNoTitle, kTextReadFailed };
 EditedText read_edited_text(EditedFile* file);
 
 // A UTF-8 edit file's lines turned into PC bytes, in place. False, with the

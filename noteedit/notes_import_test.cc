@@ -2,10 +2,14 @@
 // records, and every refusal, checked record by record with the reader.
 #include "noteedit/notes_import.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include "dbase/record_layout.h"
 #include "noteedit/editor_settings.h"
 #include "platform/host_fake.h"
 #include "testing/editor_fixture.h"
+#include "testing/whole_file.h"
 
 namespace {
 
@@ -208,6 +212,62 @@ TEST_F(ImportTest, RefusedTextsWriteNothing) {
     close_editor_files();
     EXPECT_EQ(file_bytes("INDIV2.DAT"), indiv);
     EXPECT_EQ(file_bytes("NOTES2.DAT"), notes);
+  }
+}
+
+// A read of NOTES.TXT that fails partway (the fake's k-th read and the
+// ones after it give nothing, as a disk that cannot give a sector) stores
+// nothing: the lines before it are not the user's whole text. NOTES.TXT is
+// read 64 KiB a read; the files below take four reads and a fifth that
+// finds the end.
+TEST_F(ImportTest, AFailedReadOfTheEditFileStoresNothing) {
+  std::vector<std::string> long_text = {"title"};
+  for (int i = 1; i < 3000; ++i) long_text.push_back(std::to_string(i) + std::string(74, 'x'));
+  for (std::string& l : long_text) l.resize(78, 'x');  // 80 bytes a line: 240,000 in all
+  // A Ctrl-Z as the first block's last byte, inside a line: whether it ends
+  // the file is known only from the next read.
+  std::vector<std::string> ctrl_z_at_the_edge = long_text;
+  ctrl_z_at_the_edge[819] = std::string(15, 'z') + '\x1A' + "after the mark";
+  struct Case {
+    const char* why;
+    const std::vector<std::string>* file;
+    int read_fail_at;
+  } cases[] = {
+      {"the first read", &long_text, 1},
+      {"the second read", &long_text, 2},
+      {"the third read", &long_text, 3},
+      {"the last read with bytes", &long_text, 4},
+      {"the read after a Ctrl-Z at a block's edge", &ctrl_z_at_the_edge, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    open_database(std::string(kExample) + "reuse 20,21\n");
+    const std::vector<uint8_t> indiv = file_bytes("INDIV2.DAT"), notes = file_bytes("NOTES2.DAT");
+    write_edit_file(*c.file);
+    const std::string text_before = read_whole_file(folder + "/NOTES.TXT");
+    fake.out.clear();
+    fake.err.clear();
+    fake.reads = 0;
+    fake.read_fail_at = c.read_fail_at;
+    EXPECT_EQ(exit_status_of([] { import_notes(12); }), 1);
+    fake.read_fail_at = 0;
+    EXPECT_EQ(fake.err, "Unable to read the edited NOTES.TXT file, nothing was stored: " +
+                            std::string(std::strerror(EIO)) + "\n");
+    EXPECT_EQ(fake.out, "");
+    close_editor_files();
+    EXPECT_EQ(file_bytes("INDIV2.DAT"), indiv);
+    EXPECT_EQ(file_bytes("NOTES2.DAT"), notes);
+    EXPECT_EQ(read_whole_file(folder + "/NOTES.TXT"), text_before);
+  }
+  // Without a failure the same files are stored whole.
+  for (const std::vector<std::string>* file : {&long_text, &ctrl_z_at_the_edge}) {
+    open_database(std::string(kExample) + "reuse 20,21\n");
+    write_edit_file(*file);
+    EXPECT_EQ(exit_status_of([] { import_notes(12); }), -1) << fake.out << fake.err;
+    close_editor_files();
+    std::vector<std::string> text = {""};  // the first line's paragraph mark
+    text.insert(text.end(), file->begin() + 1, file->end());  // the title dropped
+    EXPECT_TRUE(decoded().notes_of[12].lines == text);
   }
 }
 

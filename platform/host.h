@@ -317,12 +317,15 @@ bool host_read_line(HostFile* f, std::string* line);
 
 // The same lines of a file read through to its end (the edit file), read
 // ahead a block at a time instead of a byte a call: the file's position is
-// then anywhere up to a block past the line given.
+// then anywhere up to a block past the line given. A read that gives nothing
+// before the file's end (a read error) ends the lines as the end would, and
+// sets `failed` (error_text says why): the lines given are not all of it.
 struct HostLineReader {
   HostFile* file = nullptr;
   std::string block;        // block[at, end) is read and not yet given
   size_t at = 0, end = 0;
   int64_t text_at = -1;     // where text was found after a Ctrl-Z, or -1
+  bool failed = false;
 };
 HostLineReader host_line_reader(HostFile* f, size_t block_size = 65536);
 bool host_read_line(HostLineReader* r, std::string* line);

@@ -366,6 +366,16 @@ void stop_if_planned_before_sync() {
   if (fake.stop_before_sync != 0 && fake.syncs + fake.dir_syncs == fake.stop_before_sync) planned_stop();
 }
 
+size_t fake_read(HostFile* f, void* buf, size_t n) {
+  int k = ++fake.reads;
+  if (fake.read_fail_at != 0 && k >= fake.read_fail_at) {
+    errno = EIO;
+    note_error(EIO);
+    return 0;
+  }
+  return kSystemHost.read(f, buf, n);
+}
+
 bool fake_write(HostFile* f, const void* buf, size_t n) {
   int k = ++fake.writes;
   if (fake.fail_at != 0 && k >= fake.fail_at) {
@@ -452,6 +462,7 @@ void fake_install() {
   // the utf-8 edit file sets it.
   host_set_charset(kCharsetCp437);
   host = kSystemHost;
+  host.read = fake_read;
   host.write = fake_write;
   host.sync = fake_sync;
   host.sync_dir_of = fake_sync_dir_of;

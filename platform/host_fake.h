@@ -1,7 +1,7 @@
 // A fake host for tests: a scripted keyboard, captured console streams with a
 // modelled 80x25 screen and cursor, a memory budget, a captured printer, a
-// recorded command interpreter, a fixed date, file writes that fail or stop
-// at the k-th write (as a killed process, or as a lost disk cache over one
+// recorded command interpreter, a fixed date, file reads that fail from the
+// k-th read, file writes that fail or stop at the k-th write (as a killed process, or as a lost disk cache over one
 // folder), a sync that fails, locks that are busy, and an exit that returns
 // control to the test (by throwing FakeExit after the exit hooks have run).
 // Files themselves stay real (tests work in a temporary folder).
@@ -102,6 +102,10 @@ struct HostFake {
   int stop_at = 0;         // after the k-th write, throw FakeStop; 0 never
   size_t torn_bytes = 0;   // with stop_at: the k-th write stores only this many
                            // bytes (0 = the whole write)
+  // Over host.read calls: the k-th one (from 1) and later ones fail with
+  // EIO, giving no bytes, as a disk that cannot give a sector; 0 never.
+  int reads = 0;
+  int read_fail_at = 0;
   // The k-th sync of a file or a folder (from 1, counted over both: syncs +
   // dir_syncs) is not made: FakeStop is thrown instead; 0 never.
   int stop_before_sync = 0;
@@ -137,7 +141,7 @@ extern HostFake fake;
 
 // Resets `fake`, disarms the exit hooks, sets the cp437 character set, and
 // swaps the console, devices, budget, command interpreter (with its last
-// status), date, sleep, exit, file-write, sync (of files and folders) and
+// status), date, sleep, exit, file-read, file-write, sync (of files and folders) and
 // lock entries of `host`
 // for the fake ones.
 void fake_install();

@@ -16,9 +16,12 @@ namespace {
 
 const char kCtrlZ = 26;
 
+// False at the end, and after a failed read: host.read gives 0 for both,
+// told apart by where the reading stopped against the file's length.
 bool refill(HostLineReader* r) {
   r->at = 0;
-  r->end = host.read(r->file, &r->block[0], r->block.size());
+  r->end = r->failed ? 0 : host.read(r->file, &r->block[0], r->block.size());
+  if (r->end == 0 && host.tell(r->file) < host.length(r->file)) r->failed = true;
   return r->end > 0;
 }
 
