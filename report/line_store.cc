@@ -5,7 +5,8 @@
 
 namespace {
 
-// A stored line costs its bytes and its newline.
+// A stored line costs its bytes and its newline (the CR of its CR LF is
+// not charged: the memory budget counts the line as composed).
 void store(std::string_view head, size_t indent, std::string_view rest, const char* failure) {
   size_t n = indent + head.size() + rest.size();
   if (!host.budget_charge(n + 1)) host_fatal(kStdout, failure);
@@ -13,7 +14,7 @@ void store(std::string_view head, size_t indent, std::string_view rest, const ch
   if (indent > 0) s.text.append(indent, ' ');
   if (!head.empty()) s.text.append(head);
   if (!rest.empty()) s.text.append(rest);
-  s.text += '\n';
+  s.text.append("\r\n", 2);
   s.ends.push_back(s.text.size());
 }
 
@@ -49,7 +50,7 @@ size_t stored_line_count() { return page_state.line_store.ends.size(); }
 std::string_view stored_line(size_t i) {
   const LineStore& s = page_state.line_store;
   size_t start = i == 0 ? 0 : s.ends[i - 1];
-  return std::string_view(s.text).substr(start, s.ends[i] - 1 - start);
+  return std::string_view(s.text).substr(start, s.ends[i] - 2 - start);
 }
 
 std::vector<std::string> stored_lines() {
@@ -63,8 +64,8 @@ void write_stored_lines(size_t first, size_t count) {
   const LineStore& s = page_state.line_store;
   size_t start = first == 0 ? 0 : s.ends[first - 1];
   size_t end = s.ends[first + count - 1];
-  page_write(std::string_view(s.text).substr(start, end - start));
-  host.budget_release(end - start);
+  page_write_stored(std::string_view(s.text).substr(start, end - start));
+  host.budget_release(end - start - count);  // each line's CR uncharged
   page_state.page_line += static_cast<int>(count);
 }
 
@@ -74,6 +75,6 @@ void empty_line_store() {
 }
 
 void clear_line_store() {
-  host.budget_release(page_state.line_store.text.size());
+  host.budget_release(page_state.line_store.text.size() - page_state.line_store.ends.size());
   empty_line_store();
 }

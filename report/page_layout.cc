@@ -24,14 +24,28 @@
 
 PageState page_state;
 
-void page_write_to(HostFile* file, std::string_view bytes) {
-  if (bytes.empty()) return;
-  if (file == nullptr || !host.write(file, bytes.data(), bytes.size())) {
+namespace {
+
+void write_stored_to(HostFile* file, std::string_view stored) {
+  if (stored.empty()) return;
+  if (file == nullptr || !host.write(file, stored.data(), stored.size())) {
     host_fatal(kStdout, "Write to page file failed, terminating program.");
   }
 }
 
+}  // namespace
+
+void page_write_to(HostFile* file, std::string_view bytes) {
+  std::string& stored = page_state.stored;
+  // Grown, never cut, so that it is not filled anew for each write.
+  if (stored.size() < 2 * bytes.size()) stored.resize(2 * bytes.size());
+  char* end = copy_with_crlf(stored.data(), bytes.data(), bytes.size());
+  write_stored_to(file, std::string_view(stored.data(), static_cast<size_t>(end - stored.data())));
+}
+
 void page_write(std::string_view bytes) { page_write_to(page_state.page_out, bytes); }
+
+void page_write_stored(std::string_view stored) { write_stored_to(page_state.page_out, stored); }
 
 HostFile* page_file_for(int page_number) {
   return report_settings.b_s && page_number % 2 == 0 ? page_files.tree0 : page_files.tree1;
