@@ -71,7 +71,7 @@ int32_t place_stored_lines(char kind, uint16_t mrin) {
     // (a spouse line that had to be wrapped) has no room for the reference.
     std::string_view line = stored_line(i);
     if (line.size() < kSpouseLineWidth || line.find(kSpouseLabel) == std::string_view::npos) continue;
-    char* text = ps.line_store.text.data() + (line.data() - ps.line_store.text.data());
+    char* text = ps.line_store.text.get() + (line.data() - ps.line_store.text.get());
     std::memmove(text + kSpouseMrinTo, text + kSpouseMrinFrom, kSpouseMrinWidth);
     std::memset(text + kPageRefColumn, ' ', kPageRefWidth);
     // The lines before it go first, so that the file's position is the line's.

@@ -4,6 +4,7 @@
 #define GN_REPORT_PAGE_LAYOUT_H_
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,10 +21,13 @@ enum {
 // The composed lines not yet placed, one after another in one buffer, each
 // ended by CR LF as the page file stores it, so that a placed block goes to
 // its page file in one write, unchanged, and no line is a string of its own
-// (a report has tens of thousands).
+// (a report has tens of thousands). A plain buffer rather than a string:
+// a line is copied in with one memcpy, not appended piece by piece.
 struct LineStore {
-  std::string text;          // the lines, each with its CR LF
-  std::vector<size_t> ends;  // where each line's CR LF ends, in text
+  std::unique_ptr<char[]> text;  // the lines, each with its CR LF
+  size_t size = 0;               // bytes of text in use
+  size_t capacity = 0;           // bytes of text allocated
+  std::vector<size_t> ends;      // where each line's CR LF ends, in text
 };
 
 // The page state of the run (one instance).
