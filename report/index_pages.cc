@@ -85,9 +85,10 @@ void sort_index() {
     SortKeys k;
     size_t total = 0;
     for (const IndexEntry* entry : e) total += entry->name.size();
-    k.text.reserve(total);
+    k.text.resize(total);
+    char* to = k.text.data();
     for (const IndexEntry* entry : e) {
-      for (char c : entry->name) k.text += ascii_upper(c);
+      for (char c : entry->name) *to++ = ascii_upper(c);
     }
     k.upper_names.reserve(e.size());
     k.order.reserve(e.size());
