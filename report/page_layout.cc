@@ -130,9 +130,10 @@ void end_page() {
   int year = 0, month = 1, day = 1;
   host.today(&year, &month, &day);
   const char* mon = month >= 1 && month <= 12 ? kShortMonthNames[month - 1] : "???";
-  // The empty lines to the footer and the footer, in one write.
+  // The empty lines to the footer and the footer, in one write, composed as
+  // stored (CR LF): it holds only fixed texts and numbers.
   std::string& foot = compose_line();
-  if (ps.page_line < kFooterLine) foot.append(static_cast<size_t>(kFooterLine - ps.page_line), '\n');
+  for (int i = ps.page_line; i < kFooterLine; ++i) foot.append("\r\n", 2);
   append_right(&foot, kFooterLabel, kFooterLabelWidth);
   foot += ' ';
   append_decimal(&foot, ps.page_number);
@@ -141,8 +142,8 @@ void end_page() {
   foot += mon;
   foot += ' ';
   append_decimal(&foot, year);
-  foot += "\n\f\r";
-  page_write(foot);
+  foot += "\r\n\f\r";
+  page_write_stored(foot);
   ps.page_line = kFirstPageLine;
 }
 
