@@ -103,7 +103,13 @@ void begin_page() {
   ++ps.page_number;
   ps.page_out = page_file_for(ps.page_number);
   host.move_cursor(kStdout, 18, 7);
-  host_printf(kStdout, "PROCESSING DATA FOR PAGE NUMBER  %d\r", ps.page_number);
+  // The progress line of every page, made on the stack rather than formatted.
+  static const char kProgress[] = "PROCESSING DATA FOR PAGE NUMBER  ";
+  char progress[sizeof kProgress + kDecimalMax + 1];
+  std::memcpy(progress, kProgress, sizeof kProgress - 1);
+  char* end = put_decimal(progress + sizeof kProgress - 1, ps.page_number);
+  *end++ = '\r';
+  host.console_write(kStdout, progress, static_cast<size_t>(end - progress));
   // The page's first lines in one write: the printer mode, the heading and,
   // where the children go on, the continuation line and its rule.
   std::string& head = compose_line();
