@@ -35,6 +35,11 @@ enum HostOpenMode {
 // bytes both ways.
 enum HostFileKind { kBinary, kText };
 
+// Text mode's conversion for a caller that stores text itself: copies n
+// bytes to `to` with every '\n' stored as CR LF (room for 2 * n bytes);
+// returns the end of what was stored (line_ends.cc).
+char* copy_with_crlf(char* to, const char* p, size_t n);
+
 enum HostStream { kStdout, kStderr };
 
 enum HostDevice { kDevicePrn, kDeviceCon };

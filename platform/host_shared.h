@@ -228,10 +228,7 @@ bool writer_error_is_disk_full();
 // none; always "" on Windows);
 std::string writer_case_twin(const std::string& host_folder, const std::string& name);
 
-// ---- text (line_ends.cc) ----
-// Copies n bytes to `to` with every '\n' stored as CR LF (room for 2 * n
-// bytes); returns the end of what was stored.
-char* copy_with_crlf(char* to, const char* p, size_t n);
+// ---- text (line_ends.cc; copy_with_crlf is in host.h) ----
 // Writes n bytes of text through `write_bytes` (the raw bytes at the
 // file's position), the runs between line ends whole, each '\n' as CR LF.
 bool write_with_crlf(HostFile* f, const char* p, size_t n,

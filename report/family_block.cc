@@ -152,9 +152,10 @@ void store_separator(char c, int length, char kind) {
 
 void compose_family_header(uint16_t mrin, int generation) {
   save_line("", false);
-  char stars[kReportWidth];  // "* " 36 times, then "*"
-  for (size_t i = 0; i < sizeof stars; ++i) stars[i] = i % 2 == 0 ? '*' : ' ';
-  save_line(std::string_view(stars, sizeof stars), true);
+  static const char kStars[] =  // "* " 36 times, then "*"
+      "* * * * * * * * * * * * * * * * * * * * * * * * * * * * * * * * * * * * *";
+  static_assert(sizeof kStars - 1 == kReportWidth, "the stars fill the report's width");
+  save_line(std::string_view(kStars, sizeof kStars - 1), true);
   std::string& line = compose_line();
   line += kFamilyMrinLabel;
   append_decimal(&line, mrin);

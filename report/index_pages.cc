@@ -12,6 +12,7 @@
 #include "report/index_pages.h"
 
 #include <cstring>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -27,13 +28,15 @@ namespace {
 
 // Names as compare_index_names sees them: upper-cased once, so that a
 // comparison is a plain byte comparison (the same sign in every case);
-// comparing case-blind byte by byte was 45 of 290 million instructions.
+// comparing case-blind byte by byte was 45 of 290 million instructions. The
+// upper-cased names lie in one buffer rather than a string each.
 struct SortKeys {
-  std::vector<std::string> upper_names;  // by entry, as the entries were
-  std::vector<int> order;                // entry at each place while sorting
+  std::string text;                          // every upper-cased name, end to end
+  std::vector<std::string_view> upper_names;  // by entry, as the entries were
+  std::vector<int> order;                     // entry at each place while sorting
 };
 
-int compare_keys(const std::string& a, const std::string& b) {
+int compare_keys(std::string_view a, std::string_view b) {
   size_t n = a.size() < b.size() ? a.size() : b.size();
   int d = n > 0 ? std::memcmp(a.data(), b.data(), n) : 0;
   if (d != 0) return d;
@@ -45,8 +48,8 @@ int compare_keys(const std::string& a, const std::string& b) {
 void quicksort(SortKeys& k, int left, int right) {
   int i = left, j = right;
   // The pivot is the entry, not its place: its name is kept while it moves.
-  const std::string& pivot = k.upper_names[static_cast<size_t>(k.order[static_cast<size_t>((left + right) / 2)])];
-  auto name_at = [&k](int place) -> const std::string& {
+  const std::string_view pivot = k.upper_names[static_cast<size_t>(k.order[static_cast<size_t>((left + right) / 2)])];
+  auto name_at = [&k](int place) {
     return k.upper_names[static_cast<size_t>(k.order[static_cast<size_t>(place)])];
   };
   do {
@@ -80,12 +83,20 @@ void sort_index() {
   std::vector<IndexEntry*>& e = name_index.entries;
   if (e.size() > 1) {
     SortKeys k;
+    size_t total = 0;
+    for (const IndexEntry* entry : e) total += entry->name.size();
+    k.text.resize(total);
+    char* to = k.text.data();
+    for (const IndexEntry* entry : e) {
+      for (char c : entry->name) *to++ = ascii_upper(c);
+    }
     k.upper_names.reserve(e.size());
     k.order.reserve(e.size());
+    size_t at = 0;
     for (const IndexEntry* entry : e) {
-      std::string name = ascii_upper(entry->name);
       k.order.push_back(static_cast<int>(k.upper_names.size()));
-      k.upper_names.push_back(std::move(name));
+      k.upper_names.push_back(std::string_view(k.text).substr(at, entry->name.size()));
+      at += entry->name.size();
     }
     quicksort(k, 0, static_cast<int>(e.size()) - 1);
     std::vector<IndexEntry*> sorted;
@@ -110,37 +121,60 @@ void begin_index_page() {
   ps.page_line = 9;
 }
 
-std::string index_entry_line(const IndexEntry& e, bool hyphens) {
-  std::string line;
-  line.reserve(kIndexNameWidth + 4 * kIndexNumberWidth + 1);
-  line = e.name;
-  if (line.size() < kIndexNameWidth) line.append(kIndexNameWidth - line.size(), hyphens ? '-' : ' ');
-  const int left = -static_cast<int>(kIndexNumberWidth);  // "%-6d"
+void append_index_entry_line(std::string* out, const IndexEntry& e, bool hyphens) {
+  out->append(e.name);
+  if (e.name.size() < kIndexNameWidth) out->append(kIndexNameWidth - e.name.size(), hyphens ? '-' : ' ');
+  // The numbers composed on the stack and appended once: "%-6d" for the
+  // pages and the Rin, "%-4d" for the Mrin.
+  char numbers[4 * (kDecimalMax + kIndexNumberWidth) + 1];
+  char* to = numbers;
+  auto put_left = [&to](long value, size_t width) {
+    char* start = to;
+    to = put_decimal(to, value);
+    size_t n = static_cast<size_t>(to - start);
+    if (n < width) {
+      std::memset(to, ' ', width - n);
+      to += width - n;
+    }
+  };
   for (uint16_t page : {e.child_page, e.parent_page}) {
     if (page != 0) {
-      append_decimal(&line, page, left);
+      put_left(page, kIndexNumberWidth);
     } else {
-      line.append(kIndexNumberWidth, ' ');
+      std::memset(to, ' ', kIndexNumberWidth);
+      to += kIndexNumberWidth;
     }
   }
-  append_decimal(&line, e.rin, left);
-  if (e.mrin != 0) append_decimal(&line, e.mrin, -4);
-  line += '\n';
+  put_left(e.rin, kIndexNumberWidth);
+  if (e.mrin != 0) put_left(e.mrin, 4);
+  *to++ = '\n';
+  out->append(numbers, static_cast<size_t>(to - numbers));
+}
+
+std::string index_entry_line(const IndexEntry& e, bool hyphens) {
+  std::string line;
+  append_index_entry_line(&line, e, hyphens);
   return line;
 }
 
 void print_index() {
   begin_index_page();
   std::vector<IndexEntry*>& e = name_index.entries;
+  // A page's entry lines go to the page file in one write.
+  std::string lines;
+  lines.reserve(56 * (kIndexNameMax + 4 * kIndexNumberWidth + 1));
   for (size_t i = 0; i < e.size(); ++i) {
     if (page_state.page_line % 65 == 0) {
+      page_write(lines);
+      lines.clear();
       end_page();
       begin_index_page();
     }
-    page_write(index_entry_line(*e[i], i % 5 == 0));
+    append_index_entry_line(&lines, *e[i], i % 5 == 0);
     release_index_entry_memory();
     ++page_state.page_line;
   }
+  page_write(lines);
   e.clear();
   name_index.storage.clear();
   end_page();

@@ -19,7 +19,9 @@ int compare_index_names(const std::string& a, const std::string& b);
 void sort_index();
 void print_index();
 void begin_index_page();
-// One entry line; `hyphens` for every fifth entry of the whole index.
+// One entry line, appended to out; `hyphens` for every fifth entry of the
+// whole index.
+void append_index_entry_line(std::string* out, const IndexEntry& e, bool hyphens);
 std::string index_entry_line(const IndexEntry& e, bool hyphens);
 
 #endif  // GN_REPORT_INDEX_PAGES_H_

@@ -1,6 +1,9 @@
 // The report's memory copies, against the memory budget.
 #include "report/memory_copies.h"
 
+#include <charconv>
+#include <cstring>
+
 #include "dbase/record_file.h"
 #include "platform/host.h"
 
@@ -40,5 +43,14 @@ void copy_files_to_memory() {
 std::string memory_available_line() {
   uint64_t left = host.budget_left();
   if (left > 0xFFFFFFFFu) left = 0xFFFFFFFFu;  // an unsigned 32-bit count
-  return "Memory available = " + std::to_string(left) + ".\n";
+  // Made in one buffer: the line is shown after every family.
+  static const char kLabel[] = "Memory available = ";
+  const size_t kDigits = 20;  // any 64-bit count
+  char text[sizeof kLabel - 1 + kDigits + 2];
+  char* digits = text + sizeof kLabel - 1;
+  std::memcpy(text, kLabel, sizeof kLabel - 1);
+  char* end = std::to_chars(digits, digits + kDigits, left).ptr;
+  *end++ = '.';
+  *end++ = '\n';
+  return std::string(text, static_cast<size_t>(end - text));
 }

@@ -16,7 +16,9 @@ namespace {
 
 const int kNotesRoomBase = 66;  // room = 66 - page_line
 
-void store_note_line(const std::string& line, void*) { save_line(line, false); }
+// Each decoded line goes into the line store as the decoder hands it out,
+// with no string of its own on the way.
+void store_note_text(const char* text, size_t n, void*) { save_line(std::string_view(text, n), false); }
 
 int room_left() { return kNotesRoomBase - page_state.page_line; }
 
@@ -79,7 +81,7 @@ void print_family_notes(const std::vector<uint16_t>& rins) {
     append_person_name(&line, person, rin);
     line += " (notes)";
     save_line(line, false);
-    read_note_chain(ind_first_note(person), store_note_line, nullptr);
+    read_note_chain_text(ind_first_note(person), store_note_text, nullptr);
     place_note_lines();
   }
   page_write(s.normal_mode);

@@ -35,7 +35,9 @@ namespace {
 
 HostFile* create_page_file(const std::string& path, HostOutput** output) {
   std::string why;
-  *output = host_output_open(path, kNameOwn, kText, &why);
+  // Opened as bytes: the page text is stored by page_write with text mode's
+  // CR LF, and the placed blocks come from the line store with theirs.
+  *output = host_output_open(path, kNameOwn, kBinary, &why);
   if (*output == nullptr) {
     // The report is composed into the page files from its first page on:
     // without them there is no report, and nothing is printed.

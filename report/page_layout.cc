@@ -24,14 +24,28 @@
 
 PageState page_state;
 
-void page_write_to(HostFile* file, std::string_view bytes) {
-  if (bytes.empty()) return;
-  if (file == nullptr || !host.write(file, bytes.data(), bytes.size())) {
+namespace {
+
+void write_stored_to(HostFile* file, std::string_view stored) {
+  if (stored.empty()) return;
+  if (file == nullptr || !host.write(file, stored.data(), stored.size())) {
     host_fatal(kStdout, "Write to page file failed, terminating program.");
   }
 }
 
+}  // namespace
+
+void page_write_to(HostFile* file, std::string_view bytes) {
+  std::string& stored = page_state.stored;
+  // Grown, never cut, so that it is not filled anew for each write.
+  if (stored.size() < 2 * bytes.size()) stored.resize(2 * bytes.size());
+  char* end = copy_with_crlf(stored.data(), bytes.data(), bytes.size());
+  write_stored_to(file, std::string_view(stored.data(), static_cast<size_t>(end - stored.data())));
+}
+
 void page_write(std::string_view bytes) { page_write_to(page_state.page_out, bytes); }
+
+void page_write_stored(std::string_view stored) { write_stored_to(page_state.page_out, stored); }
 
 HostFile* page_file_for(int page_number) {
   return report_settings.b_s && page_number % 2 == 0 ? page_files.tree0 : page_files.tree1;
@@ -57,7 +71,7 @@ int32_t place_stored_lines(char kind, uint16_t mrin) {
     // (a spouse line that had to be wrapped) has no room for the reference.
     std::string_view line = stored_line(i);
     if (line.size() < kSpouseLineWidth || line.find(kSpouseLabel) == std::string_view::npos) continue;
-    char* text = ps.line_store.text.data() + (line.data() - ps.line_store.text.data());
+    char* text = ps.line_store.text.get() + (line.data() - ps.line_store.text.get());
     std::memmove(text + kSpouseMrinTo, text + kSpouseMrinFrom, kSpouseMrinWidth);
     std::memset(text + kPageRefColumn, ' ', kPageRefWidth);
     // The lines before it go first, so that the file's position is the line's.
@@ -89,7 +103,13 @@ void begin_page() {
   ++ps.page_number;
   ps.page_out = page_file_for(ps.page_number);
   host.move_cursor(kStdout, 18, 7);
-  host_printf(kStdout, "PROCESSING DATA FOR PAGE NUMBER  %d\r", ps.page_number);
+  // The progress line of every page, made on the stack rather than formatted.
+  static const char kProgress[] = "PROCESSING DATA FOR PAGE NUMBER  ";
+  char progress[sizeof kProgress + kDecimalMax + 1];
+  std::memcpy(progress, kProgress, sizeof kProgress - 1);
+  char* end = put_decimal(progress + sizeof kProgress - 1, ps.page_number);
+  *end++ = '\r';
+  host.console_write(kStdout, progress, static_cast<size_t>(end - progress));
   // The page's first lines in one write: the printer mode, the heading and,
   // where the children go on, the continuation line and its rule.
   std::string& head = compose_line();
@@ -116,9 +136,10 @@ void end_page() {
   int year = 0, month = 1, day = 1;
   host.today(&year, &month, &day);
   const char* mon = month >= 1 && month <= 12 ? kShortMonthNames[month - 1] : "???";
-  // The empty lines to the footer and the footer, in one write.
+  // The empty lines to the footer and the footer, in one write, composed as
+  // stored (CR LF): it holds only fixed texts and numbers.
   std::string& foot = compose_line();
-  if (ps.page_line < kFooterLine) foot.append(static_cast<size_t>(kFooterLine - ps.page_line), '\n');
+  for (int i = ps.page_line; i < kFooterLine; ++i) foot.append("\r\n", 2);
   append_right(&foot, kFooterLabel, kFooterLabelWidth);
   foot += ' ';
   append_decimal(&foot, ps.page_number);
@@ -127,8 +148,8 @@ void end_page() {
   foot += mon;
   foot += ' ';
   append_decimal(&foot, year);
-  foot += "\n\f\r";
-  page_write(foot);
+  foot += "\r\n\f\r";
+  page_write_stored(foot);
   ps.page_line = kFirstPageLine;
 }
 

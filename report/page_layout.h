@@ -4,6 +4,7 @@
 #define GN_REPORT_PAGE_LAYOUT_H_
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,11 +19,15 @@ enum {
 };
 
 // The composed lines not yet placed, one after another in one buffer, each
-// ended by its newline, so that a placed block goes to its page file in one
-// write and no line is a string of its own (a report has tens of thousands).
+// ended by CR LF as the page file stores it, so that a placed block goes to
+// its page file in one write, unchanged, and no line is a string of its own
+// (a report has tens of thousands). A plain buffer rather than a string:
+// a line is copied in with one memcpy, not appended piece by piece.
 struct LineStore {
-  std::string text;          // the lines, each with its '\n'
-  std::vector<size_t> ends;  // where each line's newline ends, in text
+  std::unique_ptr<char[]> text;  // the lines, each with its CR LF
+  size_t size = 0;               // bytes of text in use
+  size_t capacity = 0;           // bytes of text allocated
+  std::vector<size_t> ends;      // where each line's CR LF ends, in text
 };
 
 // The page state of the run (one instance).
@@ -32,6 +37,8 @@ struct PageState {
   LineStore line_store;
   // The line being composed, reused for every line (see compose_line).
   std::string line;
+  // page_write's text as stored (CR LF), reused for every write.
+  std::string stored;
   int page_number = 0;              // 0 before the first page
   int page_line = kFirstPageLine;   // next line of the page, first line = 5
   HostFile* page_out = nullptr;     // page file of the current page
@@ -55,10 +62,13 @@ std::vector<std::string> stored_lines();
 // Gives back the memory of every stored line and empties the store.
 void clear_line_store();
 
-// Writes bytes to the current page file; a failed write ends the program,
-// so a report with holes in it is never printed.
+// Writes text to the current page file, each '\n' stored as CR LF (the page
+// files are opened as bytes); a failed write ends the program, so a report
+// with holes in it is never printed.
 void page_write(std::string_view bytes);
 void page_write_to(HostFile* file, std::string_view bytes);
+// Writes text already stored with CR LF (the line store's) as it is.
+void page_write_stored(std::string_view stored);
 
 // Whether the stored lines fit as one unit on the current page: every one
 // above kBlockEndLine. A block that does not goes on a fresh page.
