@@ -214,8 +214,8 @@ bool any_regions_overlap(const std::vector<JournalRegion>& regions) {
     const int64_t band = r.file == kJournalIndiv ? 0 : int64_t{1} << 50;
     spans.emplace_back(band + r.offset, band + r.offset + static_cast<int64_t>(r.after.size()));
   }
-  // A merge sort: the plan writes the records in file order with the
-  // chain's first records last, and on such a list the quicksort's pivots
+  // A merge sort: the plan writes the records in file order and the file's
+  // header and reuse anchor last, and on such a list the quicksort's pivots
   // were the worst ones (it fell back to its heap sort, 1.2 M at 3,732
   // writes).
   std::stable_sort(spans.begin(), spans.end());
