@@ -214,11 +214,13 @@ bool any_regions_overlap(const std::vector<JournalRegion>& regions) {
     const int64_t band = r.file == kJournalIndiv ? 0 : int64_t{1} << 50;
     spans.emplace_back(band + r.offset, band + r.offset + static_cast<int64_t>(r.after.size()));
   }
-  // A merge sort: the plan writes the records in file order and the file's
-  // header and reuse anchor last, and on such a list the quicksort's pivots
-  // were the worst ones (it fell back to its heap sort, 1.2 M at 3,732
-  // writes).
-  std::stable_sort(spans.begin(), spans.end());
+  // The plan writes the records in file order and the file's header and
+  // reuse anchor last: the sorted run it begins with is kept, the rest sorted
+  // and merged into it. (A plain quicksort took the worst pivots on such a
+  // list and fell back to its heap sort, 1.2 M at 3,732 writes.)
+  const auto run_end = std::is_sorted_until(spans.begin(), spans.end());
+  std::sort(run_end, spans.end());
+  std::inplace_merge(spans.begin(), run_end, spans.end());
   for (size_t k = 1; k < spans.size(); ++k) {
     if (spans[k].first < spans[k - 1].second) return true;
     spans[k].second = std::max(spans[k].second, spans[k - 1].second);
