@@ -72,10 +72,11 @@ void append_le(std::vector<uint8_t>* out, uint64_t value, size_t width) {
   put_le(out->data(), out->size() - width, value, width);
 }
 
-// CRC-32 (the polynomial of zip and PNG, reflected), eight bytes a step: row
-// k of the table is the CRC of a byte followed by k zero bytes, so the eight
-// rows together take a word at once. Made when the program is compiled.
-using CrcTable = std::array<std::array<uint32_t, 256>, 8>;
+// CRC-32 (the polynomial of zip and PNG, reflected), sixteen bytes a step:
+// row k of the table is the CRC of a byte followed by k zero bytes, so the
+// sixteen rows together take four words at once (16 KiB of table; measured
+// fewer instructions than eight rows). Made when the program is compiled.
+using CrcTable = std::array<std::array<uint32_t, 256>, 16>;
 constexpr CrcTable kCrcTable = [] {
   CrcTable t{};
   for (uint32_t i = 0; i < 256; ++i) {
@@ -83,7 +84,7 @@ constexpr CrcTable kCrcTable = [] {
     for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
     t[0][i] = c;
   }
-  for (size_t k = 1; k < 8; ++k)
+  for (size_t k = 1; k < 16; ++k)
     for (uint32_t i = 0; i < 256; ++i) t[k][i] = (t[k - 1][i] >> 8) ^ t[0][t[k - 1][i] & 0xFF];
   return t;
 }();
@@ -101,19 +102,27 @@ uint32_t get_u32_le(const uint8_t* p) {
 #endif
 }
 
-uint32_t crc32(const uint8_t* data, size_t n) {
+}  // namespace
+
+uint32_t journal_crc32(const uint8_t* data, size_t n) {
   uint32_t c = 0xFFFFFFFFu;
   size_t i = 0;
-  for (; i + 8 <= n; i += 8) {
+  for (; i + 16 <= n; i += 16) {
     const uint8_t* p = data + i;
+    // The CRC so far meets the first word; the other twelve bytes are looked
+    // up as they are (a byte load each, fewer instructions than a shift).
     const uint32_t low = c ^ get_u32_le(p);
-    c = kCrcTable[7][low & 0xFF] ^ kCrcTable[6][(low >> 8) & 0xFF] ^ kCrcTable[5][(low >> 16) & 0xFF] ^
-        kCrcTable[4][low >> 24] ^ kCrcTable[3][p[4]] ^ kCrcTable[2][p[5]] ^ kCrcTable[1][p[6]] ^
-        kCrcTable[0][p[7]];
+    c = kCrcTable[15][low & 0xFF] ^ kCrcTable[14][(low >> 8) & 0xFF] ^ kCrcTable[13][(low >> 16) & 0xFF] ^
+        kCrcTable[12][low >> 24] ^ kCrcTable[11][p[4]] ^ kCrcTable[10][p[5]] ^ kCrcTable[9][p[6]] ^
+        kCrcTable[8][p[7]] ^ kCrcTable[7][p[8]] ^ kCrcTable[6][p[9]] ^ kCrcTable[5][p[10]] ^
+        kCrcTable[4][p[11]] ^ kCrcTable[3][p[12]] ^ kCrcTable[2][p[13]] ^ kCrcTable[1][p[14]] ^
+        kCrcTable[0][p[15]];
   }
   for (; i < n; ++i) c = kCrcTable[0][(c ^ data[i]) & 0xFF] ^ (c >> 8);
   return c ^ 0xFFFFFFFFu;
 }
+
+namespace {
 
 // ---- the database files ----
 
@@ -205,7 +214,13 @@ bool any_regions_overlap(const std::vector<JournalRegion>& regions) {
     const int64_t band = r.file == kJournalIndiv ? 0 : int64_t{1} << 50;
     spans.emplace_back(band + r.offset, band + r.offset + static_cast<int64_t>(r.after.size()));
   }
-  std::sort(spans.begin(), spans.end());
+  // The plan writes the records in file order and the file's header and
+  // reuse anchor last: the sorted run it begins with is kept, the rest sorted
+  // and merged into it. (A plain quicksort took the worst pivots on such a
+  // list and fell back to its heap sort, 1.2 M at 3,732 writes.)
+  const auto run_end = std::is_sorted_until(spans.begin(), spans.end());
+  std::sort(run_end, spans.end());
+  std::inplace_merge(spans.begin(), run_end, spans.end());
   for (size_t k = 1; k < spans.size(); ++k) {
     if (spans[k].first < spans[k - 1].second) return true;
     spans[k].second = std::max(spans[k].second, spans[k - 1].second);
@@ -261,7 +276,7 @@ std::vector<uint8_t> encode_notes_journal(const NotesJournal& j) {
     out.insert(out.end(), r.after.begin(), r.after.end());
   }
   put_le(out.data(), 34, out.size() + kChecksumSize, 4);
-  append_le(&out, crc32(out.data(), out.size()), 4);
+  append_le(&out, journal_crc32(out.data(), out.size()), 4);
   return out;
 }
 
@@ -277,7 +292,7 @@ JournalDecode decode_notes_journal(const std::vector<uint8_t>& bytes, NotesJourn
   const size_t shift = version == kVersion ? 0 : 2;
   const size_t header = kHeaderSize - shift;
   if (n < header + kChecksumSize) return kJournalTorn;
-  if (get_le(bytes.data(), 34 - shift, 4) != n || get_le(bytes.data(), n - 4, 4) != crc32(bytes.data(), n - 4)) {
+  if (get_le(bytes.data(), 34 - shift, 4) != n || get_le(bytes.data(), n - 4, 4) != journal_crc32(bytes.data(), n - 4)) {
     return kJournalTorn;
   }
   // A kind this program does not know, whole and checked: left alone.

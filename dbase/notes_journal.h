@@ -5,6 +5,7 @@
 #ifndef GN_DBASE_NOTES_JOURNAL_H_
 #define GN_DBASE_NOTES_JOURNAL_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -52,6 +53,9 @@ std::string notes_journal_path(const std::string& data_dir);
 void take_before_images(NotesJournal* journal);
 
 std::vector<uint8_t> encode_notes_journal(const NotesJournal& journal);
+
+// The journal's checksum: CRC-32 (the polynomial of zip and PNG, reflected).
+uint32_t journal_crc32(const uint8_t* data, size_t n);
 
 enum JournalDecode {
   kJournalGood,

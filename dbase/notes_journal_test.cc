@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <random>
 
 #include "dbase/record_file.h"
 #include "platform/host_fake.h"
@@ -29,6 +30,17 @@ NotesJournal sample_journal() {
   j.regions.push_back({kJournalNotes, 31 * 256, std::vector<uint8_t>(256, 7), {}});  // beyond the end
   j.regions.push_back({kJournalNotes, 0, {' ', '3', '1'}, {' ', '3', '0'}});
   return j;
+}
+
+// The checksum by its definition, a bit at a time: what every journal on disk
+// was written with.
+uint32_t bitwise_crc32(const uint8_t* data, size_t n) {
+  uint32_t crc = 0xFFFFFFFFu;
+  for (size_t i = 0; i < n; ++i) {
+    crc ^= data[i];
+    for (int k = 0; k < 8; ++k) crc = (crc & 1) ? 0xEDB88320u ^ (crc >> 1) : crc >> 1;
+  }
+  return crc ^ 0xFFFFFFFFu;
 }
 
 void expect_same(const NotesJournal& a, const NotesJournal& b) {
@@ -74,6 +86,21 @@ TEST(NotesJournalFormat, RoundTripAndEveryTear) {
 // The kind field: a journal of version 1 (an import's, from before the field)
 // is still read; a whole journal of a kind this program does not know is
 // refused, never taken as torn.
+// The table-driven checksum takes words at a time: every length (the words
+// and the bytes left over) at every start within a word gives the checksum
+// of its definition, on random bytes; and the check value of "123456789".
+TEST(NotesJournalFormat, ChecksumOfEveryLengthAndAlignment) {
+  std::mt19937 random(28);
+  std::vector<uint8_t> bytes(300 + 16);
+  for (uint8_t& b : bytes) b = static_cast<uint8_t>(random());
+  for (size_t start = 0; start < 16; ++start)
+    for (size_t n = 0; n <= 300; ++n)
+      ASSERT_EQ(journal_crc32(bytes.data() + start, n), bitwise_crc32(bytes.data() + start, n))
+          << "start " << start << ", length " << n;
+  const uint8_t check[] = {'1', '2', '3', '4', '5', '6', '7', '8', '9'};
+  EXPECT_EQ(journal_crc32(check, sizeof check), 0xCBF43926u);
+}
+
 TEST(NotesJournalFormat, KindsOldAndUnknown) {
   const NotesJournal j = sample_journal();
   std::vector<uint8_t> v2 = encode_notes_journal(j);
@@ -85,12 +112,7 @@ TEST(NotesJournalFormat, KindsOldAndUnknown) {
   v1[8] = 1;
   const uint32_t length = static_cast<uint32_t>(v1.size() + 4);
   for (int k = 0; k < 4; ++k) v1[32 + k] = static_cast<uint8_t>(length >> (8 * k));
-  uint32_t crc = 0xFFFFFFFFu;
-  for (uint8_t b : v1) {
-    crc ^= b;
-    for (int k = 0; k < 8; ++k) crc = (crc & 1) ? 0xEDB88320u ^ (crc >> 1) : crc >> 1;
-  }
-  crc ^= 0xFFFFFFFFu;
+  const uint32_t crc = bitwise_crc32(v1.data(), v1.size());
   for (int k = 0; k < 4; ++k) v1.push_back(static_cast<uint8_t>(crc >> (8 * k)));
   NotesJournal back;
   ASSERT_EQ(decode_notes_journal(v1, &back), kJournalGood);

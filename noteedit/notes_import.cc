@@ -90,8 +90,11 @@ std::vector<uint16_t> reuse_chain_after(const NotesJournal& plan, uint16_t head,
       planned_next.emplace_back(static_cast<uint16_t>(w.offset / kNoteSize), get_u16(w.after.data(), 0));
     }
   }
-  std::stable_sort(planned_next.begin(), planned_next.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  // The plan writes its whole records in file order: such a list is only
+  // checked (the merge sort cost 0.5 M on it).
+  const auto by_record = [](const auto& a, const auto& b) { return a.first < b.first; };
+  if (!std::is_sorted(planned_next.begin(), planned_next.end(), by_record))
+    std::stable_sort(planned_next.begin(), planned_next.end(), by_record);
   std::vector<uint16_t> chain;
   VisitedRecords visited;
   uint16_t r = head;
