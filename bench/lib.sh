@@ -452,31 +452,28 @@ bench_count_all() {
   wait
 }
 
-# bench_syncs NAME: how many syncs one run of the case makes (fsync,
-# fdatasync, sync_file_range, syncfs, sync; strace, following the processes
-# it starts); the floor makes as many.
-bench_syncs() {
-  local name=$1 log
+# bench_system_calls NAME CALL...: how many of the system calls CALL... one
+# run of the case makes (strace -c, following the processes it starts).
+bench_system_calls() {
+  local name=$1 log calls
+  shift
+  calls=$(IFS=,; echo "$*")
   bench_case "$name"
-  log=$C_DIR/syncs.strace
+  log=$C_DIR/calls.strace
   eval "$C_RESET"
-  env "${C_ENV[@]}" strace -f -c -o "$log" -e trace=fsync,fdatasync,sync_file_range,syncfs,sync \
+  env "${C_ENV[@]}" strace -f -c -o "$log" -e trace="$calls" \
     "${C_CMD[@]}" <"$C_IN" >"$C_OUT" 2>"$C_ERR" || true
-  awk '$NF ~ /^(fsync|fdatasync|sync_file_range|syncfs|sync)$/ { n += $4 } END { print n + 0 }' "$log"
+  awk -v calls="$calls" 'BEGIN { split(calls, c, ","); for (i in c) want[c[i]] = 1 }
+    $NF in want { n += $4 } END { print n + 0 }' "$log"
 }
 
+# bench_syncs NAME: how many syncs one run of the case makes; the floor
+# makes as many.
+bench_syncs() { bench_system_calls "$1" fsync fdatasync sync_file_range syncfs sync; }
+
 # bench_file_queries NAME: how many times one run of the case asks a
-# file's status (its length among it: fstat, stat, lstat, newfstatat,
-# statx; strace), the dynamic loader's few included.
-bench_file_queries() {
-  local name=$1 log
-  bench_case "$name"
-  log=$C_DIR/stat.strace
-  eval "$C_RESET"
-  env "${C_ENV[@]}" strace -f -c -o "$log" -e trace=fstat,stat,lstat,newfstatat,statx \
-    "${C_CMD[@]}" <"$C_IN" >/dev/null 2>&1 || true
-  awk '$NF ~ /^(fstat|stat|lstat|newfstatat|statx)$/ { n += $4 } END { print n + 0 }' "$log"
-}
+# file's status (its length among it), the dynamic loader's few included.
+bench_file_queries() { bench_system_calls "$1" fstat stat lstat newfstatat statx; }
 
 # bench_time NAME: one timed run of the case: "seconds rss_kib end".
 bench_time() {
