@@ -334,15 +334,17 @@ TEST_F(GedcomExportTest, RoleConflicts) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     exported(c.database);
-    auto values = [this](const std::string& spec) {
-      size_t sp = spec.find(' '), sp2 = spec.find(' ', sp + 1);
-      const GedcomNode* r = file.record(spec.substr(0, sp));
+    // An expectation "@F1@ WIFE @I2@" read back from the file in its own form:
+    // the record's values of that tag, joined by commas.
+    auto values = [this](const std::string& expected) {
+      size_t tag_at = expected.find(' '), values_at = expected.find(' ', tag_at + 1);
+      const GedcomNode* r = file.record(expected.substr(0, tag_at));
       std::string joined;
       if (r == nullptr) return std::string("(no record)");
-      for (const std::string& v : r->values(spec.substr(sp + 1, sp2 - sp - 1))) {
+      for (const std::string& v : r->values(expected.substr(tag_at + 1, values_at - tag_at - 1))) {
         joined += (joined.empty() ? "" : ",") + v;
       }
-      return spec.substr(0, sp2 + 1) + joined;
+      return expected.substr(0, values_at + 1) + joined;
     };
     for (const std::string& p : c.persons) EXPECT_EQ(values(p), p);
     for (const std::string& f : c.families) EXPECT_EQ(values(f), f);
