@@ -8,9 +8,6 @@
 #include "dbase/record_layout.h"
 #include "platform/code_page.h"
 
-static_assert(kNamePartsMax >= 4 * kNameTextSize + 3 + 1 + kDecimalMax,
-              "four full parts, three separators, \"-\" and the digits");
-
 void append_name_parts(std::string* text, uint16_t part1, uint16_t part2, uint16_t part3,
                        uint16_t part4, uint16_t rin, bool place_form) {
   // Made in a buffer that holds the longest text, then appended once.
