@@ -50,11 +50,7 @@ std::string format_name_parts(uint16_t part1, uint16_t part2, uint16_t part3,
 size_t name_record_text(uint16_t n, char to[19]) {
   if (n == 0) return 0;
   NameRecord record;
-  const uint8_t* bytes = record_in_copy(&database.name, n, kNameSize);
-  if (bytes == nullptr) {
-    read_record(&database.name, n, record.bytes, kNameSize);
-    bytes = record.bytes;
-  }
+  const uint8_t* bytes = record_bytes(&database.name, n, kNameSize, record.bytes);
   const uint8_t* t = bytes + kNameText;
   const void* zero = std::memchr(t, 0, kNameTextSize);
   size_t len = zero != nullptr ? static_cast<size_t>(static_cast<const uint8_t*>(zero) - t) : kNameTextSize;
