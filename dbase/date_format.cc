@@ -28,7 +28,7 @@ void append_date(std::string* text, const uint8_t date[4]) {
 char* put_date(char* to, const uint8_t date[4]) {
   const DateFields f = date_fields(date);
   const unsigned day = f.day, month = f.month, year = f.year, b3 = f.second_year_offset;
-  if (month == 13) return put_text(to, "SEE NOTES");
+  if (month == kSeeNotesMonth) return put_text(to, "SEE NOTES");
   // At most "31 SEPT. 4095-4350" (or "?31?" for the month); kDateTextMax
   // leaves room for kDecimalMax after the longest text before a number.
   to = day != 0 ? put_decimal(to, day) : put_text(to, "   ");

@@ -8,9 +8,6 @@
 #include "dbase/record_layout.h"
 #include "platform/code_page.h"
 
-static_assert(kNamePartsMax >= 4 * kNameTextSize + 3 + 1 + kDecimalMax,
-              "four full parts, three separators, \"-\" and the digits");
-
 void append_name_parts(std::string* text, uint16_t part1, uint16_t part2, uint16_t part3,
                        uint16_t part4, uint16_t rin, bool place_form) {
   // Made in a buffer that holds the longest text, then appended once.
@@ -53,11 +50,7 @@ std::string format_name_parts(uint16_t part1, uint16_t part2, uint16_t part3,
 size_t name_record_text(uint16_t n, char to[19]) {
   if (n == 0) return 0;
   NameRecord record;
-  const uint8_t* bytes = record_in_copy(&database.name, n, kNameSize);
-  if (bytes == nullptr) {
-    read_record(&database.name, n, record.bytes, kNameSize);
-    bytes = record.bytes;
-  }
+  const uint8_t* bytes = record_bytes(&database.name, n, kNameSize, record.bytes);
   const uint8_t* t = bytes + kNameText;
   const void* zero = std::memchr(t, 0, kNameTextSize);
   size_t len = zero != nullptr ? static_cast<size_t>(static_cast<const uint8_t*>(zero) - t) : kNameTextSize;

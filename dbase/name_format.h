@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <string>
 
+#include "dbase/decimal_text.h"
+#include "dbase/record_layout.h"
+
 // Name form (place_form false): the texts of the non-zero parts, each of the
 // first three followed by a blank, the last word in capitals, then "-" and
 // the Rin. Place form: four levels always separated by three commas.
@@ -15,9 +18,9 @@ std::string format_name_parts(uint16_t part1, uint16_t part2, uint16_t part3,
 // The same text appended to *text.
 void append_name_parts(std::string* text, uint16_t part1, uint16_t part2, uint16_t part3,
                        uint16_t part4, uint16_t rin, bool place_form);
-// The same text written at `to`, which has room for kNamePartsMax bytes;
-// returns its end.
-const size_t kNamePartsMax = 4 * 19 + 3 + 1 + 24;
+// The same text written at `to`, which has room for kNamePartsMax bytes
+// (four full parts, three separators, "-" and the digits); returns its end.
+const size_t kNamePartsMax = 4 * kNameTextSize + 3 + 1 + kDecimalMax;
 char* put_name_parts(char* to, uint16_t part1, uint16_t part2, uint16_t part3, uint16_t part4,
                      uint16_t rin, bool place_form);
 
@@ -25,7 +28,6 @@ char* put_name_parts(char* to, uint16_t part1, uint16_t part2, uint16_t part3, u
 // terminator) to `to`; returns its length (0 for record 0).
 size_t name_record_text(uint16_t n, char to[19]);
 
-struct IndividualRecord;
 // given1 given2 given3 surname, name form; appended to *text by the second.
 std::string full_name(const IndividualRecord& r, uint16_t rin);
 void append_full_name(std::string* text, const IndividualRecord& r, uint16_t rin);

@@ -119,16 +119,12 @@ void read_chain(uint16_t first_note, NoteDecoder* decoder, VisitedRecords* visit
   decoder->has_unfinished = false;
   NoteChainEnd ended;
   for (uint16_t r = first_note; r != 0;) {
-    // Read where the memory copy holds the record, else copied out of it.
     NoteRecord record;
-    const uint8_t* bytes = record_in_copy(&database.notes, r, kNoteSize);
-    if (bytes == nullptr) {
-      if (read_record(&database.notes, r, record.bytes, kNoteSize) < kNoteSize &&
-          ended.how == NoteChainEnd::kLastRecord) {
-        ended.how = NoteChainEnd::kBeyondFile;
-        ended.at = r;
-      }
-      bytes = record.bytes;
+    size_t from_file = 0;
+    const uint8_t* bytes = record_bytes(&database.notes, r, kNoteSize, record.bytes, &from_file);
+    if (from_file < kNoteSize && ended.how == NoteChainEnd::kLastRecord) {
+      ended.how = NoteChainEnd::kBeyondFile;
+      ended.at = r;
     }
     visited.mark(r);  // each record is decoded once: the count is the records decoded
     uint16_t n = get_u16(bytes, kNoteNext);

@@ -21,8 +21,7 @@ uint16_t read_note_link(uint16_t record) {
   // The link's two bytes alone: a walk needs nothing else of the record.
   if (database.notes.copy != nullptr) {
     NoteRecord r;
-    read_record(&database.notes, record, &r, kNoteSize);
-    return note_next(r);
+    return get_u16(record_bytes(&database.notes, record, kNoteSize, r.bytes), kNoteNext);
   }
   uint8_t link[2];
   read_at(database.notes.file, static_cast<int64_t>(record) * kNoteSize + kNoteNext, link, sizeof link);

@@ -70,6 +70,17 @@ inline size_t read_record(DatabaseFile* db, uint32_t n, void* dest, size_t recor
   }
   return read_record_outside_copy(db, n, dest, record_size);
 }
+// The bytes read_record would place, read where the memory copy holds the
+// record whole, else placed in `scratch` (record_size bytes): a reader of a
+// few fields need not copy the record. *from_file, when given, is
+// read_record's count.
+inline const uint8_t* record_bytes(DatabaseFile* db, uint32_t n, size_t record_size, void* scratch,
+                                   size_t* from_file = nullptr) {
+  const uint8_t* in_copy = record_in_copy(db, n, record_size);
+  const size_t got = in_copy != nullptr ? record_size : read_record_outside_copy(db, n, scratch, record_size);
+  if (from_file != nullptr) *from_file = got;
+  return in_copy != nullptr ? in_copy : static_cast<const uint8_t*>(scratch);
+}
 
 // Writes record n whole at n * record size (GNMEMOS only). False on error.
 bool write_record(DatabaseFile* db, uint16_t n, const void* src, size_t record_size);
