@@ -85,10 +85,10 @@ char* put_plain_gedcom_date(char* to, const uint8_t date[4]) {
 GedcomDate gedcom_date(const uint8_t date[4]) {
   const DateFields f = date_fields(date);
   const unsigned day = f.day, month = f.month, year = f.year, b3 = f.second_year_offset;
-  if (month == 13) return {year == 0 ? "(SEE NOTES)" : "INT " + std::to_string(year) + " (SEE NOTES)", ""};
+  if (month == kSeeNotesMonth) return {year == 0 ? "(SEE NOTES)" : "INT " + std::to_string(year) + " (SEE NOTES)", ""};
   if (day == 0 && month == 0 && year == 0 && b3 == 0) return {"", ""};
 
-  if (month > 13) return {phrase(date), "month " + std::to_string(month) + " is not a month"};
+  if (month > kSeeNotesMonth) return {phrase(date), "month " + std::to_string(month) + " is not a month"};
   if (year == 0) return {phrase(date), "the date has no year"};
   if (year < 100) {
     return {phrase(date), "year " + std::to_string(year) + " is below 100" +
