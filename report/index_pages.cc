@@ -124,31 +124,18 @@ void begin_index_page() {
 void append_index_entry_line(std::string* out, const IndexEntry& e, bool hyphens) {
   out->append(e.name);
   if (e.name.size() < kIndexNameWidth) out->append(kIndexNameWidth - e.name.size(), hyphens ? '-' : ' ');
-  // The numbers composed on the stack and appended once: "%-6d" for the
-  // pages and the Rin, "%-4d" for the Mrin.
-  char numbers[4 * (kDecimalMax + kIndexNumberWidth) + 1];
-  char* to = numbers;
-  auto put_left = [&to](long value, size_t width) {
-    char* start = to;
-    to = put_decimal(to, value);
-    size_t n = static_cast<size_t>(to - start);
-    if (n < width) {
-      std::memset(to, ' ', width - n);
-      to += width - n;
-    }
-  };
+  // "%-6d" for the pages and the Rin, "%-4d" for the Mrin.
+  const int left = -static_cast<int>(kIndexNumberWidth);
   for (uint16_t page : {e.child_page, e.parent_page}) {
     if (page != 0) {
-      put_left(page, kIndexNumberWidth);
+      append_decimal(out, page, left);
     } else {
-      std::memset(to, ' ', kIndexNumberWidth);
-      to += kIndexNumberWidth;
+      out->append(kIndexNumberWidth, ' ');
     }
   }
-  put_left(e.rin, kIndexNumberWidth);
-  if (e.mrin != 0) put_left(e.mrin, 4);
-  *to++ = '\n';
-  out->append(numbers, static_cast<size_t>(to - numbers));
+  append_decimal(out, e.rin, left);
+  if (e.mrin != 0) append_decimal(out, e.mrin, -4);
+  *out += '\n';
 }
 
 std::string index_entry_line(const IndexEntry& e, bool hyphens) {
