@@ -332,6 +332,25 @@ void* start_process(const std::wstring& program, const std::wstring& command_lin
 
 int win32_last_command_status() { return g_last_command_status; }
 
+std::wstring environment_with(const HostRunSetup& setup) {
+  auto named = [](const std::wstring& entry, const std::string& name) {
+    const size_t eq = entry.find(L'=', 1);  // (names such as "=C:" start with '=')
+    return same_ignoring_case(entry.substr(0, eq), wide_from_pc(name));
+  };
+  std::wstring block;
+  wchar_t* all = GetEnvironmentStringsW();
+  for (const wchar_t* e = all; e != nullptr && *e != L'\0'; e += wcslen(e) + 1) {
+    const std::wstring entry = e;
+    bool changed = false;
+    for (const std::string& u : setup.unset_env) changed = changed || named(entry, u);
+    for (const std::string& v : setup.set_env) changed = changed || named(entry, v.substr(0, v.find('=')));
+    if (!changed) block += entry + L'\0';
+  }
+  if (all != nullptr) FreeEnvironmentStringsW(all);
+  for (const std::string& v : setup.set_env) block += wide_from_pc(v) + L'\0';
+  return block + L'\0';
+}
+
 namespace {
 
 // The program's own part of a line (the words after the program, as
@@ -356,29 +375,6 @@ bool run_line_as_it_is(const std::wstring& program, const std::wstring& line, bo
   // /d: no AutoRun commands; /s: the outer quotes are taken off as they are.
   std::wstring cmd = cmd_exe();
   return run_and_wait(cmd, L"\"" + cmd + L"\" /d /s /c \"" + line + L"\"", true, streams);
-}
-
-// Our environment block with `setup`'s changes: each name set or unset
-// there (names compared case-blind, as Windows compares them) left out,
-// then the settings added; "NAME=value" each ended by a null, and a final
-// null.
-std::wstring environment_with(const HostRunSetup& setup) {
-  auto named = [](const std::wstring& entry, const std::string& name) {
-    const size_t eq = entry.find(L'=', 1);  // (names such as "=C:" start with '=')
-    return same_ignoring_case(entry.substr(0, eq), wide_from_pc(name));
-  };
-  std::wstring block;
-  wchar_t* all = GetEnvironmentStringsW();
-  for (const wchar_t* e = all; e != nullptr && *e != L'\0'; e += wcslen(e) + 1) {
-    const std::wstring entry = e;
-    bool changed = false;
-    for (const std::string& u : setup.unset_env) changed = changed || named(entry, u);
-    for (const std::string& v : setup.set_env) changed = changed || named(entry, v.substr(0, v.find('=')));
-    if (!changed) block += entry + L'\0';
-  }
-  if (all != nullptr) FreeEnvironmentStringsW(all);
-  for (const std::string& v : setup.set_env) block += wide_from_pc(v) + L'\0';
-  return block + L'\0';
 }
 
 // `line` (the program and its arguments as written) with the extra
