@@ -44,13 +44,9 @@ std::FILE* open_operand(const std::string& operand, const char* mode, std::FILE*
 // closed or full standard output is a failure (status 1), never a silent
 // success.
 int write_standard_output(const ToolDefinition& tool, const std::string& text) {
-  if (!tool_standard_output_open(tool)) return kToolFailed;
-  errno = 0;
-  bool ok = std::fputs(text.c_str(), stdout) >= 0;
-  ok = std::fflush(stdout) == 0 && ok;
-  if (ok) return kToolDone;
-  tool_message(tool, "cannot write standard output: " + system_text(errno ? errno : EIO));
-  return kToolFailed;
+  std::string error;
+  if (write_tool_output("-", text, &error)) return kToolDone;
+  return tool_failure(tool, error);
 }
 
 }  // namespace
