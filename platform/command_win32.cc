@@ -196,17 +196,6 @@ bool quoted_argument(const std::wstring& value, bool through_cmd, std::wstring* 
   return quote_for_cmd(value, quoted);
 }
 
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
-
-// The next blank-delimited word of `text` from *at: its start, and *at
-// moved past it (text.size() when there is none).
-size_t next_word(const std::string& text, size_t* at) {
-  while (*at < text.size() && is_blank(text[*at])) ++*at;
-  size_t start = *at;
-  while (*at < text.size() && !is_blank(text[*at])) ++*at;
-  return start;
-}
-
 // The rest of a command line with each blank-delimited word that names an
 // entry of the current folder given by its full path, for a program started
 // in another folder; the blanks and other words as written.
@@ -233,14 +222,8 @@ bool with_full_paths(const std::string& text, bool through_cmd, std::wstring* ou
 // True when a word of the command line (after its first) is `file`, its
 // letters compared whatever their case.
 bool line_names(const char* command, const char* file) {
-  std::string rest;
-  first_word(command, &rest);
-  size_t at = 0;
-  while (at < rest.size()) {
-    size_t start = next_word(rest, &at);
-    if (at > start && same_ignoring_case(wide_from_pc(rest.substr(start, at - start)),
-                                         wide_from_pc(file)))
-      return true;
+  for (const std::string& word : words_after_first(command)) {
+    if (same_ignoring_case(wide_from_pc(word), wide_from_pc(file))) return true;
   }
   return false;
 }
