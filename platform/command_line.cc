@@ -12,30 +12,33 @@ namespace {
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
+}  // namespace
+
+size_t next_word(const std::string& text, size_t* at) {
+  while (*at < text.size() && is_blank(text[*at])) ++*at;
+  size_t start = *at;
+  while (*at < text.size() && !is_blank(text[*at])) ++*at;
+  return start;
+}
+
+std::string first_word(const char* command, std::string* rest_of_line) {
+  std::string line = command ? command : "";
+  size_t end = 0;
+  size_t start = next_word(line, &end);
+  *rest_of_line = line.substr(end);
+  return line.substr(start, end - start);
+}
+
 std::vector<std::string> words_after_first(const char* command) {
   std::string line;
   first_word(command, &line);
   std::vector<std::string> words;
-  size_t i = 0;
-  while (i < line.size()) {
-    while (i < line.size() && is_blank(line[i])) ++i;
-    size_t start = i;
-    while (i < line.size() && !is_blank(line[i])) ++i;
-    if (i > start) words.push_back(line.substr(start, i - start));
+  size_t at = 0;
+  while (at < line.size()) {
+    size_t start = next_word(line, &at);
+    if (at > start) words.push_back(line.substr(start, at - start));
   }
   return words;
-}
-
-}  // namespace
-
-std::string first_word(const char* command, std::string* rest_of_line) {
-  std::string line = command ? command : "";
-  size_t start = 0;
-  while (start < line.size() && is_blank(line[start])) ++start;
-  size_t end = start;
-  while (end < line.size() && !is_blank(line[end])) ++end;
-  *rest_of_line = line.substr(end);
-  return line.substr(start, end - start);
 }
 
 std::vector<size_t> program_word_ends(const std::string& word) {

@@ -202,22 +202,6 @@ bool run_and_wait(const char* path, char* const* argv, const ChildStreams& strea
   return err == 0;
 }
 
-// Our environment with `setup`'s changes: each name set or unset there is
-// left out, then the settings added.
-std::vector<std::string> environment_with(const HostRunSetup& setup) {
-  std::vector<std::string> env;
-  for (char** e = environ; *e != nullptr; ++e) {
-    const std::string entry = *e;
-    const std::string name = entry.substr(0, entry.find('='));
-    bool changed = false;
-    for (const std::string& u : setup.unset_env) changed = changed || u == name;
-    for (const std::string& v : setup.set_env) changed = changed || v.substr(0, v.find('=')) == name;
-    if (!changed) env.push_back(entry);
-  }
-  env.insert(env.end(), setup.set_env.begin(), setup.set_env.end());
-  return env;
-}
-
 // The host path of the program a DOS path names, or "" with the error
 // noted: nothing there (ENOENT), a folder (EISDIR), a file that may not be
 // run (EACCES).
@@ -236,6 +220,27 @@ std::string program_at(const char* dos_path) {
 }
 
 }  // namespace
+
+std::vector<std::string> environment_with(const HostRunSetup& setup) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e != nullptr; ++e) {
+    const std::string entry = *e;
+    const std::string name = entry.substr(0, entry.find('='));
+    bool changed = false;
+    for (const std::string& u : setup.unset_env) changed = changed || u == name;
+    for (const std::string& v : setup.set_env) changed = changed || v.substr(0, v.find('=')) == name;
+    if (!changed) env.push_back(entry);
+  }
+  env.insert(env.end(), setup.set_env.begin(), setup.set_env.end());
+  return env;
+}
+
+std::vector<char*> null_ended(std::vector<std::string>* words) {
+  std::vector<char*> pointers;
+  for (std::string& word : *words) pointers.push_back(&word[0]);
+  pointers.push_back(nullptr);
+  return pointers;
+}
 
 int posix_last_command_status() { return g_last_command_status; }
 
@@ -323,15 +328,12 @@ bool posix_run_argv(const char* program, const std::vector<std::string>& argumen
   if (opened) {
     std::vector<std::string> words = {name};
     words.insert(words.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(&word[0]);
-    argv.push_back(nullptr);
+    std::vector<char*> argv = null_ended(&words);
     std::vector<std::string> env;
     std::vector<char*> envp;
     if (setup != nullptr) {
       env = environment_with(*setup);
-      for (std::string& e : env) envp.push_back(&e[0]);
-      envp.push_back(nullptr);
+      envp = null_ended(&env);
     }
     started = run_and_wait(path.c_str(), argv.data(), streams, setup != nullptr ? envp.data() : nullptr, false);
   }

@@ -196,17 +196,6 @@ bool quoted_argument(const std::wstring& value, bool through_cmd, std::wstring* 
   return quote_for_cmd(value, quoted);
 }
 
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
-
-// The next blank-delimited word of `text` from *at: its start, and *at
-// moved past it (text.size() when there is none).
-size_t next_word(const std::string& text, size_t* at) {
-  while (*at < text.size() && is_blank(text[*at])) ++*at;
-  size_t start = *at;
-  while (*at < text.size() && !is_blank(text[*at])) ++*at;
-  return start;
-}
-
 // The rest of a command line with each blank-delimited word that names an
 // entry of the current folder given by its full path, for a program started
 // in another folder; the blanks and other words as written.
@@ -233,14 +222,8 @@ bool with_full_paths(const std::string& text, bool through_cmd, std::wstring* ou
 // True when a word of the command line (after its first) is `file`, its
 // letters compared whatever their case.
 bool line_names(const char* command, const char* file) {
-  std::string rest;
-  first_word(command, &rest);
-  size_t at = 0;
-  while (at < rest.size()) {
-    size_t start = next_word(rest, &at);
-    if (at > start && same_ignoring_case(wide_from_pc(rest.substr(start, at - start)),
-                                         wide_from_pc(file)))
-      return true;
+  for (const std::string& word : words_after_first(command)) {
+    if (same_ignoring_case(wide_from_pc(word), wide_from_pc(file))) return true;
   }
   return false;
 }
@@ -332,6 +315,25 @@ void* start_process(const std::wstring& program, const std::wstring& command_lin
 
 int win32_last_command_status() { return g_last_command_status; }
 
+std::wstring environment_with(const HostRunSetup& setup) {
+  auto named = [](const std::wstring& entry, const std::string& name) {
+    const size_t eq = entry.find(L'=', 1);  // (names such as "=C:" start with '=')
+    return same_ignoring_case(entry.substr(0, eq), wide_from_pc(name));
+  };
+  std::wstring block;
+  wchar_t* all = GetEnvironmentStringsW();
+  for (const wchar_t* e = all; e != nullptr && *e != L'\0'; e += wcslen(e) + 1) {
+    const std::wstring entry = e;
+    bool changed = false;
+    for (const std::string& u : setup.unset_env) changed = changed || named(entry, u);
+    for (const std::string& v : setup.set_env) changed = changed || named(entry, v.substr(0, v.find('=')));
+    if (!changed) block += entry + L'\0';
+  }
+  if (all != nullptr) FreeEnvironmentStringsW(all);
+  for (const std::string& v : setup.set_env) block += wide_from_pc(v) + L'\0';
+  return block + L'\0';
+}
+
 namespace {
 
 // The program's own part of a line (the words after the program, as
@@ -356,29 +358,6 @@ bool run_line_as_it_is(const std::wstring& program, const std::wstring& line, bo
   // /d: no AutoRun commands; /s: the outer quotes are taken off as they are.
   std::wstring cmd = cmd_exe();
   return run_and_wait(cmd, L"\"" + cmd + L"\" /d /s /c \"" + line + L"\"", true, streams);
-}
-
-// Our environment block with `setup`'s changes: each name set or unset
-// there (names compared case-blind, as Windows compares them) left out,
-// then the settings added; "NAME=value" each ended by a null, and a final
-// null.
-std::wstring environment_with(const HostRunSetup& setup) {
-  auto named = [](const std::wstring& entry, const std::string& name) {
-    const size_t eq = entry.find(L'=', 1);  // (names such as "=C:" start with '=')
-    return same_ignoring_case(entry.substr(0, eq), wide_from_pc(name));
-  };
-  std::wstring block;
-  wchar_t* all = GetEnvironmentStringsW();
-  for (const wchar_t* e = all; e != nullptr && *e != L'\0'; e += wcslen(e) + 1) {
-    const std::wstring entry = e;
-    bool changed = false;
-    for (const std::string& u : setup.unset_env) changed = changed || named(entry, u);
-    for (const std::string& v : setup.set_env) changed = changed || named(entry, v.substr(0, v.find('=')));
-    if (!changed) block += entry + L'\0';
-  }
-  if (all != nullptr) FreeEnvironmentStringsW(all);
-  for (const std::string& v : setup.set_env) block += wide_from_pc(v) + L'\0';
-  return block + L'\0';
 }
 
 // `line` (the program and its arguments as written) with the extra

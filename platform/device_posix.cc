@@ -22,15 +22,12 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "platform/host.h"
 #include "platform/host_posix.h"
 #include "platform/host_shared.h"
-
-extern char** environ;
 
 namespace {
 
@@ -85,24 +82,6 @@ PrinterDefault printer_default() {
                                    : "neither gnpdf nor lp was found"};
 }
 
-namespace {
-
-// This process's environment with GN_PRN_PASS=`pass` in place of any of
-// its own; `*strings` holds the entries.
-std::vector<char*> environment_with_pass(const char* pass, std::vector<std::string>* strings) {
-  const char kName[] = "GN_PRN_PASS=";
-  for (char** e = environ; *e != nullptr; ++e) {
-    if (std::strncmp(*e, kName, sizeof kName - 1) != 0) strings->push_back(*e);
-  }
-  strings->push_back(std::string(kName) + pass);
-  std::vector<char*> env;
-  for (std::string& entry : *strings) env.push_back(&entry[0]);
-  env.push_back(nullptr);
-  return env;
-}
-
-}  // namespace
-
 bool console_streams_are_one_file() {
   struct stat out, err;
   return fstat(1, &out) == 0 && fstat(2, &err) == 0 && out.st_dev == err.st_dev && out.st_ino == err.st_ino;
@@ -118,8 +97,11 @@ std::string printer_open(const std::string& target, const char* pass) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, fds[0], 0);
-  std::vector<std::string> strings;
-  std::vector<char*> env = environment_with_pass(pass, &strings);
+  // Our environment, with GN_PRN_PASS the pass the command serves.
+  HostRunSetup with_pass;
+  with_pass.set_env = {std::string("GN_PRN_PASS=") + pass};
+  std::vector<std::string> strings = environment_with(with_pass);
+  std::vector<char*> env = null_ended(&strings);
   int err = posix_spawn_shell(&output.pid, target.substr(1), &actions, true, env.data());
   posix_spawn_file_actions_destroy(&actions);
   close(fds[0]);

@@ -59,10 +59,15 @@ std::string printer_open(const std::string& target, const char* pass) {
   console_flush();
   std::wstring cmd = cmd_exe();
   std::wstring line = L"\"" + cmd + L"\" /d /s /c \"" + wide_from_pc(target.substr(1)) + L"\"";
-  // The command inherits the environment, and in it the pass it serves.
-  SetEnvironmentVariableW(L"GN_PRN_PASS", wide_from_pc(pass).c_str());
+  // Our environment, with GN_PRN_PASS the pass the command serves.
+  HostRunSetup with_pass;
+  with_pass.set_env = {std::string("GN_PRN_PASS=") + pass};
+  const std::wstring environment = environment_with(with_pass);
+  ProcessStreams streams;
+  streams.input = read_end;
+  streams.environment = &environment;
   output.job = CreateJobObjectW(nullptr, nullptr);
-  output.process = static_cast<HANDLE>(start_process(cmd, line, read_end, output.job));
+  output.process = static_cast<HANDLE>(start_process(cmd, line, streams, output.job));
   CloseHandle(read_end);
   if (output.process == nullptr) {
     CloseHandle(write_end);

@@ -15,6 +15,12 @@ namespace {
 
 bool is_separator(char c) { return c == '\\' || c == '/'; }
 
+// "X:" at its start: a drive, for a DOS path.
+bool starts_with_drive(const std::string& path) {
+  return path.size() >= 2 && path[1] == ':' &&
+         ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
+}
+
 }  // namespace
 
 std::string join_host_path(const std::string& dir, const std::string& name) {
@@ -47,10 +53,7 @@ std::string case_blind_entry(const std::string& dir, const std::string& name) {
 // relative one whose first part ends in ':' (c:notes) would be taken for a
 // drive.
 std::string host_path_as_dos(const std::string& host_path) {
-  bool looks_like_drive = host_path.size() >= 2 && host_path[1] == ':' &&
-                          ((host_path[0] >= 'A' && host_path[0] <= 'Z') ||
-                           (host_path[0] >= 'a' && host_path[0] <= 'z'));
-  return looks_like_drive ? "./" + host_path : host_path;
+  return starts_with_drive(host_path) ? "./" + host_path : host_path;
 }
 
 std::string host_resolve(const char* dos_path) {
@@ -58,8 +61,7 @@ std::string host_resolve(const char* dos_path) {
   size_t i = 0;
   std::string out;  // "" while relative and no component is placed yet
   bool rooted = false;
-  if (path.size() >= 2 && path[1] == ':' &&
-      ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'))) {
+  if (starts_with_drive(path)) {
     char letter = ascii_upper(path[0]);
     std::string var = std::string("GN_DRIVE_") + letter;
     const char* root = host.getenv(var.c_str());

@@ -296,7 +296,7 @@ std::string folder_key(const fs::path& folder) {
   if (key.compare(0, 4, "//?/") == 0) key.erase(0, 4);
   while (key.size() > 1 && key.back() == '/') key.pop_back();
 #ifdef _WIN32
-  for (char& c : key) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  key = ascii_lower(key);
 #endif
   return key;
 }

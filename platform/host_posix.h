@@ -99,6 +99,12 @@ int posix_last_command_status();
 std::string find_on_path(const std::string& name);
 // A regular file (host path) that this process may run.
 bool is_executable_file(const std::string& path);
+// Our environment with `setup`'s changes: each name set or unset there
+// left out, then the settings added ("NAME=value" each).
+std::vector<std::string> environment_with(const HostRunSetup& setup);
+// Pointers to each of `words` and a final null, as exec and spawn take them
+// (valid while `words` stays as it is).
+std::vector<char*> null_ended(std::vector<std::string>* words);
 // Runs `line` through /bin/sh -c and waits (Ctrl-C ignored meanwhile, the
 // terminal in its normal mode). False when the shell could not be started.
 bool run_shell(const std::string& line);

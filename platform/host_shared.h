@@ -143,6 +143,11 @@ HostLineResult read_piped_line(std::string* line, int (*read_byte)(unsigned char
                                bool* input_ended);
 
 // ---- the command line (command_line.cc) ----
+// The next blank-delimited word of `text` from *at: its start, and *at
+// moved past it (text.size() when there is none).
+size_t next_word(const std::string& text, size_t* at);
+// The blank-delimited words of a command line after its first, as written.
+std::vector<std::string> words_after_first(const char* command);
 // The first blank-delimited word of a command line, and the rest of the
 // line from the blank after it, as written.
 std::string first_word(const char* command, std::string* rest_of_line);

@@ -110,6 +110,11 @@ struct ProcessStreams {
   void* errors = nullptr;
   const std::wstring* environment = nullptr;  // "NAME=value\0..." and a final '\0'
 };
+// Our environment block with `setup`'s changes: each name set or unset
+// there (names compared case-blind, as Windows compares them) left out,
+// then the settings added; "NAME=value" each ended by a null, and a final
+// null.
+std::wstring environment_with(const HostRunSetup& setup);
 // Starts `command_line` (a wide command line; `program` the executable, or
 // empty to let cmd.exe's own line be searched) with `streams`, in the job
 // object `job` when one is given (the process is put in it before it runs,

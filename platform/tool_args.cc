@@ -26,31 +26,13 @@ const ToolOption* find_option(const ToolDefinition& tool, const std::string& nam
 
 std::string system_text(int err) { return std::strerror(err); }
 
-// An input or output operand opened: the file with `mode`, or the standard
-// stream for "-". *shown is its name in messages ("standard input" for "-");
-// null with *error "cannot VERB SHOWN: <system text>" when it cannot be opened.
-std::FILE* open_operand(const std::string& operand, const char* mode, std::FILE* standard,
-                        const char* standard_name, const char* verb, std::string* shown,
-                        std::string* error) {
-  bool is_standard = is_standard_stream(operand);
-  std::FILE* f = is_standard ? standard : std::fopen(operand.c_str(), mode);
-  int open_err = errno;
-  *shown = is_standard ? standard_name : operand;
-  if (f == nullptr) *error = std::string("cannot ") + verb + " " + *shown + ": " + system_text(open_err);
-  return f;
-}
-
 // The usage or the version on standard output, as every other output: a
 // closed or full standard output is a failure (status 1), never a silent
 // success.
 int write_standard_output(const ToolDefinition& tool, const std::string& text) {
-  if (!tool_standard_output_open(tool)) return kToolFailed;
-  errno = 0;
-  bool ok = std::fputs(text.c_str(), stdout) >= 0;
-  ok = std::fflush(stdout) == 0 && ok;
-  if (ok) return kToolDone;
-  tool_message(tool, "cannot write standard output: " + system_text(errno ? errno : EIO));
-  return kToolFailed;
+  std::string error;
+  if (write_tool_output("-", text, &error)) return kToolDone;
+  return tool_failure(tool, error);
 }
 
 }  // namespace
@@ -193,18 +175,13 @@ bool read_file_operand(const std::string& operand, std::string* bytes, std::stri
 
 bool read_tool_input(const std::string& operand, std::string* bytes, std::string* error) {
   if (!is_standard_stream(operand)) return read_file_operand(operand, bytes, error);
-  std::string shown;
-  std::FILE* f = open_operand(operand, "rb", stdin, "standard input", "read", &shown, error);
-  if (f == nullptr) return false;
   bytes->clear();
   char buf[65536];
   size_t n;
   errno = 0;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes->append(buf, n);
-  bool ok = !std::ferror(f);
-  int err = errno;
-  if (f != stdin) std::fclose(f);
-  if (!ok) *error = "cannot read " + shown + ": " + system_text(err);
+  while ((n = std::fread(buf, 1, sizeof buf, stdin)) > 0) bytes->append(buf, n);
+  bool ok = !std::ferror(stdin);
+  if (!ok) *error = "cannot read standard input: " + system_text(errno);
   return ok;
 }
 

@@ -87,13 +87,9 @@ struct ToolCommandLine {
 
 // Parses argv[1..argc-1] by the rules above. Returns true when the tool
 // should run; false when it should end at once with *status: 0 after the
-//   --help (or -h, /?)    the tool's usage on standard output, then "More:
-//                         man TOOL", status 0
-//   --version             "TOOL VERSION" (the project's version) on
-//                         standard output, status 0 (either: 1 when standard
-//                         output is closed or the write fails)
-// error was reported (an unknown option, a missing value, too few or too
-// many operands).
+// usage (--help) or the version (--version) was written (1 when standard
+// output is closed or the write fails), 2 after a usage error was reported
+// (an unknown option, a missing value, too few or too many operands).
 bool parse_tool_args(int argc, const char* const* argv, const ToolDefinition& tool,
                      ToolCommandLine* out, int* status);
 
