@@ -19,3 +19,7 @@ ShellRun run_shell(const std::string& command, const std::string& out_file, cons
 }
 
 std::string shell_quoted(const std::string& text) { return host_shell_word(text); }
+
+bool have_program(const std::string& name) {
+  return std::system(("command -v " + shell_quoted(name) + " >/dev/null 2>&1").c_str()) == 0;
+}

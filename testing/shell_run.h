@@ -19,4 +19,8 @@ ShellRun run_shell(const std::string& command, const std::string& out_file, cons
 // single quote of it written '\''.
 std::string shell_quoted(const std::string& text);
 
+// Whether the shell finds the program `name` (the tests that drive it skip
+// without it).
+bool have_program(const std::string& name);
+
 #endif  // GN_TESTING_SHELL_RUN_H_

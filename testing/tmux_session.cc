@@ -1,7 +1,6 @@
 // The tmux driver of the terminal tests (tmux_session.h).
 #include "testing/tmux_session.h"
 
-#include <cstdlib>
 #include <filesystem>
 
 #include "testing/shell_run.h"
@@ -26,7 +25,7 @@ std::vector<std::string> lines_of(const std::string& text) {
 
 }  // namespace
 
-bool have_tmux() { return std::system("command -v tmux >/dev/null 2>&1") == 0; }
+bool have_tmux() { return have_program("tmux"); }
 
 TmuxSession::TmuxSession(bool utf8)
     : tmux_(std::string(utf8 ? "LANG=C.UTF-8 LC_ALL= tmux -u" : "tmux") + " -f /dev/null -S " +

@@ -24,11 +24,11 @@ bool read_book_request(const ToolCommandLine& cl, const ToolDefinition& tool, Bo
   }
   if (cl.has("--generations")) {
     const std::string n = cl.value("--generations");
-    const bool digits = !n.empty() && n.size() <= 5 && n.find_first_not_of("0123456789") == std::string::npos;
-    r->generations = digits ? std::stoi(n) : 0;
-    if (r->generations < 1 || r->generations > 32767) {
+    uint32_t generations;
+    if (!book_number(n, 32767, &generations)) {
       return refuse("--generations needs a number from 1 to 32767, not '" + n + "'");
     }
+    r->generations = static_cast<int>(generations);
   }
   r->notes = !cl.has("--no-notes");
   if (cl.has("--paper")) {
@@ -61,4 +61,14 @@ std::string default_book_name(const std::string& input) {
   const size_t dot = name.rfind('.');
   if (dot != std::string::npos && dot > 0) name.erase(dot);
   return name + ".pdf";
+}
+
+bool book_number(const std::string& text, uint32_t max, uint32_t* n) {
+  const bool digits = !text.empty() && text.size() <= 5 && text.find_first_not_of("0123456789") == std::string::npos;
+  *n = digits ? static_cast<uint32_t>(std::stoul(text)) : 0;
+  if (*n < 1 || *n > max) {
+    *n = 0;
+    return false;
+  }
+  return true;
 }

@@ -14,6 +14,7 @@
 #ifndef GN_TOOLS_BOOK_REQUEST_H_
 #define GN_TOOLS_BOOK_REQUEST_H_
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -42,5 +43,9 @@ bool read_book_request(const ToolCommandLine& cl, const ToolDefinition& tool, Bo
 // replaced by .pdf ("family.ged" -> "family.pdf", "/home/ann/family/" ->
 // "family.pdf"), in the current folder.
 std::string default_book_name(const std::string& input);
+
+// A number of gnbook's command line (--generations, a data folder's --family
+// and --person): decimal digits alone, 1 to max; *n is 0 when it is not one.
+bool book_number(const std::string& text, uint32_t max, uint32_t* n);
 
 #endif  // GN_TOOLS_BOOK_REQUEST_H_

@@ -74,9 +74,7 @@ std::string book_start_in_folder(const BookRequest& r, BookStart* start) {
   const std::string given = person ? r.person : r.family;
   start->key = person ? 'R' : 'M';
   if (given.empty()) return "";
-  const bool digits = given.size() <= 5 && given.find_first_not_of("0123456789") == std::string::npos;
-  start->number = digits ? static_cast<uint32_t>(std::stoul(given)) : 0;
-  if (start->number < 1 || start->number > 65535) {
+  if (!book_number(given, 65535, &start->number)) {
     return std::string(person ? "--person" : "--family") + " of a data folder is a number (" +
            (person ? "a Rin" : "an Mrin") + "), not '" + given + "'";
   }

@@ -258,8 +258,7 @@ int make_book(Book* book) {
   if (r.output_given && !is_standard_stream(r.output)) {
     const bool journal = ascii_same_ignoring_case(std::filesystem::path(r.output).filename().string(), "notes2.jnl");
     const std::filesystem::path parent = std::filesystem::absolute(r.output, ec).parent_path();
-    if (book->gedcom && !is_standard_stream(r.input) && std::filesystem::exists(r.output, ec) &&
-        std::filesystem::equivalent(r.output, r.input, ec)) {
+    if (book->gedcom && !is_standard_stream(r.input) && same_existing_file(r.output, r.input)) {
       return tool_usage_error(kTool, "-o " + r.output + " is the GEDCOM file itself");
     }
     if (!book->gedcom && (names_a_database_file(r.input, r.output) ||

@@ -30,12 +30,6 @@ const char kUsage[] =
 const ToolOption kOptions[] = {{"--branch", true}, {"--log", true}};
 const ToolDefinition kTool = {"gnimport", kUsage, kOptions, 2, 2, 2};
 
-bool same_existing_file(const std::string& a, const std::string& b) {
-  std::error_code ec;
-  return std::filesystem::exists(a, ec) && std::filesystem::exists(b, ec) && std::filesystem::equivalent(a, b, ec) &&
-         !ec;
-}
-
 // The log's text: how the file was read, a line for each datum, the
 // summary and the table of counts.
 std::string log_text(const ImportResult& r, const std::string& input, const std::string& out_dir, bool prefixed) {

@@ -51,6 +51,12 @@ bool names_a_database_file(const std::string& dir, const std::string& path) {
   return !ec && !ec2 && ascii_same_ignoring_case(a.lexically_normal().string(), b.lexically_normal().string());
 }
 
+bool same_existing_file(const std::string& a, const std::string& b) {
+  std::error_code ec;
+  return std::filesystem::exists(a, ec) && std::filesystem::exists(b, ec) && std::filesystem::equivalent(a, b, ec) &&
+         !ec;
+}
+
 std::string write_database_files(const std::string& dir, const std::vector<uint8_t> files[kImportFileCount]) {
   std::error_code ec;
   bool made_folder = false;

@@ -21,6 +21,10 @@ std::string check_output_folder(const std::string& dir);
 // True for a path that names one of the four files in OUTDIR (any case).
 bool names_a_database_file(const std::string& dir, const std::string& path);
 
+// True when both paths name one file that is there (through a link or
+// another spelling of its path too): an output that would replace an input.
+bool same_existing_file(const std::string& a, const std::string& b);
+
 // Writes the four files into OUTDIR (made when missing). "" on success,
 // else the failure (a sentence), with nothing left behind.
 std::string write_database_files(const std::string& dir, const std::vector<uint8_t> files[kImportFileCount]);

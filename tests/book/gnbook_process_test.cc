@@ -234,7 +234,7 @@ TEST(GnbookSample, FromAGedcomFile) {
 // Gramps' example data: exported to GEDCOM by Gramps' command line, made a
 // book by gnbook from one of its large families.
 TEST(GnbookGramps, TheExampleDataBecomesABook) {
-  if (std::system("command -v gramps >/dev/null 2>&1") != 0) {
+  if (!have_program("gramps")) {
     GTEST_SKIP() << "gramps is not installed (scripts/install-deps installs it)";
   }
   BookFolder b;

@@ -9,7 +9,6 @@
 // skipped with a line where its program is not installed.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -28,8 +27,6 @@ const std::string kGnged = tool_path("gnged");
 const std::string kGncheck = tool_path("gncheck");
 const char kGrampsExample[] = "/usr/share/doc/gramps/example/gramps/example.gramps";
 const char kGrampsSample[] = "/usr/share/doc/gramps/example/gedcom/sample.ged";
-
-bool installed(const std::string& check) { return std::system((check + " >/dev/null 2>&1").c_str()) == 0; }
 
 ShellRun run(const std::string& dir, const std::string& command) {
   return run_shell("cd '" + dir + "' && " + command, dir + "/out.txt", dir + "/err.txt");
@@ -70,7 +67,7 @@ FieldCheck import_and_check(const std::string& dir, const std::string& ged) {
 // Gramps' example data: Gramps imports its own XML and writes it as GEDCOM,
 // as a genealogist moving from Gramps would.
 TEST(GedcomFromOthers, GrampsExampleDataReadsBackFieldByField) {
-  if (!installed("command -v gramps")) GTEST_SKIP() << "gramps is not installed (scripts/install-deps installs it)";
+  if (!have_program("gramps")) GTEST_SKIP() << "gramps is not installed (scripts/install-deps installs it)";
   ASSERT_FALSE(read_whole_file(kGrampsExample).empty()) << kGrampsExample << " is missing";
   ScratchFolder scratch("from_gramps");
   const std::string dir = scratch.path();
@@ -108,7 +105,7 @@ TEST(GedcomFromOthers, TheSampleGrampsShipsReadsBackFieldByField) {
 // into LifeLines (which numbers every record anew, families first), saved
 // by LifeLines as GEDCOM, and that file brought in.
 TEST(GedcomFromOthers, TheFileLifeLinesWritesReadsBackFieldByField) {
-  if (!installed("command -v llines")) GTEST_SKIP() << "LifeLines is not installed (scripts/install-deps installs it)";
+  if (!have_program("llines")) GTEST_SKIP() << "LifeLines is not installed (scripts/install-deps installs it)";
   if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
   ScratchFolder scratch("from_lifelines");
   const std::string dir = scratch.path();

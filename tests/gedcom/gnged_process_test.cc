@@ -65,11 +65,7 @@ TEST(GngedCommandLine, StatusesAndMessages) {
     ShellRun r = run_in_folder(dir, kGnged + " " + c.args);
     EXPECT_EQ(r.status, c.status);
     EXPECT_EQ(r.out.substr(0, std::strlen(c.out)), c.out);
-    if (*c.err == 0) {
-      EXPECT_EQ(r.err, "");
-    } else {
-      EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
-    }
+    expect_message(r.err, c.err);
   }
   // The file and standard output hold the same bytes; "-x" and "nowhere"
   // were never made, and nothing was created before the database was read.

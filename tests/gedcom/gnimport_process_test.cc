@@ -86,11 +86,7 @@ TEST(GnimportCommandLine, StatusesMessagesAndRefusals) {
     SCOPED_TRACE(c.args);
     ShellRun r = run_in_folder(dir, kGnimport + " " + c.args);
     EXPECT_EQ(r.status, c.status);
-    if (*c.err == 0) {
-      EXPECT_EQ(r.err, "");
-    } else {
-      EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
-    }
+    expect_message(r.err, c.err);
     EXPECT_FALSE(std::filesystem::exists(dir + "out"));  // nothing made by a refused run
   }
   for (const char* held : {"held1/indiv2.dat", "held2/MARR2.DAT", "held3/Notes2.Dat"}) {

@@ -27,10 +27,6 @@ void write_text(const std::string& path, const std::string& text, bool executabl
   if (executable) fs::permissions(path, fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read);
 }
 
-bool have(const char* program) {
-  return std::system((std::string("command -v ") + program + " >/dev/null 2>&1").c_str()) == 0;
-}
-
 std::string host_name() {
   char name[256] = {};
   gethostname(name, sizeof name - 1);
@@ -408,7 +404,7 @@ TEST_F(GnmemosProcess, SecondRunOnTheSameDatabaseOrEditFolderIsRefused) {
 // in, so the second run is refused as before and told so, and the first
 // removes both files at its end.
 TEST_F(GnmemosProcess, SecondRunIsRefusedWhereTheFileSystemHasNoFolderLocks) {
-  if (!have("strace")) GTEST_SKIP() << "strace is not installed";
+  if (!have_program("strace")) GTEST_SKIP() << "strace is not installed";
   build(std::string(kExample) + "reuse 20,21\n");
   fs::copy(root + "/db", root + "/db2");
   write_text(root + "/wp/editor", kWaitingEditor, true);
@@ -449,7 +445,7 @@ TEST_F(GnmemosProcess, SecondRunIsRefusedWhereTheFileSystemHasNoFolderLocks) {
 // one of another host is refused, naming the file to remove once that host
 // is down, and nothing changes.
 TEST_F(GnmemosProcess, StaleLockFilesAreTakenOverAndAnotherHostsRefused) {
-  if (!have("strace")) GTEST_SKIP() << "strace is not installed";
+  if (!have_program("strace")) GTEST_SKIP() << "strace is not installed";
   build(std::string(kExample) + "reuse 20,21\n");
   write_text(root + "/wp/copy_editor", kCopyEditor, true);
   configure("EDIT", root + "/wp/copy_editor");
@@ -482,7 +478,7 @@ TEST_F(GnmemosProcess, StaleLockFilesAreTakenOverAndAnotherHostsRefused) {
 // it for as long as the test says) and reads once it is gone; a store of
 // GNMEMOS itself leaves no lock file behind.
 TEST_F(GnmemosProcess, ReaderWaitsForAStoreWhereTheFileSystemHasNoDataLocks) {
-  if (!have("strace")) GTEST_SKIP() << "strace is not installed";
+  if (!have_program("strace")) GTEST_SKIP() << "strace is not installed";
   build(std::string(kExample) + "reuse 20,21\n");
   const std::string ready = root + "/ready", go = root + "/go";
   ASSERT_EQ(std::system((under_strace("fcntl", "EINVAL", "_holder") + "'" GN_LOCK_HOLDER "' '" + root +
@@ -717,7 +713,7 @@ TEST_F(GnmemosProcess, RunKilledOutrightLeavesTheUsersSetupForTheNextRun) {
 // ---- round trips through real editors ----
 
 TEST_F(GnmemosProcess, RoundTripThroughEdOnTheSameInput) {
-  if (!have("ed")) GTEST_SKIP() << "ed is not installed";
+  if (!have_program("ed")) GTEST_SKIP() << "ed is not installed";
   build("person 1 sex=M name=\"Ann /Lee/\"\nnote:\n| Old line.\nperson 2 sex=F\nreuse 3\n");
   // The command layer finds ED along PATH whatever its case; the file name
   // arrives upper-cased, as the export spelled it.
@@ -736,7 +732,7 @@ TEST_F(GnmemosProcess, RoundTripThroughEdOnTheSameInput) {
 }
 
 TEST_F(GnmemosProcess, RoundTripThroughVimInATerminal) {
-  if (!have_tmux() || !have("vim")) GTEST_SKIP() << "tmux or vim is not installed";
+  if (!have_tmux() || !have_program("vim")) GTEST_SKIP() << "tmux or vim is not installed";
   build("person 1 sex=M name=\"Ann /Lee/\"\nnote:\n| Old line.\nperson 2 sex=F\nreuse 3\n");
   // vim's own options would arrive upper-cased, so a small wrapper gives them.
   write_text(root + "/wp/vimedit", "#!/bin/sh\nexec vim -u NONE -i NONE -N \"$@\"\n", true);
@@ -799,7 +795,7 @@ TEST_F(GnmemosProcess, Utf8EditFileWithAScriptedEditor) {
 }
 
 TEST_F(GnmemosProcess, Utf8RoundTripThroughVimInATerminal) {
-  if (!have_tmux() || !have("vim")) GTEST_SKIP() << "tmux or vim is not installed";
+  if (!have_tmux() || !have_program("vim")) GTEST_SKIP() << "tmux or vim is not installed";
   build(kLetters);
   write_text(root + "/wp/vimedit", "#!/bin/sh\nexec vim -u NONE -i NONE -N \"$@\"\n", true);
   configure("EDIT", root + "/wp/vimedit NOTES.TXT");
@@ -886,7 +882,7 @@ TEST_F(GnmemosProcess, CtrlZAndFgAtAPromptInATerminal) {
   configure("EDIT", root + "/wp/true_editor", "Y");
   for (const char* shell : {"bash --norc --noprofile -i", "dash -i"}) {
     std::string program = std::string(shell).substr(0, std::string(shell).find(' '));
-    if (!have(program.c_str())) continue;
+    if (!have_program(program)) continue;
     SCOPED_TRACE(shell);
     TmuxSession t;
     ASSERT_TRUE(t.start("cd '" + root + "' && PS1='SH> ' ENV= GN_CHARSET=cp437 " + shell));
@@ -967,7 +963,7 @@ TEST_F(GnmemosProcess, CtrlZAndFgAtAPromptInATerminal) {
 // the import reads it back, and the person keeps every line and gains the
 // new one. The other file is left as it is and named once.
 TEST_F(GnmemosProcess, ANotesFileOfAnotherCaseIsLeftAsItIsAndNamedOnce) {
-  if (!have("ed")) GTEST_SKIP() << "ed is not installed";
+  if (!have_program("ed")) GTEST_SKIP() << "ed is not installed";
   build("person 1 sex=M name=\"Ann /Lee/\"\nnote:\n| Line one.\n| Line two.\n| Line three.\n| Line four.\n"
         "| Line five.\n| Line six.\n| Line seven.\nperson 2 sex=F\n");
   std::vector<std::string> lines = decoded().notes_of[1].lines;
